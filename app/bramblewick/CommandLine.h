@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Bramblewick {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool fast = false;  // frames back to back instead of in real time
+    int64_t frames = -1;
+    std::string dataDir;  // empty: the per-user data folder
+};
+
+// Parses the game's arguments; on a bad one returns nothing and sets `error`
+// to a line that names it.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+const char* UsageText();
+
+}  // namespace Bramblewick

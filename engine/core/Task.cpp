@@ -1,0 +1,141 @@
+#include "engine/core/Task.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+namespace Detail {
+
+void ReportUnobservedFailure(const std::exception_ptr& failure) noexcept {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TaskCanceledException&) {
+        // A flow cut short by shutdown or by its source going away: not a fault.
+    } catch (const std::exception& e) {
+        Log::Error("Unobserved task failure: " + ExceptionText(e));
+    } catch (...) {
+        Log::Error("Unobserved task failure: unknown exception");
+    }
+}
+
+void DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
+    const double due = Time::TimeSinceStartAsDouble() + milliseconds / 1000.0;
+    Scheduler::Require().AddDelay(due, {handle, &failure});
+}
+
+}  // namespace Detail
+
+namespace {
+Scheduler* g_current = nullptr;
+}
+
+Scheduler::Scheduler() : _previous(g_current) {
+    g_current = this;
+}
+
+Scheduler::~Scheduler() {
+    CancelAll();
+    g_current = _previous;
+}
+
+Scheduler* Scheduler::Current() noexcept {
+    return g_current;
+}
+
+Scheduler& Scheduler::Require() {
+    if (!g_current) {
+        throw InvalidOperationException("No scheduler is running");
+    }
+    return *g_current;
+}
+
+bool Scheduler::Later(const DelayWait& a, const DelayWait& b) {
+    return a.due != b.due ? a.due > b.due : a.order > b.order;
+}
+
+void Scheduler::AddDelay(double due, Wait wait) {
+    _delays.push_back({due, _order++, wait});
+    std::push_heap(_delays.begin(), _delays.end(), &Later);
+}
+
+void Scheduler::AddNextFrame(Wait wait) {
+    _nextFrame.push_back(wait);
+}
+
+void Scheduler::AddCondition(const std::function<bool()>* condition, Wait wait) {
+    _conditions.push_back({condition, wait});
+}
+
+size_t Scheduler::PendingCount() const noexcept {
+    return _delays.size() + _nextFrame.size() + _conditions.size();
+}
+
+void Scheduler::ResumeDue() {
+    const double now = Time::TimeSinceStartAsDouble();
+    // Only flows that waited before this point resume this frame; those that
+    // wait again while resuming (after a delay, or a frame) go to the next one.
+    _resuming.swap(_nextFrame);
+    while (!_delays.empty() && _delays.front().due <= now) {
+        std::pop_heap(_delays.begin(), _delays.end(), &Later);
+        Wait wait = _delays.back().wait;
+        _delays.pop_back();
+        wait.handle.resume();
+    }
+
+    for (size_t i = 0; i < _resuming.size(); ++i) {
+        _resuming[i].handle.resume();
+    }
+    _resuming.clear();
+
+    _checking.swap(_conditions);
+    size_t kept = 0;
+    for (size_t i = 0; i < _checking.size(); ++i) {
+        ConditionWait entry = _checking[i];
+        bool holds = false;
+        try {
+            holds = (*entry.condition)();
+        } catch (...) {
+            *entry.wait.failure = std::current_exception();
+            holds = true;
+        }
+        if (holds) {
+            entry.wait.handle.resume();
+        } else {
+            _checking[kept++] = entry;
+        }
+    }
+    // Those still waiting keep their place ahead of conditions added meanwhile.
+    _conditions.insert(_conditions.begin(), _checking.begin(),
+                       _checking.begin() + static_cast<std::ptrdiff_t>(kept));
+    _checking.clear();
+}
+
+void Scheduler::CancelAll() {
+    const bool wasShuttingDown = _shuttingDown;
+    _shuttingDown = true;
+    while (PendingCount() > 0) {
+        std::vector<Wait> waits;
+        for (auto& d : _delays) {
+            waits.push_back(d.wait);
+        }
+        for (auto& w : _nextFrame) {
+            waits.push_back(w);
+        }
+        for (auto& c : _conditions) {
+            waits.push_back(c.wait);
+        }
+        _delays.clear();
+        _nextFrame.clear();
+        _conditions.clear();
+        for (auto& wait : waits) {
+            *wait.failure = std::make_exception_ptr(TaskCanceledException());
+            wait.handle.resume();
+        }
+    }
+    _shuttingDown = wasShuttingDown;
+}
+
+}  // namespace Engine

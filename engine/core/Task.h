@@ -1,0 +1,392 @@
+#pragma once
+
+// The engine's asynchronous flows. This is the one header that includes
+// <coroutine>, so that a web build can map it in one place.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
+
+namespace Engine {
+
+template <class T = void>
+class Task;
+
+namespace Detail {
+
+// Logs the failure of a flow that nobody awaited; cancellations stay quiet.
+void ReportUnobservedFailure(const std::exception_ptr& failure) noexcept;
+
+struct PromiseBase {
+    std::coroutine_handle<> continuation;
+    std::exception_ptr exception;
+    bool detached = false;  // its Task is gone: the frame frees itself when it ends
+    bool done = false;
+    bool observed = false;  // someone took the result or the failure
+
+    // Eager: a flow runs to its first real wait before the call returns.
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+    void unhandled_exception() noexcept { exception = std::current_exception(); }
+};
+
+struct FinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> handle) noexcept {
+        PromiseBase& promise = handle.promise();
+        promise.done = true;
+        if (promise.continuation) {
+            return promise.continuation;
+        }
+        if (promise.detached) {
+            if (promise.exception && !promise.observed) {
+                ReportUnobservedFailure(promise.exception);
+            }
+            handle.destroy();
+        }
+        return std::noop_coroutine();
+    }
+    void await_resume() const noexcept {}
+};
+
+template <class T>
+struct Promise : PromiseBase {
+    std::optional<T> value;
+
+    Task<T> get_return_object() noexcept;
+    FinalAwaiter final_suspend() const noexcept { return {}; }
+    template <class U>
+    void return_value(U&& result) {
+        value.emplace(std::forward<U>(result));
+    }
+};
+
+template <>
+struct Promise<void> : PromiseBase {
+    Task<void> get_return_object() noexcept;
+    FinalAwaiter final_suspend() const noexcept { return {}; }
+    void return_void() const noexcept {}
+};
+
+}  // namespace Detail
+
+// An asynchronous flow that starts at once and runs to its first wait. Keep
+// it to await it or read its result; drop it (or Forget() it) to let it run on
+// by itself, in which case a failure it ends with is written to the log.
+template <class T>
+class [[nodiscard]] Task {
+public:
+    using promise_type = Detail::Promise<T>;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle handle) noexcept : _handle(handle) {}
+    Task(Task&& other) noexcept : _handle(std::exchange(other._handle, nullptr)) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            Abandon();
+            _handle = std::exchange(other._handle, nullptr);
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { Abandon(); }
+
+    bool IsValid() const noexcept { return static_cast<bool>(_handle); }
+    bool IsCompleted() const noexcept { return _handle && _handle.promise().done; }
+    bool IsFaulted() const noexcept { return IsCompleted() && _handle.promise().exception; }
+
+    // Lets the flow run on by itself.
+    void Forget() noexcept { Abandon(); }
+
+    // The result of a completed flow; rethrows its failure.
+    decltype(auto) Result() {
+        if (!IsCompleted()) {
+            throw InvalidOperationException("The task has not completed");
+        }
+        return Take(_handle);
+    }
+
+    struct Awaiter {
+        Handle handle;
+        bool await_ready() const noexcept { return !handle || handle.promise().done; }
+        void await_suspend(std::coroutine_handle<> awaiting) const noexcept {
+            handle.promise().continuation = awaiting;
+        }
+        decltype(auto) await_resume() const {
+            if (!handle) {
+                throw InvalidOperationException("An empty task was awaited");
+            }
+            return Take(handle);
+        }
+    };
+
+    Awaiter operator co_await() const noexcept { return Awaiter{_handle}; }
+
+private:
+    static decltype(auto) Take(Handle handle) {
+        auto& promise = handle.promise();
+        promise.observed = true;
+        if (promise.exception) {
+            std::rethrow_exception(promise.exception);
+        }
+        if constexpr (!std::is_void_v<T>) {
+            return T(std::move(*promise.value));
+        }
+    }
+
+    void Abandon() noexcept {
+        if (!_handle) {
+            return;
+        }
+        auto& promise = _handle.promise();
+        if (promise.done) {
+            if (promise.exception && !promise.observed) {
+                Detail::ReportUnobservedFailure(promise.exception);
+            }
+            _handle.destroy();
+        } else {
+            promise.detached = true;
+        }
+        _handle = nullptr;
+    }
+
+    Handle _handle;
+};
+
+namespace Detail {
+template <class T>
+Task<T> Promise<T>::get_return_object() noexcept {
+    return Task<T>(std::coroutine_handle<Promise<T>>::from_promise(*this));
+}
+inline Task<void> Promise<void>::get_return_object() noexcept {
+    return Task<void>(std::coroutine_handle<Promise<void>>::from_promise(*this));
+}
+}  // namespace Detail
+
+// Resumes the flows that wait on game time, on the next frame or on a
+// condition. The frame loop calls ResumeDue() once a frame; nothing runs on
+// another thread. While it lives it is the current scheduler. Destroying it
+// resumes every waiting flow with TaskCanceledException, so their frames
+// unwind and free themselves.
+class Scheduler {
+public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    static Scheduler* Current() noexcept;
+    // The current scheduler, or InvalidOperationException.
+    static Scheduler& Require();
+
+    // Resumes due delays, then flows waiting for this frame, then the
+    // conditions that hold now.
+    void ResumeDue();
+    // Wakes every waiting flow with a cancellation.
+    void CancelAll();
+    size_t PendingCount() const noexcept;
+    bool ShuttingDown() const noexcept { return _shuttingDown; }
+
+    struct Wait {
+        std::coroutine_handle<> handle;
+        std::exception_ptr* failure;  // set to wake the flow with an exception
+    };
+    void AddDelay(double due, Wait wait);
+    void AddNextFrame(Wait wait);
+    void AddCondition(const std::function<bool()>* condition, Wait wait);
+
+private:
+    struct DelayWait {
+        double due;
+        uint64_t order;
+        Wait wait;
+    };
+    struct ConditionWait {
+        const std::function<bool()>* condition;
+        Wait wait;
+    };
+    static bool Later(const DelayWait& a, const DelayWait& b);
+
+    std::vector<DelayWait> _delays;  // a min-heap on (due, order)
+    std::vector<Wait> _nextFrame;
+    std::vector<Wait> _resuming;
+    std::vector<ConditionWait> _conditions;
+    std::vector<ConditionWait> _checking;
+    uint64_t _order = 0;
+    bool _shuttingDown = false;
+    Scheduler* _previous = nullptr;
+};
+
+namespace Detail {
+
+// Shared by the scheduler's awaitables: wakes with the failure the scheduler
+// set, or with a cancellation when the scheduler is already going away.
+struct SchedulerAwaiterBase {
+    std::exception_ptr failure;
+    bool ReadyBecauseShuttingDown() {
+        if (Scheduler::Require().ShuttingDown()) {
+            failure = std::make_exception_ptr(TaskCanceledException());
+            return true;
+        }
+        return false;
+    }
+    void await_resume() const {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+};
+
+struct DelayAwaiter : SchedulerAwaiterBase {
+    int32_t milliseconds;
+    bool await_ready() { return milliseconds <= 0 || ReadyBecauseShuttingDown(); }
+    void await_suspend(std::coroutine_handle<> handle);
+};
+
+struct NextFrameAwaiter : SchedulerAwaiterBase {
+    bool await_ready() { return ReadyBecauseShuttingDown(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        Scheduler::Require().AddNextFrame({handle, &failure});
+    }
+};
+
+struct WaitUntilAwaiter : SchedulerAwaiterBase {
+    std::function<bool()> condition;
+    bool await_ready() { return ReadyBecauseShuttingDown() || condition(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        Scheduler::Require().AddCondition(&condition, {handle, &failure});
+    }
+};
+
+}  // namespace Detail
+
+// Waits this many milliseconds of game time; zero or less does not wait at all.
+inline Detail::DelayAwaiter Delay(int32_t milliseconds) {
+    Detail::DelayAwaiter awaiter;
+    awaiter.milliseconds = milliseconds;
+    return awaiter;
+}
+
+// Waits until the scheduler runs in the next frame.
+inline Detail::NextFrameAwaiter NextFrame() {
+    return {};
+}
+
+// Waits until the condition holds, checked once a frame (and once at once).
+inline Detail::WaitUntilAwaiter WaitUntil(std::function<bool()> condition) {
+    Detail::WaitUntilAwaiter awaiter;
+    awaiter.condition = std::move(condition);
+    return awaiter;
+}
+
+// A wait that somebody completes by hand, once. Any number of flows may await
+// it; they resume in the order they began to wait, inside the call that
+// completes it. Destroying an uncompleted source cancels its waiters.
+template <class T = void>
+class CompletionSource {
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    struct State {
+        bool done = false;
+        std::optional<Value> value;
+        std::exception_ptr exception;
+        std::vector<std::coroutine_handle<>> waiters;
+    };
+
+public:
+    CompletionSource() : _state(std::make_shared<State>()) {}
+    CompletionSource(CompletionSource&&) noexcept = default;
+    CompletionSource& operator=(CompletionSource&& other) noexcept {
+        if (this != &other) {
+            CancelWaiters();
+            _state = std::move(other._state);
+        }
+        return *this;
+    }
+    CompletionSource(const CompletionSource&) = delete;
+    CompletionSource& operator=(const CompletionSource&) = delete;
+    ~CompletionSource() { CancelWaiters(); }
+
+    bool IsCompleted() const noexcept { return _state && _state->done; }
+
+    template <class U = T>
+    requires std::is_void_v<U>
+    bool TrySetResult() { return Finish(Value{}, nullptr); }
+    template <class U = T>
+    requires(!std::is_void_v<U>) bool TrySetResult(U result) {
+        return Finish(Value(std::move(result)), nullptr);
+    }
+    template <class... A>
+    void SetResult(A&&... result) {
+        if (!TrySetResult(std::forward<A>(result)...)) {
+            throw InvalidOperationException("The completion source is already completed");
+        }
+    }
+    bool TrySetException(std::exception_ptr failure) {
+        return Finish(std::nullopt, std::move(failure));
+    }
+    bool TrySetCanceled() {
+        return TrySetException(std::make_exception_ptr(TaskCanceledException()));
+    }
+
+    struct Awaiter {
+        std::shared_ptr<State> state;
+        bool await_ready() const noexcept { return state->done; }
+        void await_suspend(std::coroutine_handle<> handle) const {
+            state->waiters.push_back(handle);
+        }
+        T await_resume() const {
+            if (state->exception) {
+                std::rethrow_exception(state->exception);
+            }
+            if constexpr (!std::is_void_v<T>) {
+                return *state->value;
+            }
+        }
+    };
+
+    Awaiter operator co_await() const {
+        if (!_state) {
+            throw InvalidOperationException("A moved-from completion source was awaited");
+        }
+        return Awaiter{_state};
+    }
+
+private:
+    bool Finish(std::optional<Value> value, std::exception_ptr failure) {
+        if (!_state || _state->done) {
+            return false;
+        }
+        // Keep the state alive: a waiter may destroy this source when it resumes.
+        std::shared_ptr<State> state = _state;
+        state->done = true;
+        state->value = std::move(value);
+        state->exception = std::move(failure);
+        auto waiters = std::move(state->waiters);
+        state->waiters.clear();
+        for (auto handle : waiters) {
+            handle.resume();
+        }
+        return true;
+    }
+
+    void CancelWaiters() {
+        if (_state && !_state->done && !_state->waiters.empty()) {
+            TrySetCanceled();
+        }
+    }
+
+    std::shared_ptr<State> _state;
+};
+
+}  // namespace Engine

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace Engine {
+
+// The per-user folder for an application's saved data:
+// $XDG_DATA_HOME/<app>, else ~/.local/share/<app>, else ./<app>-data.
+std::string DefaultDataDirectory(const std::string& applicationName);
+
+}  // namespace Engine

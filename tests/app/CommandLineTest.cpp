@@ -1,0 +1,38 @@
+#include "app/bramblewick/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bramblewick::ParseCommandLine;
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    auto cl =
+        ParseCommandLine({"--headless", "--frames", "90", "--data-dir", "/tmp/x", "--fast"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->headless);
+    EXPECT_TRUE(cl->fast);
+    EXPECT_EQ(cl->frames, 90);
+    EXPECT_EQ(cl->dataDir, "/tmp/x");
+    EXPECT_FALSE(cl->help);
+}
+
+TEST(CommandLine, BadArgumentsAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    for (const auto& c : std::vector<Case>{{{"--frames"}, "--frames needs a value"},
+                                           {{"--frames", "ten"}, "\"ten\""},
+                                           {{"--frames", "-3"}, "\"-3\""},
+                                           {{"--frames", "12x"}, "\"12x\""},
+                                           {{"--data-dir", ""}, "--data-dir"},
+                                           {{"--wat"}, "\"--wat\""}}) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, error));
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+}  // namespace

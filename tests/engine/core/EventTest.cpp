@@ -1,0 +1,232 @@
+#include "engine/core/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Engine::Delegate;
+using Engine::Event;
+
+using Calls = std::vector<std::string>;
+
+struct Listener {
+    std::string name;
+    Calls* calls;
+    void A(int v) { calls->push_back(name + ".A" + std::to_string(v)); }
+    void B(int v) { calls->push_back(name + ".B" + std::to_string(v)); }
+    void C(int v) const { calls->push_back(name + ".C" + std::to_string(v)); }
+};
+
+Calls* g_freeCalls = nullptr;
+void FreeHandler(int v) {
+    g_freeCalls->push_back("free" + std::to_string(v));
+}
+void OtherFreeHandler(int v) {
+    g_freeCalls->push_back("other" + std::to_string(v));
+}
+
+struct MulticastCase {
+    const char* name;
+    std::function<void(Event<int>&, Listener& x, Listener& y)> arrange;
+    Calls expected;
+};
+
+void PrintTo(const MulticastCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MulticastRules : public ::testing::TestWithParam<MulticastCase> {};
+
+TEST_P(MulticastRules, RaiseCallsExpectedHandlers) {
+    Calls calls;
+    g_freeCalls = &calls;
+    Listener x{"x", &calls};
+    Listener y{"y", &calls};
+    Event<int> event;
+    GetParam().arrange(event, x, y);
+    event.Raise(1);
+    EXPECT_EQ(calls, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Event, MulticastRules,
+                         ::testing::Values(MulticastCase{"InOrderAdded",
+                                                         [](auto& e, auto& x, auto& y) {
+                                                             e.Add(&y, &Listener::B);
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Add(&FreeHandler);
+                                                         },
+                                                         {"y.B1", "x.A1", "free1"}},
+                                           MulticastCase{"AddedTwiceRunsTwice",
+                                                         [](auto& e, auto& x, auto&) {
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Add(&x, &Listener::A);
+                                                         },
+                                                         {"x.A1", "x.A1"}},
+                                           MulticastCase{"RemoveTakesMostRecentEqual",
+                                                         [](auto& e, auto& x, auto&) {
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Add(&x, &Listener::B);
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Add(&x, &Listener::C);
+                                                             e.Remove(&x, &Listener::A);
+                                                         },
+                                                         {"x.A1", "x.B1", "x.C1"}},
+                                           MulticastCase{"RemoveAbsentDoesNothing",
+                                                         [](auto& e, auto& x, auto& y) {
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Remove(&y, &Listener::A);
+                                                             e.Remove(&x, &Listener::B);
+                                                             e.Remove(&OtherFreeHandler);
+                                                         },
+                                                         {"x.A1"}},
+                                           MulticastCase{"SameMethodOtherObjectIsNotEqual",
+                                                         [](auto& e, auto& x, auto& y) {
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Add(&y, &Listener::A);
+                                                             e.Remove(&x, &Listener::A);
+                                                         },
+                                                         {"y.A1"}},
+                                           MulticastCase{"ConstMethodsAndFreeFunctions",
+                                                         [](auto& e, auto& x, auto&) {
+                                                             e.Add(static_cast<const Listener*>(&x),
+                                                                   &Listener::C);
+                                                             e.Add(&FreeHandler);
+                                                             e.Add(&OtherFreeHandler);
+                                                             e.Remove(&FreeHandler);
+                                                         },
+                                                         {"x.C1", "other1"}},
+                                           MulticastCase{"RemoveAllLeavesNothing",
+                                                         [](auto& e, auto& x, auto&) {
+                                                             e.Add(&x, &Listener::A);
+                                                             e.Remove(&x, &Listener::A);
+                                                             e.Remove(&x, &Listener::A);
+                                                         },
+                                                         {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Event, KeptCallableIsRemovedByItsOwnCopyOnly) {
+    Calls calls;
+    auto kept = Delegate<int>::Kept([&](int v) { calls.push_back("kept" + std::to_string(v)); });
+    auto lookalike =
+        Delegate<int>::Kept([&](int v) { calls.push_back("kept" + std::to_string(v)); });
+    Event<int> event;
+    event.Add(kept);
+    event.Remove(lookalike);
+    event.Raise(1);
+    auto copy = kept;
+    event.Remove(copy);
+    event.Raise(2);
+    EXPECT_EQ(calls, (Calls{"kept1"}));
+}
+
+TEST(Event, HandlersAddedOrRemovedDuringRaiseDoNotChangeThatRaise) {
+    Calls calls;
+    Listener x{"x", &calls};
+    Listener y{"y", &calls};
+    Event<int> event;
+    auto mutate = Delegate<int>::Kept([&](int) {
+        event.Remove(&y, &Listener::B);
+        event.Add(&x, &Listener::A);
+    });
+    event.Add(mutate);
+    event.Add(&y, &Listener::B);
+    event.Raise(1);
+    EXPECT_EQ(calls, (Calls{"y.B1"}));
+    calls.clear();
+    event.Remove(mutate);
+    event.Raise(2);
+    EXPECT_EQ(calls, (Calls{"x.A2"}));
+}
+
+TEST(Event, NestedRaiseSeesChangesMadeBeforeIt) {
+    Calls calls;
+    Listener x{"x", &calls};
+    Event<int> event;
+    bool nested = false;
+    event.Add(Delegate<int>::Kept([&](int v) {
+        if (!nested) {
+            nested = true;
+            event.Add(&x, &Listener::A);
+            event.Raise(v + 1);
+        }
+    }));
+    event.Raise(1);
+    EXPECT_EQ(calls, (Calls{"x.A2"}));
+}
+
+TEST(Event, OwnerDestroyedDuringRaiseFinishesSafely) {
+    Calls calls;
+    Listener x{"x", &calls};
+    auto event = std::make_unique<Event<int>>();
+    event->Add(Delegate<int>::Kept([&](int) { event.reset(); }));
+    event->Add(&x, &Listener::A);
+    event->Raise(1);
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(calls, (Calls{"x.A1"}));
+}
+
+TEST(Event, CopiesAreIndependent) {
+    Calls calls;
+    Listener x{"x", &calls};
+    Event<int> original;
+    original.Add(&x, &Listener::A);
+    Event<int> copy = original;
+    copy.Add(&x, &Listener::B);
+    original.Remove(&x, &Listener::A);
+    original.Raise(1);
+    copy.Raise(2);
+    EXPECT_EQ(calls, (Calls{"x.A2", "x.B2"}));
+}
+
+TEST(Event, ThrowingHandlerStopsRaiseAndPropagates) {
+    Calls calls;
+    Listener x{"x", &calls};
+    Event<int> event;
+    event.Add(Delegate<int>::Kept([](int) { throw std::runtime_error("boom"); }));
+    event.Add(&x, &Listener::A);
+    EXPECT_THROW(event.Raise(1), std::runtime_error);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(event.Count(), 2u);
+}
+
+struct Base {
+    Calls* calls;
+    void OnBase() { calls->push_back("base"); }
+};
+struct Derived : Base {};
+
+TEST(Event, MemberOfBaseBoundThroughDerivedEqualsBoundThroughBase) {
+    Calls calls;
+    Derived d;
+    d.calls = &calls;
+    Event<> event;
+    event.Add(&d, &Derived::OnBase);
+    event.Remove(static_cast<Base*>(&d), &Base::OnBase);
+    event.Raise();
+    EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Event, LoneHandlerMayDestroyTheEventThatHoldsIt) {
+    int calls = 0;
+    auto event = std::make_unique<Engine::Event<>>();
+    // Only the event holds this callable, and the callable destroys the event.
+    event->Add(Engine::Delegate<>::Kept([&] {
+        ++calls;
+        event.reset();
+    }));
+    event->Raise();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(event, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Exceptions.h"
+
+namespace {
+
+struct NamedThing : Engine::ILogContext {
+    std::string name;
+    std::string LogContextName() const override { return name; }
+};
+
+TEST(Log, EachLevelReachesTheSinkWithItsContext) {
+    Engine::ScopedLogCapture capture;
+    NamedThing bush;
+    bush.name = "Bush (3)";
+    Engine::Log::Message("hello");
+    Engine::Log::Warning("Controller is not set - unable to open", &bush);
+    Engine::Log::Error("broken");
+    Engine::Log::Exception(Engine::InvalidOperationException("Listener is already registered!"),
+                           &bush);
+    bush.name = "renamed later";
+
+    const auto& entries = capture.Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].level, Engine::LogLevel::Message);
+    EXPECT_EQ(entries[0].context, nullptr);
+    EXPECT_EQ(entries[1].level, Engine::LogLevel::Warning);
+    EXPECT_EQ(entries[1].context, &bush);
+    EXPECT_EQ(entries[1].contextName, "Bush (3)");
+    EXPECT_EQ(entries[2].level, Engine::LogLevel::Error);
+    EXPECT_EQ(entries[3].level, Engine::LogLevel::Exception);
+    EXPECT_EQ(entries[3].text, "InvalidOperationException: Listener is already registered!");
+    EXPECT_TRUE(capture.Sink().Contains(Engine::LogLevel::Warning, "unable to open"));
+    EXPECT_FALSE(capture.Sink().Contains(Engine::LogLevel::Error, "unable to open"));
+}
+
+TEST(Log, CaptureRestoresThePreviousSinks) {
+    auto before = Engine::Log::Sinks();
+    {
+        Engine::ScopedLogCapture capture;
+        EXPECT_EQ(Engine::Log::Sinks().size(), 1u);
+    }
+    EXPECT_EQ(Engine::Log::Sinks(), before);
+}
+
+TEST(Log, FileSinkAppendsOneLinePerEntry) {
+    const auto path = std::filesystem::temp_directory_path() / "bramblewick-log-test.txt";
+    std::filesystem::remove(path);
+    Engine::ScopedLogCapture capture;
+    {
+        auto sink = std::make_shared<Engine::FileLogSink>(path.string());
+        Engine::Log::AddSink(sink);
+        Engine::Log::Message("first");
+        Engine::Log::Error("second");
+        Engine::Log::RemoveSink(sink);
+        Engine::Log::Message("not in the file");
+    }
+    std::ifstream in(path);
+    std::string a, b, c;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_EQ(a, "first");
+    EXPECT_EQ(b, "[error] second");
+    EXPECT_FALSE(std::getline(in, c));
+    std::filesystem::remove(path);
+}
+
+TEST(Log, FileSinkThatCannotOpenNamesThePath) {
+    try {
+        Engine::FileLogSink sink("/nonexistent-folder/deeper/log.txt");
+        FAIL();
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/deeper/log.txt"),
+                  std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { Engine::Clock::Reset(); }
+    void TearDown() override { Engine::Clock::Reset(); }
+};
+
+TEST_F(ClockTest, AdvancesFrameByFrameWithScale) {
+    Engine::Clock::Advance(0.5f);
+    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 0.5f);
+    EXPECT_EQ(Engine::Time::FrameCount(), 1);
+    Engine::Time::SetTimeScale(0.5f);
+    Engine::Clock::Advance(0.5f);
+    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 0.25f);
+    EXPECT_FLOAT_EQ(Engine::Time::UnscaledDeltaTime(), 0.5f);
+    EXPECT_DOUBLE_EQ(Engine::Time::TimeSinceStartAsDouble(), 0.75);
+    EXPECT_DOUBLE_EQ(Engine::Time::UnscaledTimeSinceStart(), 1.0);
+    Engine::Time::SetTimeScale(-3.0f);
+    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    Engine::Clock::Advance(-1.0f);
+    EXPECT_EQ(Engine::Time::DeltaTime(), 0.0f);
+    EXPECT_EQ(Engine::Time::FrameCount(), 3);
+}
+
+TEST_F(ClockTest, FixedStepsFollowGameTime) {
+    // One second at 60 frames gives exactly fifty 0.02 s steps.
+    int steps = 0;
+    for (int i = 0; i < 60; ++i) {
+        Engine::Clock::Advance(1.0f / 60.0f);
+        steps += Engine::Clock::TakeFixedSteps();
+    }
+    EXPECT_EQ(steps, 50);
+
+    Engine::Clock::SetInFixedStep(true);
+    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 0.02f);
+    Engine::Clock::SetInFixedStep(false);
+    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 1.0f / 60.0f);
+}
+
+TEST_F(ClockTest, LongStallIsCappedNotReplayed) {
+    Engine::Clock::Advance(10.0f);
+    EXPECT_EQ(Engine::Clock::TakeFixedSteps(8), 8);
+    Engine::Clock::Advance(0.0f);
+    EXPECT_LE(Engine::Clock::TakeFixedSteps(8), 1);
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    Engine::Random::InitState(1234);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 16; ++i) {
+        first.push_back(Engine::Random::NextUInt());
+    }
+    Engine::Random::InitState(1234);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(Engine::Random::NextUInt(), first[i]);
+    }
+    Engine::Random::InitState(1235);
+    EXPECT_NE(Engine::Random::NextUInt(), first[0]);
+
+    std::set<int32_t> seen;
+    for (int i = 0; i < 2000; ++i) {
+        float v = Engine::Random::Value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LT(v, 1.0f);
+        float r = Engine::Random::Range(-2.0f, 3.0f);
+        ASSERT_GE(r, -2.0f);
+        ASSERT_LE(r, 3.0f);
+        int32_t k = Engine::Random::Range(-1, 3);
+        ASSERT_GE(k, -1);
+        ASSERT_LT(k, 3);
+        seen.insert(k);
+    }
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(Engine::Random::Range(5, 5), 5);
+    EXPECT_EQ(Engine::Random::Range(5, 2), 5);
+}
+
+}  // namespace
