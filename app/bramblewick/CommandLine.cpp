@@ -13,7 +13,9 @@ const char* UsageText() {
            "  --frames N       quit after N frames, as if the window had been closed\n"
            "  --fast           run frames back to back instead of in real time\n"
            "  --data-dir DIR   keep the save and settings in DIR\n"
-           "                   (default: the per-user data folder)\n";
+           "                   (default: the per-user data folder)\n"
+           "  --assets DIR     read the game's data from DIR\n"
+           "                   (default: the assets folder of the source tree)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -56,6 +58,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.dataDir = *text;
+        } else if (arg == "--assets") {
+            const std::string* text = value("--assets");
+            if (!text) {
+                return std::nullopt;
+            }
+            result.assetsDir = *text;
         } else {
             error = "unknown option \"" + arg + "\" (see --help)";
             return std::nullopt;

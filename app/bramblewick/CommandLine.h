@@ -13,6 +13,7 @@ struct CommandLine {
     bool fast = false;  // frames back to back instead of in real time
     int64_t frames = -1;
     std::string dataDir;  // empty: the per-user data folder
+    std::string assetsDir = BRAMBLEWICK_ASSETS_DIR;
 };
 
 // Parses the game's arguments; on a bad one returns nothing and sets `error`

@@ -1,33 +1,59 @@
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 #include <fmt/core.h>
 
 #include "app/bramblewick/CommandLine.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetLoading.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/platform/Paths.h"
+#include "engine/objects/World.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Signals.h"
+#include "game/GameTypes.h"
 
 namespace {
 
-// Until the island arrives: a heartbeat line per second of game time.
-class Heartbeat final : public Engine::IFrameSystem {
-public:
-    void Update() override {
-        const auto seconds = static_cast<int64_t>(Engine::Time::TimeSinceStartAsDouble() + 1e-9);
-        if (seconds > _lastSecond) {
-            _lastSecond = seconds;
-            Engine::Log::Message(fmt::format("Bramblewick: {} s of game time, frame {}", seconds,
-                                             Engine::Time::FrameCount()));
-        }
-    }
+// The scene the game opens first.
+constexpr const char* kFirstScene = "scenes/Demo.json";
 
-private:
-    int64_t _lastSecond = 0;
-};
+int Run(const Bramblewick::CommandLine& commandLine) {
+    Engine::Application::SetPersistentDataPath(commandLine.dataDir.empty()
+                                                   ? Engine::Application::PersistentDataPath()
+                                                   : commandLine.dataDir);
+    Engine::Application::SetHeadless(true);
+    Zembrin::Bramblewick::RegisterGameTypes();
+
+    Engine::InstallQuitSignalHandlers();
+    Engine::AssetDatabase assets(commandLine.assetsDir);
+    Engine::FrameLoop loop;
+    auto world = std::make_unique<Engine::World>();
+    Engine::AssetLoading loading;
+    loop.AddSystem(&loading);
+    loop.AddSystem(world.get());
+
+    Engine::Log::Message(fmt::format("Bramblewick starting headless, data in {}",
+                                     Engine::Application::PersistentDataPath()));
+    Engine::AssetReference firstScene(kFirstScene);
+    auto load = Engine::AssetLoading::LoadSceneAsync(firstScene, Engine::LoadSceneMode::Additive,
+                                                     true, 100);
+    Engine::FrameLoopSettings settings;
+    settings.paced = !commandLine.fast;
+    settings.maxFrames = commandLine.frames;
+    const int64_t frames = loop.Run(settings);  // ends with the quit notification
+
+    const bool loaded = load.Status() == Engine::AsyncOperationStatus::Succeeded;
+    loop.RemoveSystem(world.get());
+    world.reset();  // every scene goes, with its destroy hooks
+    loop.RemoveSystem(&loading);
+    if (!loaded && load.IsDone()) {
+        Engine::Log::Error("The first scene could not be loaded: " + load.Error());
+        return 1;
+    }
+    Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));
+    return 0;
+}
 
 }  // namespace
 
@@ -43,29 +69,10 @@ int main(int argc, char** argv) {
         std::fputs(Bramblewick::UsageText(), stdout);
         return 0;
     }
-
-    const std::string dataDir = commandLine->dataDir.empty()
-                                    ? Engine::DefaultDataDirectory("bramblewick")
-                                    : commandLine->dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "bramblewick: cannot create the data folder \"%s\": %s\n",
-                     dataDir.c_str(), ec.message().c_str());
+    try {
+        return Run(*commandLine);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bramblewick: %s\n", e.what());
         return 1;
     }
-
-    Engine::InstallQuitSignalHandlers();
-    Engine::FrameLoop loop;
-    Heartbeat heartbeat;
-    loop.AddSystem(&heartbeat);
-
-    Engine::FrameLoopSettings settings;
-    settings.paced = !commandLine->fast;
-    settings.maxFrames = commandLine->frames;
-    Engine::Log::Message(fmt::format("Bramblewick starting headless, data in {}", dataDir));
-    const int64_t frames = loop.Run(settings);
-    loop.RemoveSystem(&heartbeat);
-    Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));
-    return 0;
 }

@@ -44,6 +44,8 @@ ENGINE_EXCEPTION_KIND(KeyNotFoundException, Exception,
                       "The given key was not present in the dictionary.");
 ENGINE_EXCEPTION_KIND(NotImplementedException, Exception,
                       "The method or operation is not implemented.");
+// Text that is not in the shape expected of it (JSON, asset files, saves).
+ENGINE_EXCEPTION_KIND(FormatException, Exception, "The input is not in a correct format.");
 // Raised into flows whose wait can never finish (the scheduler or the
 // completion source went away). A forgotten flow that ends this way is quiet.
 ENGINE_EXCEPTION_KIND(TaskCanceledException, OperationCanceledException, "A task was canceled.");

@@ -1,0 +1,32 @@
+// asset-check DIR: loads every asset, scene and template under DIR and
+// prints every problem it finds. Exits 1 when there is one, 2 on bad usage.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "game/GameTypes.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "Usage: asset-check DIR\n");
+        return argc == 2 ? 0 : 2;
+    }
+    const std::string root = argv[1];
+    if (!std::filesystem::is_directory(root)) {
+        std::fprintf(stderr, "asset-check: \"%s\" is not a folder\n", root.c_str());
+        return 2;
+    }
+    Zembrin::Bramblewick::RegisterGameTypes();
+    // Loading hooks may log; keep that out of the report.
+    Engine::ScopedLogCapture quiet;
+    Engine::AssetDatabase database(root);
+    const auto files = database.AssetFiles();
+    const auto problems = database.CheckAll();
+    for (const auto& problem : problems) {
+        std::printf("%s/%s\n", root.c_str(), problem.ToString().c_str());
+    }
+    std::printf("asset-check: %zu files, %zu problems\n", files.size(), problems.size());
+    return problems.empty() ? 0 : 1;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "engine/objects/Object.h"
+
+namespace Engine {
+
+class AssetDatabase;
+class JsonValue;
+struct AssetLoadContext;
+
+// An editor-authored data file under assets/: a type, a stable GUID, a name
+// and fields. Owned by the asset database for the whole run; the same asset
+// is the same pointer.
+class Asset : public Object {
+public:
+    const std::string& Guid() const { return _guid; }
+    // The path under the asset folder, "economy/Gold.json".
+    const std::string& AssetPath() const { return _path; }
+
+    // Called once its fields have loaded.
+    virtual void OnEnable() {}
+
+    std::string LogContextName() const override { return _path.empty() ? Name() : _path; }
+
+protected:
+    // Reads the asset's content from its file. The default reads "fields"
+    // through the type's Reflect; scenes and templates read object trees.
+    virtual void LoadContent(const JsonValue& document, AssetLoadContext& context);
+
+private:
+    friend class AssetDatabase;
+    std::string _guid;
+    std::string _path;
+};
+
+}  // namespace Engine

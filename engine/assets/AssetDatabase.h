@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/Exceptions.h"
+
+namespace Engine {
+
+// One problem with one asset file: which file, which field, what is wrong.
+struct AssetProblem {
+    std::string file;
+    std::string field;  // empty when it is about the whole file
+    std::string message;
+    std::string ToString() const;
+};
+
+// Loads assets from the asset folder, each once, by path relative to it.
+// While it lives it is the current database.
+class AssetDatabase {
+public:
+    explicit AssetDatabase(std::string root);
+    ~AssetDatabase();
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    static AssetDatabase* Current() noexcept;
+    static AssetDatabase& Require();
+
+    const std::string& Root() const { return _root; }
+
+    // The asset at `path`, loading it (and what it refers to) on first use.
+    // Throws FormatException listing every problem of a bad file.
+    Asset* Load(std::string_view path);
+    template <class T>
+    T* Load(std::string_view path) {
+        Asset* asset = Load(path);
+        if (auto* typed = dynamic_cast<T*>(asset)) {
+            return typed;
+        }
+        throw InvalidCastException("The asset \"" + std::string(path) +
+                                   "\" is not of the type asked for");
+    }
+
+    Asset* FindByGuid(std::string_view guid) const;
+    bool IsLoaded(std::string_view path) const;
+
+    // Every asset file under the root, sorted.
+    std::vector<std::string> AssetFiles() const;
+    // Loads every asset file under the root; every problem found, in file order.
+    std::vector<AssetProblem> CheckAll();
+
+    // Used while loading: the asset at `path` or null, with its problems
+    // added to `problems`.
+    Asset* LoadForReference(const std::string& path, std::vector<AssetProblem>& problems);
+
+private:
+    Asset* LoadFile(const std::string& path, std::vector<AssetProblem>& problems);
+
+    std::string _root;
+    std::unordered_map<std::string, std::unique_ptr<Asset>> _assets;
+    std::unordered_map<std::string, Asset*> _byGuid;
+    std::unordered_map<std::string, std::vector<AssetProblem>> _failed;
+    std::vector<std::unique_ptr<Asset>> _broken;
+    AssetDatabase* _previous = nullptr;
+};
+
+}  // namespace Engine

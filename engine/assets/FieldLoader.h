@@ -1,0 +1,275 @@
+#pragma once
+
+// Reads reflected fields from an asset or scene file. Unlike the save
+// file's reader it is strict: unknown keys, wrong types and references that
+// lead nowhere are all reported, with the file and the field, and loading
+// goes on so that one run finds every problem.
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Math.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Transform.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/serialization/Json.h"
+#include "engine/serialization/JsonScalar.h"
+
+namespace Engine {
+
+// A reference to an object inside the tree being loaded, kept until the
+// whole tree exists.
+struct PendingObjectRef {
+    std::string path;   // "Island/Bridge"
+    std::string field;  // where it was written, for the message
+    // Points the field at the object; false when the object lacks what the
+    // field needs (a component of its type).
+    std::function<bool(GameObject& target)> assign;
+};
+
+struct AssetLoadContext {
+    AssetDatabase* database = nullptr;
+    std::string file;
+    std::vector<AssetProblem>* problems = nullptr;
+    std::vector<PendingObjectRef> pendingRefs;
+
+    void Problem(std::string field, std::string message) const {
+        problems->push_back({file, std::move(field), std::move(message)});
+    }
+};
+
+namespace Detail {
+struct FieldFault {
+    std::string message;
+};
+}  // namespace Detail
+
+class FieldLoader {
+public:
+    FieldLoader(AssetLoadContext& context, std::string basePath)
+        : _context(context), _basePath(std::move(basePath)) {}
+
+    // Loads every reflected field of `record` from `json` (an object).
+    template <class T>
+    void LoadRecord(const JsonValue& json, T& record) {
+        if (!json.IsObject()) {
+            _context.Problem(Path(), std::string("expected an object of fields, found ") +
+                                         JsonValue::TypeName(json.GetType()));
+            return;
+        }
+        const JsonValue* savedObject = _object;
+        std::vector<std::string_view> savedSeen = std::move(_seen);
+        _object = &json;
+        _seen.clear();
+        record.Reflect(*this);
+        for (const auto& member : json.Members()) {
+            bool known = false;
+            for (auto seen : _seen) {
+                if (seen == member.first) {
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) {
+                _context.Problem(Path(member.first), "unknown field");
+            }
+        }
+        _object = savedObject;
+        _seen = std::move(savedSeen);
+        CallAfterDeserialize(record);
+    }
+
+    template <class T>
+    void Field(const char* name, T& value, const char* alias = nullptr) {
+        const JsonValue* json = _object->Find(name);
+        _seen.push_back(name);
+        if (alias) {
+            _seen.push_back(alias);
+            if (!json) {
+                json = _object->Find(alias);
+            }
+        }
+        if (!json) {
+            return;
+        }
+        _steps.push_back(name);
+        try {
+            Read(*json, value);
+        } catch (const Detail::FieldFault& fault) {
+            _context.Problem(Path(), fault.message);
+        }
+        _steps.pop_back();
+    }
+
+    template <class T>
+    void Read(const JsonValue& json, T& value) {
+        using U = std::remove_cv_t<T>;
+        if constexpr (JsonScalar<U>) {
+            if (auto error = ReadJsonScalar(json, value)) {
+                Fault(*error);
+            }
+        } else if constexpr (std::is_same_v<U, Vector2>) {
+            ReadFloats(json, &value.x, 2, 2);
+        } else if constexpr (std::is_same_v<U, Vector3>) {
+            ReadFloats(json, &value.x, 3, 3);
+        } else if constexpr (std::is_same_v<U, Vector4>) {
+            ReadFloats(json, &value.x, 4, 4);
+        } else if constexpr (std::is_same_v<U, Quaternion>) {
+            value = ReadRotation(json);
+        } else if constexpr (std::is_same_v<U, Color>) {
+            value = ReadColor(json);
+        } else if constexpr (std::is_pointer_v<U>) {
+            using Target = std::remove_cv_t<std::remove_pointer_t<U>>;
+            static_assert(std::is_base_of_v<Asset, Target>,
+                          "pointer fields name assets; use Ref<T> for scene objects");
+            value = ReadAsset<Target>(json);
+        } else if constexpr (IsRefType<U>::value) {
+            ReadObjectRef(json, value);
+        } else if constexpr (WrapsValue<U>) {
+            Read(json, value.SerializedValue());
+        } else if constexpr (IsStdVector<U>::value) {
+            Require(json, JsonValue::Type::Array);
+            const auto& items = json.Items();
+            value.clear();
+            value.resize(items.size());
+            for (size_t i = 0; i < items.size(); ++i) {
+                _steps.push_back(IndexStep(i));
+                try {
+                    if constexpr (std::is_same_v<typename U::value_type, bool>) {
+                        bool element = false;
+                        Read(items[i], element);
+                        value[i] = element;
+                    } else {
+                        Read(items[i], value[i]);
+                    }
+                } catch (const Detail::FieldFault& fault) {
+                    _context.Problem(Path(), fault.message);
+                }
+                _steps.pop_back();
+            }
+        } else if constexpr (IsSharedPtr<U>::value) {
+            value = ReadPolymorphic<typename U::element_type>(json);
+        } else if constexpr (Reflectable<U>) {
+            LoadRecord(json, value);
+        } else {
+            static_assert(kAlwaysFalse<U>, "this field kind cannot be read from an asset file");
+        }
+    }
+
+    AssetLoadContext& Context() { return _context; }
+
+private:
+    template <class T>
+    struct IsRefType : std::false_type {};
+    template <class U>
+    struct IsRefType<Ref<U>> : std::true_type {};
+
+    [[noreturn]] static void Fault(std::string message) {
+        throw Detail::FieldFault{std::move(message)};
+    }
+
+    static void Require(const JsonValue& json, JsonValue::Type type) {
+        if (auto error = RequireJsonType(json, type)) {
+            Fault(*error);
+        }
+    }
+
+    double ReadFloating(const JsonValue& json) const;
+    void ReadFloats(const JsonValue& json, float* out, size_t minCount, size_t maxCount) const;
+    Quaternion ReadRotation(const JsonValue& json) const;
+    Color ReadColor(const JsonValue& json) const;
+    Asset* ReadAssetPath(const JsonValue& json) const;
+
+    template <class Target>
+    Target* ReadAsset(const JsonValue& json) {
+        if (json.IsNull()) {
+            return nullptr;
+        }
+        Asset* asset = ReadAssetPath(json);
+        if (!asset) {
+            return nullptr;
+        }
+        auto* typed = dynamic_cast<Target*>(asset);
+        if (!typed) {
+            Fault("the asset \"" + json.Text() + "\" is not of the kind this field takes");
+        }
+        return typed;
+    }
+
+    template <class Target>
+    void ReadObjectRef(const JsonValue& json, Ref<Target>& ref) {
+        if (json.IsNull()) {
+            ref = nullptr;
+            return;
+        }
+        Require(json, JsonValue::Type::String);
+        PendingObjectRef pending;
+        pending.path = json.Text();
+        pending.field = Path();
+        Ref<Target>* field = &ref;
+        pending.assign = [field](GameObject& target) -> bool {
+            if constexpr (std::is_same_v<Target, GameObject>) {
+                *field = &target;
+                return true;
+            } else if constexpr (std::is_same_v<Target, Transform>) {
+                *field = target.GetTransform();
+                return true;
+            } else {
+                Target* component = target.GetComponent<Target>();
+                *field = component;
+                return component != nullptr;
+            }
+        };
+        _context.pendingRefs.push_back(std::move(pending));
+    }
+
+    template <class Base>
+    std::shared_ptr<Base> ReadPolymorphic(const JsonValue& json) {
+        if (json.IsNull()) {
+            return nullptr;
+        }
+        Require(json, JsonValue::Type::Object);
+        const JsonValue* type = json.Find("$type");
+        if (!type || !type->IsString()) {
+            Fault("expected a \"$type\" naming the element's kind");
+        }
+        const auto* entry = TypeRegistry<Base>::Find(type->Text());
+        if (!entry) {
+            Fault("unknown kind \"" + type->Text() + "\"");
+        }
+        std::shared_ptr<Base> object(entry->create());
+        const JsonValue* fields = json.Find("fields");
+        for (const auto& member : json.Members()) {
+            if (member.first != "$type" && member.first != "fields") {
+                _context.Problem(Path(member.first), "unknown field");
+            }
+        }
+        if (fields) {
+            _steps.push_back("fields");
+            entry->load(*object, *this, *fields);
+            _steps.pop_back();
+        }
+        return object;
+    }
+
+public:
+    std::string Path(std::string_view last = {}) const;
+    static std::string IndexStep(size_t index) { return "[" + std::to_string(index) + "]"; }
+
+private:
+    AssetLoadContext& _context;
+    std::string _basePath;
+    const JsonValue* _object = nullptr;
+    std::vector<std::string_view> _seen;
+    std::vector<std::string> _steps;
+};
+
+}  // namespace Engine

@@ -1,0 +1,155 @@
+#include "engine/objects/GameObject.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/World.h"
+
+namespace Engine {
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {
+    auto transform = std::make_unique<Transform>();
+    transform->_gameObject = this;
+    _transform = transform.get();
+    _components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse; nothing here runs hooks.
+    _children.clear();
+    while (!_components.empty()) {
+        _components.pop_back();
+    }
+}
+
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
+    return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    auto object = CreateDetached(std::move(name));
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->AttachTo(parent->GetGameObject(), std::move(object));
+    } else {
+        World* world = World::Current();
+        if (!world) {
+            throw InvalidOperationException("A scene object needs a world or a parent");
+        }
+        Scene* scene = world->ActiveScene();
+        raw->SetSceneRecursive(scene);
+        scene->_roots.push_back(std::move(object));
+    }
+    if (World* world = World::Current()) {
+        world->RefreshActivation(raw);
+    }
+    return raw;
+}
+
+GameObject* GameObject::CreateIn(Scene* scene, std::string name) {
+    if (!scene) {
+        throw ArgumentException("No scene given for a new object");
+    }
+    auto object = CreateDetached(std::move(name));
+    GameObject* raw = object.get();
+    raw->SetSceneRecursive(scene);
+    scene->_roots.push_back(std::move(object));
+    if (World* world = World::Current()) {
+        world->RefreshActivation(raw);
+    }
+    return raw;
+}
+
+Scene* GameObject::GetScene() const {
+    return _scene;
+}
+
+bool GameObject::IsLive() const {
+    return _scene && _scene->IsLive() && !IsDestroyed();
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) {
+        return;
+    }
+    _activeSelf = active;
+    if (World* world = World::Current()) {
+        world->RefreshActivation(this);
+    }
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) {
+        throw ArgumentException("A null component cannot be added");
+    }
+    if (IsDestroyed()) {
+        throw InvalidOperationException("A component cannot be added to a destroyed object");
+    }
+    component->_gameObject = this;
+    Component* raw = component.get();
+    _components.push_back(std::move(component));
+    if (World* world = World::Current()) {
+        world->SyncComponent(raw);
+    }
+    return raw;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const auto& child : _children) {
+        if (!child->IsDestroyed() && child->Name() == head) {
+            return slash == std::string_view::npos ? child.get()
+                                                   : child->Find(path.substr(slash + 1));
+        }
+    }
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    return _parent ? _parent->Path() + "/" + Name() : Name();
+}
+
+std::unique_ptr<GameObject> GameObject::Detach() {
+    auto& list = _parent ? _parent->_children : (_scene ? _scene->_roots : _children);
+    if (&list == &_children) {
+        return nullptr;  // belongs to nothing: the caller already owns it
+    }
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == this) {
+            std::unique_ptr<GameObject> self = std::move(*it);
+            list.erase(it);
+            _parent = nullptr;
+            return self;
+        }
+    }
+    return nullptr;
+}
+
+void GameObject::AttachTo(GameObject* parent, std::unique_ptr<GameObject> self) {
+    _parent = parent;
+    SetSceneRecursive(parent->_scene);
+    parent->_children.push_back(std::move(self));
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    _scene = scene;
+    for (auto& child : _children) {
+        child->SetSceneRecursive(scene);
+    }
+}
+
+void GameObject::DestroyNow() {
+    if (_destroying) {
+        return;
+    }
+    if (World* world = World::Current()) {
+        world->DestroyHierarchy(this);
+        return;
+    }
+    _destroying = true;
+    MarkDestroyed();
+    auto self = Detach();  // frees this object when it goes out of scope
+}
+
+}  // namespace Engine

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+
+namespace Engine {
+
+class Scene;
+class Transform;
+
+// A scene object: a name, an active flag, a Transform and components. It
+// owns its children; a root object is owned by its scene. An object outside
+// every scene (a template's prototype) never runs any lifecycle hook.
+class GameObject final : public Object {
+public:
+    // A new active object under `parent`, or at the root of the active scene.
+    static GameObject* Create(std::string name, Transform* parent = nullptr);
+    // A new object at the root of `scene`.
+    static GameObject* CreateIn(Scene* scene, std::string name);
+    // A new object that belongs to nothing yet; the caller owns it.
+    static std::unique_ptr<GameObject> CreateDetached(std::string name);
+
+    ~GameObject() override;
+
+    Transform* GetTransform() const { return _transform; }
+    Scene* GetScene() const;
+    GameObject* Parent() const { return _parent; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
+
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Depth first from this object, children in order.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy && IsLive()) {
+            return nullptr;
+        }
+        if (T* own = GetComponent<T>()) {
+            return own;
+        }
+        for (const auto& child : _children) {
+            if (T* found = child->GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> result;
+        CollectInChildren(result, includeInactive);
+        return result;
+    }
+
+    // A descendant by a path of names, "Bridge/Barrier".
+    GameObject* Find(std::string_view path) const;
+    // This object's path from the top of its tree, "Island/Bridge/Barrier".
+    std::string Path() const;
+
+    // In a scene that is live (activated).
+    bool IsLive() const;
+
+private:
+    friend class Component;
+    friend class ObjectCloner;
+    friend class Scene;
+    friend class Transform;
+    friend class World;
+
+    explicit GameObject(std::string name);
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !_activeInHierarchy && IsLive()) {
+            return;
+        }
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+                out.push_back(t);
+            }
+        }
+        for (const auto& child : _children) {
+            child->CollectInChildren(out, includeInactive);
+        }
+    }
+
+    void DestroyNow() override;
+    // Takes this object out of its parent or scene; the caller gets ownership.
+    std::unique_ptr<GameObject> Detach();
+    void AttachTo(GameObject* parent, std::unique_ptr<GameObject> self);
+    void SetSceneRecursive(Scene* scene);
+
+    std::vector<std::unique_ptr<Component>> _components;  // [0] is the Transform
+    std::vector<std::unique_ptr<GameObject>> _children;
+    Transform* _transform = nullptr;
+    GameObject* _parent = nullptr;
+    Scene* _scene = nullptr;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroying = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,141 @@
+#include "engine/objects/Instantiate.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/World.h"
+#include "engine/reflection/FieldCopy.h"
+#include "engine/reflection/TypeRegistry.h"
+
+namespace Engine {
+
+std::unique_ptr<GameObject> ObjectCloner::CloneTree(const GameObject& original, Map& map) {
+    auto copy = GameObject::CreateDetached(original.Name());
+    copy->_activeSelf = original._activeSelf;
+    map.emplace(&original, copy.get());
+    const Transform& from = *original.GetTransform();
+    Transform& to = *copy->GetTransform();
+    to.SetLocalPosition(from.LocalPosition());
+    to.SetLocalRotation(from.LocalRotation());
+    to.SetLocalScale(from.LocalScale());
+    map.emplace(&from, &to);
+
+    for (size_t i = 1; i < original._components.size(); ++i) {
+        const Component& component = *original._components[i];
+        if (component.IsDestroyed()) {
+            continue;
+        }
+        const auto* entry = TypeRegistry<Component>::FindFor(component);
+        if (!entry) {
+            throw InvalidOperationException("The component of \"" + original.Path() +
+                                            "\" cannot be copied: its type is not registered");
+        }
+        std::unique_ptr<Component> made(entry->create());
+        entry->copyFields(*made, component);
+        made->_enabled = component._enabled;
+        made->_gameObject = copy.get();
+        made->SetName(component.Name());
+        map.emplace(&component, made.get());
+        copy->_components.push_back(std::move(made));
+    }
+    for (const auto& child : original._children) {
+        if (child->IsDestroyed()) {
+            continue;
+        }
+        auto childCopy = CloneTree(*child, map);
+        childCopy->_parent = copy.get();
+        copy->_children.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+void ObjectCloner::Remap(GameObject& copy, const Map& map) {
+    RefRemapper remapper(map);
+    for (size_t i = 1; i < copy._components.size(); ++i) {
+        Component& component = *copy._components[i];
+        if (const auto* entry = TypeRegistry<Component>::FindFor(component)) {
+            entry->remap(component, remapper);
+        }
+    }
+    for (const auto& child : copy._children) {
+        Remap(*child, map);
+    }
+}
+
+std::unique_ptr<GameObject> ObjectCloner::CloneDetached(const GameObject& original, Map* map) {
+    Map local;
+    Map& m = map ? *map : local;
+    auto copy = CloneTree(original, m);
+    Remap(*copy, m);
+    return copy;
+}
+
+std::vector<std::unique_ptr<GameObject>> ObjectCloner::CloneForest(
+    const std::vector<const GameObject*>& roots, Map* map) {
+    Map local;
+    Map& m = map ? *map : local;
+    std::vector<std::unique_ptr<GameObject>> copies;
+    copies.reserve(roots.size());
+    for (const GameObject* root : roots) {
+        copies.push_back(CloneTree(*root, m));
+    }
+    for (auto& copy : copies) {
+        Remap(*copy, m);
+    }
+    return copies;
+}
+
+void ObjectCloner::Adopt(GameObject& parent, std::unique_ptr<GameObject> child) {
+    child->_parent = &parent;
+    child->SetSceneRecursive(parent._scene);
+    parent._children.push_back(std::move(child));
+}
+
+GameObject* ObjectCloner::Place(std::unique_ptr<GameObject> object, Transform* parent,
+                                Scene* scene) {
+    GameObject* raw = object.get();
+    if (parent) {
+        raw->AttachTo(parent->GetGameObject(), std::move(object));
+    } else {
+        if (!scene) {
+            World* world = World::Current();
+            if (!world) {
+                throw InvalidOperationException("A copy needs a world or a parent to go to");
+            }
+            scene = world->ActiveScene();
+        }
+        raw->SetSceneRecursive(scene);
+        scene->_roots.push_back(std::move(object));
+    }
+    if (World* world = World::Current()) {
+        world->RefreshActivation(raw);
+    }
+    return raw;
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays,
+                        ObjectCloner::Map& map) {
+    auto copy = ObjectCloner::CloneDetached(original, &map);
+    if (worldPositionStays) {
+        // Placed by world values: work them out before the copy moves in.
+        const Vector3 position = original.GetTransform()->Position();
+        const Quaternion rotation = original.GetTransform()->Rotation();
+        const Vector3 scale = original.GetTransform()->LossyScale();
+        Transform& t = *copy->GetTransform();
+        const Matrix4 parentInverse = parent ? parent->WorldToLocalMatrix() : Matrix4(1.0f);
+        t.SetLocalPosition(Vector3(parentInverse * Vector4(position, 1.0f)));
+        t.SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
+        const Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
+        auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        t.SetLocalScale(Vector3(divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
+                                divide(scale.z, parentScale.z)));
+    }
+    return ObjectCloner::Place(std::move(copy), parent, nullptr);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    ObjectCloner::Map map;
+    return Instantiate(original, parent, worldPositionStays, map);
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/objects/Component.h"
+
+namespace Engine {
+
+// Where an object is: local position, rotation and scale under its parent,
+// and the world placement they make.
+class Transform : public Component {
+public:
+    Transform() = default;
+
+    Transform* Parent() const;
+    size_t ChildCount() const;
+    Transform* GetChild(size_t index) const;
+    // Re-parents the object; null moves it to the root of its scene. With
+    // worldPositionStays the world placement is kept, else the local one.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    bool IsChildOf(const Transform* ancestor) const;
+
+    const Vector3& LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    const Quaternion& LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(const Quaternion& r) { _localRotation = glm::normalize(r); }
+    const Vector3& LocalScale() const { return _localScale; }
+    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    Vector3 LocalEulerAngles() const { return EulerFromQuaternion(_localRotation); }
+    void SetLocalEulerAngles(const Vector3& degrees) {
+        _localRotation = QuaternionFromEuler(degrees);
+    }
+
+    Vector3 Position() const;
+    void SetPosition(const Vector3& world);
+    Quaternion Rotation() const;
+    void SetRotation(const Quaternion& world);
+    Vector3 EulerAngles() const { return EulerFromQuaternion(Rotation()); }
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
+    // The world scale, as far as a scale can be told apart from rotation.
+    Vector3 LossyScale() const;
+
+    Matrix4 LocalMatrix() const;
+    Matrix4 LocalToWorldMatrix() const;
+    Matrix4 WorldToLocalMatrix() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
+    Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
+    Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+
+    // Turns so that Forward points at the target.
+    void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
+
+protected:
+    void DestroyNow() override;
+
+private:
+    Vector3 _localPosition{0.0f};
+    Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 _localScale{1.0f};
+};
+
+}  // namespace Engine

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/objects/Object.h"
+
+namespace Engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// The scenes and the lifecycle of everything in them. It takes its turns in
+// the frame loop: pending starts, physics steps, updates, late updates and
+// the destruction of what was destroyed during the frame.
+class World final : public IFrameSystem {
+public:
+    World();
+    ~World() override;  // destroys every scene, with the destroy hooks
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current() noexcept;
+
+    // A new empty scene; live at once unless told otherwise.
+    Scene* CreateScene(std::string name, std::string path = {}, bool live = true);
+    // Makes a scene live: its active objects wake up.
+    void ActivateScene(Scene* scene);
+    // Destroys a scene and everything in it.
+    void DestroyScene(Scene* scene);
+
+    Scene* ActiveScene();  // creates an "Untitled" scene when there is none
+    void SetActiveScene(Scene* scene);
+    Scene* FindScene(const std::string& name) const;
+    Scene* SceneByHandle(int32_t handle) const;
+    std::vector<Scene*> Scenes() const;
+
+    void ScheduleDestroy(Object* object, float delaySeconds);
+
+    // Frame phases.
+    void StartPending() override;
+    void FixedStep() override;
+    void Update() override;
+    void LateUpdate() override;
+    void EndOfFrame() override;
+    void ApplicationPause(bool paused) override;
+    void ApplicationQuit() override;
+
+    // How many components take part in Update now.
+    size_t RunningCount() const;
+
+    // Brings the hooks of a subtree up to date with its activation.
+    void RefreshActivation(GameObject* root);
+    // Brings one component up to date: Awake, OnEnable or OnDisable as due.
+    void SyncComponent(Component* component);
+    // Takes a hierarchy down: OnDisable, then OnDestroy, then frees it.
+    void DestroyHierarchy(GameObject* root);
+    void DestroyComponent(Component* component);
+
+private:
+    template <class F>
+    void EachRunning(F&& call);
+    void AddRunning(Component* component);
+    void RemoveRunning(Component* component);
+    void CompactRunning();
+    template <class F>
+    void EachLiveComponent(F&& call);
+
+    struct DelayedDestroy {
+        double due;
+        Ref<Object> object;
+    };
+
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    Scene* _activeScene = nullptr;
+    int32_t _nextSceneHandle = 1;
+    std::vector<Component*> _running;
+    std::vector<Component*> _joining;
+    std::vector<Ref<Component>> _startQueue;
+    std::vector<Ref<Object>> _destroyQueue;
+    std::vector<DelayedDestroy> _delayedDestroys;
+    int _walking = 0;
+    bool _runningHoles = false;
+    World* _previous = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#include "engine/platform/Application.h"
+
+#include <filesystem>
+
+#include "engine/core/Exceptions.h"
+#include "engine/platform/Paths.h"
+
+namespace Engine {
+
+namespace {
+std::string& DataPath() {
+    static std::string path;
+    return path;
+}
+bool g_headless = true;
+}  // namespace
+
+const std::string& Application::PersistentDataPath() {
+    if (DataPath().empty()) {
+        SetPersistentDataPath(DefaultDataDirectory("bramblewick"));
+    }
+    return DataPath();
+}
+
+void Application::SetPersistentDataPath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) {
+        throw Exception("Unable to create the data folder \"" + path + "\": " + ec.message());
+    }
+    DataPath() = path;
+}
+
+bool Application::IsHeadless() {
+    return g_headless;
+}
+void Application::SetHeadless(bool headless) {
+    g_headless = headless;
+}
+
+}  // namespace Engine

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace Engine {
+
+// What the application knows of its place on the device.
+class Application {
+public:
+    // The per-user folder for saved data. Set once at start (the command
+    // line may override the default); tests point it at a folder of their own.
+    static const std::string& PersistentDataPath();
+    // Sets the folder and creates it; throws Engine::Exception when it cannot.
+    static void SetPersistentDataPath(const std::string& path);
+
+    static bool IsHeadless();
+    static void SetHeadless(bool headless);
+};
+
+}  // namespace Engine

@@ -1,0 +1,102 @@
+#include "engine/platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/core/Exceptions.h"
+
+namespace Engine {
+
+namespace {
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
+    throw Exception(what + " \"" + path + "\": " + std::strerror(error));
+}
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string ReadAllText(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        Fail("Unable to read", path, errno);
+    }
+    std::string text;
+    char buffer[16384];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        Fail("Unable to read", path, error);
+    }
+    return text;
+}
+
+void WriteAllTextAtomic(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Fail("Unable to write", temporary, errno);
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            Fail("Unable to write", temporary, error);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        Fail("Unable to flush", temporary, error);
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        Fail("Unable to write", temporary, error);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        Fail("Unable to replace", path, error);
+    }
+    // Make the rename itself durable.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+std::string MoveAside(const std::string& path, const std::string& suffix) {
+    std::string target = path + suffix;
+    for (int i = 1; FileExists(target); ++i) {
+        target = path + suffix + "." + std::to_string(i);
+    }
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        Fail("Unable to move aside", path, errno);
+    }
+    return target;
+}
+
+}  // namespace Engine

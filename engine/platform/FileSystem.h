@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace Engine {
+
+bool FileExists(const std::string& path);
+// The whole file; throws Engine::Exception naming the path and the reason.
+std::string ReadAllText(const std::string& path);
+// Writes to a temporary file beside `path`, flushes it to disk, then renames
+// it over `path`: a crash leaves either the old file or the new one, never
+// a part. Throws Engine::Exception naming the path and the reason.
+void WriteAllTextAtomic(const std::string& path, const std::string& text);
+// Renames `path` to a free name "<path><suffix>", "<path><suffix>.1", ...
+// and returns the name used. Throws on failure.
+std::string MoveAside(const std::string& path, const std::string& suffix);
+
+}  // namespace Engine

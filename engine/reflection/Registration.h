@@ -1,0 +1,32 @@
+#pragma once
+
+// Registering a concrete type under a base so that asset files can name it.
+// Include this in the .cpp that registers; it brings in every visitor.
+#include <string>
+#include <typeindex>
+
+#include "engine/assets/FieldLoader.h"
+#include "engine/reflection/FieldCopy.h"
+#include "engine/reflection/TypeRegistry.h"
+
+namespace Engine {
+
+template <class T, class Base>
+void Register(std::string name) {
+    static_assert(std::is_base_of_v<Base, T>, "a registered type derives from its base");
+    typename TypeRegistry<Base>::Entry entry{
+        std::move(name),
+        std::type_index(typeid(T)),
+        []() -> Base* { return new T(); },
+        [](Base& object, FieldLoader& loader, const JsonValue& fields) {
+            loader.LoadRecord(fields, static_cast<T&>(object));
+        },
+        [](Base& to, const Base& from) {
+            CopyReflectedFields(static_cast<T&>(to), static_cast<const T&>(from));
+        },
+        [](Base& object, RefRemapper& remapper) { static_cast<T&>(object).Reflect(remapper); },
+    };
+    TypeRegistry<Base>::Add(std::move(entry));
+}
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/Component.h"
+
+namespace Zembrin::Bramblewick::Startup {
+
+// Writes a line to the log once per second of game time, so that a headless
+// run shows it is alive.
+class Heartbeat : public Engine::Component {
+public:
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("intervalSeconds", intervalSeconds);
+    }
+
+    float intervalSeconds = 1.0f;
+
+protected:
+    void Update() override;
+
+private:
+    double _nextBeat = 0.0;
+    int64_t _beats = 0;
+};
+
+}  // namespace Zembrin::Bramblewick::Startup

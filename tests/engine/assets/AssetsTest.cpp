@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetLoading.h"
+#include "engine/assets/ObjectTree.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Instantiate.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/Transform.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/TestTypes.h"
+
+namespace {
+
+using Engine::GameObject;
+using Testing::Coin;
+using Testing::Pointer;
+using Testing::Purse;
+
+const std::string kData = BRAMBLEWICK_TEST_DATA;
+
+class AssetsTest : public Testing::EngineFixture {
+protected:
+    AssetsTest() : database(kData + "/assets/good") { Testing::RegisterTestTypes(); }
+    Engine::AssetDatabase database;
+};
+
+TEST_F(AssetsTest, LoadsFieldsReferencesAndPolymorphicListsOnce) {
+    auto* purse = database.Load<Purse>("purse.json");
+    auto* gold = database.Load<Coin>("gold.json");
+    EXPECT_EQ(purse->main, gold);
+    ASSERT_EQ(purse->coins.size(), 2u);
+    EXPECT_EQ(purse->coins[1], gold);
+    EXPECT_EQ(purse->coins[0]->value, 2);
+    EXPECT_EQ(gold->Name(), "Gold");
+    EXPECT_EQ(purse->coins[0]->Name(), "silver");  // named after its file
+    EXPECT_FLOAT_EQ(gold->weight, 0.25f);
+    EXPECT_FLOAT_EQ(gold->tint.g, 0.8f);
+    EXPECT_EQ(gold->enabledCount, 1);
+    ASSERT_EQ(purse->rewards.size(), 1u);
+    auto* reward = dynamic_cast<Testing::CoinReward*>(purse->rewards[0].get());
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->coin, purse->coins[0]);
+    EXPECT_EQ(reward->amount, 12u);
+    EXPECT_EQ(database.FindByGuid("9c1d2a3b-0001-4000-8000-000000000001"), gold);
+    EXPECT_THROW(database.Load<Purse>("gold.json"), Engine::InvalidCastException);
+}
+
+TEST_F(AssetsTest, InstantiateRepointsReferencesInsideTheTemplateOnly) {
+    auto* pair = database.Load<Engine::Template>("pair.json");
+    GameObject* first = Engine::Instantiate(pair->Prototype());
+    GameObject* second = Engine::Instantiate(pair->Prototype());
+    for (GameObject* copy : {first, second}) {
+        auto* left = copy->GetComponent<Pointer>();
+        GameObject* right = copy->Find("Right");
+        ASSERT_NE(right, nullptr);
+        auto* rightPointer = right->GetComponent<Pointer>();
+        EXPECT_EQ(left->target.Get(), right->GetTransform());
+        EXPECT_EQ(left->partner.Get(), rightPointer);
+        EXPECT_EQ(rightPointer->partner.Get(), left);
+        EXPECT_EQ(rightPointer->anything.Get(), copy);
+        EXPECT_EQ(left->coin, database.Load<Coin>("gold.json"));  // outside: unchanged
+        EXPECT_EQ(left->numbers, (std::vector<float>{1.0f, 2.5f}));
+        EXPECT_NEAR(right->GetTransform()->LossyScale().x, 2.0f, 1e-5f);
+    }
+    EXPECT_NE(first->GetComponent<Pointer>()->partner.Get(),
+              second->GetComponent<Pointer>()->partner.Get());
+    // The prototype itself never comes alive.
+    EXPECT_FALSE(pair->Prototype().ActiveInHierarchy());
+    Frame();
+    EXPECT_EQ(first->GetComponent<Pointer>()->updates, 1);
+    EXPECT_EQ(pair->Prototype().GetComponent<Pointer>()->updates, 0);
+}
+
+TEST_F(AssetsTest, InstantiateUnderAParentKeepsLocalOrWorldPlacement) {
+    auto* pair = database.Load<Engine::Template>("pair.json");
+    GameObject* holder = GameObject::Create("holder");
+    holder->GetTransform()->SetLocalPosition({0, 10, 0});
+    const Pointer& right = *pair->Prototype().Find("Right")->GetComponent<Pointer>();
+    Pointer* local = Engine::Instantiate(right, holder->GetTransform(), false);
+    Pointer* world = Engine::Instantiate(right, holder->GetTransform(), true);
+    EXPECT_NEAR(local->GetTransform()->Position().y, 10.0f, 1e-5f);
+    EXPECT_NEAR(world->GetTransform()->Position().y, 0.0f, 1e-5f);
+    EXPECT_NEAR(world->GetTransform()->Position().x, 1.0f, 1e-5f);
+    // Its partner was outside the copied part: it still points at the prototype.
+    EXPECT_EQ(local->partner.Get(), pair->Prototype().GetComponent<Pointer>());
+}
+
+TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
+    Engine::AssetReference meadow("meadow.json");
+    auto handle =
+        Engine::AssetLoading::LoadSceneAsync(meadow, Engine::LoadSceneMode::Additive, true, 100);
+    EXPECT_FALSE(handle.IsDone());
+    EXPECT_FALSE(meadow.IsDone());
+    EXPECT_EQ(world->FindScene("meadow"), nullptr);
+    Frame();
+    ASSERT_TRUE(handle.IsDone()) << handle.Error();
+    EXPECT_TRUE(meadow.IsDone());
+    Engine::Scene* scene = handle.Result().GetScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->Name(), "meadow");
+    GameObject* sun = scene->Find("Sun");
+    GameObject* pair1 = scene->Find("Field/Pair (1)");
+    ASSERT_NE(sun, nullptr);
+    ASSERT_NE(pair1, nullptr);
+    EXPECT_EQ(sun->GetComponent<Pointer>()->anything.Get(), pair1);
+    EXPECT_FALSE(scene->Find("Field/Pair (2)")->ActiveInHierarchy());
+    EXPECT_NEAR(pair1->GetTransform()->Position().z, 5.0f, 1e-5f);
+
+    auto unload = Engine::AssetLoading::UnloadSceneAsync(handle);
+    EXPECT_NE(world->FindScene("meadow"), nullptr);
+    Frame();
+    EXPECT_TRUE(unload.IsDone());
+    EXPECT_EQ(world->FindScene("meadow"), nullptr);
+    EXPECT_FALSE(handle.IsValid());
+}
+
+TEST_F(AssetsTest, SceneLoadedWithoutActivationStaysAsleepUntilActivated) {
+    Engine::AssetReference meadow("meadow.json");
+    auto handle =
+        Engine::AssetLoading::LoadSceneAsync(meadow, Engine::LoadSceneMode::Additive, false, 100);
+    Frames(2);
+    Engine::Scene* scene = handle.Result().GetScene();
+    auto* sun = scene->Find("Sun")->GetComponent<Pointer>();
+    EXPECT_FALSE(scene->IsLive());
+    EXPECT_EQ(sun->updates, 0);
+    auto activate = handle.Result().ActivateAsync();
+    Frame();
+    EXPECT_TRUE(scene->IsLive());
+    Frame();
+    EXPECT_GE(sun->updates, 1);
+
+    auto byName = Engine::AssetLoading::UnloadSceneByNameAsync("meadow");
+    Frame();
+    EXPECT_EQ(byName.Status(), Engine::AsyncOperationStatus::Succeeded);
+    auto missing = Engine::AssetLoading::UnloadSceneByNameAsync("meadow");
+    Frame();
+    EXPECT_EQ(missing.Status(), Engine::AsyncOperationStatus::Failed);
+    EXPECT_NE(missing.Error().find("meadow"), std::string::npos);
+}
+
+TEST_F(AssetsTest, AwaitingOperationsFromAFlow) {
+    Engine::AssetReference purseRef("purse.json");
+    Purse* loaded = nullptr;
+    auto flow = [&]() -> Engine::Task<> {
+        loaded = co_await Engine::AssetLoading::LoadAssetAsync<Purse>(purseRef).Wait();
+        co_await Engine::AssetLoading::DownloadDependenciesAsync(
+            Engine::AssetReference("gold.json"), false)
+            .Wait();
+    };
+    auto task = flow();
+    EXPECT_EQ(loaded, nullptr);
+    Frame();
+    EXPECT_NE(loaded, nullptr);
+    EXPECT_TRUE(purseRef.IsDone());
+    EXPECT_FALSE(task.IsCompleted());
+    Frame();
+    EXPECT_TRUE(task.IsCompleted());
+    task.Result();
+}
+
+class BadAssetsTest : public ::testing::Test {
+protected:
+    BadAssetsTest() { Testing::RegisterTestTypes(); }
+};
+
+TEST_F(BadAssetsTest, CheckerReportsEveryProblemWithFileAndField) {
+    Engine::ScopedLogCapture log;
+    Engine::AssetDatabase database(kData + "/assets/bad");
+    auto problems = database.CheckAll();
+    std::vector<std::string> lines;
+    for (const auto& p : problems) {
+        lines.push_back(p.ToString());
+    }
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(
+        has("truncated.json: truncated.json: line 2, column 1: the text ends inside an object"));
+    EXPECT_TRUE(has("wrong-type.json: fields.value: expected a number, found a string"));
+    EXPECT_TRUE(has("wrong-type.json: fields.weight: 1e99 does not fit a 32-bit float"));
+    EXPECT_TRUE(has("wrong-type.json: fields.shine: unknown field"));
+    EXPECT_TRUE(has("no-guid.json: guid: missing"));
+    EXPECT_TRUE(has("unknown-type.json: type: unknown asset type \"Diamond\""));
+    EXPECT_TRUE(has("nowhere.json: Unable to read"));
+    EXPECT_TRUE(has("dangling.json: fields.main: the asset \"nowhere.json\" could not be loaded"));
+    EXPECT_TRUE(has("dangling.json: fields.coins[0]: the asset \"wrong-type.json\" could not be"));
+    EXPECT_TRUE(has("dangling.json: fields.rewards[0]: unknown kind \"Gem\""));
+    EXPECT_TRUE(
+        has("bad-scene.json: objects[0].components[0].fields.target: no object at \"A/Missing\""));
+    EXPECT_TRUE(
+        has("bad-scene.json: objects[0].components[0].fields.partner: the object \"B\" has no"));
+    EXPECT_TRUE(
+        has("bad-scene.json: objects[0].components[1].type: unknown component type \"Nope\""));
+    EXPECT_FALSE(has("fine.json"));
+    // Each problem once, even when several files lead to it.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("fields.value: expected a number") !=
+                                       std::string::npos;
+                            }),
+              1);
+    EXPECT_NE(database.Load<Coin>("fine.json"), nullptr);
+    try {
+        database.Load("dangling.json");
+        FAIL();
+    } catch (const Engine::FormatException& e) {
+        EXPECT_NE(std::string(e.what()).find("fields.main"), std::string::npos);
+    }
+}
+
+}  // namespace

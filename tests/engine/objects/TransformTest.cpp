@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Quaternion;
+using Engine::Vector3;
+
+bool Near(const Vector3& a, const Vector3& b) {
+    return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
+
+class TransformTest : public Testing::EngineFixture {};
+
+TEST_F(TransformTest, WorldPlacementComposesParents) {
+    GameObject* parent = GameObject::Create("parent");
+    parent->GetTransform()->SetLocalPosition({10, 0, 0});
+    parent->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+    parent->GetTransform()->SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("child", parent->GetTransform());
+    child->GetTransform()->SetLocalPosition({0, 0, 1});
+
+    // Yaw 90 turns +Z towards +X; scale 2 doubles the offset.
+    EXPECT_TRUE(Near(child->GetTransform()->Position(), {12, 0, 0}));
+    EXPECT_TRUE(Near(child->GetTransform()->Forward(), {1, 0, 0}));
+    EXPECT_TRUE(Near(child->GetTransform()->LossyScale(), {2, 2, 2}));
+
+    child->GetTransform()->SetPosition({10, 4, 0});
+    EXPECT_TRUE(Near(child->GetTransform()->LocalPosition(), {0, 2, 0}));
+    EXPECT_TRUE(Near(parent->GetTransform()->InverseTransformPoint({10, 4, 0}), {0, 2, 0}));
+    EXPECT_TRUE(Near(child->GetTransform()->InverseTransformPoint({10, 4, 0}), {0, 0, 0}));
+}
+
+TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {
+    GameObject* a = GameObject::Create("a");
+    a->GetTransform()->SetLocalPosition({5, 0, 0});
+    GameObject* b = GameObject::Create("b");
+    b->GetTransform()->SetLocalPosition({0, 0, 3});
+    b->GetTransform()->SetLocalEulerAngles({0, 45, 0});
+
+    b->GetTransform()->SetParent(a->GetTransform(), true);
+    EXPECT_TRUE(Near(b->GetTransform()->Position(), {0, 0, 3}));
+    EXPECT_TRUE(Near(b->GetTransform()->LocalPosition(), {-5, 0, 3}));
+    EXPECT_NEAR(b->GetTransform()->EulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_EQ(a->GetTransform()->ChildCount(), 1u);
+
+    b->GetTransform()->SetParent(nullptr, false);
+    EXPECT_TRUE(Near(b->GetTransform()->Position(), {-5, 0, 3}));
+    EXPECT_EQ(a->GetTransform()->ChildCount(), 0u);
+
+    b->GetTransform()->SetParent(a->GetTransform(), false);
+    EXPECT_TRUE(Near(b->GetTransform()->Position(), {0, 0, 3}));
+    EXPECT_THROW(a->GetTransform()->SetParent(b->GetTransform()),
+                 Engine::InvalidOperationException);
+}
+
+TEST_F(TransformTest, MovingUnderAnInactiveParentDisablesTheObject) {
+    GameObject* off = GameObject::Create("off");
+    off->SetActive(false);
+    GameObject* a = GameObject::Create("a");
+    EXPECT_TRUE(a->ActiveInHierarchy());
+    a->GetTransform()->SetParent(off->GetTransform());
+    EXPECT_FALSE(a->ActiveInHierarchy());
+    a->GetTransform()->SetParent(nullptr);
+    EXPECT_TRUE(a->ActiveInHierarchy());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "engine/platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Exceptions.h"
+#include "engine/platform/Application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() /
+            ("bramblewick-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    fs::path folder;
+};
+
+TEST_F(FileSystemTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
+    const std::string path = Path("main.save");
+    Engine::WriteAllTextAtomic(path, "a long first version of the file");
+    Engine::WriteAllTextAtomic(path, "short");
+    EXPECT_EQ(Engine::ReadAllText(path), "short");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileSystemTest, AFailedWriteKeepsTheOldFileAndNamesThePath) {
+    const std::string path = Path("main.save");
+    Engine::WriteAllTextAtomic(path, "good");
+    // A folder where the temporary file would go: the write cannot start.
+    fs::create_directories(path + ".tmp");
+    try {
+        Engine::WriteAllTextAtomic(path, "new");
+        FAIL();
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("main.save.tmp"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Engine::ReadAllText(path), "good");
+}
+
+TEST_F(FileSystemTest, ReadingAMissingFileNamesIt) {
+    try {
+        Engine::ReadAllText(Path("nothing.json"));
+        FAIL();
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("nothing.json"), std::string::npos);
+    }
+    EXPECT_FALSE(Engine::FileExists(Path("nothing.json")));
+}
+
+TEST_F(FileSystemTest, MoveAsideFindsAFreeName) {
+    const std::string path = Path("main.save");
+    Engine::WriteAllTextAtomic(path, "one");
+    EXPECT_EQ(Engine::MoveAside(path, ".unreadable"), path + ".unreadable");
+    Engine::WriteAllTextAtomic(path, "two");
+    EXPECT_EQ(Engine::MoveAside(path, ".unreadable"), path + ".unreadable.1");
+    EXPECT_EQ(Engine::ReadAllText(path + ".unreadable.1"), "two");
+    EXPECT_FALSE(Engine::FileExists(path));
+}
+
+TEST_F(FileSystemTest, DataFolderIsCreatedWhereTold) {
+    const std::string data = Path("deep/data");
+    Engine::Application::SetPersistentDataPath(data);
+    EXPECT_EQ(Engine::Application::PersistentDataPath(), data);
+    EXPECT_TRUE(fs::is_directory(data));
+}
+
+}  // namespace

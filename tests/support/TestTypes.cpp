@@ -1,0 +1,15 @@
+#include "tests/support/TestTypes.h"
+
+#include "engine/reflection/Registration.h"
+
+namespace Testing {
+
+void RegisterTestTypes() {
+    Engine::RegisterEngineTypes();
+    Engine::Register<Coin, Engine::Asset>("Coin");
+    Engine::Register<Purse, Engine::Asset>("Purse");
+    Engine::Register<CoinReward, Reward>("CoinReward");
+    Engine::Register<Pointer, Engine::Component>("Pointer");
+}
+
+}  // namespace Testing
