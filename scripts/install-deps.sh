@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libglm-dev
+  libsdl2-dev libepoxy-dev libstb-dev
+  xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/bramblewick/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace Bramblewick {
 
@@ -15,7 +16,12 @@ const char* UsageText() {
            "  --data-dir DIR   keep the save and settings in DIR\n"
            "                   (default: the per-user data folder)\n"
            "  --assets DIR     read the game's data from DIR\n"
-           "                   (default: the assets folder of the source tree)\n";
+           "                   (default: the assets folder of the source tree)\n"
+           "  --screenshot PNG write the last frame to PNG when the game quits\n"
+           "                   (F12 in the window saves one at any time)\n"
+           "  --stats          print draw calls, triangles and frame time once a second\n"
+           "  --no-instancing  one draw call per object, to measure instancing\n"
+           "  --window WxH     the window's size in pixels (default 540x960)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -58,6 +64,35 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.dataDir = *text;
+        } else if (arg == "--stats") {
+            result.stats = true;
+        } else if (arg == "--no-instancing") {
+            result.instancing = false;
+        } else if (arg == "--screenshot") {
+            const std::string* text = value("--screenshot");
+            if (!text) {
+                return std::nullopt;
+            }
+            result.screenshotPath = *text;
+        } else if (arg == "--window") {
+            const std::string* text = value("--window");
+            if (!text) {
+                return std::nullopt;
+            }
+            int w = 0, h = 0;
+            const size_t x = text->find('x');
+            auto parse = [](std::string_view s, int& out) {
+                auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+                return ec == std::errc() && end == s.data() + s.size() && out >= 64 && out <= 8192;
+            };
+            if (x == std::string::npos || !parse(std::string_view(*text).substr(0, x), w) ||
+                !parse(std::string_view(*text).substr(x + 1), h)) {
+                error = "--window expects a size like 540x960 (64 to 8192 pixels a side), not \"" +
+                        *text + "\"";
+                return std::nullopt;
+            }
+            result.windowWidth = w;
+            result.windowHeight = h;
         } else if (arg == "--assets") {
             const std::string* text = value("--assets");
             if (!text) {

@@ -14,6 +14,11 @@ struct CommandLine {
     int64_t frames = -1;
     std::string dataDir;  // empty: the per-user data folder
     std::string assetsDir = BRAMBLEWICK_ASSETS_DIR;
+    std::string screenshotPath;  // written from the last frame at quit
+    bool stats = false;
+    bool instancing = true;
+    int windowWidth = 540;
+    int windowHeight = 960;
 };
 
 // Parses the game's arguments; on a bad one returns nothing and sets `error`

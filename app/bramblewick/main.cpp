@@ -11,6 +11,7 @@
 #include "engine/objects/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Signals.h"
+#include "engine/platform/sdl/SdlDisplay.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -22,18 +23,39 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::Application::SetPersistentDataPath(commandLine.dataDir.empty()
                                                    ? Engine::Application::PersistentDataPath()
                                                    : commandLine.dataDir);
-    Engine::Application::SetHeadless(true);
     Zembrin::Bramblewick::RegisterGameTypes();
 
     Engine::InstallQuitSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);
     Engine::FrameLoop loop;
+
+    std::unique_ptr<Engine::SdlDisplay> display;
+    if (!commandLine.headless) {
+        Engine::DisplaySettings settings;
+        settings.width = commandLine.windowWidth;
+        settings.height = commandLine.windowHeight;
+        settings.stats = commandLine.stats;
+        settings.instancing = commandLine.instancing;
+        settings.screenshotPath = commandLine.screenshotPath;
+        settings.screenshotFolder = Engine::Application::PersistentDataPath() + "/screenshots";
+        std::string whyNot;
+        display = Engine::SdlDisplay::Open(settings, loop, whyNot);
+        if (!display) {
+            Engine::Log::Message("No display (" + whyNot + "): running headless");
+        }
+    }
+    Engine::Application::SetHeadless(display == nullptr);
+
     auto world = std::make_unique<Engine::World>();
     Engine::AssetLoading loading;
+    if (display) {
+        loop.AddSystem(display.get());
+    }
     loop.AddSystem(&loading);
     loop.AddSystem(world.get());
 
-    Engine::Log::Message(fmt::format("Bramblewick starting headless, data in {}",
+    Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
+                                     display ? "in a window" : "headless",
                                      Engine::Application::PersistentDataPath()));
     Engine::AssetReference firstScene(kFirstScene);
     auto load = Engine::AssetLoading::LoadSceneAsync(firstScene, Engine::LoadSceneMode::Additive,
@@ -44,6 +66,9 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     const int64_t frames = loop.Run(settings);  // ends with the quit notification
 
     const bool loaded = load.Status() == Engine::AsyncOperationStatus::Succeeded;
+    if (display) {
+        loop.RemoveSystem(display.get());
+    }
     loop.RemoveSystem(world.get());
     world.reset();  // every scene goes, with its destroy hooks
     loop.RemoveSystem(&loading);

@@ -262,7 +262,12 @@ private:
 
 public:
     std::string Path(std::string_view last = {}) const;
-    static std::string IndexStep(size_t index) { return "[" + std::to_string(index) + "]"; }
+    static std::string IndexStep(size_t index) {
+        std::string step(1, '[');
+        step += std::to_string(index);
+        step += ']';
+        return step;
+    }
 
 private:
     AssetLoadContext& _context;

@@ -8,6 +8,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/reflection/Registration.h"
+#include "engine/render/RenderComponents.h"
 
 namespace Engine {
 
@@ -254,6 +255,10 @@ Scene* SceneAsset::Instantiate(World& world, bool activate) const {
 void RegisterEngineTypes() {
     Register<Template, Asset>("Template");
     Register<SceneAsset, Asset>("Scene");
+    Register<Material, Asset>("Material");
+    Register<MeshRenderer, Component>("MeshRenderer");
+    Register<Camera, Component>("Camera");
+    Register<DirectionalLight, Component>("DirectionalLight");
 }
 
 }  // namespace Engine

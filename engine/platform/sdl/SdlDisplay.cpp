@@ -1,0 +1,194 @@
+#include "engine/platform/sdl/SdlDisplay.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/render/gl/GlRenderer.h"
+
+namespace Engine {
+
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, FrameLoop& loop,
+                                             std::string& whyNot) {
+#if defined(__linux__)
+    // Without a desktop session SDL would probe for one and complain.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        whyNot = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    // SDL falls back to drivers that draw nowhere a person can see.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        whyNot = "no screen to show a window on";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay(settings, loop));
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, flags);
+    if (!window) {
+        // No multisampling on this display? Try once more without it.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+    }
+    if (!window) {
+        whyNot = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    display->_window = window;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        whyNot = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    display->_context = context;
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    try {
+        display->_renderer = std::make_unique<GlRenderer>();
+    } catch (const std::exception& e) {
+        whyNot = e.what();
+        return nullptr;
+    }
+    display->_renderer->SetInstancing(settings.instancing);
+    SDL_GL_GetDrawableSize(window, &display->_width, &display->_height);
+    return display;
+}
+
+SdlDisplay::SdlDisplay(const DisplaySettings& settings, FrameLoop& loop)
+    : _settings(settings), _loop(loop), _statsSince(std::chrono::steady_clock::now()) {}
+
+SdlDisplay::~SdlDisplay() {
+    _renderer.reset();  // needs the context
+    if (_context) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    }
+    if (_window) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlDisplay::BeginFrame() {
+    _frameStart = std::chrono::steady_clock::now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                _loop.RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        _loop.SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (!_minimised) {
+                            _loop.SetPaused(false);
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        _minimised = true;
+                        _loop.SetPaused(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        _minimised = false;
+                        _loop.SetPaused(false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F12 && !event.key.repeat) {
+                    std::string folder = _settings.screenshotFolder.empty()
+                                             ? std::string(".")
+                                             : _settings.screenshotFolder;
+                    std::filesystem::create_directories(folder);
+                    const std::string path =
+                        fmt::format("{}/bramblewick-{}-{}.png", folder,
+                                    static_cast<long long>(std::time(nullptr)), ++_shots);
+                    try {
+                        Screenshot(path);
+                        Log::Message("Screenshot saved to " + path);
+                    } catch (const std::exception& e) {
+                        Log::Error(e.what());
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlDisplay::Render() {
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
+    _renderer->Render(_width, _height);
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    const auto now = std::chrono::steady_clock::now();
+    _frameMsSum += std::chrono::duration<double, std::milli>(now - _frameStart).count();
+    ++_frameCount;
+    if (_settings.stats && now - _statsSince >= std::chrono::seconds(1)) {
+        PrintStats();
+        _statsSince = now;
+    }
+}
+
+void SdlDisplay::PrintStats() {
+    const RenderStats& s = _renderer->Stats();
+    Log::Message(fmt::format(
+        "render: {} draw calls, {} triangles, {} objects, {:.2f} ms/frame "
+        "(mean of {} frames, {}x{}, instancing {})",
+        s.drawCalls, s.triangles, s.instances, _frameCount ? _frameMsSum / _frameCount : 0.0,
+        _frameCount, _width, _height, _settings.instancing ? "on" : "off"));
+    _frameMsSum = 0.0;
+    _frameCount = 0;
+}
+
+void SdlDisplay::ApplicationQuit() {
+    if (_settings.stats && _frameCount > 0) {
+        PrintStats();
+    }
+    if (!_settings.screenshotPath.empty()) {
+        try {
+            Screenshot(_settings.screenshotPath);
+            Log::Message("Screenshot saved to " + _settings.screenshotPath);
+        } catch (const std::exception& e) {
+            Log::Error(e.what());
+        }
+    }
+}
+
+void SdlDisplay::Screenshot(const std::string& path) {
+    // Drawn again into the back buffer so that the picture is this frame exactly.
+    _renderer->Render(_width, _height);
+    WritePng(path, _renderer->ReadPixels(_width, _height), _width, _height);
+}
+
+}  // namespace Engine

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/FrameLoop.h"
+
+namespace Engine {
+
+class GlRenderer;
+
+struct DisplaySettings {
+    int width = 540;
+    int height = 960;
+    std::string title = "Bramblewick";
+    bool instancing = true;
+    bool stats = false;            // a statistics line once a second
+    std::string screenshotPath;    // written from the last frame at quit
+    std::string screenshotFolder;  // where F12 puts its pictures
+    bool vsync = true;
+};
+
+// The desktop window: SDL2 with an OpenGL 3.3 core context. It turns window
+// events into the loop's pause, resume and quit, draws each frame and takes
+// screenshots.
+class SdlDisplay final : public IFrameSystem {
+public:
+    // The window, or null with `whyNot` set when there is no display.
+    static std::unique_ptr<SdlDisplay> Open(const DisplaySettings& settings, FrameLoop& loop,
+                                            std::string& whyNot);
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    void BeginFrame() override;
+    void Render() override;
+    void ApplicationQuit() override;
+
+    // Draws the current state and writes it as a PNG; throws naming the path.
+    void Screenshot(const std::string& path);
+
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+
+private:
+    SdlDisplay(const DisplaySettings& settings, FrameLoop& loop);
+    void PrintStats();
+
+    DisplaySettings _settings;
+    FrameLoop& _loop;
+    void* _window = nullptr;   // SDL_Window
+    void* _context = nullptr;  // SDL_GLContext
+    std::unique_ptr<GlRenderer> _renderer;
+    int _width = 0;
+    int _height = 0;
+    bool _minimised = false;
+    std::chrono::steady_clock::time_point _frameStart;
+    double _frameMsSum = 0.0;
+    int _frameCount = 0;
+    std::chrono::steady_clock::time_point _statsSince;
+    int _shots = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+struct MaterialFloat {
+    std::string name;
+    float value = 0.0f;
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("name", name);
+        v.Field("value", value);
+    }
+};
+
+// How a surface looks: a shader, a colour and named float properties that
+// the shader may read (uniform "u_<name>"). A colour alpha below 1 draws it
+// transparent. Renderers with the same material (the same pointer) and the
+// same mesh are drawn together in one instanced call.
+class Material : public Asset {
+public:
+    std::string shader = "lit";
+    Color color;
+    std::vector<MaterialFloat> floats;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("shader", shader);
+        v.Field("color", color);
+        v.Field("floats", floats);
+    }
+
+    float GetFloat(std::string_view name, float fallback = 0.0f) const;
+    void SetFloat(std::string_view name, float value);
+    bool HasFloat(std::string_view name) const;
+    bool IsTransparent() const { return color.a < 0.999f; }
+
+    // A copy of this material that belongs to whoever asks.
+    std::unique_ptr<Material> Clone() const;
+
+    // The material drawn when a renderer has none.
+    static Material* Default();
+};
+
+}  // namespace Engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/objects/Component.h"
+#include "engine/render/Material.h"
+
+namespace Engine {
+
+class Mesh;
+
+// Draws one of the procedural shapes with a material.
+class MeshRenderer : public Component {
+public:
+    std::string mesh = "Box";
+    Material* material = nullptr;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("mesh", mesh);
+        v.Field("material", material);
+    }
+
+    const Mesh* GetMesh() const;
+    // The material drawn: this renderer's own instance if it made one.
+    Material* SharedMaterial() const { return material ? material : Material::Default(); }
+    Material* ActiveMaterial() const { return _instance ? _instance.get() : SharedMaterial(); }
+    // This renderer's own copy of its material, made on first request, so
+    // that changing it changes only this renderer.
+    Material* MaterialInstance();
+
+    static const std::vector<MeshRenderer*>& All();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    std::unique_ptr<Material> _instance;
+    mutable const Mesh* _mesh = nullptr;
+    mutable std::string _meshName;
+};
+
+// A perspective camera; the first enabled one draws the frame.
+class Camera : public Component {
+public:
+    float fieldOfView = 50.0f;  // vertical, degrees
+    float nearPlane = 0.3f;
+    float farPlane = 200.0f;
+    Color background{0.45f, 0.75f, 0.95f, 1.0f};
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("fieldOfView", fieldOfView);
+        v.Field("nearPlane", nearPlane);
+        v.Field("farPlane", farPlane);
+        v.Field("background", background);
+    }
+
+    Matrix4 ViewMatrix() const;
+    Matrix4 ProjectionMatrix(float aspect) const;
+
+    static Camera* Main();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Sunlight from the direction the object faces, plus ambient light.
+class DirectionalLight : public Component {
+public:
+    Color color{1.0f, 0.96f, 0.88f, 1.0f};
+    float intensity = 1.0f;
+    Color ambient{0.45f, 0.5f, 0.6f, 1.0f};
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("color", color);
+        v.Field("intensity", intensity);
+        v.Field("ambient", ambient);
+    }
+
+    static DirectionalLight* Main();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace Engine

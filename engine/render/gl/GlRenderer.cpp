@@ -1,0 +1,510 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderComponents.h"
+
+namespace Engine {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vShadow;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    vShadow = uShadowMatrix * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 aModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0); }
+)";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+// Soft, bright lighting: sun, sky-and-ground ambient, a little rim, fog.
+const char* kLitFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float u_Opacity;
+uniform float u_Glow;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uLightDirection), 0.0);
+    // Soft edges: the mean of a 4 x 4 grid of hardware-filtered samples.
+    vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    float lit = 1.0;
+    if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
+        float bias = 0.0015;
+        lit = 0.0;
+        for (int x = -1; x <= 2; ++x) {
+            for (int y = -1; y <= 2; ++y) {
+                vec2 offset = (vec2(x, y) - 0.5) * uShadowTexel;
+                lit += texture(uShadowMap, vec3(s.xy + offset, s.z - bias));
+            }
+        }
+        lit /= 16.0;
+    }
+    sun *= mix(0.35, 1.0, lit);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 ambient = mix(uAmbient * 0.7, uAmbient * 1.15, sky);
+    vec3 toCamera = normalize(uCameraPosition - vWorld);
+    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * 0.15;
+    vec3 shaded = uColor.rgb * (ambient * mix(0.8, 1.0, lit) + uLightColor * sun * 0.85) + rim +
+                  uColor.rgb * u_Glow;
+    float distance = length(uCameraPosition - vWorld);
+    float fog = clamp((distance - 40.0) / 80.0, 0.0, 1.0);
+    fragColor = vec4(mix(shaded, uFogColor, fog), uColor.a * u_Opacity);
+}
+)";
+
+const char* kUnlitFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform float u_Opacity;
+out vec4 fragColor;
+void main() { fragColor = vec4(uColor.rgb, uColor.a * u_Opacity); }
+)";
+
+GLuint Compile(GLenum kind, const char* source, const char* name) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        glDeleteShader(shader);
+        throw Exception(std::string("The shader \"") + name + "\" does not compile: " + log);
+    }
+    return shader;
+}
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+
+    GLint Uniform(const std::string& name) {
+        auto it = uniforms.find(name);
+        if (it == uniforms.end()) {
+            it = uniforms.emplace(name, glGetUniformLocation(id, name.c_str())).first;
+        }
+        return it->second;
+    }
+};
+
+Program Link(const char* fragment, const char* name, const char* vertex = kVertexShader) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    Program program;
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(program.id, sizeof(log), nullptr, log);
+        throw Exception(std::string("The shader \"") + name + "\" does not link: " + log);
+    }
+    return program;
+}
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+};
+
+struct BatchKey {
+    const Mesh* mesh;
+    Material* material;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    size_t operator()(const BatchKey& k) const {
+        return std::hash<const void*>()(k.mesh) * 31 ^ std::hash<const void*>()(k.material);
+    }
+};
+
+struct Batch {
+    BatchKey key{};
+    std::vector<Matrix4> models;
+    float nearestDepth = 0.0f;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    std::unordered_map<std::string, Program> programs;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
+    std::vector<Batch> batches;
+    std::vector<size_t> order;
+    std::vector<Matrix4> instanceData;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    Program depth;
+    GLuint shadowMap = 0;
+    GLuint shadowFramebuffer = 0;
+    static constexpr int kShadowSize = 2048;
+
+    void CreateShadowMap() {
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    GpuMesh& Upload(const Mesh* mesh) {
+        auto it = meshes.find(mesh);
+        if (it != meshes.end()) {
+            return it->second;
+        }
+        GpuMesh gpu;
+        glGenVertexArrays(1, &gpu.vao);
+        glBindVertexArray(gpu.vao);
+        glGenBuffers(1, &gpu.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(MeshVertex)),
+                     mesh->vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glGenBuffers(1, &gpu.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+        gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(2 + i);
+            glVertexAttribDivisor(2 + i, 1);
+        }
+        glBindVertexArray(0);
+        return meshes.emplace(mesh, gpu).first->second;
+    }
+
+    Program& ProgramFor(const std::string& shader) {
+        auto it = programs.find(shader);
+        if (it == programs.end()) {
+            Log::Warning("Unknown shader \"" + shader + "\": drawing it lit");
+            it = programs.emplace(shader, programs.at("lit")).first;
+        }
+        return it->second;
+    }
+};
+
+GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {
+    _impl->programs.emplace("lit", Link(kLitFragmentShader, "lit"));
+    _impl->programs.emplace("unlit", Link(kUnlitFragmentShader, "unlit"));
+    _impl->depth = Link(kDepthFragmentShader, "shadow depth", kDepthVertexShader);
+    glGenBuffers(1, &_impl->instanceBuffer);
+    _impl->CreateShadowMap();
+}
+
+GlRenderer::~GlRenderer() {
+    for (auto& [mesh, gpu] : _impl->meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vertices);
+        glDeleteBuffers(1, &gpu.indices);
+    }
+    std::vector<GLuint> deleted;
+    for (auto& [name, program] : _impl->programs) {
+        if (std::find(deleted.begin(), deleted.end(), program.id) == deleted.end()) {
+            glDeleteProgram(program.id);
+            deleted.push_back(program.id);
+        }
+    }
+    glDeleteBuffers(1, &_impl->instanceBuffer);
+    glDeleteProgram(_impl->depth.id);
+    glDeleteFramebuffers(1, &_impl->shadowFramebuffer);
+    glDeleteTextures(1, &_impl->shadowMap);
+}
+
+void GlRenderer::Render(int width, int height) {
+    Impl& d = *_impl;
+    _stats = {};
+    Camera* camera = Camera::Main();
+    const Color sky = camera ? camera->background : Color{0.45f, 0.75f, 0.95f, 1.0f};
+    glViewport(0, 0, width, height);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera || width <= 0 || height <= 0) {
+        return;
+    }
+
+    const Matrix4 view = camera->ViewMatrix();
+    const Matrix4 viewProjection =
+        camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
+    const Vector3 cameraPosition = camera->GetTransform()->Position();
+
+    // Gather: one batch per mesh and material, kept across frames.
+    for (auto& batch : d.batches) {
+        batch.models.clear();
+    }
+    for (MeshRenderer* renderer : MeshRenderer::All()) {
+        if (!renderer->IsActiveAndEnabled()) {
+            continue;
+        }
+        BatchKey key{renderer->GetMesh(), renderer->ActiveMaterial()};
+        auto [it, added] = d.batchIndex.emplace(key, d.batches.size());
+        if (added) {
+            d.batches.push_back({key, {}, 0.0f});
+        }
+        d.batches[it->second].models.push_back(renderer->GetTransform()->LocalToWorldMatrix());
+    }
+
+    // Opaque first in any order, then transparent ones from far to near.
+    d.order.clear();
+    for (size_t i = 0; i < d.batches.size(); ++i) {
+        Batch& batch = d.batches[i];
+        if (batch.models.empty()) {
+            continue;
+        }
+        if (batch.key.material->IsTransparent()) {
+            auto depth = [&](const Matrix4& m) { return (view * m[3]).z; };
+            std::sort(batch.models.begin(), batch.models.end(),
+                      [&](const Matrix4& a, const Matrix4& b) { return depth(a) > depth(b); });
+            batch.nearestDepth = depth(batch.models.back());
+        }
+        d.order.push_back(i);
+    }
+    std::stable_sort(d.order.begin(), d.order.end(), [&](size_t a, size_t b) {
+        const Batch& x = d.batches[a];
+        const Batch& y = d.batches[b];
+        const bool tx = x.key.material->IsTransparent();
+        const bool ty = y.key.material->IsTransparent();
+        if (tx != ty) {
+            return !tx;
+        }
+        return tx && x.nearestDepth > y.nearestDepth;
+    });
+
+    // One upload of every instance of the frame.
+    d.instanceData.clear();
+    for (size_t i : d.order) {
+        const auto& models = d.batches[i].models;
+        d.instanceData.insert(d.instanceData.end(), models.begin(), models.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+    const size_t bytes = d.instanceData.size() * sizeof(Matrix4);
+    if (bytes > d.instanceCapacity) {
+        d.instanceCapacity = std::max(bytes, d.instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+
+    DirectionalLight* light = DirectionalLight::Main();
+    const Vector3 lightDirection =
+        light ? light->GetTransform()->Forward() : glm::normalize(Vector3(0.3f, -1.0f, 0.4f));
+    const Color lightColor = light ? light->color : Color{1, 1, 1, 1};
+    const float intensity = light ? light->intensity : 1.0f;
+    const Color ambient = light ? light->ambient : Color{0.5f, 0.5f, 0.55f, 1};
+
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    // The sun's view of what the camera looks at, for shadows.
+    const Vector3 forward = camera->GetTransform()->Forward();
+    Vector3 focus = cameraPosition + forward * 20.0f;
+    if (forward.y < -0.05f) {
+        focus = cameraPosition + forward * (-cameraPosition.y / forward.y);
+    }
+    const float reach = 32.0f;
+    const Vector3 up = std::abs(lightDirection.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 lightView = glm::lookAtLH(focus - lightDirection * 60.0f, focus, up);
+    const Matrix4 lightProjection = glm::orthoLH_NO(-reach, reach, -reach, reach, 1.0f, 140.0f);
+    const Matrix4 shadowMatrix = lightProjection * lightView;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
+    glViewport(0, 0, Impl::kShadowSize, Impl::kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(d.depth.id);
+    glUniformMatrix4fv(d.depth.Uniform("uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(shadowMatrix));
+    {
+        size_t first = 0;
+        for (size_t i : d.order) {
+            const Batch& batch = d.batches[i];
+            const size_t count = batch.models.size();
+            if (!batch.key.material->IsTransparent()) {
+                GpuMesh& gpu = d.Upload(batch.key.mesh);
+                glBindVertexArray(gpu.vao);
+                glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+                for (GLuint c = 0; c < 4; ++c) {
+                    glVertexAttribPointer(
+                        2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                        reinterpret_cast<void*>(first * sizeof(Matrix4) + c * sizeof(Vector4)));
+                }
+                glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(count));
+                ++_stats.drawCalls;
+            }
+            first += count;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.shadowMap);
+
+    size_t firstInstance = 0;
+    Program* current = nullptr;
+    bool blending = false;
+    for (size_t i : d.order) {
+        Batch& batch = d.batches[i];
+        Material& material = *batch.key.material;
+        Program& program = d.ProgramFor(material.shader);
+        if (&program != current) {
+            current = &program;
+            glUseProgram(program.id);
+            glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(viewProjection));
+            glUniform3f(program.Uniform("uLightDirection"), lightDirection.x, lightDirection.y,
+                        lightDirection.z);
+            glUniform3f(program.Uniform("uLightColor"), lightColor.r * intensity,
+                        lightColor.g * intensity, lightColor.b * intensity);
+            glUniform3f(program.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+            glUniform3f(program.Uniform("uCameraPosition"), cameraPosition.x, cameraPosition.y,
+                        cameraPosition.z);
+            glUniform3f(program.Uniform("uFogColor"), sky.r, sky.g, sky.b);
+            glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE,
+                               glm::value_ptr(shadowMatrix));
+            glUniform1i(program.Uniform("uShadowMap"), 0);
+            glUniform1f(program.Uniform("uShadowTexel"), 1.0f / Impl::kShadowSize);
+        }
+        const bool transparent = material.IsTransparent() || material.GetFloat("Opacity", 1) < 1;
+        if (transparent != blending) {
+            blending = transparent;
+            if (blending) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+        }
+        glUniform4f(program.Uniform("uColor"), material.color.r, material.color.g, material.color.b,
+                    material.color.a);
+        glUniform1f(program.Uniform("u_Opacity"), material.GetFloat("Opacity", 1.0f));
+        for (const auto& f : material.floats) {
+            if (f.name != "Opacity") {
+                glUniform1f(program.Uniform("u_" + f.name), f.value);
+            }
+        }
+        GpuMesh& gpu = d.Upload(batch.key.mesh);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+        const size_t count = batch.models.size();
+        auto pointAt = [&](size_t instance) {
+            for (GLuint c = 0; c < 4; ++c) {
+                glVertexAttribPointer(
+                    2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                    reinterpret_cast<void*>(instance * sizeof(Matrix4) + c * sizeof(Vector4)));
+            }
+        };
+        if (_instancing) {
+            pointAt(firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(count));
+            ++_stats.drawCalls;
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                pointAt(firstInstance + k);
+                glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+                ++_stats.drawCalls;
+            }
+        }
+        _stats.triangles += static_cast<int64_t>(batch.key.mesh->TriangleCount() * count);
+        _stats.instances += static_cast<int>(count);
+        firstInstance += count;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> flipped(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                    flipped.data() + static_cast<size_t>(y) * row);
+    }
+    for (size_t i = 3; i < flipped.size(); i += 4) {
+        flipped[i] = 255;
+    }
+    return flipped;
+}
+
+void WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        throw Exception("Unable to write the picture \"" + path + "\"");
+    }
+}
+
+}  // namespace Engine

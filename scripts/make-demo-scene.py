@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes the demo island: its materials, templates and scene, under assets/.
+
+The island is laid out here once, with a fixed hand-placed pattern, so that
+the JSON stays easy to read and to edit afterwards by hand.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
+
+
+def guid(n):
+    return f"b7a3c1e0-{n:04d}-4a5b-9c6d-{n:012d}"
+
+
+def write(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        f.write(json.dumps(data, indent=2) + "\n")
+
+
+MATERIALS = {
+    "Water": "#3fa9f5", "Sand": "#f4dca6", "Grass": "#7dd152", "Leaves": "#3fa34d",
+    "Berry": "#e8334a", "Trunk": "#8b5a2b", "Crown": "#5cbf4a", "Wood": "#c08a52",
+    "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
+}
+for i, (name, colour) in enumerate(MATERIALS.items()):
+    write(f"materials/{name}.json", {"type": "Material", "guid": guid(100 + i),
+                                     "fields": {"color": colour}})
+
+
+def renderer(mesh, material):
+    return {"type": "MeshRenderer", "fields": {"mesh": mesh, "material": f"materials/{material}.json"}}
+
+
+def shape(name, mesh, material, **placement):
+    obj = {"name": name}
+    obj.update(placement)
+    obj["components"] = [renderer(mesh, material)]
+    return obj
+
+
+berries = []
+for i in range(6):
+    a = i * 2 * math.pi / 6
+    berries.append(shape(f"Berry {i + 1}", "Sphere", "Berry",
+                         position=[round(0.52 * math.cos(a), 3), round(0.55 + 0.18 * (i % 2), 3),
+                                   round(0.52 * math.sin(a), 3)], scale=0.2))
+write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
+    "name": "Bush", "children": [
+        shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2]),
+        {"name": "Berries", "children": berries}]}})
+
+write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
+    "name": "Tree", "children": [
+        shape("Trunk", "Cylinder", "Trunk", position=[0, 0.8, 0], scale=[0.35, 1.6, 0.35]),
+        shape("Crown", "Cone", "Crown", position=[0, 2.3, 0], scale=[1.8, 2.2, 1.8]),
+        shape("Top", "Cone", "Crown", position=[0, 3.2, 0], scale=[1.2, 1.5, 1.2])]}})
+
+bushes = []
+for i in range(12):
+    a = i * 2 * math.pi / 12 + 0.3
+    r = 4.5 + (i % 3) * 1.6
+    bushes.append({"template": "templates/Bush.json", "name": f"Bush ({i + 1})",
+                   "position": [round(r * math.cos(a), 2), 0.15, round(r * math.sin(a), 2)],
+                   "rotation": [0, round(i * 37.0 % 360, 1), 0]})
+trees = []
+for i, (x, z) in enumerate([(-8, -4), (8, -5), (-7, 7), (7.5, 6.5), (-2, 9.5), (-10, 1.5), (3, -9)]):
+    trees.append({"template": "templates/Tree.json", "name": f"Tree ({i + 1})",
+                  "position": [x, 0.15, z], "scale": round(0.85 + 0.12 * (i % 3), 2)})
+rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=[s, s * 0.6, s])
+         for i, (x, z, s) in enumerate([(-4, -8, 0.9), (9.5, 0.5, 0.7), (-9, -7, 0.6)])]
+flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
+           for i, (x, z) in enumerate([(1, 2), (-2, 3), (2.5, -1.5), (-3, -2), (0.5, -3.5)])]
+planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.2 + i * 0.63],
+                scale=[2.4, 0.15, 0.55]) for i in range(8)]
+
+write("scenes/Demo.json", {"type": "Scene", "guid": guid(3), "name": "Demo", "objects": [
+    {"name": "Game", "components": [{"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}}]},
+    {"name": "Sun", "rotation": [50, -35, 0], "components": [
+        {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
+                                                "ambient": [0.5, 0.55, 0.65]}}]},
+    {"name": "Island", "children": [
+        shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
+        shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29]),
+        shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25]),
+        {"name": "Bushes", "children": bushes},
+        {"name": "Trees", "children": trees},
+        {"name": "Rocks", "children": rocks},
+        {"name": "Flowers", "children": flowers},
+        {"name": "Bridge", "position": [3, 0.05, 14.8], "rotation": [0, 0, 0], "children": [
+            {"name": "Planks", "children": planks},
+            shape("Rail Left", "Box", "Trunk", position=[-1.15, 0.35, 0], scale=[0.12, 0.12, 5.2]),
+            shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 5.2]),
+            shape("Barrier", "Box", "Barrier", position=[0, 0.5, 2.6], scale=[2.4, 0.9, 0.2])]}]},
+    {"name": "Character", "children": [
+        shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7])]},
+    {"name": "Camera Rig", "children": [
+        {"name": "Camera", "position": [0, 27, -22], "rotation": [50, 0, 0], "components": [
+            {"type": "Camera", "fields": {"fieldOfView": 45, "nearPlane": 0.3, "farPlane": 300,
+                                          "background": "#8fd3ff"}}]}]}]})
