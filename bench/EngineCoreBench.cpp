@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,44 @@ void BM_VectorOfFunctions(benchmark::State& state) {
     benchmark::DoNotOptimize(handlers.data());
 }
 BENCHMARK(BM_VectorOfFunctions)->Arg(1)->Arg(8)->Arg(64);
+
+// Both kinds interleaved in one run, so that a noisy machine moves them together.
+void BM_EventAgainstFunctions(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<Handler> handlers(n);
+    Engine::Event<int> event;
+    std::vector<std::function<void(int)>> functions;
+    for (auto& h : handlers) {
+        event.Add(&h, &Handler::OnValue);
+        functions.emplace_back([&h](int v) { h.OnValue(v); });
+    }
+    constexpr int kRounds = 256;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration eventTime{}, functionTime{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            event.Raise(1);
+        }
+        auto t1 = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            for (auto& f : functions) {
+                f(1);
+            }
+        }
+        auto t2 = Clock::now();
+        eventTime += t1 - t0;
+        functionTime += t2 - t1;
+    }
+    const double raises = static_cast<double>(state.iterations()) * kRounds;
+    state.counters["event_ns"] =
+        std::chrono::duration<double, std::nano>(eventTime).count() / raises;
+    state.counters["functions_ns"] =
+        std::chrono::duration<double, std::nano>(functionTime).count() / raises;
+    state.counters["ratio"] = static_cast<double>(eventTime.count()) / functionTime.count();
+    benchmark::DoNotOptimize(handlers.data());
+}
+BENCHMARK(BM_EventAgainstFunctions)->Arg(1)->Arg(8)->Arg(64);
 
 // 10,000 flows waiting on NextFrame(), all resumed in one frame.
 void BM_ResumeNextFrameFlows(benchmark::State& state) {
