@@ -80,6 +80,8 @@ planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.2 + i * 0.
 
 write("scenes/Demo.json", {"type": "Scene", "guid": guid(3), "name": "Demo", "objects": [
     {"name": "Game", "components": [{"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}}]},
+    {"name": "Profile", "components": [{"type": "UserManager", "fields": {
+        "_userCarrier": "profile/UserCarrier.json", "_contentTable": "profile/ContentTable.json"}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},

@@ -1,0 +1,38 @@
+#include "framework/backbone/Saving.h"
+
+#include "engine/core/Exceptions.h"
+#include "engine/platform/Application.h"
+
+namespace Zembrin::Tessel::BackBone::ContentBase {
+
+void SaveableState::Copy(const Saveable& saveable) {
+    id = saveable.GetId();
+    payload = saveable.GetPayload();
+}
+
+Saveable& SaveableState::Paste(Saveable& saveable, ContentTable* caretaker) const {
+    if (saveable.GetId() != id) {
+        throw Engine::OperationCanceledException("Ids mismatch");
+    }
+    SerializableQueue<std::string> texts = payload;
+    saveable.SetPayload(texts, caretaker);
+    return saveable;
+}
+
+}  // namespace Zembrin::Tessel::BackBone::ContentBase
+
+namespace Zembrin::Tessel {
+
+std::string StateSaver::MainLocalStatePath() {
+    return Engine::Application::PersistentDataPath() + "/main.save";
+}
+
+bool StateSaver::MainLocalStateExists() {
+    return LocalStateExists(MainLocalStatePath());
+}
+
+bool StateSaver::LocalStateExists(const std::string& path) {
+    return Engine::FileExists(path);
+}
+
+}  // namespace Zembrin::Tessel

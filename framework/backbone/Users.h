@@ -1,0 +1,203 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Asset.h"
+#include "engine/core/Event.h"
+#include "engine/objects/Component.h"
+#include "framework/backbone/Content.h"
+
+namespace Zembrin::Tessel::Backbone::Users {
+
+class User;
+class UserCreator;
+
+class IReset {
+public:
+    virtual ~IReset() = default;
+    virtual void Reset() = 0;
+};
+
+class IUserComponent : public virtual IIdentified {
+public:
+    // The profile that owns the component; null until assigned.
+    virtual std::shared_ptr<User> GetUser() const = 0;
+    virtual void AssignUser(const std::shared_ptr<User>& user) = 0;
+    virtual bool CanLoad(const std::vector<IUserComponent*>& loadedComponents) const = 0;
+    virtual IContent& AsContent() = 0;
+};
+
+// The creator of one kind of user component; lists the kinds whose saved
+// state must be loaded before this one's.
+class UserComponentCreator : public Creator {
+public:
+    const std::vector<UserComponentCreator*>& RequiredComponents() const {
+        return _requiredComponents;
+    }
+    // True when every required creator is the model of a loaded component.
+    bool CanLoad(const std::vector<IUserComponent*>& loadedComponents) const;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_requiredComponents", _requiredComponents);
+    }
+
+protected:
+    std::vector<UserComponentCreator*> _requiredComponents;
+};
+
+template <class TCreator>
+class UserComponent : public Content<TCreator>, public IUserComponent {
+public:
+    Engine::Event<> UserAssigned;
+
+    Id GetId() const override { return Content<TCreator>::GetId(); }
+    std::shared_ptr<User> GetUser() const override { return _user.lock(); }
+
+    // "User is already set" (null reference) when it has one.
+    void AssignUser(const std::shared_ptr<User>& user) override {
+        if (_assigned) {
+            throw Engine::NullReferenceException("User is already set");
+        }
+        _user = user;
+        _assigned = true;
+        UserAssigned.Raise();
+    }
+
+    bool CanLoad(const std::vector<IUserComponent*>& loadedComponents) const override {
+        return this->SpecificModel()->CanLoad(loadedComponents);
+    }
+
+    IContent& AsContent() override { return *this; }
+
+private:
+    std::weak_ptr<User> _user;
+    bool _assigned = false;
+};
+
+// What became of each component when a saved profile was applied.
+struct ComponentLoadOutcome {
+    enum class Kind { Loaded, KeptFresh, Failed };
+    IUserComponent* component = nullptr;
+    Kind kind = Kind::KeptFresh;
+    std::string error;
+    int order = -1;  // when its entry was applied, counting from 0
+};
+
+// The player profile: no data of its own, an ordered list of components.
+class User final : public Content<UserCreator>,
+                   public IReset,
+                   public std::enable_shared_from_this<User> {
+public:
+    // The saved record of the whole profile.
+    struct UserState final : IState<User, ContentTable> {
+        std::vector<Saveable::State> componentStates;
+
+        void Copy(const User& user) override;
+        User& Paste(User& user, ContentTable* caretaker) const override;
+
+        template <class V>
+        void Reflect(V& v) {
+            v.Field("componentStates", componentStates);
+        }
+    };
+
+    User();
+
+    // The first component that is a T; InvalidOperationException when none is.
+    template <class T>
+    std::shared_ptr<T> GetComponent() const {
+        for (const auto& component : _components) {
+            if (auto typed = std::dynamic_pointer_cast<T>(component)) {
+                return typed;
+            }
+        }
+        throw Engine::InvalidOperationException("Sequence contains no matching element");
+    }
+
+    const std::vector<std::shared_ptr<IUserComponent>>& Components() const { return _components; }
+
+    void Reset() override;
+
+    SerializableQueue<std::string> GetPayload() const override;
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override;
+
+    // One outcome per component of the last saved profile applied to it.
+    const std::vector<ComponentLoadOutcome>& LastLoadOutcomes() const { return _lastLoad; }
+
+private:
+    void BuildComponents();
+
+    std::vector<std::shared_ptr<IUserComponent>> _components;
+    std::vector<ComponentLoadOutcome> _lastLoad;
+};
+
+class UserCreator final : public Creator {
+public:
+    const std::vector<UserComponentCreator*>& ComponentCreators() const {
+        return _componentCreators;
+    }
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_componentCreators", _componentCreators);
+    }
+
+protected:
+    std::shared_ptr<IContent> CreateConcreteInstance() override;
+
+private:
+    std::vector<UserComponentCreator*> _componentCreators;
+};
+
+// The one shared holder of the current profile. Resets itself when the
+// asset is loaded, so a profile exists as soon as the carrier does.
+class UserCarrier final : public Engine::Asset {
+public:
+    std::shared_ptr<User> Current;
+
+    UserCreator* DefaultUserCreator() const { return _defaultUser; }
+    // A fresh profile from the default creator; nothing happens without one.
+    void Reset();
+    void OnEnable() override { Reset(); }
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_defaultUser", _defaultUser);
+    }
+
+private:
+    UserCreator* _defaultUser = nullptr;
+};
+
+// The profile manager: resets the profile and loads "main.save" over it when
+// created; saves on pause, on quit and when destroyed.
+class UserManager final : public Engine::Component {
+public:
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_userCarrier", _userCarrier);
+        v.Field("_contentTable", _contentTable);
+    }
+
+    void Save();
+
+    // Exposed for tools and tests that load as the game does.
+    void Load();
+
+protected:
+    void Awake() override { Load(); }
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override { Save(); }
+    void OnDestroy() override { Save(); }
+
+private:
+    UserCarrier* _userCarrier = nullptr;
+    ContentTable* _contentTable = nullptr;
+    // The file on disk could not be applied: keep it aside before it is replaced.
+    bool _setAsideBeforeSave = false;
+};
+
+}  // namespace Zembrin::Tessel::Backbone::Users

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/platform/Localization.h"
+#include "framework/backbone/Reactive.h"
+#include "framework/backbone/Users.h"
+
+namespace Zembrin::Tessel::Backbone::Users::Components {
+
+// Makes a component from the payload hooks' one record: the base payload
+// plus the record's JSON, and back from the front text.
+template <class TRecord, class TComponent>
+SerializableQueue<std::string> PayloadWith(const TComponent& component,
+                                           SerializableQueue<std::string> base) {
+    TRecord record;
+    record.Copy(component);
+    base.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(record));
+    return base;
+}
+
+template <class TRecord, class TComponent>
+void ApplyFrontRecord(TComponent& component, SerializableQueue<std::string>& payload,
+                      ContentTable* caretaker, const char* what) {
+    const auto record =
+        ::Tessel::Core::Backbone::Serializer::Deserialize<TRecord>(payload.Dequeue(), what);
+    record.Paste(component, caretaker);
+}
+
+// --- Audio ---------------------------------------------------------------
+
+class AudioSettingsComponent;
+
+class AudioSettingsComponentCreator final : public UserComponentCreator {
+public:
+    float InitialMasterVolume() const { return _initialMasterVolume; }
+    bool InitialMasterState() const { return _initialMasterState; }
+    float InitialSfxVolume() const { return _initialSfxVolume; }
+    bool InitialSfxState() const { return _initialSfxState; }
+    float InitialMusicVolume() const { return _initialMusicVolume; }
+    bool InitialMusicState() const { return _initialMusicState; }
+
+    template <class V>
+    void Reflect(V& v) {
+        UserComponentCreator::Reflect(v);
+        v.Field("_initialMasterVolume", _initialMasterVolume);
+        v.Field("_initialMasterState", _initialMasterState);
+        v.Field("_initialSfxVolume", _initialSfxVolume);
+        v.Field("_initialSfxState", _initialSfxState);
+        v.Field("_initialMusicVolume", _initialMusicVolume);
+        v.Field("_initialMusicState", _initialMusicState);
+    }
+
+protected:
+    std::shared_ptr<IContent> CreateConcreteInstance() override;
+
+private:
+    float _initialMasterVolume = 1.0f;
+    bool _initialMasterState = true;
+    float _initialSfxVolume = 1.0f;
+    bool _initialSfxState = true;
+    float _initialMusicVolume = 1.0f;
+    bool _initialMusicState = true;
+};
+
+struct AudioSettingsState final : IState<AudioSettingsComponent, ContentTable> {
+    float masterVolume = 1.0f;
+    bool masterState = true;
+    float sfxVolume = 1.0f;
+    bool sfxState = true;
+    float musicVolume = 1.0f;
+    bool musicState = true;
+
+    void Copy(const AudioSettingsComponent& component) override;
+    AudioSettingsComponent& Paste(AudioSettingsComponent& component,
+                                  ContentTable* caretaker) const override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("masterVolume", masterVolume);
+        v.Field("masterState", masterState);
+        v.Field("sfxVolume", sfxVolume);
+        v.Field("sfxState", sfxState);
+        v.Field("musicVolume", musicVolume);
+        v.Field("musicState", musicState);
+    }
+};
+
+class AudioSettingsComponent final : public UserComponent<AudioSettingsComponentCreator> {
+public:
+    AudioSettingsComponent();
+
+    Reactive<float> MasterVolume{1.0f};
+    Reactive<bool> MasterState{true};
+    Reactive<float> SfxVolume{1.0f};
+    Reactive<bool> SfxState{true};
+    Reactive<float> MusicVolume{1.0f};
+    Reactive<bool> MusicState{true};
+
+    SerializableQueue<std::string> GetPayload() const override {
+        return PayloadWith<AudioSettingsState>(*this, Saveable::GetPayload());
+    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
+        ApplyFrontRecord<AudioSettingsState>(*this, payload, caretaker, "the audio settings");
+    }
+
+private:
+    void OnModelSet();
+};
+
+// --- Localization --------------------------------------------------------
+
+class LocalizationComponent;
+
+class LocalizationComponentCreator final : public UserComponentCreator {
+public:
+    bool ShouldForceLanguageChange() const { return _shouldForceLanguageChange; }
+
+    template <class V>
+    void Reflect(V& v) {
+        UserComponentCreator::Reflect(v);
+        v.Field("_shouldForceLanguageChange", _shouldForceLanguageChange);
+    }
+
+protected:
+    std::shared_ptr<IContent> CreateConcreteInstance() override;
+
+private:
+    bool _shouldForceLanguageChange = false;
+};
+
+struct LocalizationState final : IState<LocalizationComponent, ContentTable> {
+    Engine::LocaleIdentifier LocaleId;
+
+    void Copy(const LocalizationComponent& component) override;
+    LocalizationComponent& Paste(LocalizationComponent& component,
+                                 ContentTable* caretaker) const override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("LocaleId", LocaleId);
+    }
+};
+
+class LocalizationComponent final : public UserComponent<LocalizationComponentCreator> {
+public:
+    Engine::LocaleIdentifier LocaleId;
+
+    void RememberLocale(const Engine::Locale& locale);
+    // A locale the game does not offer is remembered but not selected.
+    void RememberLocale(const Engine::LocaleIdentifier& localeId);
+
+    SerializableQueue<std::string> GetPayload() const override {
+        return PayloadWith<LocalizationState>(*this, Saveable::GetPayload());
+    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
+        ApplyFrontRecord<LocalizationState>(*this, payload, caretaker, "the language setting");
+    }
+};
+
+// --- Nickname ------------------------------------------------------------
+
+class NicknameComponent;
+
+class NicknameComponentCreator final : public UserComponentCreator {
+public:
+    template <class V>
+    void Reflect(V& v) {
+        UserComponentCreator::Reflect(v);
+    }
+
+protected:
+    std::shared_ptr<IContent> CreateConcreteInstance() override;
+};
+
+struct NicknameState final : IState<NicknameComponent, ContentTable> {
+    std::optional<std::string> nickname;
+
+    void Copy(const NicknameComponent& component) override;
+    NicknameComponent& Paste(NicknameComponent& component, ContentTable* caretaker) const override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("nickname", nickname);
+    }
+};
+
+class NicknameComponent final : public UserComponent<NicknameComponentCreator> {
+public:
+    std::optional<std::string> Nickname;  // absent at first
+
+    void SetNickname(std::optional<std::string> text) { Nickname = std::move(text); }
+
+    SerializableQueue<std::string> GetPayload() const override {
+        return PayloadWith<NicknameState>(*this, Saveable::GetPayload());
+    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
+        ApplyFrontRecord<NicknameState>(*this, payload, caretaker, "the nickname");
+    }
+};
+
+}  // namespace Zembrin::Tessel::Backbone::Users::Components

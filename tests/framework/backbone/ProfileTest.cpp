@@ -1,0 +1,380 @@
+// The content scheme, the profile and its components, and the save file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "framework/backbone/components/Inventory.h"
+#include "framework/backbone/components/SettingsComponents.h"
+#include "game/screens/VibrationSettingsComponent.h"
+#include "tests/support/ProfileFixture.h"
+
+namespace {
+
+using namespace Zembrin::Tessel::Backbone;
+using namespace Zembrin::Tessel::Backbone::Users;
+using namespace Zembrin::Tessel::Backbone::Users::Components;
+using Testing::TestItem;
+using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
+
+class ProfileTest : public Testing::ProfileFixture {};
+
+TEST_F(ProfileTest, CreatorsMakeContentThatTakesTheirId) {
+    auto* hat = database.Load<Creator>("items/Hat.json");
+    auto item = hat->Create<TestItem>();
+    EXPECT_EQ(item->Model(), hat);
+    EXPECT_EQ(item->GetId(), Id("00000000-0000-4000-8000-00000000b002"));
+    try {
+        hat->Create<User>();
+        FAIL();
+    } catch (const Engine::InvalidCastException& e) {
+        EXPECT_STREQ(e.what(), "Unable to cast");
+    }
+    try {
+        item->SetModel(hat);
+        FAIL();
+    } catch (const Engine::OperationCanceledException& e) {
+        EXPECT_STREQ(e.what(), "Model is already set!");
+    }
+    TestItem fresh;
+    EXPECT_THROW(fresh.SetModel(nullptr), Engine::NullReferenceException);
+    User user;
+    try {
+        user.SetModel(hat);
+        FAIL();
+    } catch (const Engine::OperationCanceledException& e) {
+        EXPECT_STREQ(e.what(), "Not correct model type caught");
+    }
+    EXPECT_EQ(user.Model(), nullptr);
+}
+
+TEST_F(ProfileTest, TableQueriesNarrowThenMatchInOrder) {
+    auto* table = database.Load<ContentTable>("Table.json");
+    auto* hat = database.Load<IdentifiedAsset>("items/Hat.json");
+    EXPECT_EQ((*table)[Id("00000000-0000-4000-8000-00000000b002")], hat);
+    try {
+        (*table)[Id("nope")];
+        FAIL();
+    } catch (const Engine::NullReferenceException& e) {
+        EXPECT_STREQ(e.what(), "No result for query");
+    }
+    try {
+        (*table)[Id()];
+        FAIL();
+    } catch (const Engine::NullReferenceException& e) {
+        EXPECT_STREQ(e.what(), "Id is not set");
+    }
+    auto nullable =
+        table->ProcessQuery(IdQuery<NullableItemResponse<Creator>, Creator>(Id("nope")));
+    EXPECT_FALSE(nullable.ResultWasSet);
+    EXPECT_EQ(nullable.Result, nullptr);
+    // Narrowed to creators first: the user creator, two items and a component creator.
+    auto all = table->ProcessQuery(GenericTypeQuery<ItemsCollectionResponse<Creator>, Creator>());
+    EXPECT_EQ(all.Result().size(), 4u);
+    auto items = table->ProcessQuery(TypeQuery<ItemsCollectionResponse<Creator>, Creator>(
+        TypeDescriptor<Creator>::Of<Testing::TestItemCreator>()));
+    EXPECT_EQ(items.Result().size(), 2u);
+    EXPECT_THROW((table->ProcessQuery(TypeQuery<ItemResponse<Creator>, Creator>())),
+                 Engine::NullReferenceException);
+    EXPECT_THROW((table->ProcessQuery(PredicateQuery<ItemResponse<Creator>, Creator>())),
+                 Engine::NullReferenceException);
+    EXPECT_TRUE(table->Contains(hat->GetId()));
+    EXPECT_FALSE(table->Contains(Id("")));
+    EXPECT_EQ(FindItem<Testing::TestItemCreator>(*table)->GetId(),
+              Id("00000000-0000-4000-8000-00000000b001"));
+    EXPECT_THROW(GetRandomItem<UserCarrier>(*table), Engine::InvalidOperationException);
+    EXPECT_EQ(GetItems<Testing::TestItemCreator>(*table).size(), 2u);
+}
+
+TEST_F(ProfileTest, AFreshProfileHoldsEveryComponentInCreatorOrder) {
+    auto user = Current();
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->Components().size(), 5u);
+    EXPECT_EQ(user->GetId(), Id("00000000-0000-4000-8000-00000000c001"));
+    auto audio = user->GetComponent<AudioSettingsComponent>();
+    EXPECT_FLOAT_EQ(audio->MasterVolume.Value(), 1.0f);
+    EXPECT_FLOAT_EQ(audio->MusicVolume.Value(), 0.5f);
+    EXPECT_TRUE(audio->MasterState.Value());
+    EXPECT_FALSE(user->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_FALSE(user->GetComponent<NicknameComponent>()->Nickname);
+    EXPECT_TRUE(user->GetComponent<Inventory>()->Items().empty());
+    EXPECT_EQ(audio->GetUser(), user);
+    EXPECT_THROW(audio->AssignUser(user), Engine::NullReferenceException);
+
+    auto* emptyCarrier = database.Load<UserCarrier>("EmptyCarrier.json");
+    EXPECT_EQ(emptyCarrier->Current, nullptr);  // no creator: nothing to make
+    Carrier().Reset();
+    EXPECT_NE(Current(), user);
+    EXPECT_NE(Current()->GetComponent<AudioSettingsComponent>(), audio);
+}
+
+TEST_F(ProfileTest, FreshSaveOfASmallProfileIsExactlyTheExpectedText) {
+    auto user = database.Load<UserCreator>("Small.json")->Create<User>();
+    ASSERT_TRUE(Zembrin::Tessel::StateSaver::SaveMainLocalState(user->GetState()));
+    const std::string expected =
+        Engine::ReadAllText(std::string(BRAMBLEWICK_TEST_DATA) + "/saves/fresh-small.save");
+    EXPECT_EQ(SaveText(), expected);
+}
+
+TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
+    auto* scene = StartGame();
+    auto user = Current();
+    auto audio = user->GetComponent<AudioSettingsComponent>();
+    audio->MasterState = false;
+    audio->SfxVolume = 0.25f;
+    audio->MusicVolume = 0.1f + 0.2f;
+    user->GetComponent<VibrationSettingsComponent>()->IsOn = true;
+    user->GetComponent<NicknameComponent>()->SetNickname("Bob \"the\" \\ Berry");
+    Engine::Localization::SetAvailableLocales({{{"en"}, "English"}, {{"de"}, "Deutsch"}});
+    user->GetComponent<LocalizationComponent>()->RememberLocale(Engine::LocaleIdentifier{"de"});
+    auto inventory = user->GetComponent<Inventory>();
+    inventory->Add(*database.Load<Creator>("items/Hat.json"));
+    std::static_pointer_cast<TestItem>(inventory->Items().back())->uses = 7;
+    loop->SetPaused(true);
+    const std::string saved = SaveText();
+    StopGame(scene);
+    EXPECT_EQ(SaveText(), saved);  // teardown saves the same profile again
+
+    Engine::Localization::SetSelectedLocale({"en"});
+    scene = StartGame();
+    auto loaded = Current();
+    EXPECT_NE(loaded, user);
+    auto audio2 = loaded->GetComponent<AudioSettingsComponent>();
+    EXPECT_FALSE(audio2->MasterState.Value());
+    EXPECT_FLOAT_EQ(audio2->SfxVolume.Value(), 0.25f);
+    EXPECT_EQ(audio2->MusicVolume.Value(), 0.1f + 0.2f);  // the same float, bit for bit
+    EXPECT_TRUE(loaded->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_EQ(loaded->GetComponent<NicknameComponent>()->Nickname,
+              std::optional<std::string>("Bob \"the\" \\ Berry"));
+    EXPECT_EQ(loaded->GetComponent<LocalizationComponent>()->LocaleId.Code(), "de");
+    ASSERT_NE(Engine::Localization::SelectedLocale(), nullptr);
+    EXPECT_EQ(Engine::Localization::SelectedLocale()->Identifier.Code(), "de");
+    // The default badge, then the saved hat with its counter.
+    auto items = loaded->GetComponent<Inventory>()->Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->GetId(), Id("00000000-0000-4000-8000-00000000b001"));
+    EXPECT_EQ(std::static_pointer_cast<TestItem>(items[1])->uses, 7);
+    for (const auto& outcome : loaded->LastLoadOutcomes()) {
+        EXPECT_EQ(outcome.kind, ComponentLoadOutcome::Kind::Loaded);
+    }
+    StopGame(scene);
+    Engine::Localization::SetAvailableLocales({{{"en"}, "English"}});
+}
+
+TEST_F(ProfileTest, PauseSavesAndResumeDoesNot) {
+    auto* scene = StartGame();
+    EXPECT_FALSE(Engine::FileExists(SavePath()));
+    loop->SetPaused(true);
+    EXPECT_TRUE(Engine::FileExists(SavePath()));
+    std::filesystem::remove(SavePath());
+    loop->SetPaused(false);
+    EXPECT_FALSE(Engine::FileExists(SavePath()));
+    loop->Quit();
+    EXPECT_TRUE(Engine::FileExists(SavePath()));
+    StopGame(scene);
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string text;
+    const char* logged;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BrokenSaves : public Testing::ProfileFixture,
+                    public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenSaves, KeepTheFreshProfileAndTheOldFileAside) {
+    WriteSave(GetParam().text);
+    auto* scene = StartGame();
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Exception, GetParam().logged) ||
+                log.Sink().Contains(Engine::LogLevel::Error, GetParam().logged))
+        << GetParam().logged;
+    EXPECT_FALSE(Current()->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    StopGame(scene);  // saves the fresh profile
+    EXPECT_EQ(Engine::ReadAllText(SavePath() + ".unreadable"), GetParam().text);
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "main.save.unreadable"));
+    EXPECT_NE(SaveText(), GetParam().text);
+
+    // A second bad file goes beside the first, not over it.
+    WriteSave(GetParam().text);
+    StopGame(StartGame());
+    EXPECT_TRUE(Engine::FileExists(SavePath() + ".unreadable.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, BrokenSaves,
+    ::testing::Values(
+        BrokenCase{"EmptyObject", "{}", "Ids mismatch"},
+        BrokenCase{"Malformed", "{\"id\":{\"_guid\":", "the text ends"},
+        BrokenCase{"NotJson", "garbage", "unexpected character"},
+        BrokenCase{
+            "OtherProfile",
+            R"({"id":{"_guid":"someone-else"},"payload":{"_items":["{\"componentStates\":[]}"]}})",
+            "Ids mismatch"},
+        BrokenCase{
+            "BadProfileText",
+            R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":["{nope"]}})",
+            "the profile's record"},
+        BrokenCase{
+            "NoProfileText",
+            R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":[]}})",
+            "IndexOutOfRangeException"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A level-2 text with entries for the nickname (which requires the vibration
+// component) before the vibration entry, an unknown component and a broken one.
+std::string SaveWith(const std::string& componentStates) {
+    std::string level2 = "{\"componentStates\":[" + componentStates + "]}";
+    std::string escaped;
+    for (char c : level2) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":[")" +
+           escaped + "\"]}}";
+}
+
+std::string Entry(const char* id, const std::string& record) {
+    std::string escaped;
+    for (char c : record) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return std::string(R"({"id":{"_guid":")") + id + R"("},"payload":{"_items":[")" + escaped +
+           "\"]}}";
+}
+
+TEST_F(ProfileTest, ComponentsLoadAfterWhatTheyRequireAndUnknownEntriesAreDropped) {
+    WriteSave(SaveWith(Entry("00000000-0000-4000-8000-00000000a004", R"({"nickname":"Ann"})") +
+                       "," + Entry("retired-component", R"({"x":1})") + "," +
+                       Entry("00000000-0000-4000-8000-00000000a001", R"({"masterVolume":"loud"})") +
+                       "," + Entry("00000000-0000-4000-8000-00000000a002", R"({"IsOn":true})")));
+    auto* scene = StartGame();
+    auto user = Current();
+    EXPECT_EQ(user->GetComponent<NicknameComponent>()->Nickname, std::optional<std::string>("Ann"));
+    EXPECT_TRUE(user->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    // The broken audio record is logged; the rest loads.
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "masterVolume"));
+    const auto& outcomes = user->LastLoadOutcomes();
+    ASSERT_EQ(outcomes.size(), 5u);
+    EXPECT_EQ(outcomes[0].kind, ComponentLoadOutcome::Kind::Failed);
+    EXPECT_EQ(outcomes[1].kind, ComponentLoadOutcome::Kind::Loaded);
+    EXPECT_EQ(outcomes[2].kind, ComponentLoadOutcome::Kind::KeptFresh);
+    EXPECT_EQ(outcomes[3].kind, ComponentLoadOutcome::Kind::Loaded);
+    // The nickname requires the vibration setting: applied after it, whatever the file's order.
+    EXPECT_GT(outcomes[3].order, outcomes[1].order);
+    StopGame(scene);
+    EXPECT_EQ(SaveText().find("retired-component"), std::string::npos);
+    EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable"));
+}
+
+TEST_F(ProfileTest, AComponentWhoseRequirementNeverLoadsIsStillApplied) {
+    // No vibration entry: the nickname's requirement never loads.
+    WriteSave(SaveWith(Entry("00000000-0000-4000-8000-00000000a004", R"({"nickname":"Lone"})")));
+    auto* scene = StartGame();
+    EXPECT_EQ(Current()->GetComponent<NicknameComponent>()->Nickname,
+              std::optional<std::string>("Lone"));
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "never loaded"));
+    StopGame(scene);
+}
+
+TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
+    WriteSave(SaveWith(Entry("00000000-0000-4000-8000-00000000a002", R"({"IsOn":true})")));
+    const std::string before = SaveText();
+    auto* scene = StartGame();
+    std::filesystem::create_directories(SavePath() + ".tmp");  // the write cannot start
+    loop->SetPaused(true);
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "main.save.tmp"));
+    EXPECT_EQ(SaveText(), before);
+    std::filesystem::remove_all(SavePath() + ".tmp");
+    StopGame(scene);
+}
+
+TEST_F(ProfileTest, SettingsLoadRaisesTheirEvents) {
+    auto* scene = StartGame();
+    auto audio = Current()->GetComponent<AudioSettingsComponent>();
+    // Same values as the defaults: the load sets but changes nothing.
+    int sets = 0, changes = 0;
+    auto onSet = Engine::Delegate<bool>::Kept([&](bool) { ++sets; });
+    auto onChange = Engine::Delegate<bool>::Kept([&](bool) { ++changes; });
+    audio->MasterState.ValueSet().Add(onSet);
+    audio->MasterState.ValueChanged().Add(onChange);
+    AudioSettingsState state;
+    state.Copy(*audio);
+    state.Paste(*audio, nullptr);
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(changes, 0);
+    state.masterState = false;
+    state.Paste(*audio, nullptr);
+    EXPECT_EQ(sets, 2);
+    EXPECT_EQ(changes, 1);
+    StopGame(scene);
+}
+
+TEST_F(ProfileTest, AnUnavailableLocaleIsRememberedWithoutFailing) {
+    WriteSave(
+        SaveWith(Entry("00000000-0000-4000-8000-00000000a003", R"({"LocaleId":{"m_Code":"xx"}})")));
+    Engine::Localization::SetSelectedLocale({"en"});
+    auto* scene = StartGame();
+    EXPECT_EQ(Current()->GetComponent<LocalizationComponent>()->LocaleId.Code(), "xx");
+    EXPECT_EQ(Engine::Localization::SelectedLocale()->Identifier.Code(), "en");
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Error), 0u);
+    StopGame(scene);
+}
+
+TEST_F(ProfileTest, InventoryRules) {
+    auto inventory = Current()->GetComponent<Inventory>();
+    auto* hat = database.Load<Creator>("items/Hat.json");
+    int changed = 0;
+    inventory->Changed.Add(Engine::Delegate<>::Kept([&] { ++changed; }));
+    auto first = inventory->Add(*hat);
+    try {
+        inventory->Add(*hat);  // items are exclusive here
+        FAIL();
+    } catch (const Engine::OperationCanceledException& e) {
+        EXPECT_STREQ(e.what(), "Item Id is contained in inventory");
+    }
+    try {
+        inventory->Add(first);
+        FAIL();
+    } catch (const Engine::OperationCanceledException& e) {
+        EXPECT_STREQ(e.what(), "Item is already in inventory");
+    }
+    auto second = hat->Create();
+    inventory->Add(second);  // an object of its own: allowed
+    inventory->Remove(hat->GetId());
+    ASSERT_EQ(inventory->Items().size(), 1u);
+    EXPECT_EQ(inventory->Items()[0], second);  // only the first with that Id went
+    try {
+        inventory->Remove(first.get());
+        FAIL();
+    } catch (const Engine::OperationCanceledException& e) {
+        EXPECT_STREQ(e.what(), "Item is not in inventory");
+    }
+    EXPECT_EQ(changed, 3);
+    auto none = inventory->ProcessQuery(GenericTypeQuery<NullableItemResponse<User>, User>());
+    EXPECT_FALSE(none.ResultWasSet);
+}
+
+TEST_F(ProfileTest, InventoryLoadDropsItemsTheTableNoLongerLists) {
+    const std::string inventoryRecord = R"({"itemStates":[)" +
+                                        Entry("00000000-0000-4000-8000-00000000b003", "1") + "," +
+                                        Entry("00000000-0000-4000-8000-00000000b002", "4") + "]}";
+    WriteSave(SaveWith(Entry("00000000-0000-4000-8000-00000000a005", inventoryRecord)));
+    auto* scene = StartGame();
+    auto items = Current()->GetComponent<Inventory>()->Items();
+    ASSERT_EQ(items.size(), 2u);  // the default badge and the hat; the retired one is gone
+    EXPECT_EQ(items[1]->GetId(), Id("00000000-0000-4000-8000-00000000b002"));
+    EXPECT_EQ(std::static_pointer_cast<TestItem>(items[1])->uses, 4);
+    StopGame(scene);
+}
+
+}  // namespace
