@@ -3,6 +3,7 @@
 #include "engine/assets/ObjectTree.h"
 #include "engine/reflection/Registration.h"
 #include "framework/backbone/BackboneTypes.h"
+#include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "game/startup/Heartbeat.h"
 
@@ -13,6 +14,11 @@ void RegisterGameTypes() {
     Tessel::Backbone::RegisterBackboneTypes();
     Engine::Register<Users::VibrationSettings::VibrationSettingsComponentCreator, Engine::Asset>(
         "VibrationSettingsComponentCreator");
+    using namespace Users::Upgrades;
+    Engine::Register<FloatStatUpgradesCreator, Engine::Asset>("FloatStatUpgradesCreator");
+    Engine::Register<IntStatUpgradesCreator, Engine::Asset>("IntStatUpgradesCreator");
+    Engine::Register<UintStatUpgradesCreator, Engine::Asset>("UintStatUpgradesCreator");
+    Engine::Register<UpgradesComponentCreator, Engine::Asset>("UpgradesComponentCreator");
     Engine::Register<Zembrin::Bramblewick::Startup::Heartbeat, Engine::Component>("Heartbeat");
 }
 

@@ -1,8 +1,11 @@
 #include "framework/backbone/BackboneTypes.h"
 
 #include "engine/reflection/Registration.h"
+#include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"
+#include "framework/backbone/economics/Economics.h"
+#include "framework/backbone/stats/Stats.h"
 
 namespace Zembrin::Tessel::Backbone {
 
@@ -17,6 +20,20 @@ void RegisterBackboneTypes() {
     Engine::Register<NicknameComponentCreator, Engine::Asset>("NicknameComponentCreator");
     Engine::Register<InventoryCreator, Engine::Asset>("InventoryCreator");
     Engine::Register<UserManager, Engine::Component>("UserManager");
+
+    using namespace Economics;
+    Engine::Register<Currency, Engine::Asset>("Currency");
+    Engine::Register<CurrenciesCollection, Engine::Asset>("CurrenciesCollection");
+    Engine::Register<EconomicComponentCreator, Engine::Asset>("EconomicComponentCreator");
+    Engine::Register<Rewards::CurrencyReward, Rewards::UserReward>("CurrencyReward");
+    Engine::Register<Rewards::UserRewardsCollection, Rewards::UserReward>("UserRewardsCollection");
+
+    using namespace ZembrinGames::Tessel::Stats;
+    Engine::Register<FloatStatModel, Engine::Asset>("FloatStatModel");
+    Engine::Register<IntStatModel, Engine::Asset>("IntStatModel");
+    Engine::Register<UintStatModel, Engine::Asset>("UintStatModel");
+    Engine::Register<StatsContainerCreator, Engine::Asset>("StatsContainerCreator");
+    Engine::Register<StatsComponentCreator, Engine::Asset>("StatsComponentCreator");
 }
 
 }  // namespace Zembrin::Tessel::Backbone

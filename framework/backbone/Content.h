@@ -12,6 +12,10 @@
 #include "framework/backbone/Identifiers.h"
 #include "framework/backbone/Saving.h"
 
+namespace Zembrin::Tessel::Economics {
+class CurrenciesCollection;
+}
+
 namespace Zembrin::Tessel::Backbone {
 
 using BackBone::ContentBase::Saveable;
@@ -49,7 +53,7 @@ public:
         return cast;
     }
 
-    Id GetId() const override { return IdentifiedAsset::GetId(); }
+    const Id& GetId() const override { return IdentifiedAsset::GetId(); }
 
 protected:
     virtual std::shared_ptr<IContent> CreateConcreteInstance() = 0;
@@ -62,7 +66,10 @@ public:
     ICreator* Model() const override { return _model; }
     TModel* SpecificModel() const { return _model; }
     // A content has no Id of its own: its model's, or absent before one is set.
-    Id GetId() const override { return _model ? _model->GetId() : Id(); }
+    const Id& GetId() const override {
+        static const Id absent;
+        return _model ? _model->GetId() : absent;
+    }
 
     void SetModel(ICreator* model) override {
         if (_model) {
@@ -316,13 +323,21 @@ public:
 };
 
 // Every identified asset the saved profile may name, so that stored Ids can
-// be turned back into creators.
+// be turned back into creators; and the currencies the balances name.
 class ContentTable : public IdentifiedScriptableTable<IdentifiedAsset> {
 public:
+    Economics::CurrenciesCollection* GetCurrenciesCollection() const {
+        return _currenciesCollection;
+    }
+
     template <class V>
     void Reflect(V& v) {
         ScriptableTable::Reflect(v);
+        v.Field("_currenciesCollection", _currenciesCollection);
     }
+
+private:
+    Economics::CurrenciesCollection* _currenciesCollection = nullptr;
 };
 
 // --- Extension operations on anything with Items() of identified items ------

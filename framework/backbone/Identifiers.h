@@ -40,7 +40,7 @@ private:
 class IIdentified {
 public:
     virtual ~IIdentified() = default;
-    virtual Id GetId() const = 0;
+    virtual const Id& GetId() const = 0;
 };
 
 }  // namespace Zembrin::Tessel::Backbone::Identifiers
@@ -61,7 +61,7 @@ using Identifiers::IIdentified;
 class IdentifiedObject : public virtual IIdentified {
 public:
     IdentifiedObject() : _id(Id::Regular()) {}
-    Id GetId() const override { return _id; }
+    const Id& GetId() const override { return _id; }
     void SetIdentifier(Id id) { _id = std::move(id); }
 
     template <class V>
@@ -76,18 +76,23 @@ private:
 // An editor-authored asset whose Id is the GUID its file stores.
 class IdentifiedAsset : public Engine::Asset, public virtual IIdentified {
 public:
-    Id GetId() const override { return Guid().empty() ? _generated : Id(Guid()); }
+    const Id& GetId() const override {
+        if (!_id) {
+            // A loaded asset's GUID; one made in code gets a new random one.
+            _id = Guid().empty() ? Id::Regular() : Id(Guid());
+        }
+        return *_id;
+    }
 
 private:
-    // An asset made in code rather than loaded still has an identity.
-    Id _generated = Id::Regular();
+    mutable std::optional<Id> _id;
 };
 
 // A scene component with a stored Id.
 class IdentifiedBehaviour : public Engine::Component, public virtual IIdentified {
 public:
     IdentifiedBehaviour() : _id(Id::Regular()) {}
-    Id GetId() const override { return _id; }
+    const Id& GetId() const override { return _id; }
 
     template <class V>
     void Reflect(V& v) {

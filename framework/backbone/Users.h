@@ -53,7 +53,7 @@ class UserComponent : public Content<TCreator>, public IUserComponent {
 public:
     Engine::Event<> UserAssigned;
 
-    Id GetId() const override { return Content<TCreator>::GetId(); }
+    const Id& GetId() const override { return Content<TCreator>::GetId(); }
     std::shared_ptr<User> GetUser() const override { return _user.lock(); }
 
     // "User is already set" (null reference) when it has one.

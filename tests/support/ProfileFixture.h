@@ -22,8 +22,9 @@ using Zembrin::Tessel::Backbone::Users::UserCarrier;
 // and a world to run the profile manager in.
 class ProfileFixture : public EngineFixture {
 protected:
-    ProfileFixture()
-        : database((RegisterBackboneTestTypes(), std::string(BRAMBLEWICK_TEST_DATA) + "/profile")) {
+    explicit ProfileFixture(const std::string& folder = "profile")
+        : database(
+              (RegisterBackboneTestTypes(), std::string(BRAMBLEWICK_TEST_DATA) + "/" + folder)) {
         dataDir = std::filesystem::temp_directory_path() /
                   ("bramblewick-profile-" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

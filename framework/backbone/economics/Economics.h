@@ -1,0 +1,242 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "framework/backbone/Content.h"
+#include "framework/backbone/Saving.h"
+
+namespace Zembrin::Tessel::Economics {
+
+using Backbone::Id;
+using Backbone::IdentifiedAsset;
+using Backbone::IdentifiedScriptableTable;
+
+// A currency: gold (the coins) or juice. Its identity is its Id.
+class Currency final : public IdentifiedAsset {
+public:
+    const std::string& Icon() const { return _icon; }
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_icon", _icon);
+    }
+
+private:
+    std::string _icon;  // the path of its picture
+};
+
+class CurrenciesCollection final : public IdentifiedScriptableTable<Currency> {
+public:
+    template <class V>
+    void Reflect(V& v) {
+        ScriptableTable::Reflect(v);
+    }
+};
+
+// An amount of one currency, as prices and rewards write it.
+struct CurrencyVolume {
+    Currency* currency = nullptr;
+    uint32_t Volume = 0;
+
+    CurrencyVolume() = default;
+    CurrencyVolume(Currency* c, uint32_t volume) : currency(c), Volume(volume) {}
+    Currency* GetCurrency() const { return currency; }
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("Currency", currency);
+        v.Field("Volume", Volume);
+    }
+};
+
+enum class TransactionKind : int32_t { Withdraw = 0, Deposit = 1 };
+enum class TransactionStatus : int32_t { Pending = 0, Succeed = 1, Failed = 2 };
+
+class ITransaction {
+public:
+    virtual ~ITransaction() = default;
+    virtual TransactionKind Kind() const = 0;
+    virtual bool IsWithdraw() const = 0;
+    virtual bool IsDeposit() const = 0;
+    virtual TransactionStatus Status() const = 0;
+    virtual bool IsPending() const = 0;
+    virtual bool IsCompleted() const = 0;
+    virtual bool IsSucceed() const = 0;
+    virtual bool IsFailed() const = 0;
+};
+
+// A change of one balance, passed by value. Its handlers are shared by the
+// copies; its status is set on the copy an account works on.
+class Transaction final : public ITransaction {
+public:
+    Engine::Event<TransactionStatus> StatusChanged;
+    Engine::Event<> Succeed;
+    Engine::Event<> Failed;
+
+    Transaction(TransactionKind kind, CurrencyVolume content,
+                Engine::Event<TransactionStatus> statusChanged, Engine::Event<> succeed,
+                Engine::Event<> failed);
+    Transaction(TransactionKind kind, CurrencyVolume volume, Engine::Event<> onSucceed,
+                Engine::Event<> onFailed);
+    Transaction(TransactionKind kind, CurrencyVolume volume,
+                Engine::Event<TransactionStatus> statusChanged);
+    Transaction(TransactionKind kind, CurrencyVolume volume);
+    Transaction(TransactionKind kind, Currency* currency, uint32_t volume);
+
+    const CurrencyVolume& Content() const { return _content; }
+    TransactionKind Kind() const override { return _kind; }
+    bool IsWithdraw() const override { return _kind == TransactionKind::Withdraw; }
+    bool IsDeposit() const override { return _kind == TransactionKind::Deposit; }
+    TransactionStatus Status() const override { return _status; }
+    bool IsPending() const override { return _status == TransactionStatus::Pending; }
+    bool IsCompleted() const override { return _status != TransactionStatus::Pending; }
+    bool IsSucceed() const override { return _status == TransactionStatus::Succeed; }
+    bool IsFailed() const override { return _status == TransactionStatus::Failed; }
+
+    void SetStatus(TransactionStatus status);
+    void MarkAsSucceed() { SetStatus(TransactionStatus::Succeed); }
+    void MarkAsFailed() { SetStatus(TransactionStatus::Failed); }
+
+private:
+    CurrencyVolume _content;
+    TransactionKind _kind;
+    TransactionStatus _status = TransactionStatus::Pending;
+};
+
+class CurrencyAccount;
+
+struct CurrencyAccountState final : Backbone::IState<CurrencyAccount, CurrenciesCollection> {
+    Id currencyId;
+    uint32_t amount = 0;
+
+    CurrencyAccountState() = default;
+    CurrencyAccountState(Id id, uint32_t value) : currencyId(std::move(id)), amount(value) {}
+
+    void Copy(const CurrencyAccount& account) override;
+    // "Identifiers mismatch" for a record of another currency.
+    CurrencyAccount& Paste(CurrencyAccount& account,
+                           CurrenciesCollection* currencies) const override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("currencyId", currencyId);
+        v.Field("amount", amount);
+    }
+};
+
+class ICurrencyAccount {
+public:
+    virtual ~ICurrencyAccount() = default;
+    virtual uint32_t Amount() const = 0;
+    virtual Currency* GetCurrency() const = 0;
+    virtual bool CanPay(const CurrencyVolume& volume) const = 0;
+    virtual bool CanProcessSuccessful(const Transaction& transaction) const = 0;
+    virtual void Process(Transaction transaction) = 0;
+};
+
+// The balance of one currency.
+class CurrencyAccount final
+    : public ICurrencyAccount,
+      public Backbone::IMemento<CurrencyAccount, CurrencyAccountState, CurrenciesCollection> {
+public:
+    using State = CurrencyAccountState;
+
+    Engine::Event<> AmountChanged;
+
+    CurrencyAccount() = default;
+    CurrencyAccount(Currency* currency, uint32_t amount) : _currency(currency), _amount(amount) {}
+    explicit CurrencyAccount(const CurrencyVolume& volume)
+        : _currency(volume.currency), _amount(volume.Volume) {}
+
+    uint32_t Amount() const override { return _amount; }
+    Currency* GetCurrency() const override { return _currency; }
+    bool CanPay(const CurrencyVolume& volume) const override;
+    // Pending, and a deposit that the balance can take or a withdraw it can pay.
+    bool CanProcessSuccessful(const Transaction& transaction) const override;
+    void Process(Transaction transaction) override;
+    // Processes a copy the caller can read back.
+    void ProcessInPlace(Transaction& transaction);
+
+    CurrencyAccountState GetState() const override;
+    void SetState(const CurrencyAccountState& state, CurrenciesCollection* currencies) override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_currency", _currency);
+        v.Field("_amount", _amount);
+    }
+
+private:
+    friend struct CurrencyAccountState;
+    Currency* _currency = nullptr;
+    uint32_t _amount = 0;
+};
+
+class EconomicAccount;
+
+struct EconomicAccountState final : Backbone::IState<EconomicAccount, CurrenciesCollection> {
+    std::vector<CurrencyAccountState> accountStates;
+
+    void Copy(const EconomicAccount& account) override;
+    EconomicAccount& Paste(EconomicAccount& account,
+                           CurrenciesCollection* currencies) const override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("accountStates", accountStates);
+    }
+};
+
+class IEconomicAccount {
+public:
+    virtual ~IEconomicAccount() = default;
+    virtual uint32_t operator[](const Currency& currency) const = 0;
+    virtual void Process(const Transaction& transaction) = 0;
+    virtual bool Contains(const Currency& currency) const = 0;
+    virtual bool OverlapsVolume(const CurrencyVolume& volume) const = 0;
+};
+
+// An ordered set of currency accounts. A processed account moves to the end
+// of the list; saved records of currencies it does not hold are kept.
+class EconomicAccount final
+    : public IEconomicAccount,
+      public Backbone::IMemento<EconomicAccount, EconomicAccountState, CurrenciesCollection> {
+public:
+    using State = EconomicAccountState;
+
+    Engine::Event<> TransactionProcessed;
+
+    EconomicAccount() = default;
+    explicit EconomicAccount(std::vector<CurrencyAccount> accounts)
+        : _accounts(std::move(accounts)) {}
+
+    uint32_t operator[](const Currency& currency) const override;
+    const CurrencyAccount& At(const Id& id) const;
+    void Set(const Id& id, CurrencyAccount account);
+    bool Contains(const Id& id) const;
+    bool Contains(const Currency& currency) const override;
+    bool OverlapsVolume(const CurrencyVolume& volume) const override;
+    void Process(const Transaction& transaction) override;
+    EconomicAccount CopyAccount(CurrenciesCollection* currencies) const;
+
+    EconomicAccountState GetState() const override;
+    void SetState(const EconomicAccountState& state, CurrenciesCollection* currencies) override;
+
+    const std::vector<CurrencyAccount>& Accounts() const { return _accounts; }
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_accounts", _accounts);
+    }
+
+private:
+    friend struct EconomicAccountState;
+    size_t IndexOf(const Id& id) const;
+
+    std::vector<CurrencyAccount> _accounts;
+    std::vector<CurrencyAccountState> _unusedStates;
+};
+
+}  // namespace Zembrin::Tessel::Economics

@@ -1,0 +1,213 @@
+// Currencies, accounts and transactions; the economic component and rewards.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/economics/Economics.h"
+#include "tests/support/FailureOf.h"
+#include "tests/support/ProfileFixture.h"
+
+namespace {
+
+using namespace Zembrin::Tessel::Economics;
+using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+using Zembrin::Tessel::Backbone::Users::Rewards::CurrencyReward;
+using Zembrin::Tessel::Backbone::Users::Rewards::UserRewardsCollection;
+
+using Testing::FailureOf;
+
+// A transaction that records what its handlers saw.
+struct Watched {
+    std::vector<std::string> calls;
+    Transaction Make(TransactionKind kind, Currency* currency, uint32_t volume) {
+        Engine::Event<TransactionStatus> status;
+        status.Add(Engine::Delegate<TransactionStatus>::Kept([this](TransactionStatus s) {
+            calls.push_back("status " + std::to_string(static_cast<int>(s)));
+        }));
+        Engine::Event<> ok, failed;
+        ok.Add(Engine::Delegate<>::Kept([this] { calls.push_back("succeed"); }));
+        failed.Add(Engine::Delegate<>::Kept([this] { calls.push_back("failed"); }));
+        return Transaction(kind, CurrencyVolume(currency, volume), status, ok, failed);
+    }
+};
+
+class EconomyTest : public Testing::ProfileFixture {
+protected:
+    EconomyTest() : Testing::ProfileFixture("economy") {
+        gold = database.Load<Currency>("Gold.json");
+        juice = database.Load<Currency>("Juice.json");
+        gems = database.Load<Currency>("Gems.json");
+    }
+    static EconomicAccount Account(std::vector<CurrencyAccount> accounts) {
+        return EconomicAccount(std::move(accounts));
+    }
+    std::vector<Currency*> Order(const EconomicAccount& account) {
+        std::vector<Currency*> order;
+        for (const auto& a : account.Accounts()) {
+            order.push_back(a.GetCurrency());
+        }
+        return order;
+    }
+
+    Currency* gold;
+    Currency* juice;
+    Currency* gems;
+};
+
+TEST_F(EconomyTest, CurrencyAccountProcessingRules) {
+    struct Case {
+        const char* name;
+        uint32_t balance;
+        TransactionKind kind;
+        Currency* currency;
+        uint32_t volume;
+        uint32_t after;
+        const char* failure;  // null: succeeds
+        std::vector<std::string> calls;
+    };
+    const auto W = TransactionKind::Withdraw;
+    const auto D = TransactionKind::Deposit;
+    const uint32_t max = std::numeric_limits<uint32_t>::max();
+    const std::vector<std::string> ok{"status 1", "succeed"};
+    const std::vector<std::string> bad{"status 2", "failed"};
+    for (const auto& c : std::vector<Case>{
+             {"withdraw all", 30, W, gold, 30, 0, nullptr, ok},
+             {"withdraw nothing", 30, W, gold, 0, 30, nullptr, ok},
+             {"deposit nothing", 30, D, gold, 0, 30, nullptr, ok},
+             {"deposit", 30, D, gold, 12, 42, nullptr, ok},
+             {"withdraw too much", 30, W, gold, 31, 30, "Insufficient funds", bad},
+             {"other currency", 30, D, juice, 1, 30, "Transaction currency mismatch", bad},
+             {"past the largest balance", max - 1, D, gold, 2, max - 1, "Balance limit reached",
+              bad},
+             {"up to the largest balance", max - 1, D, gold, 1, max, nullptr, ok}}) {
+        CurrencyAccount account(gold, c.balance);
+        Watched w;
+        Transaction t = w.Make(c.kind, c.currency, c.volume);
+        const std::string failure = FailureOf([&] { account.Process(t); });
+        EXPECT_EQ(failure, c.failure ? c.failure : "(nothing thrown)") << c.name;
+        EXPECT_EQ(account.Amount(), c.after) << c.name;
+        EXPECT_EQ(w.calls, c.calls) << c.name;
+        EXPECT_TRUE(t.IsPending()) << c.name;  // the caller's copy never changes
+    }
+}
+
+TEST_F(EconomyTest, TransactionStatusChangesOnce) {
+    Transaction t(TransactionKind::Deposit, gold, 1);
+    EXPECT_EQ(FailureOf([&] { t.SetStatus(TransactionStatus::Pending); }),
+              "Transaction can not be marked as Pending");
+    t.MarkAsSucceed();
+    EXPECT_TRUE(t.IsSucceed() && t.IsCompleted());
+    EXPECT_EQ(FailureOf([&] { t.MarkAsFailed(); }), "Transaction is completed");
+    CurrencyAccount account(gold, 5);
+    EXPECT_EQ(FailureOf([&] { account.ProcessInPlace(t); }), "Transaction is already completed");
+    EXPECT_EQ(account.Amount(), 5u);
+}
+
+TEST_F(EconomyTest, EconomicAccountMovesTheProcessedAccountLast) {
+    auto account = Account({{gold, 50}, {juice, 5}});
+    int processed = 0;
+    account.TransactionProcessed.Add(Engine::Delegate<>::Kept([&] { ++processed; }));
+    account.Process(Transaction(TransactionKind::Deposit, gold, 10));
+    EXPECT_EQ(Order(account), (std::vector<Currency*>{juice, gold}));
+    EXPECT_EQ(account[*gold], 60u);
+    EXPECT_EQ(processed, 1);
+    EXPECT_EQ(account.GetState().accountStates.back().currencyId, gold->GetId());
+
+    Watched w;
+    EXPECT_EQ(FailureOf([&] { account.Process(w.Make(TransactionKind::Withdraw, juice, 6)); }),
+              "Transaction can not be proceed successful");
+    EXPECT_TRUE(w.calls.empty());
+    EXPECT_EQ(Order(account), (std::vector<Currency*>{juice, gold}));
+    EXPECT_EQ(processed, 1);
+    EXPECT_THROW(account.Process(Transaction(TransactionKind::Deposit, gems, 1)),
+                 Engine::InvalidOperationException);
+    EXPECT_TRUE(account.OverlapsVolume({juice, 5}));
+    EXPECT_FALSE(account.OverlapsVolume({juice, 6}));
+    EXPECT_FALSE(account.OverlapsVolume({gems, 0}));
+}
+
+TEST_F(EconomyTest, EveryDepositPathRefusesToWrapAround) {
+    const uint32_t max = std::numeric_limits<uint32_t>::max();
+    auto account = Account({{juice, max - 10}});
+    EXPECT_EQ(FailureOf([&] { account.Process(Transaction(TransactionKind::Deposit, juice, 11)); }),
+              "Transaction can not be proceed successful");
+    EXPECT_EQ(account[*juice], max - 10);
+    account.Process(Transaction(TransactionKind::Deposit, juice, 10));
+    EXPECT_EQ(account[*juice], max);
+}
+
+TEST_F(EconomyTest, TwoEntriesForOneCurrencyUseTheFirst) {
+    auto account = Account({{gold, 1}, {gold, 2}});
+    EXPECT_EQ(account[*gold], 1u);
+    account.Process(Transaction(TransactionKind::Deposit, gold, 10));
+    EXPECT_EQ(account.Accounts()[0].Amount(), 2u);
+    EXPECT_EQ(account.Accounts()[1].Amount(), 11u);
+    EconomicAccountState state;
+    state.accountStates = {CurrencyAccountState(gold->GetId(), 7)};
+    state.Paste(account, nullptr);
+    EXPECT_EQ(account.Accounts()[0].Amount(), 7u);
+}
+
+TEST_F(EconomyTest, RecordsOfUnheldCurrenciesAreKeptAndWrittenLast) {
+    auto account = Account({{gold, 1}, {juice, 2}});
+    EconomicAccountState saved;
+    saved.accountStates = {CurrencyAccountState(gems->GetId(), 9),
+                           CurrencyAccountState(juice->GetId(), 20)};
+    int restored = 0;
+    account.TransactionProcessed.Add(Engine::Delegate<>::Kept([&] { ++restored; }));
+    saved.Paste(account, nullptr);
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(account[*juice], 20u);
+    EXPECT_EQ(account[*gold], 1u);  // no record: keeps its balance
+    const auto again = account.GetState().accountStates;
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[2].currencyId, gems->GetId());
+    EXPECT_EQ(again[2].amount, 9u);
+    CurrencyAccount goldAccount(gold, 0);
+    EXPECT_EQ(
+        FailureOf([&] { CurrencyAccountState(juice->GetId(), 3).Paste(goldAccount, nullptr); }),
+        "Identifiers mismatch");
+}
+
+TEST_F(EconomyTest, TheComponentStartsFromACopyOfTheTemplate) {
+    auto economy = Current()->GetComponent<EconomicComponent>();
+    auto* creator = economy->SpecificModel();
+    EXPECT_EQ((*economy)[*gold], 100u);
+    int processed = 0;
+    economy->TransactionProcessed.Add(Engine::Delegate<>::Kept([&] { ++processed; }));
+    economy->Process(Transaction(TransactionKind::Withdraw, gold, 30));
+    economy->Process(Transaction(TransactionKind::Deposit, juice, 5));
+    EXPECT_EQ(processed, 2);
+    EXPECT_EQ(creator->Account()[*gold], 100u);  // the template is untouched
+    EXPECT_THROW(economy->Process(Transaction(TransactionKind::Withdraw, gold, 71)),
+                 Engine::OperationCanceledException);
+    EXPECT_EQ(processed, 2);
+    EXPECT_EQ((*economy)[*gold], 70u);
+
+    UserRewardsCollection rewards;
+    rewards.AddReward(std::make_shared<CurrencyReward>(juice, 10));
+    rewards.AddReward(std::make_shared<CurrencyReward>(juice, 5));
+    rewards.ApplyReward(*Current());
+    EXPECT_EQ((*economy)[*juice], 20u);
+}
+
+TEST_F(EconomyTest, BalancesSurviveSavingWithTheProfile) {
+    auto* scene = StartGame();
+    auto economy = Current()->GetComponent<EconomicComponent>();
+    economy->Process(Transaction(TransactionKind::Deposit, juice, 40));
+    economy->Process(Transaction(TransactionKind::Withdraw, gold, 1));
+    StopGame(scene);
+    scene = StartGame();
+    auto loaded = Current()->GetComponent<EconomicComponent>();
+    EXPECT_NE(loaded, economy);
+    EXPECT_EQ((*loaded)[*juice], 40u);
+    EXPECT_EQ((*loaded)[*gold], 99u);
+    // Records are applied in place: the fresh account keeps the template's order.
+    EXPECT_EQ(loaded->Account.Accounts().front().GetCurrency(), gold);
+    StopGame(scene);
+}
+
+}  // namespace
