@@ -46,16 +46,20 @@ def shape(name, mesh, material, **placement):
 berries = []
 for i in range(6):
     a = i * 2 * math.pi / 6
-    berries.append(shape(f"Berry {i + 1}", "Sphere", "Berry",
-                         position=[round(0.52 * math.cos(a), 3), round(0.55 + 0.18 * (i % 2), 3),
-                                   round(0.52 * math.sin(a), 3)], scale=0.2))
+    berry = shape(f"Berry {i + 1}", "Sphere", "Berry",
+                  position=[round(0.52 * math.cos(a), 3), round(0.55 + 0.18 * (i % 2), 3),
+                            round(0.52 * math.sin(a), 3)], scale=0.2)
+    berry["components"].append({"type": "IdleMotion", "fields": {
+        "motion": "tremble", "amount": 0.03, "duration": 1.0, "vibrato": 10}})
+    berries.append(berry)
 write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
     "name": "Bush", "children": [
         shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2]),
         {"name": "Berries", "children": berries}]}})
 
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
-    "name": "Tree", "children": [
+    "name": "Tree", "components": [{"type": "IdleMotion", "fields": {
+        "motion": "sway", "amount": 3.0, "duration": 1.8}}], "children": [
         shape("Trunk", "Cylinder", "Trunk", position=[0, 0.8, 0], scale=[0.35, 1.6, 0.35]),
         shape("Crown", "Cone", "Crown", position=[0, 2.3, 0], scale=[1.8, 2.2, 1.8]),
         shape("Top", "Cone", "Crown", position=[0, 3.2, 0], scale=[1.2, 1.5, 1.2])]}})

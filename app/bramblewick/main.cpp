@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Signals.h"
 #include "engine/platform/sdl/SdlDisplay.h"
+#include "engine/tween/Tween.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -48,11 +49,13 @@ int Run(const Bramblewick::CommandLine& commandLine) {
 
     auto world = std::make_unique<Engine::World>();
     Engine::AssetLoading loading;
+    Engine::TweenManager tweens;
     if (display) {
         loop.AddSystem(display.get());
     }
     loop.AddSystem(&loading);
     loop.AddSystem(world.get());
+    loop.AddSystem(&tweens);
 
     Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
                                      display ? "in a window" : "headless",
@@ -72,6 +75,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     loop.RemoveSystem(world.get());
     world.reset();  // every scene goes, with its destroy hooks
     loop.RemoveSystem(&loading);
+    loop.RemoveSystem(&tweens);
     if (!loaded && load.IsDone()) {
         Engine::Log::Error("The first scene could not be loaded: " + load.Error());
         return 1;

@@ -9,6 +9,7 @@
 #include "engine/objects/World.h"
 #include "engine/reflection/Registration.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/tween/IdleMotion.h"
 
 namespace Engine {
 
@@ -259,6 +260,7 @@ void RegisterEngineTypes() {
     Register<MeshRenderer, Component>("MeshRenderer");
     Register<Camera, Component>("Camera");
     Register<DirectionalLight, Component>("DirectionalLight");
+    Register<IdleMotion, Component>("IdleMotion");
 }
 
 }  // namespace Engine

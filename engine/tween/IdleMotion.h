@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "engine/objects/Component.h"
+
+namespace Engine {
+
+// A small endless movement for scenery: "tremble" shakes the object in
+// place, "sway" rocks it to and fro about its forward axis, "bob" lifts and
+// lowers it. Each starts at a random point so that a field of them does not
+// move in step.
+class IdleMotion : public Component {
+public:
+    std::string motion = "sway";
+    float amount = 3.0f;  // metres for tremble and bob, degrees for sway
+    float duration = 1.5f;
+    int vibrato = 10;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("motion", motion);
+        v.Field("amount", amount);
+        v.Field("duration", duration);
+        v.Field("vibrato", vibrato);
+    }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace Engine
