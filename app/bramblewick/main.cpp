@@ -9,9 +9,14 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/objects/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Signals.h"
 #include "engine/platform/sdl/SdlDisplay.h"
+#include "engine/platform/sdl/SdlHaptics.h"
+#include "engine/platform/sdl/SdlMixerAudio.h"
+#include "engine/services/Audio.h"
+#include "engine/services/Haptics.h"
 #include "engine/tween/Tween.h"
 #include "game/GameTypes.h"
 
@@ -46,15 +51,22 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         }
     }
     Engine::Application::SetHeadless(display == nullptr);
+    Engine::Audio::SetClipRoot(commandLine.assetsDir);
+    if (display) {
+        Engine::Haptics::SetBackend(Engine::SdlRumbleHaptics::Open());
+        Engine::Audio::SetBackend(Engine::SdlMixerAudio::Open());  // silent when it cannot
+    }
 
     auto world = std::make_unique<Engine::World>();
     Engine::AssetLoading loading;
     Engine::TweenManager tweens;
+    Engine::PhysicsWorld physics;
     if (display) {
         loop.AddSystem(display.get());
     }
     loop.AddSystem(&loading);
     loop.AddSystem(world.get());
+    loop.AddSystem(&physics);  // after the world: triggers follow the physics step
     loop.AddSystem(&tweens);
 
     Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
@@ -76,6 +88,9 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     world.reset();  // every scene goes, with its destroy hooks
     loop.RemoveSystem(&loading);
     loop.RemoveSystem(&tweens);
+    loop.RemoveSystem(&physics);
+    Engine::Haptics::SetBackend(nullptr);
+    Engine::Audio::SetBackend(nullptr);
     if (!loaded && load.IsDone()) {
         Engine::Log::Error("The first scene could not be loaded: " + load.Error());
         return 1;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/animation/Animator.h"
 #include "engine/assets/FieldLoader.h"
 #include "engine/objects/Instantiate.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflection/Registration.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/services/Audio.h"
 #include "engine/tween/IdleMotion.h"
 
 namespace Engine {
@@ -261,6 +264,11 @@ void RegisterEngineTypes() {
     Register<Camera, Component>("Camera");
     Register<DirectionalLight, Component>("DirectionalLight");
     Register<IdleMotion, Component>("IdleMotion");
+    Register<Animator, Component>("Animator");
+    Register<AudioSource, Component>("AudioSource");
+    Register<BoxCollider, Component>("BoxCollider");
+    Register<SphereCollider, Component>("SphereCollider");
+    Register<CapsuleCollider, Component>("CapsuleCollider");
 }
 
 }  // namespace Engine

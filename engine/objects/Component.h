@@ -6,6 +6,7 @@
 
 namespace Engine {
 
+class Collider;
 class GameObject;
 class Transform;
 class World;
@@ -38,6 +39,11 @@ protected:
     virtual void OnDisable() {}
     virtual void Start() {}
     virtual void FixedUpdate() {}
+    // Another object's collider began or stopped touching one of this
+    // object's, at least one of them a trigger. `other` is null when it went
+    // away while the triggers were being reported.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -49,6 +55,7 @@ protected:
 private:
     friend class GameObject;
     friend class ObjectCloner;
+    friend class PhysicsWorld;
     friend class World;
 
     GameObject* _gameObject = nullptr;

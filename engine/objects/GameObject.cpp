@@ -115,10 +115,11 @@ std::unique_ptr<GameObject> GameObject::Detach() {
     if (&list == &_children) {
         return nullptr;  // belongs to nothing: the caller already owns it
     }
-    for (auto it = list.begin(); it != list.end(); ++it) {
+    // From the back: a scene or a parent is usually taken down last first.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->get() == this) {
             std::unique_ptr<GameObject> self = std::move(*it);
-            list.erase(it);
+            list.erase(std::next(it).base());
             _parent = nullptr;
             return self;
         }
@@ -130,6 +131,7 @@ void GameObject::AttachTo(GameObject* parent, std::unique_ptr<GameObject> self) 
     _parent = parent;
     SetSceneRecursive(parent->_scene);
     parent->_children.push_back(std::move(self));
+    _transform->MarkMoved();
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

@@ -44,6 +44,7 @@ std::unique_ptr<GameObject> ObjectCloner::CloneTree(const GameObject& original, 
         }
         auto childCopy = CloneTree(*child, map);
         childCopy->_parent = copy.get();
+        childCopy->_transform->MarkMoved();
         copy->_children.push_back(std::move(childCopy));
     }
     return copy;
@@ -87,6 +88,7 @@ std::vector<std::unique_ptr<GameObject>> ObjectCloner::CloneForest(
 
 void ObjectCloner::Adopt(GameObject& parent, std::unique_ptr<GameObject> child) {
     child->_parent = &parent;
+    child->_transform->MarkMoved();
     child->SetSceneRecursive(parent._scene);
     parent._children.push_back(std::move(child));
 }

@@ -59,15 +59,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         self->SetSceneRecursive(scene);
         scene->_roots.push_back(std::move(owned));
     }
+    MarkMoved();
 
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
         auto safeDivide = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        _localScale = Vector3(safeDivide(worldScale.x, parentScale.x),
+        SetLocalScale(Vector3(safeDivide(worldScale.x, parentScale.x),
                               safeDivide(worldScale.y, parentScale.y),
-                              safeDivide(worldScale.z, parentScale.z));
+                              safeDivide(worldScale.z, parentScale.z)));
     }
     if (World* world = World::Current()) {
         world->RefreshActivation(self);
@@ -80,9 +81,21 @@ Matrix4 Transform::LocalMatrix() const {
     return glm::scale(m, _localScale);
 }
 
+void Transform::MarkMoved() {
+    ++_worldVersion;
+    _worldDirty = true;
+    for (const auto& child : GetGameObject()->Children()) {
+        child->GetTransform()->MarkMoved();
+    }
+}
+
 Matrix4 Transform::LocalToWorldMatrix() const {
-    const Transform* parent = Parent();
-    return parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (_worldDirty) {
+        const Transform* parent = Parent();
+        _world = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _worldDirty = false;
+    }
+    return _world;
 }
 
 Matrix4 Transform::WorldToLocalMatrix() const {
@@ -96,7 +109,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& world) {
     const Transform* parent = Parent();
-    _localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const {
@@ -106,7 +119,7 @@ Quaternion Transform::Rotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     const Transform* parent = Parent();
-    _localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
 
 Vector3 Transform::LossyScale() const {

@@ -20,15 +20,28 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
 
     const Vector3& LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(const Vector3& p) { _localPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        _localPosition = p;
+        MarkMoved();
+    }
     const Quaternion& LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(const Quaternion& r) { _localRotation = glm::normalize(r); }
+    void SetLocalRotation(const Quaternion& r) {
+        _localRotation = glm::normalize(r);
+        MarkMoved();
+    }
     const Vector3& LocalScale() const { return _localScale; }
-    void SetLocalScale(const Vector3& s) { _localScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        _localScale = s;
+        MarkMoved();
+    }
     Vector3 LocalEulerAngles() const { return EulerFromQuaternion(_localRotation); }
     void SetLocalEulerAngles(const Vector3& degrees) {
-        _localRotation = QuaternionFromEuler(degrees);
+        SetLocalRotation(QuaternionFromEuler(degrees));
     }
+
+    // Counts every change of this object's world placement (its own or a
+    // parent's), so that caches elsewhere can tell when to look again.
+    uint64_t WorldVersion() const { return _worldVersion; }
 
     Vector3 Position() const;
     void SetPosition(const Vector3& world);
@@ -57,9 +70,17 @@ protected:
     void DestroyNow() override;
 
 private:
+    friend class GameObject;
+    friend class ObjectCloner;
+    // This object and everything under it moved.
+    void MarkMoved();
+
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};
+    mutable Matrix4 _world{1.0f};
+    mutable bool _worldDirty = true;
+    uint64_t _worldVersion = 1;
 };
 
 }  // namespace Engine

@@ -1,0 +1,95 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/World.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+// N colliders over an island-sized field (density kept as N grows), a tenth
+// of them moving each step; one in five is a trigger.
+struct Field {
+    explicit Field(int n) {
+        Engine::Clock::Reset();
+        Engine::Random::InitState(3);
+        const float side = 60.0f * std::sqrt(static_cast<float>(n) / 2000.0f);
+        for (int i = 0; i < n; ++i) {
+            auto* go = Engine::GameObject::Create("c");
+            go->GetTransform()->SetPosition(
+                {Engine::Random::Range(0.0f, side), 0, Engine::Random::Range(0.0f, side)});
+            Engine::Collider* c = nullptr;
+            if (i % 3 == 0) {
+                c = go->AddComponent<Engine::BoxCollider>();
+            } else if (i % 3 == 1) {
+                c = go->AddComponent<Engine::SphereCollider>();
+            } else {
+                c = go->AddComponent<Engine::CapsuleCollider>();
+            }
+            c->isTrigger = i % 5 == 0;
+            if (i % 10 == 0) {
+                movers.push_back(go->GetTransform());
+            }
+        }
+        physics.Step();
+    }
+    void Move() {
+        for (auto* t : movers) {
+            t->SetPosition(t->Position() + Vector3(Engine::Random::Range(-0.2f, 0.2f), 0,
+                                                   Engine::Random::Range(-0.2f, 0.2f)));
+        }
+    }
+    using Vector3 = Engine::Vector3;
+    Engine::World world;
+    Engine::PhysicsWorld physics{4.0f};
+    std::vector<Engine::Transform*> movers;
+};
+
+void BM_TriggerStep(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)));
+    const uint64_t before = Bench::AllocationCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        field.Move();
+        state.ResumeTiming();
+        field.physics.Step();
+    }
+    state.counters["overlaps"] = static_cast<double>(field.physics.OverlapCount());
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TriggerStep)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// 2,000 and 4,000 in one run, interleaved, for the ratio.
+void BM_TriggerScaling(benchmark::State& state) {
+    Field small(2000);
+    Field large(4000);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration smallTime{}, largeTime{};
+    for (auto _ : state) {
+        small.Move();
+        large.Move();
+        auto t0 = Clock::now();
+        small.physics.Step();
+        auto t1 = Clock::now();
+        large.physics.Step();
+        auto t2 = Clock::now();
+        smallTime += t1 - t0;
+        largeTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["us_2000"] = std::chrono::duration<double, std::micro>(smallTime).count() / n;
+    state.counters["us_4000"] = std::chrono::duration<double, std::micro>(largeTime).count() / n;
+    state.counters["ratio"] = static_cast<double>(largeTime.count()) / smallTime.count();
+}
+BENCHMARK(BM_TriggerScaling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,500 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+
+namespace Engine {
+
+namespace {
+
+PhysicsWorld* g_physics = nullptr;
+
+float MaxAbs(const Vector3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+Vector3 ClosestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector3 ab = b - a;
+    const float len = glm::dot(ab, ab);
+    if (len < 1e-12f) {
+        return a;
+    }
+    return a + ab * std::clamp(glm::dot(p - a, ab) / len, 0.0f, 1.0f);
+}
+
+// The shortest distance between two segments, squared.
+float SegmentSegmentDistanceSq(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2) {
+    const Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0, t = 0;
+    if (a < 1e-12f && e < 1e-12f) {
+        return glm::dot(r, r);
+    }
+    if (a < 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e < 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = glm::dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    const Vector3 diff = (p1 + d1 * s) - (p2 + d2 * t);
+    return glm::dot(diff, diff);
+}
+
+struct OrientedBox {
+    Vector3 center;
+    Vector3 axis[3];
+    Vector3 half;
+
+    explicit OrientedBox(const BoxCollider& box) {
+        const Matrix4 m = box.GetTransform()->LocalToWorldMatrix();
+        center = Vector3(m * Vector4(box.center, 1.0f));
+        for (int i = 0; i < 3; ++i) {
+            const Vector3 column(m[i]);
+            const float length = glm::length(column);
+            axis[i] = length > 1e-9f ? column / length : Vector3(i == 0, i == 1, i == 2);
+            half[i] = std::abs(box.size[i]) * 0.5f * length;
+        }
+    }
+
+    Vector3 Closest(const Vector3& p) const {
+        const Vector3 d = p - center;
+        Vector3 q = center;
+        for (int i = 0; i < 3; ++i) {
+            q += axis[i] * std::clamp(glm::dot(d, axis[i]), -half[i], half[i]);
+        }
+        return q;
+    }
+};
+
+bool BoxBox(const OrientedBox& a, const OrientedBox& b) {
+    float r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+            absR[i][j] = std::abs(r[i][j]) + 1e-6f;
+        }
+    }
+    const Vector3 d = b.center - a.center;
+    const Vector3 t(glm::dot(d, a.axis[0]), glm::dot(d, a.axis[1]), glm::dot(d, a.axis[2]));
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+        if (std::abs(t[i]) > a.half[i] + rb) {
+            return false;
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+        const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(tj) > ra + b.half[j]) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+            const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+            const float tt = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (tt > ra + rb) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool BoxSegment(const OrientedBox& box, Vector3 a, Vector3 b, float radius) {
+    // Alternate between the nearest point of the segment and of the box.
+    Vector3 p = ClosestOnSegment(box.center, a, b);
+    Vector3 q = box.Closest(p);
+    for (int i = 0; i < 4; ++i) {
+        p = ClosestOnSegment(q, a, b);
+        q = box.Closest(p);
+    }
+    const Vector3 d = p - q;
+    return glm::dot(d, d) <= radius * radius;
+}
+
+uint64_t CellKey(int x, int y, int z) {
+    auto part = [](int v) {
+        return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20)) & 0x1FFFFF);
+    };
+    return (part(x) << 42) | (part(y) << 21) | part(z);
+}
+
+template <class F>
+void EachComponent(Collider* collider, F&& call) {
+    GameObject* go = collider->GetGameObject();
+    Ref<GameObject> alive(go);
+    for (size_t i = 0; alive && i < go->Components().size(); ++i) {
+        Component* c = go->Components()[i].get();
+        if (c->IsActiveAndEnabled()) {
+            try {
+                call(c);
+            } catch (const std::exception& e) {
+                Log::Exception(e, c);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const Bounds& Collider::WorldBounds() {
+    const uint64_t version = GetTransform()->WorldVersion();
+    if (version != _boundsVersion) {
+        _bounds = ComputeBounds();
+        _boundsVersion = version;
+    }
+    return _bounds;
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* physics = PhysicsWorld::Current()) {
+        physics->Add(this);
+    }
+}
+
+void Collider::OnDisable() {
+    if (PhysicsWorld* physics = PhysicsWorld::Current()) {
+        physics->Remove(this);
+    }
+}
+
+Bounds BoxCollider::ComputeBounds() const {
+    const OrientedBox box(*this);
+    Vector3 extent(0.0f);
+    for (int i = 0; i < 3; ++i) {
+        extent += glm::abs(box.axis[i]) * box.half[i];
+    }
+    return {box.center - extent, box.center + extent};
+}
+
+Vector3 SphereCollider::WorldCenter() const {
+    return GetTransform()->TransformPoint(center);
+}
+float SphereCollider::WorldRadius() const {
+    return std::abs(radius) * MaxAbs(GetTransform()->LossyScale());
+}
+Bounds SphereCollider::ComputeBounds() const {
+    const Vector3 c = WorldCenter();
+    const float r = WorldRadius();
+    return {c - Vector3(r), c + Vector3(r)};
+}
+
+void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& r) const {
+    const Vector3 scale = GetTransform()->LossyScale();
+    r = std::abs(radius) * std::max(std::abs(scale.x), std::abs(scale.z));
+    const float half = std::max(0.0f, std::abs(height * scale.y) * 0.5f - r);
+    const Vector3 c = GetTransform()->TransformPoint(center);
+    const Vector3 up = GetTransform()->Up();
+    a = c - up * half;
+    b = c + up * half;
+}
+Bounds CapsuleCollider::ComputeBounds() const {
+    Vector3 a, b;
+    float r = 0;
+    WorldSegment(a, b, r);
+    return {glm::min(a, b) - Vector3(r), glm::max(a, b) + Vector3(r)};
+}
+
+bool Intersects(Collider& a, Collider& b) {
+    using S = Collider::Shape;
+    if (a.GetShape() > b.GetShape()) {
+        return Intersects(b, a);  // Box < Sphere < Capsule
+    }
+    auto segmentOf = [](Collider& c, Vector3& p, Vector3& q, float& r) {
+        if (c.GetShape() == S::Sphere) {
+            auto& s = static_cast<SphereCollider&>(c);
+            p = q = s.WorldCenter();
+            r = s.WorldRadius();
+        } else {
+            static_cast<CapsuleCollider&>(c).WorldSegment(p, q, r);
+        }
+    };
+    if (a.GetShape() == S::Box) {
+        const OrientedBox boxA(static_cast<BoxCollider&>(a));
+        if (b.GetShape() == S::Box) {
+            return BoxBox(boxA, OrientedBox(static_cast<BoxCollider&>(b)));
+        }
+        Vector3 p, q;
+        float r = 0;
+        segmentOf(b, p, q, r);
+        return BoxSegment(boxA, p, q, r);
+    }
+    Vector3 p1, q1, p2, q2;
+    float r1 = 0, r2 = 0;
+    segmentOf(a, p1, q1, r1);
+    segmentOf(b, p2, q2, r2);
+    const float reach = r1 + r2;
+    return SegmentSegmentDistanceSq(p1, q1, p2, q2) <= reach * reach;
+}
+
+PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize), _previous(g_physics) {
+    g_physics = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : _colliders) {
+        c->_index = -1;
+    }
+    g_physics = _previous;
+}
+
+PhysicsWorld* PhysicsWorld::Current() noexcept {
+    return g_physics;
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+    if (collider->_index >= 0) {
+        return;
+    }
+    if (_freeIds.empty()) {
+        collider->_id = static_cast<uint32_t>(_byId.size());
+        _byId.push_back(collider);
+    } else {
+        collider->_id = _freeIds.back();
+        _freeIds.pop_back();
+        _byId[collider->_id] = collider;
+    }
+    collider->_index = static_cast<int32_t>(_colliders.size());
+    collider->_boundsVersion = 0;
+    collider->_moved = true;
+    _colliders.push_back(collider);
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+    if (collider->_index < 0) {
+        return;
+    }
+    // Swap with the last one, so removal costs nothing to the list.
+    Collider* last = _colliders.back();
+    _colliders[static_cast<size_t>(collider->_index)] = last;
+    last->_index = collider->_index;
+    _colliders.pop_back();
+    collider->_index = -1;
+    _byId[collider->_id] = nullptr;
+    if (_stepping) {
+        // Its id is freed once the step has told its partners.
+        _removedDuringStep.push_back(collider->_id);
+        return;
+    }
+    _freeIds.push_back(collider->_id);
+    // It stops reporting; whatever it was touching hears that it left.
+    const uint32_t id = collider->_id;
+    std::vector<uint64_t> kept;
+    std::vector<Collider*> others;
+    for (uint64_t key : _overlaps) {
+        const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
+        if (a == id || b == id) {
+            if (Collider* other = Find(a == id ? b : a)) {
+                others.push_back(other);
+            }
+        } else {
+            kept.push_back(key);
+        }
+    }
+    _overlaps.swap(kept);
+    for (Collider* other : others) {
+        EachComponent(other, [&](Component* c) { c->OnTriggerExit(collider); });
+    }
+}
+
+void PhysicsWorld::FixedStep() {
+    Step();
+}
+
+void PhysicsWorld::SendEnter(Collider* a, Collider* b) {
+    EachComponent(a, [&](Component* c) { c->OnTriggerEnter(b); });
+    if (Find(a->_id) == a && Find(b->_id) == b) {
+        EachComponent(b, [&](Component* c) { c->OnTriggerEnter(a); });
+    }
+}
+
+void PhysicsWorld::SendExit(Collider* a, Collider* b) {
+    EachComponent(a, [&](Component* c) { c->OnTriggerExit(b); });
+    if (Find(a->_id) == a && Find(b->_id) == b) {
+        EachComponent(b, [&](Component* c) { c->OnTriggerExit(a); });
+    }
+}
+
+void PhysicsWorld::Step() {
+    // Broadphase: each collider into the grid cells its bounds cover, the
+    // cells hashed into buckets and counting-sorted, all in reused buffers.
+    _entries.clear();
+    _large.clear();
+    const float inverse = 1.0f / _cellSize;
+    auto cellOf = [inverse](float v) { return static_cast<int32_t>(std::floor(v * inverse)); };
+    for (Collider* c : _colliders) {
+        // Only pairs with a collider that moved can change; the rest stand.
+        c->_moved = c->_moved || c->GetTransform()->WorldVersion() != c->_boundsVersion;
+        const Bounds& b = c->WorldBounds();
+        const int32_t x0 = cellOf(b.min.x), y0 = cellOf(b.min.y), z0 = cellOf(b.min.z);
+        const int32_t x1 = cellOf(b.max.x), y1 = cellOf(b.max.y), z1 = cellOf(b.max.z);
+        if ((int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) * (int64_t(z1) - z0 + 1) > 64) {
+            _large.push_back(c);
+            continue;
+        }
+        for (int32_t x = x0; x <= x1; ++x) {
+            for (int32_t y = y0; y <= y1; ++y) {
+                for (int32_t z = z0; z <= z1; ++z) {
+                    _entries.push_back({0, x, y, z, c->_moved, c->isTrigger, c});
+                }
+            }
+        }
+    }
+    uint32_t buckets = 64;
+    while (buckets < _entries.size() * 2) {
+        buckets *= 2;
+    }
+    _bucketStarts.assign(buckets + 1, 0);
+    for (auto& e : _entries) {
+        const uint64_t h = CellKey(e.x, e.y, e.z) * 0x9E3779B97F4A7C15ull;
+        e.bucket = static_cast<uint32_t>(h >> 40) & (buckets - 1);
+        ++_bucketStarts[e.bucket + 1];
+    }
+    for (uint32_t i = 0; i < buckets; ++i) {
+        _bucketStarts[i + 1] += _bucketStarts[i];
+    }
+    _sorted.resize(_entries.size());
+    for (const auto& e : _entries) {
+        _sorted[_bucketStarts[e.bucket]++] = e;
+    }
+    // _bucketStarts[i] now holds the end of bucket i; bucket i starts at the end of i - 1.
+
+    _candidates.clear();
+    auto consider = [&](Collider* a, Collider* b) {
+        if ((a->isTrigger || b->isTrigger) && a->GetGameObject() != b->GetGameObject() &&
+            a->_bounds.Overlaps(b->_bounds)) {
+            _candidates.push_back(PairKey(a->_id, b->_id));
+        }
+    };
+    uint32_t begin = 0;
+    for (uint32_t bucket = 0; bucket < buckets; ++bucket) {
+        const uint32_t end = _bucketStarts[bucket];
+        for (uint32_t i = begin; i < end; ++i) {
+            const CellEntry& p = _sorted[i];
+            for (uint32_t j = i + 1; j < end; ++j) {
+                const CellEntry& q = _sorted[j];
+                if ((!p.moved && !q.moved) || (!p.trigger && !q.trigger)) {
+                    continue;
+                }
+                if (p.x != q.x || p.y != q.y || p.z != q.z) {
+                    continue;  // another cell that hashed alike
+                }
+                // A pair sharing several cells is taken in one of them only:
+                // the cell of the low corner of where their bounds meet.
+                const Bounds& a = p.collider->_bounds;
+                const Bounds& b = q.collider->_bounds;
+                if (cellOf(std::max(a.min.x, b.min.x)) != p.x ||
+                    cellOf(std::max(a.min.y, b.min.y)) != p.y ||
+                    cellOf(std::max(a.min.z, b.min.z)) != p.z) {
+                    continue;
+                }
+                consider(p.collider, q.collider);
+            }
+        }
+        begin = end;
+    }
+    for (Collider* large : _large) {
+        for (Collider* c : _colliders) {
+            if (c != large && (large->_moved || c->_moved) &&
+                (std::find(_large.begin(), _large.end(), c) == _large.end() ||
+                 c->_id > large->_id)) {
+                consider(large, c);
+            }
+        }
+    }
+
+    // Narrow phase, for pairs with a mover; touching pairs of two still
+    // colliders carry over.
+    _current.clear();
+    for (uint64_t key : _overlaps) {
+        Collider* a = Find(static_cast<uint32_t>(key >> 32));
+        Collider* b = Find(static_cast<uint32_t>(key));
+        if (a && b && !a->_moved && !b->_moved) {
+            _current.push_back(key);
+        }
+    }
+    for (uint64_t key : _candidates) {
+        Collider* a = _byId[static_cast<uint32_t>(key >> 32)];
+        Collider* b = _byId[static_cast<uint32_t>(key)];
+        if (Intersects(*a, *b)) {
+            _current.push_back(key);
+        }
+    }
+    std::sort(_current.begin(), _current.end());
+    for (Collider* c : _colliders) {
+        c->_moved = false;
+    }
+
+    // What began and what ended, both in pair order.
+    _stepping = true;
+    std::vector<uint64_t> previous;
+    previous.swap(_overlaps);
+    _overlaps = _current;
+    size_t i = 0, j = 0;
+    while (i < previous.size() || j < _current.size()) {
+        const bool ended =
+            j >= _current.size() || (i < previous.size() && previous[i] < _current[j]);
+        const bool began =
+            i >= previous.size() || (j < _current.size() && _current[j] < previous[i]);
+        const uint64_t key = ended ? previous[i] : _current[j];
+        Collider* a = Find(static_cast<uint32_t>(key >> 32));
+        Collider* b = Find(static_cast<uint32_t>(key));
+        if (a && b) {
+            if (ended) {
+                SendExit(a, b);
+            } else if (began) {
+                SendEnter(a, b);
+            }
+        }
+        if (ended) {
+            ++i;
+        } else if (began) {
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    previous.swap(_current);  // keeps the buffers' capacity
+    _stepping = false;
+
+    // Colliders that went away during the events: their partners hear it now.
+    for (uint32_t removed : _removedDuringStep) {
+        std::vector<uint64_t> kept;
+        for (uint64_t key : _overlaps) {
+            const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
+            if (a == removed || b == removed) {
+                if (Collider* other = Find(a == removed ? b : a)) {
+                    EachComponent(other, [&](Component* c) { c->OnTriggerExit(nullptr); });
+                }
+            } else {
+                kept.push_back(key);
+            }
+        }
+        _overlaps.swap(kept);
+        _freeIds.push_back(removed);
+    }
+    _removedDuringStep.clear();
+}
+
+}  // namespace Engine

@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Math.h"
+#include "engine/objects/Component.h"
+
+namespace Engine {
+
+class PhysicsWorld;
+
+struct Bounds {
+    Vector3 min{0.0f};
+    Vector3 max{0.0f};
+    bool Overlaps(const Bounds& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+};
+
+// A volume of an object. Pairs in which at least one collider is a trigger
+// report OnTriggerEnter and OnTriggerExit to the components of both objects
+// after each physics step.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    Vector3 center{0.0f};
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("isTrigger", isTrigger);
+        v.Field("center", center);
+    }
+
+    // The world placement of the shape, refreshed when its object moved.
+    const Bounds& WorldBounds();
+
+    enum class Shape : uint8_t { Box, Sphere, Capsule };
+    virtual Shape GetShape() const = 0;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    virtual Bounds ComputeBounds() const = 0;
+
+    Bounds _bounds;
+    uint64_t _boundsVersion = 0;
+    bool _moved = true;  // since the last physics step
+    uint32_t _id = 0;
+    int32_t _index = -1;  // in the physics world's list
+};
+
+class BoxCollider final : public Collider {
+public:
+    Vector3 size{1.0f};
+    template <class V>
+    void Reflect(V& v) {
+        Collider::Reflect(v);
+        v.Field("size", size);
+    }
+    Shape GetShape() const override { return Shape::Box; }
+
+private:
+    Bounds ComputeBounds() const override;
+};
+
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    template <class V>
+    void Reflect(V& v) {
+        Collider::Reflect(v);
+        v.Field("radius", radius);
+    }
+    Shape GetShape() const override { return Shape::Sphere; }
+    // The world centre and radius (scaled by the largest axis of the object).
+    Vector3 WorldCenter() const;
+    float WorldRadius() const;
+
+private:
+    Bounds ComputeBounds() const override;
+};
+
+// Upright along the object's y axis.
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    template <class V>
+    void Reflect(V& v) {
+        Collider::Reflect(v);
+        v.Field("radius", radius);
+        v.Field("height", height);
+    }
+    Shape GetShape() const override { return Shape::Capsule; }
+    // The segment between the centres of its end spheres, and its radius.
+    void WorldSegment(Vector3& a, Vector3& b, float& r) const;
+
+private:
+    Bounds ComputeBounds() const override;
+};
+
+// Whether two colliders' shapes overlap (boxes are oriented).
+bool Intersects(Collider& a, Collider& b);
+
+// Finds the trigger pairs after every physics step with a uniform grid, so
+// that the cost follows the nearby pairs, not every pair. While it lives it
+// is the current physics world.
+class PhysicsWorld final : public IFrameSystem {
+public:
+    explicit PhysicsWorld(float cellSize = 4.0f);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    static PhysicsWorld* Current() noexcept;
+
+    // Runs after the world's physics step in the frame's fixed phase.
+    void FixedStep() override;
+    // One detection pass; what FixedStep runs.
+    void Step();
+
+    size_t ColliderCount() const { return _colliders.size(); }
+    size_t OverlapCount() const { return _overlaps.size(); }
+
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+
+private:
+    static uint64_t PairKey(uint32_t a, uint32_t b) {
+        return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+    }
+    Collider* Find(uint32_t id) const { return id < _byId.size() ? _byId[id] : nullptr; }
+    void SendEnter(Collider* a, Collider* b);
+    void SendExit(Collider* a, Collider* b);
+
+    float _cellSize;
+    std::vector<Collider*> _colliders;
+    std::vector<Collider*> _byId;  // by id; null for a free id
+    std::vector<uint32_t> _freeIds;
+    struct CellEntry {
+        uint32_t bucket;
+        int32_t x, y, z;
+        bool moved;  // copied here so that rejecting a pair reads no collider
+        bool trigger;
+        Collider* collider;
+    };
+    std::vector<CellEntry> _entries;  // one per collider and grid cell it covers
+    std::vector<CellEntry> _sorted;   // the same, by bucket
+    std::vector<uint32_t> _bucketStarts;
+    std::vector<uint64_t> _overlaps;  // sorted pair keys touching now
+    std::vector<uint64_t> _current;
+    std::vector<uint64_t> _candidates;
+    std::vector<Collider*> _large;  // too big for the grid: checked against all
+    std::vector<uint32_t> _removedDuringStep;
+    bool _stepping = false;
+    PhysicsWorld* _previous = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,116 @@
+#include "engine/services/Audio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/core/Time.h"
+
+namespace Engine {
+
+namespace {
+std::shared_ptr<IAudioBackend>& Current() {
+    static std::shared_ptr<IAudioBackend> backend = std::make_shared<SilentAudio>();
+    return backend;
+}
+std::string& Root() {
+    static std::string root;
+    return root;
+}
+
+uint32_t Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+}  // namespace
+
+IAudioBackend& Audio::Backend() {
+    return *Current();
+}
+void Audio::SetBackend(std::shared_ptr<IAudioBackend> backend) {
+    Current() = backend ? std::move(backend) : std::make_shared<SilentAudio>();
+}
+void Audio::SetClipRoot(std::string root) {
+    Root() = std::move(root);
+}
+const std::string& Audio::ClipRoot() {
+    return Root();
+}
+
+float Audio::ClipLength(const std::string& fullPath) {
+    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) {
+        return 0.0f;
+    }
+    unsigned char header[12];
+    float seconds = 0.0f;
+    uint32_t byteRate = 0;
+    if (std::fread(header, 1, 12, f) == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
+        std::memcmp(header + 8, "WAVE", 4) == 0) {
+        unsigned char chunk[8];
+        while (std::fread(chunk, 1, 8, f) == 8) {
+            const uint32_t size = Le32(chunk + 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+                unsigned char fmt[16];
+                if (std::fread(fmt, 1, 16, f) != 16) {
+                    break;
+                }
+                byteRate = Le32(fmt + 8);
+                std::fseek(f, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR);
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                seconds = byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0.0f;
+                break;
+            } else {
+                std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR);
+            }
+        }
+    }
+    std::fclose(f);
+    return seconds;
+}
+
+int SilentAudio::Play(const std::string& clipPath, float) {
+    const float length = Audio::ClipLength(Audio::ClipRoot() + "/" + clipPath);
+    const int handle = _next++;
+    _playing.push_back({handle, Time::TimeSinceStartAsDouble() + length});
+    return handle;
+}
+
+bool SilentAudio::IsPlaying(int handle) const {
+    const double now = Time::TimeSinceStartAsDouble();
+    return std::any_of(_playing.begin(), _playing.end(),
+                       [&](const Playing& p) { return p.handle == handle && p.until > now; });
+}
+
+void SilentAudio::Stop(int handle) {
+    _playing.erase(std::remove_if(_playing.begin(), _playing.end(),
+                                  [&](const Playing& p) {
+                                      return p.handle == handle ||
+                                             p.until <= Time::TimeSinceStartAsDouble();
+                                  }),
+                   _playing.end());
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake) {
+        Play();
+    }
+}
+
+void AudioSource::Play() {
+    if (!clip.empty()) {
+        _handle = Audio::Backend().Play(clip, volume);
+    }
+}
+
+void AudioSource::Stop() {
+    if (_handle >= 0) {
+        Audio::Backend().Stop(_handle);
+        _handle = -1;
+    }
+}
+
+bool AudioSource::IsPlaying() const {
+    return _handle >= 0 && Audio::Backend().IsPlaying(_handle);
+}
+
+}  // namespace Engine

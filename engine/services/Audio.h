@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/Component.h"
+
+namespace Engine {
+
+// Plays sound files; the windowed game opens a device, headless runs and
+// machines without one play nothing but still know how long each sound is.
+class IAudioBackend {
+public:
+    virtual ~IAudioBackend() = default;
+    // A handle for IsPlaying and Stop; negative when it could not start.
+    virtual int Play(const std::string& clipPath, float volume) = 0;
+    virtual bool IsPlaying(int handle) const = 0;
+    virtual void Stop(int handle) = 0;
+};
+
+class Audio {
+public:
+    // The backend in use; a silent one until another is set.
+    static IAudioBackend& Backend();
+    static void SetBackend(std::shared_ptr<IAudioBackend> backend);
+    // The length in seconds of a WAV file, or 0 when it cannot be read.
+    static float ClipLength(const std::string& fullPath);
+    // Where clip paths are found: the asset folder.
+    static void SetClipRoot(std::string root);
+    static const std::string& ClipRoot();
+};
+
+// Plays nothing; a sound "plays" for its length in game time.
+class SilentAudio final : public IAudioBackend {
+public:
+    int Play(const std::string& clipPath, float volume) override;
+    bool IsPlaying(int handle) const override;
+    void Stop(int handle) override;
+
+private:
+    struct Playing {
+        int handle;
+        double until;
+    };
+    std::vector<Playing> _playing;
+    int _next = 1;
+};
+
+// A sound on a scene object (the hoover's suction, the coins, the clicks).
+class AudioSource : public Component {
+public:
+    std::string clip;  // a WAV file under the asset folder
+    float volume = 1.0f;
+    bool playOnAwake = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("clip", clip);
+        v.Field("volume", volume);
+        v.Field("playOnAwake", playOnAwake);
+    }
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+
+protected:
+    void Awake() override;
+    void OnDisable() override { Stop(); }
+
+private:
+    int _handle = -1;
+};
+
+}  // namespace Engine

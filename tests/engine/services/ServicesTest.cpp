@@ -1,0 +1,130 @@
+// The animator's parameters, haptics, the preferences store and the device id.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/objects/GameObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/services/Haptics.h"
+#include "engine/services/Preferences.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+class ServicesTest : public Testing::EngineFixture {
+protected:
+    ServicesTest() {
+        folder = std::filesystem::temp_directory_path() /
+                 ("bramblewick-services-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        Engine::Application::SetPersistentDataPath(folder.string());
+        Engine::PlayerPrefs::Reload();
+        Engine::SystemInfo::ForgetCachedIdentifier();
+    }
+    ~ServicesTest() override {
+        Engine::PlayerPrefs::Reload();
+        Engine::SystemInfo::ForgetCachedIdentifier();
+        std::filesystem::remove_all(folder);
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(ServicesTest, AnimatorKeepsItsParametersAndWarnsOnceAboutOthers) {
+    auto* animator = Engine::GameObject::Create("body")->AddComponent<Engine::Animator>();
+    animator->parameters = {{"Velocity", 0.0f}};
+    animator->SetFloat("Velocity", 0.8f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Velocity"), 0.8f);
+    for (int frame = 0; frame < 30; ++frame) {
+        animator->SetFloat("Speed", 1.0f);
+    }
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.0f);
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "\"Speed\""));
+}
+
+TEST_F(ServicesTest, HapticsAreRecordedInOrderAndSilentWithoutADevice) {
+    Engine::Haptics::SetBackend(nullptr);
+    Engine::Haptics::LightImpact();  // nothing to do, and no failure
+    auto recorder = std::make_shared<Engine::RecordingHaptics>();
+    Engine::Haptics::SetBackend(recorder);
+    Engine::Haptics::LightImpact();
+    Engine::Haptics::MediumImpact();
+    Engine::Haptics::LightImpact();
+    EXPECT_EQ(recorder->pulses, (std::vector<Engine::HapticPulse>{Engine::HapticPulse::Light,
+                                                                  Engine::HapticPulse::Medium,
+                                                                  Engine::HapticPulse::Light}));
+    Engine::Haptics::SetBackend(nullptr);
+}
+
+TEST_F(ServicesTest, PreferencesSurviveARestartOfTheStore) {
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("session_count"));
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("session_count", -1), -1);
+    Engine::PlayerPrefs::SetInt("session_count", 3);
+    Engine::PlayerPrefs::SetFloat("volume", 0.1f + 0.2f);
+    Engine::PlayerPrefs::SetString("name", "Ann \"B\"");
+    Engine::PlayerPrefs::SetInt("gone", 1);
+    Engine::PlayerPrefs::DeleteKey("gone");
+    ASSERT_TRUE(Engine::PlayerPrefs::Save());
+    EXPECT_FALSE(Engine::FileExists((folder / "preferences.json.tmp").string()));
+
+    Engine::PlayerPrefs::Reload();
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("session_count"), 3);
+    EXPECT_EQ(Engine::PlayerPrefs::GetFloat("volume"), 0.1f + 0.2f);
+    EXPECT_EQ(Engine::PlayerPrefs::GetString("name"), "Ann \"B\"");
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("gone"));
+    // A key of another kind reads as the fallback.
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("name", 7), 7);
+}
+
+TEST_F(ServicesTest, ABrokenPreferencesFileStartsOverWithAnError) {
+    std::filesystem::create_directories(folder);
+    Engine::WriteAllTextAtomic((folder / "preferences.json").string(), "{not json");
+    EXPECT_EQ(Engine::PlayerPrefs::GetInt("session_count", 5), 5);
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "preferences.json"));
+}
+
+TEST_F(ServicesTest, TheDeviceIdentifierIsMadeOnceAndKept) {
+    const std::string first = Engine::SystemInfo::DeviceUniqueIdentifier();
+    EXPECT_EQ(first.size(), 32u);
+    Engine::SystemInfo::ForgetCachedIdentifier();
+    EXPECT_EQ(Engine::SystemInfo::DeviceUniqueIdentifier(), first);
+    std::filesystem::remove(folder / "device-id");
+    Engine::SystemInfo::ForgetCachedIdentifier();
+    EXPECT_NE(Engine::SystemInfo::DeviceUniqueIdentifier(), first);
+}
+
+}  // namespace
+
+#include "engine/services/Audio.h"
+
+namespace {
+
+class AudioTest : public Testing::EngineFixture {};
+
+TEST_F(AudioTest, SilentSoundsStillPlayForTheirLength) {
+    Engine::Audio::SetBackend(nullptr);
+    Engine::Audio::SetClipRoot(BRAMBLEWICK_ASSETS_DIR);
+    const float length =
+        Engine::Audio::ClipLength(std::string(BRAMBLEWICK_ASSETS_DIR) + "/sounds/coin.wav");
+    EXPECT_NEAR(length, 0.4f, 0.01f);
+    EXPECT_EQ(Engine::Audio::ClipLength("/nowhere.wav"), 0.0f);
+
+    auto* source = Engine::GameObject::Create("coins")->AddComponent<Engine::AudioSource>();
+    source->clip = "sounds/coin.wav";
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    Frames(20, 0.01f);
+    EXPECT_TRUE(source->IsPlaying());
+    Frames(25, 0.01f);
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+}  // namespace
