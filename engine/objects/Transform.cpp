@@ -84,6 +84,9 @@ Matrix4 Transform::LocalMatrix() const {
 void Transform::MarkMoved() {
     ++_worldVersion;
     _worldDirty = true;
+    if (_listener) {
+        _listener->OnTransformMoved(*this);
+    }
     for (const auto& child : GetGameObject()->Children()) {
         child->GetTransform()->MarkMoved();
     }

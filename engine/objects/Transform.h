@@ -7,8 +7,19 @@ namespace Engine {
 
 // Where an object is: local position, rotation and scale under its parent,
 // and the world placement they make.
+// Told when a transform's world placement changes (its own or a parent's).
+class ITransformListener {
+public:
+    virtual ~ITransformListener() = default;
+    virtual void OnTransformMoved(Transform& transform) = 0;
+};
+
 class Transform : public Component {
 public:
+    // One listener per transform (the physics world, for its colliders).
+    void SetMoveListener(ITransformListener* listener) { _listener = listener; }
+    ITransformListener* MoveListener() const { return _listener; }
+
     Transform() = default;
 
     Transform* Parent() const;
@@ -81,6 +92,7 @@ private:
     mutable Matrix4 _world{1.0f};
     mutable bool _worldDirty = true;
     uint64_t _worldVersion = 1;
+    ITransformListener* _listener = nullptr;
 };
 
 }  // namespace Engine

@@ -132,6 +132,12 @@ bool BoxSegment(const OrientedBox& box, Vector3 a, Vector3 b, float radius) {
     return glm::dot(d, d) <= radius * radius;
 }
 
+// floor() for grid coordinates, without the library call.
+inline int32_t FloorToInt(float v) {
+    const auto i = static_cast<int32_t>(v);
+    return i - (v < static_cast<float>(i));
+}
+
 uint64_t CellKey(int x, int y, int z) {
     auto part = [](int v) {
         return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20)) & 0x1FFFFF);
@@ -254,12 +260,86 @@ PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize), _previous(g_ph
 PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : _colliders) {
         c->_index = -1;
+        if (c->GetTransform()->MoveListener() == this) {
+            c->GetTransform()->SetMoveListener(nullptr);
+        }
     }
     g_physics = _previous;
 }
 
 PhysicsWorld* PhysicsWorld::Current() noexcept {
     return g_physics;
+}
+
+PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& b) const {
+    const float inverse = 1.0f / _cellSize;
+    auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
+    CellRange r{cellOf(b.min.x),
+                cellOf(b.min.y),
+                cellOf(b.min.z),
+                cellOf(b.max.x),
+                cellOf(b.max.y),
+                cellOf(b.max.z),
+                false};
+    r.large = r.Count() > 64;
+    return r;
+}
+
+void PhysicsWorld::Unplace(Collider* c) {
+    CellRange& r = _ranges[c->_id];
+    if (r.large) {
+        _large.erase(std::remove(_large.begin(), _large.end(), c), _large.end());
+    } else {
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+            for (int32_t y = r.y0; y <= r.y1; ++y) {
+                for (int32_t z = r.z0; z <= r.z1; ++z) {
+                    auto& cell = _grid[CellKey(x, y, z)];
+                    for (auto& entry : cell) {
+                        if (entry.collider == c) {
+                            entry = cell.back();
+                            cell.pop_back();
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    r = CellRange{};
+}
+
+void PhysicsWorld::Place(Collider* c) {
+    const Bounds& bounds = c->WorldBounds();
+    CellRange r = RangeOf(bounds);
+    if (r.large) {
+        _large.push_back(c);
+    } else {
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+            for (int32_t y = r.y0; y <= r.y1; ++y) {
+                for (int32_t z = r.z0; z <= r.z1; ++z) {
+                    _grid[CellKey(x, y, z)].push_back({bounds, c, c->_id, c->isTrigger});
+                }
+            }
+        }
+    }
+    _ranges[c->_id] = r;
+}
+
+void PhysicsWorld::MarkMoved(Collider* c) {
+    if (!c->_moved) {
+        c->_moved = true;
+        _movedById[c->_id] = 1;
+        _moved.push_back(c);
+    }
+}
+
+void PhysicsWorld::OnTransformMoved(Transform& transform) {
+    auto it = _byTransform.find(&transform);
+    if (it != _byTransform.end()) {
+        for (Collider* c : it->second) {
+            MarkMoved(c);
+        }
+    }
 }
 
 void PhysicsWorld::Add(Collider* collider) {
@@ -269,6 +349,8 @@ void PhysicsWorld::Add(Collider* collider) {
     if (_freeIds.empty()) {
         collider->_id = static_cast<uint32_t>(_byId.size());
         _byId.push_back(collider);
+        _ranges.emplace_back();
+        _movedById.push_back(0);
     } else {
         collider->_id = _freeIds.back();
         _freeIds.pop_back();
@@ -276,29 +358,16 @@ void PhysicsWorld::Add(Collider* collider) {
     }
     collider->_index = static_cast<int32_t>(_colliders.size());
     collider->_boundsVersion = 0;
-    collider->_moved = true;
+    collider->_moved = false;
     _colliders.push_back(collider);
+    Transform* t = collider->GetTransform();
+    t->SetMoveListener(this);
+    _byTransform[t].push_back(collider);
+    // Placed at the next step, when its fields have been set.
+    MarkMoved(collider);
 }
 
-void PhysicsWorld::Remove(Collider* collider) {
-    if (collider->_index < 0) {
-        return;
-    }
-    // Swap with the last one, so removal costs nothing to the list.
-    Collider* last = _colliders.back();
-    _colliders[static_cast<size_t>(collider->_index)] = last;
-    last->_index = collider->_index;
-    _colliders.pop_back();
-    collider->_index = -1;
-    _byId[collider->_id] = nullptr;
-    if (_stepping) {
-        // Its id is freed once the step has told its partners.
-        _removedDuringStep.push_back(collider->_id);
-        return;
-    }
-    _freeIds.push_back(collider->_id);
-    // It stops reporting; whatever it was touching hears that it left.
-    const uint32_t id = collider->_id;
+void PhysicsWorld::ForgetPairsOf(uint32_t id, bool tellOthers) {
     std::vector<uint64_t> kept;
     std::vector<Collider*> others;
     for (uint64_t key : _overlaps) {
@@ -312,9 +381,43 @@ void PhysicsWorld::Remove(Collider* collider) {
         }
     }
     _overlaps.swap(kept);
-    for (Collider* other : others) {
-        EachComponent(other, [&](Component* c) { c->OnTriggerExit(collider); });
+    if (tellOthers) {
+        Collider* self = Find(id);
+        for (Collider* other : others) {
+            EachComponent(other, [&](Component* c) { c->OnTriggerExit(self); });
+        }
     }
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+    if (collider->_index < 0) {
+        return;
+    }
+    Collider* last = _colliders.back();
+    _colliders[static_cast<size_t>(collider->_index)] = last;
+    last->_index = collider->_index;
+    _colliders.pop_back();
+    collider->_index = -1;
+    Unplace(collider);
+    auto& siblings = _byTransform[collider->GetTransform()];
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), collider), siblings.end());
+    if (siblings.empty()) {
+        _byTransform.erase(collider->GetTransform());
+    }
+    _moved.erase(std::remove(_moved.begin(), _moved.end(), collider), _moved.end());
+    collider->_moved = false;
+    _movedById[collider->_id] = 0;
+    const uint32_t id = collider->_id;
+    if (_stepping) {
+        // Its partners hear of it once the step's events are out.
+        _byId[id] = nullptr;
+        _removedDuringStep.push_back(id);
+        return;
+    }
+    // It stops reporting; whatever it was touching hears that it left.
+    ForgetPairsOf(id, true);
+    _byId[id] = nullptr;
+    _freeIds.push_back(id);
 }
 
 void PhysicsWorld::FixedStep() {
@@ -335,96 +438,71 @@ void PhysicsWorld::SendExit(Collider* a, Collider* b) {
     }
 }
 
+void PhysicsWorld::Consider(uint32_t a, uint32_t b) {
+    _candidates.push_back(PairKey(a, b));
+}
+
 void PhysicsWorld::Step() {
-    // Broadphase: each collider into the grid cells its bounds cover, the
-    // cells hashed into buckets and counting-sorted, all in reused buffers.
-    _entries.clear();
-    _large.clear();
+    // Movers take their new places in the grid.
+    for (Collider* c : _moved) {
+        Unplace(c);
+        Place(c);
+    }
+
+    // Only a pair with a mover can change: movers look for partners in
+    // their cells. A pair sharing several cells is taken in one only, the
+    // cell of the low corner of where their bounds meet; a pair of movers
+    // from the side of the lower id.
+    _candidates.clear();
     const float inverse = 1.0f / _cellSize;
-    auto cellOf = [inverse](float v) { return static_cast<int32_t>(std::floor(v * inverse)); };
-    for (Collider* c : _colliders) {
-        // Only pairs with a collider that moved can change; the rest stand.
-        c->_moved = c->_moved || c->GetTransform()->WorldVersion() != c->_boundsVersion;
-        const Bounds& b = c->WorldBounds();
-        const int32_t x0 = cellOf(b.min.x), y0 = cellOf(b.min.y), z0 = cellOf(b.min.z);
-        const int32_t x1 = cellOf(b.max.x), y1 = cellOf(b.max.y), z1 = cellOf(b.max.z);
-        if ((int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) * (int64_t(z1) - z0 + 1) > 64) {
-            _large.push_back(c);
+    auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
+    for (Collider* p : _moved) {
+        const CellRange& r = _ranges[p->_id];
+        const Bounds& a = p->_bounds;
+        const uint32_t pid = p->_id;
+        const bool pTrigger = p->isTrigger;
+        auto test = [&](const Bounds& b, uint32_t qid, bool qTrigger) {
+            return qid != pid && !(_movedById[qid] && qid < pid) && (pTrigger || qTrigger) &&
+                   a.Overlaps(b);
+        };
+        if (r.large) {
+            for (Collider* q : _colliders) {
+                if (test(q->_bounds, q->_id, q->isTrigger)) {
+                    Consider(pid, q->_id);
+                }
+            }
             continue;
         }
-        for (int32_t x = x0; x <= x1; ++x) {
-            for (int32_t y = y0; y <= y1; ++y) {
-                for (int32_t z = z0; z <= z1; ++z) {
-                    _entries.push_back({0, x, y, z, c->_moved, c->isTrigger, c});
+        for (int32_t x = r.x0; x <= r.x1; ++x) {
+            for (int32_t y = r.y0; y <= r.y1; ++y) {
+                for (int32_t z = r.z0; z <= r.z1; ++z) {
+                    const auto found = _grid.find(CellKey(x, y, z));
+                    if (found == _grid.end()) {
+                        continue;
+                    }
+                    for (const GridEntry& q : found->second) {
+                        if (!test(q.bounds, q.id, q.trigger)) {
+                            continue;
+                        }
+                        const Bounds& b = q.bounds;
+                        if (cellOf(std::max(a.min.x, b.min.x)) != x ||
+                            cellOf(std::max(a.min.y, b.min.y)) != y ||
+                            cellOf(std::max(a.min.z, b.min.z)) != z) {
+                            continue;
+                        }
+                        Consider(pid, q.id);
+                    }
                 }
             }
         }
-    }
-    uint32_t buckets = 64;
-    while (buckets < _entries.size() * 2) {
-        buckets *= 2;
-    }
-    _bucketStarts.assign(buckets + 1, 0);
-    for (auto& e : _entries) {
-        const uint64_t h = CellKey(e.x, e.y, e.z) * 0x9E3779B97F4A7C15ull;
-        e.bucket = static_cast<uint32_t>(h >> 40) & (buckets - 1);
-        ++_bucketStarts[e.bucket + 1];
-    }
-    for (uint32_t i = 0; i < buckets; ++i) {
-        _bucketStarts[i + 1] += _bucketStarts[i];
-    }
-    _sorted.resize(_entries.size());
-    for (const auto& e : _entries) {
-        _sorted[_bucketStarts[e.bucket]++] = e;
-    }
-    // _bucketStarts[i] now holds the end of bucket i; bucket i starts at the end of i - 1.
-
-    _candidates.clear();
-    auto consider = [&](Collider* a, Collider* b) {
-        if ((a->isTrigger || b->isTrigger) && a->GetGameObject() != b->GetGameObject() &&
-            a->_bounds.Overlaps(b->_bounds)) {
-            _candidates.push_back(PairKey(a->_id, b->_id));
-        }
-    };
-    uint32_t begin = 0;
-    for (uint32_t bucket = 0; bucket < buckets; ++bucket) {
-        const uint32_t end = _bucketStarts[bucket];
-        for (uint32_t i = begin; i < end; ++i) {
-            const CellEntry& p = _sorted[i];
-            for (uint32_t j = i + 1; j < end; ++j) {
-                const CellEntry& q = _sorted[j];
-                if ((!p.moved && !q.moved) || (!p.trigger && !q.trigger)) {
-                    continue;
-                }
-                if (p.x != q.x || p.y != q.y || p.z != q.z) {
-                    continue;  // another cell that hashed alike
-                }
-                // A pair sharing several cells is taken in one of them only:
-                // the cell of the low corner of where their bounds meet.
-                const Bounds& a = p.collider->_bounds;
-                const Bounds& b = q.collider->_bounds;
-                if (cellOf(std::max(a.min.x, b.min.x)) != p.x ||
-                    cellOf(std::max(a.min.y, b.min.y)) != p.y ||
-                    cellOf(std::max(a.min.z, b.min.z)) != p.z) {
-                    continue;
-                }
-                consider(p.collider, q.collider);
-            }
-        }
-        begin = end;
-    }
-    for (Collider* large : _large) {
-        for (Collider* c : _colliders) {
-            if (c != large && (large->_moved || c->_moved) &&
-                (std::find(_large.begin(), _large.end(), c) == _large.end() ||
-                 c->_id > large->_id)) {
-                consider(large, c);
+        for (Collider* q : _large) {
+            if (!q->_moved && test(q->_bounds, q->_id, q->isTrigger)) {
+                Consider(pid, q->_id);
             }
         }
     }
 
-    // Narrow phase, for pairs with a mover; touching pairs of two still
-    // colliders carry over.
+    // Touching pairs of two still colliders carry over; the rest are tested.
     _current.clear();
     for (uint64_t key : _overlaps) {
         Collider* a = Find(static_cast<uint32_t>(key >> 32));
@@ -436,14 +514,17 @@ void PhysicsWorld::Step() {
     for (uint64_t key : _candidates) {
         Collider* a = _byId[static_cast<uint32_t>(key >> 32)];
         Collider* b = _byId[static_cast<uint32_t>(key)];
-        if (Intersects(*a, *b)) {
+        if (a->GetGameObject() != b->GetGameObject() && Intersects(*a, *b)) {
             _current.push_back(key);
         }
     }
     std::sort(_current.begin(), _current.end());
-    for (Collider* c : _colliders) {
+    _current.erase(std::unique(_current.begin(), _current.end()), _current.end());
+    for (Collider* c : _moved) {
         c->_moved = false;
+        _movedById[c->_id] = 0;
     }
+    _moved.clear();
 
     // What began and what ended, both in pair order.
     _stepping = true;
@@ -480,18 +561,22 @@ void PhysicsWorld::Step() {
 
     // Colliders that went away during the events: their partners hear it now.
     for (uint32_t removed : _removedDuringStep) {
+        std::vector<Collider*> others;
         std::vector<uint64_t> kept;
         for (uint64_t key : _overlaps) {
             const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
             if (a == removed || b == removed) {
                 if (Collider* other = Find(a == removed ? b : a)) {
-                    EachComponent(other, [&](Component* c) { c->OnTriggerExit(nullptr); });
+                    others.push_back(other);
                 }
             } else {
                 kept.push_back(key);
             }
         }
         _overlaps.swap(kept);
+        for (Collider* other : others) {
+            EachComponent(other, [&](Component* c) { c->OnTriggerExit(nullptr); });
+        }
         _freeIds.push_back(removed);
     }
     _removedDuringStep.clear();

@@ -8,6 +8,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Transform.h"
 
 namespace Engine {
 
@@ -110,10 +111,11 @@ private:
 // Whether two colliders' shapes overlap (boxes are oriented).
 bool Intersects(Collider& a, Collider& b);
 
-// Finds the trigger pairs after every physics step with a uniform grid, so
-// that the cost follows the nearby pairs, not every pair. While it lives it
-// is the current physics world.
-class PhysicsWorld final : public IFrameSystem {
+// Finds the trigger pairs after every physics step. Colliders live in a
+// uniform grid that only moving colliders update, and only pairs with a
+// collider that moved are looked at again, so a step costs what the movers
+// and their neighbours cost. While it lives it is the current physics world.
+class PhysicsWorld final : public IFrameSystem, public ITransformListener {
 public:
     explicit PhysicsWorld(float cellSize = 4.0f);
     ~PhysicsWorld() override;
@@ -132,33 +134,50 @@ public:
 
     void Add(Collider* collider);
     void Remove(Collider* collider);
+    void OnTransformMoved(Transform& transform) override;
 
 private:
+    struct CellRange {
+        int32_t x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
+        bool large = false;  // too big for the grid: checked against every mover
+        int64_t Count() const {
+            return (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) * (int64_t(z1) - z0 + 1);
+        }
+    };
     static uint64_t PairKey(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
     Collider* Find(uint32_t id) const { return id < _byId.size() ? _byId[id] : nullptr; }
+    CellRange RangeOf(const Bounds& bounds) const;
+    void Unplace(Collider* collider);
+    void Place(Collider* collider);
+    void MarkMoved(Collider* collider);
+    void Consider(uint32_t a, uint32_t b);
     void SendEnter(Collider* a, Collider* b);
     void SendExit(Collider* a, Collider* b);
+    void ForgetPairsOf(uint32_t id, bool tellOthers);
 
     float _cellSize;
     std::vector<Collider*> _colliders;
     std::vector<Collider*> _byId;  // by id; null for a free id
     std::vector<uint32_t> _freeIds;
-    struct CellEntry {
-        uint32_t bucket;
-        int32_t x, y, z;
-        bool moved;  // copied here so that rejecting a pair reads no collider
-        bool trigger;
+    std::vector<CellRange> _ranges;  // by id: the cells each collider is in
+    // A collider in a cell, with what a pair test reads, so that rejecting
+    // a neighbour touches no collider's memory.
+    struct GridEntry {
+        Bounds bounds;
         Collider* collider;
+        uint32_t id;
+        bool trigger;
     };
-    std::vector<CellEntry> _entries;  // one per collider and grid cell it covers
-    std::vector<CellEntry> _sorted;   // the same, by bucket
-    std::vector<uint32_t> _bucketStarts;
+    std::unordered_map<uint64_t, std::vector<GridEntry>> _grid;
+    std::vector<uint8_t> _movedById;
+    std::vector<Collider*> _large;
+    std::unordered_map<const Transform*, std::vector<Collider*>> _byTransform;
+    std::vector<Collider*> _moved;    // since the last step
     std::vector<uint64_t> _overlaps;  // sorted pair keys touching now
     std::vector<uint64_t> _current;
     std::vector<uint64_t> _candidates;
-    std::vector<Collider*> _large;  // too big for the grid: checked against all
     std::vector<uint32_t> _removedDuringStep;
     bool _stepping = false;
     PhysicsWorld* _previous = nullptr;
