@@ -505,9 +505,8 @@ void PhysicsWorld::Step() {
     // Touching pairs of two still colliders carry over; the rest are tested.
     _current.clear();
     for (uint64_t key : _overlaps) {
-        Collider* a = Find(static_cast<uint32_t>(key >> 32));
-        Collider* b = Find(static_cast<uint32_t>(key));
-        if (a && b && !a->_moved && !b->_moved) {
+        const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
+        if (Find(a) && Find(b) && !_movedById[a] && !_movedById[b]) {
             _current.push_back(key);
         }
     }
