@@ -5,6 +5,7 @@
 #include "framework/backbone/BackboneTypes.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
+#include "game/startup/DemoIsland.h"
 #include "game/startup/Heartbeat.h"
 
 namespace Zembrin::Bramblewick {
@@ -20,6 +21,9 @@ void RegisterGameTypes() {
     Engine::Register<UintStatUpgradesCreator, Engine::Asset>("UintStatUpgradesCreator");
     Engine::Register<UpgradesComponentCreator, Engine::Asset>("UpgradesComponentCreator");
     Engine::Register<Zembrin::Bramblewick::Startup::Heartbeat, Engine::Component>("Heartbeat");
+    Engine::Register<Startup::DemoWanderer, Engine::Component>("DemoWanderer");
+    Engine::Register<Startup::DemoBushTremble, Engine::Component>("DemoBushTremble");
+    Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -23,6 +23,7 @@ def write(path, data):
 
 
 MATERIALS = {
+    "Walker": "#5b7cfa",
     "Water": "#3fa9f5", "Sand": "#f4dca6", "Grass": "#7dd152", "Leaves": "#3fa34d",
     "Berry": "#e8334a", "Trunk": "#8b5a2b", "Crown": "#5cbf4a", "Wood": "#c08a52",
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
@@ -49,11 +50,12 @@ for i in range(6):
     berry = shape(f"Berry {i + 1}", "Sphere", "Berry",
                   position=[round(0.52 * math.cos(a), 3), round(0.55 + 0.18 * (i % 2), 3),
                             round(0.52 * math.sin(a), 3)], scale=0.2)
-    berry["components"].append({"type": "IdleMotion", "fields": {
-        "motion": "tremble", "amount": 0.03, "duration": 1.0, "vibrato": 10}})
     berries.append(berry)
 write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
-    "name": "Bush", "children": [
+    "name": "Bush", "components": [
+        {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.8, "center": [0, 0.5, 0]}},
+        {"type": "DemoBushTremble", "fields": {"berries": "Bush/Berries"}}],
+    "children": [
         shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2]),
         {"name": "Berries", "children": berries}]}})
 
@@ -79,8 +81,18 @@ rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=
          for i, (x, z, s) in enumerate([(-4, -8, 0.9), (9.5, 0.5, 0.7), (-9, -7, 0.6)])]
 flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
            for i, (x, z) in enumerate([(1, 2), (-2, 3), (2.5, -1.5), (-3, -2), (0.5, -3.5)])]
-planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.2 + i * 0.63],
-                scale=[2.4, 0.15, 0.55]) for i in range(8)]
+planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.85 + i * 0.63],
+                scale=[2.4, 0.15, 0.55]) for i in range(10)]
+
+islet_bushes = [{"template": "templates/Bush.json", "name": f"Islet Bush ({i + 1})",
+                 "position": [x, 0.15, z]} for i, (x, z) in enumerate([(1.5, 22.5), (4.5, 23.0)])]
+places = [{"name": b["name"], "position": b["position"]} for b in bushes + islet_bushes]
+walkers = [{"name": f"Walker ({i + 1})", "position": [x, 0.1, z], "components": [
+    {"type": "NavMeshAgent", "fields": {"speed": 2.2, "radius": 0.35, "height": 1.0}},
+    {"type": "SphereCollider", "fields": {"radius": 0.35, "center": [0, 0.5, 0]}},
+    {"type": "DemoWanderer", "fields": {"places": "Places", "pause": 0.8}}],
+    "children": [shape("Body", "Capsule", "Walker", position=[0, 0.45, 0], scale=[0.5, 0.45, 0.5])]}
+    for i, (x, z) in enumerate([(-2, -2), (2, 3), (-4, 5), (5, -3)])]
 
 write("scenes/Demo.json", {"type": "Scene", "guid": guid(3), "name": "Demo", "objects": [
     {"name": "Game", "components": [{"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}}]},
@@ -89,22 +101,30 @@ write("scenes/Demo.json", {"type": "Scene", "guid": guid(3), "name": "Demo", "ob
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},
-    {"name": "Island", "children": [
-        shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
+    shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
+    {"name": "Island", "components": [{"type": "NavMeshSurface", "fields": {
+        "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48}}], "children": [
         shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29]),
         shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25]),
-        {"name": "Bushes", "children": bushes},
+        shape("Islet", "Cylinder", "Sand", position=[3, -0.1, 23], scale=[8, 0.4, 8]),
+        {"name": "Bushes", "children": bushes + islet_bushes},
         {"name": "Trees", "children": trees},
         {"name": "Rocks", "children": rocks},
         {"name": "Flowers", "children": flowers},
-        {"name": "Bridge", "position": [3, 0.05, 14.8], "rotation": [0, 0, 0], "children": [
+        {"name": "Bridge", "position": [3, 0.05, 16.9], "rotation": [0, 0, 0],
+         "components": [{"type": "DemoBarrierSwitch", "fields": {"barrier": "Island/Bridge/Barrier"}}],
+         "children": [
             {"name": "Planks", "children": planks},
-            shape("Rail Left", "Box", "Trunk", position=[-1.15, 0.35, 0], scale=[0.12, 0.12, 5.2]),
-            shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 5.2]),
-            shape("Barrier", "Box", "Barrier", position=[0, 0.5, 2.6], scale=[2.4, 0.9, 0.2])]}]},
+            shape("Rail Left", "Box", "Trunk", position=[-1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
+            shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
+            {"name": "Barrier", "position": [0, 0.5, 0.4], "scale": [2.4, 0.9, 0.2], "components": [
+                renderer("Box", "Barrier"),
+                {"type": "NavMeshObstacle", "fields": {"size": [1, 1, 1]}}]}]}]},
+    {"name": "Places", "children": places},
+    {"name": "Walkers", "children": walkers},
     {"name": "Character", "children": [
         shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7])]},
     {"name": "Camera Rig", "children": [
-        {"name": "Camera", "position": [0, 27, -22], "rotation": [50, 0, 0], "components": [
+        {"name": "Camera", "position": [0, 29, -20], "rotation": [55, 0, 0], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 45, "nearPlane": 0.3, "farPlane": 300,
                                           "background": "#8fd3ff"}}]}]}]})

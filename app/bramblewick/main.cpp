@@ -8,9 +8,11 @@
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/objects/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Signals.h"
 #include "engine/platform/sdl/SdlDisplay.h"
 #include "engine/platform/sdl/SdlHaptics.h"
@@ -61,12 +63,16 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::AssetLoading loading;
     Engine::TweenManager tweens;
     Engine::PhysicsWorld physics;
+    Engine::Navigation navigation;
+    Engine::InputSystem input;
     if (display) {
         loop.AddSystem(display.get());
     }
     loop.AddSystem(&loading);
     loop.AddSystem(world.get());
-    loop.AddSystem(&physics);  // after the world: triggers follow the physics step
+    loop.AddSystem(&physics);     // after the world: triggers follow the physics step
+    loop.AddSystem(&navigation);  // agents move after the updates that steer them
+    loop.AddSystem(&input);
     loop.AddSystem(&tweens);
 
     Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
@@ -89,6 +95,8 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     loop.RemoveSystem(&loading);
     loop.RemoveSystem(&tweens);
     loop.RemoveSystem(&physics);
+    loop.RemoveSystem(&navigation);
+    loop.RemoveSystem(&input);
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
     if (!loaded && load.IsDone()) {

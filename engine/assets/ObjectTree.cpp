@@ -4,6 +4,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/FieldLoader.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/objects/Instantiate.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/Transform.h"
@@ -266,6 +267,9 @@ void RegisterEngineTypes() {
     Register<IdleMotion, Component>("IdleMotion");
     Register<Animator, Component>("Animator");
     Register<AudioSource, Component>("AudioSource");
+    Register<NavMeshSurface, Component>("NavMeshSurface");
+    Register<NavMeshObstacle, Component>("NavMeshObstacle");
+    Register<NavMeshAgent, Component>("NavMeshAgent");
     Register<BoxCollider, Component>("BoxCollider");
     Register<SphereCollider, Component>("SphereCollider");
     Register<CapsuleCollider, Component>("CapsuleCollider");

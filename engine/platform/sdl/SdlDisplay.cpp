@@ -10,6 +10,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace Engine {
@@ -125,6 +126,9 @@ void SdlDisplay::BeginFrame() {
                 }
                 break;
             case SDL_KEYDOWN:
+                if (!event.key.repeat) {
+                    Input::PressKey(SDL_GetKeyName(event.key.keysym.sym));
+                }
                 if (event.key.keysym.sym == SDLK_F12 && !event.key.repeat) {
                     std::string folder = _settings.screenshotFolder.empty()
                                              ? std::string(".")

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Math.h"
+#include "engine/objects/Component.h"
+
+namespace Engine {
+
+class NavMeshAgent;
+class NavMeshObstacle;
+
+// The walkable surface of the objects under it (their meshes), built with
+// Recast when it starts, into tiles whose obstacles can carve and stop
+// carving at run time.
+class NavMeshSurface : public Component {
+public:
+    float agentRadius = 0.4f;
+    float agentHeight = 1.8f;
+    float agentMaxClimb = 0.4f;
+    float maxSlope = 45.0f;
+    float cellSize = 0.2f;
+    float cellHeight = 0.1f;
+    int tileSize = 64;  // cells a side
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("agentRadius", agentRadius);
+        v.Field("agentHeight", agentHeight);
+        v.Field("agentMaxClimb", agentMaxClimb);
+        v.Field("maxSlope", maxSlope);
+        v.Field("cellSize", cellSize);
+        v.Field("cellHeight", cellHeight);
+        v.Field("tileSize", tileSize);
+    }
+
+    // Builds (or rebuilds) the mesh; false, with the reason logged, when it fails.
+    bool Build();
+
+protected:
+    void Start() override { Build(); }
+    void OnDestroy() override;
+};
+
+// A box that carves a hole into the walkable surface while carving is on
+// (a closed bridge's barrier).
+class NavMeshObstacle : public Component {
+public:
+    Vector3 center{0.0f};
+    Vector3 size{1.0f};
+    bool carving = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("center", center);
+        v.Field("size", size);
+        v.Field("carving", carving);
+    }
+
+    void SetCarving(bool on);
+    bool Carving() const { return carving; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Navigation;
+    uint32_t _ref = 0;
+};
+
+// Walks its object over the surface to destinations, around obstacles and
+// other agents; or moves it directly, kept on the surface.
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;
+    float acceleration = 20.0f;
+    float radius = 0.4f;
+    float height = 1.8f;
+    bool updateRotation = true;  // turns towards where it walks
+    bool isStopped = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("speed", speed);
+        v.Field("acceleration", acceleration);
+        v.Field("radius", radius);
+        v.Field("height", height);
+        v.Field("updateRotation", updateRotation);
+    }
+
+    // False when no point of the surface is near the destination.
+    bool SetDestination(const Vector3& target);
+    const Vector3& Destination() const { return _destination; }
+    bool HasDestination() const { return _hasDestination; }
+    float RemainingDistance() const;
+    Vector3 Velocity() const;
+    void SetVelocity(const Vector3& velocity);
+    // Moves by the displacement along the surface; never leaves it, and the
+    // height follows the surface.
+    void Move(const Vector3& displacement);
+    bool IsOnNavMesh() const { return _index >= 0; }
+
+protected:
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Navigation;
+    int _index = -1;  // in the crowd
+    Vector3 _destination{0.0f};
+    bool _hasDestination = false;
+    bool _stoppedApplied = false;
+};
+
+// The navigation of the scene: the surface's mesh, its obstacles and the
+// crowd of agents, stepped in the frame loop after the updates. While it
+// lives it is the current navigation.
+class Navigation final : public IFrameSystem {
+public:
+    Navigation();
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    static Navigation* Current() noexcept;
+
+    void Update() override;
+    // Moves the agents by `deltaTime` and applies obstacle changes.
+    void Step(float deltaTime);
+
+    bool HasMesh() const;
+    // The nearest point of the surface within `reach`, or false.
+    bool NearestPoint(const Vector3& point, Vector3& onMesh, float reach = 2.0f) const;
+    // The corners of the shortest path; false when the end cannot be reached.
+    bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+    // Whether obstacle changes are still waiting to be carved.
+    bool ObstaclesPending() const;
+
+    struct Impl;
+
+private:
+    friend class NavMeshSurface;
+    friend class NavMeshObstacle;
+    friend class NavMeshAgent;
+    std::unique_ptr<Impl> _impl;
+    Navigation* _previous = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+
+namespace Engine {
+
+// Keys pressed during this frame, by name ("B", "F12"); the window fills it,
+// headless runs and tests may press keys themselves.
+class Input {
+public:
+    static bool WasKeyPressed(std::string_view name);
+    static void PressKey(std::string name);
+    // Forgets this frame's presses.
+    static void NewFrame();
+};
+
+// Forgets the presses at the end of every frame: a key pressed before or
+// during a frame counts for that frame.
+class InputSystem final : public IFrameSystem {
+public:
+    void EndOfFrame() override { Input::NewFrame(); }
+};
+
+}  // namespace Engine
