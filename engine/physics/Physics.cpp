@@ -62,14 +62,9 @@ struct OrientedBox {
     Vector3 axis[3];
     Vector3 half;
 
-    explicit OrientedBox(const BoxCollider& box) {
-        const Matrix4 m = box.GetTransform()->LocalToWorldMatrix();
-        center = Vector3(m * Vector4(box.center, 1.0f));
+    explicit OrientedBox(const Collider::WorldShape& shape) : center(shape.a), half(shape.half) {
         for (int i = 0; i < 3; ++i) {
-            const Vector3 column(m[i]);
-            const float length = glm::length(column);
-            axis[i] = length > 1e-9f ? column / length : Vector3(i == 0, i == 1, i == 2);
-            half[i] = std::abs(box.size[i]) * 0.5f * length;
+            axis[i] = shape.axis[i];
         }
     }
 
@@ -184,13 +179,18 @@ void Collider::OnDisable() {
     }
 }
 
-Bounds BoxCollider::ComputeBounds() const {
-    const OrientedBox box(*this);
+Bounds BoxCollider::ComputeBounds() {
+    const Matrix4 m = GetTransform()->LocalToWorldMatrix();
+    _shape.a = Vector3(m * Vector4(center, 1.0f));
     Vector3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
-        extent += glm::abs(box.axis[i]) * box.half[i];
+        const Vector3 column(m[i]);
+        const float length = glm::length(column);
+        _shape.axis[i] = length > 1e-9f ? column / length : Vector3(i == 0, i == 1, i == 2);
+        _shape.half[i] = std::abs(size[i]) * 0.5f * length;
+        extent += glm::abs(_shape.axis[i]) * _shape.half[i];
     }
-    return {box.center - extent, box.center + extent};
+    return {_shape.a - extent, _shape.a + extent};
 }
 
 Vector3 SphereCollider::WorldCenter() const {
@@ -199,10 +199,10 @@ Vector3 SphereCollider::WorldCenter() const {
 float SphereCollider::WorldRadius() const {
     return std::abs(radius) * MaxAbs(GetTransform()->LossyScale());
 }
-Bounds SphereCollider::ComputeBounds() const {
-    const Vector3 c = WorldCenter();
-    const float r = WorldRadius();
-    return {c - Vector3(r), c + Vector3(r)};
+Bounds SphereCollider::ComputeBounds() {
+    _shape.a = _shape.b = WorldCenter();
+    _shape.radius = WorldRadius();
+    return {_shape.a - Vector3(_shape.radius), _shape.a + Vector3(_shape.radius)};
 }
 
 void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& r) const {
@@ -214,11 +214,10 @@ void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& r) const {
     a = c - up * half;
     b = c + up * half;
 }
-Bounds CapsuleCollider::ComputeBounds() const {
-    Vector3 a, b;
-    float r = 0;
-    WorldSegment(a, b, r);
-    return {glm::min(a, b) - Vector3(r), glm::max(a, b) + Vector3(r)};
+Bounds CapsuleCollider::ComputeBounds() {
+    WorldSegment(_shape.a, _shape.b, _shape.radius);
+    const float r = _shape.radius;
+    return {glm::min(_shape.a, _shape.b) - Vector3(r), glm::max(_shape.a, _shape.b) + Vector3(r)};
 }
 
 bool Intersects(Collider& a, Collider& b) {
@@ -226,31 +225,17 @@ bool Intersects(Collider& a, Collider& b) {
     if (a.GetShape() > b.GetShape()) {
         return Intersects(b, a);  // Box < Sphere < Capsule
     }
-    auto segmentOf = [](Collider& c, Vector3& p, Vector3& q, float& r) {
-        if (c.GetShape() == S::Sphere) {
-            auto& s = static_cast<SphereCollider&>(c);
-            p = q = s.WorldCenter();
-            r = s.WorldRadius();
-        } else {
-            static_cast<CapsuleCollider&>(c).WorldSegment(p, q, r);
-        }
-    };
+    const Collider::WorldShape& sa = a.CachedShape();
+    const Collider::WorldShape& sb = b.CachedShape();
     if (a.GetShape() == S::Box) {
-        const OrientedBox boxA(static_cast<BoxCollider&>(a));
+        const OrientedBox boxA(sa);
         if (b.GetShape() == S::Box) {
-            return BoxBox(boxA, OrientedBox(static_cast<BoxCollider&>(b)));
+            return BoxBox(boxA, OrientedBox(sb));
         }
-        Vector3 p, q;
-        float r = 0;
-        segmentOf(b, p, q, r);
-        return BoxSegment(boxA, p, q, r);
+        return BoxSegment(boxA, sb.a, sb.b, sb.radius);
     }
-    Vector3 p1, q1, p2, q2;
-    float r1 = 0, r2 = 0;
-    segmentOf(a, p1, q1, r1);
-    segmentOf(b, p2, q2, r2);
-    const float reach = r1 + r2;
-    return SegmentSegmentDistanceSq(p1, q1, p2, q2) <= reach * reach;
+    const float reach = sa.radius + sb.radius;
+    return SegmentSegmentDistanceSq(sa.a, sa.b, sb.a, sb.b) <= reach * reach;
 }
 
 PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize), _previous(g_physics) {
@@ -290,10 +275,13 @@ void PhysicsWorld::Unplace(Collider* c) {
     if (r.large) {
         _large.erase(std::remove(_large.begin(), _large.end(), c), _large.end());
     } else {
+        int k = 0;
         for (int32_t x = r.x0; x <= r.x1; ++x) {
             for (int32_t y = r.y0; y <= r.y1; ++y) {
-                for (int32_t z = r.z0; z <= r.z1; ++z) {
-                    auto& cell = _grid[CellKey(x, y, z)];
+                for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
+                    // Cells found before are at hand; the map keeps them in place.
+                    auto& cell =
+                        k < CellRange::kKept && r.cells[k] ? *r.cells[k] : _grid[CellKey(x, y, z)];
                     for (auto& entry : cell) {
                         if (entry.collider == c) {
                             entry = cell.back();
@@ -314,10 +302,15 @@ void PhysicsWorld::Place(Collider* c) {
     if (r.large) {
         _large.push_back(c);
     } else {
+        int k = 0;
         for (int32_t x = r.x0; x <= r.x1; ++x) {
             for (int32_t y = r.y0; y <= r.y1; ++y) {
-                for (int32_t z = r.z0; z <= r.z1; ++z) {
-                    _grid[CellKey(x, y, z)].push_back({bounds, c, c->_id, c->isTrigger});
+                for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
+                    auto& cell = _grid[CellKey(x, y, z)];
+                    cell.push_back({bounds, c, c->_id, c->isTrigger});
+                    if (k < CellRange::kKept) {
+                        r.cells[k] = &cell;
+                    }
                 }
             }
         }
@@ -473,14 +466,20 @@ void PhysicsWorld::Step() {
             }
             continue;
         }
+        int k = 0;
         for (int32_t x = r.x0; x <= r.x1; ++x) {
             for (int32_t y = r.y0; y <= r.y1; ++y) {
-                for (int32_t z = r.z0; z <= r.z1; ++z) {
-                    const auto found = _grid.find(CellKey(x, y, z));
-                    if (found == _grid.end()) {
-                        continue;
+                for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
+                    const std::vector<GridEntry>* cell =
+                        k < CellRange::kKept ? r.cells[k] : nullptr;
+                    if (!cell) {
+                        const auto found = _grid.find(CellKey(x, y, z));
+                        if (found == _grid.end()) {
+                            continue;
+                        }
+                        cell = &found->second;
                     }
-                    for (const GridEntry& q : found->second) {
+                    for (const GridEntry& q : *cell) {
                         if (!test(q.bounds, q.id, q.trigger)) {
                             continue;
                         }

@@ -43,13 +43,29 @@ public:
     enum class Shape : uint8_t { Box, Sphere, Capsule };
     virtual Shape GetShape() const = 0;
 
+    // The shape in world space, kept with the bounds: a sphere's centre (a =
+    // b) and radius, a capsule's segment and radius, a box's centre (a),
+    // axes and half sizes.
+    struct WorldShape {
+        Vector3 a{0.0f}, b{0.0f};
+        float radius = 0.0f;
+        Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        Vector3 half{0.0f};
+    };
+    const WorldShape& CachedShape() {
+        WorldBounds();
+        return _shape;
+    }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
 
+    WorldShape _shape;
+
 private:
     friend class PhysicsWorld;
-    virtual Bounds ComputeBounds() const = 0;
+    virtual Bounds ComputeBounds() = 0;
 
     Bounds _bounds;
     uint64_t _boundsVersion = 0;
@@ -69,7 +85,7 @@ public:
     Shape GetShape() const override { return Shape::Box; }
 
 private:
-    Bounds ComputeBounds() const override;
+    Bounds ComputeBounds() override;
 };
 
 class SphereCollider final : public Collider {
@@ -86,7 +102,7 @@ public:
     float WorldRadius() const;
 
 private:
-    Bounds ComputeBounds() const override;
+    Bounds ComputeBounds() override;
 };
 
 // Upright along the object's y axis.
@@ -105,7 +121,7 @@ public:
     void WorldSegment(Vector3& a, Vector3& b, float& r) const;
 
 private:
-    Bounds ComputeBounds() const override;
+    Bounds ComputeBounds() override;
 };
 
 // Whether two colliders' shapes overlap (boxes are oriented).
@@ -137,12 +153,16 @@ public:
     void OnTransformMoved(Transform& transform) override;
 
 private:
+    struct GridEntry;
     struct CellRange {
         int32_t x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
         bool large = false;  // too big for the grid: checked against every mover
         int64_t Count() const {
             return (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) * (int64_t(z1) - z0 + 1);
         }
+        // The cells it is in, kept so that moving it out needs no look-up.
+        static constexpr int kKept = 8;
+        std::vector<GridEntry>* cells[kKept] = {};
     };
     static uint64_t PairKey(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
