@@ -259,13 +259,9 @@ PhysicsWorld* PhysicsWorld::Current() noexcept {
 PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& b) const {
     const float inverse = 1.0f / _cellSize;
     auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
-    CellRange r{cellOf(b.min.x),
-                cellOf(b.min.y),
-                cellOf(b.min.z),
-                cellOf(b.max.x),
-                cellOf(b.max.y),
-                cellOf(b.max.z),
-                false};
+    // Columns over the ground: the island is flat, so height does not split
+    // the grid (the bounds test still sees it).
+    CellRange r{cellOf(b.min.x), 0, cellOf(b.min.z), cellOf(b.max.x), 0, cellOf(b.max.z), false};
     r.large = r.Count() > 64;
     return r;
 }
@@ -485,7 +481,6 @@ void PhysicsWorld::Step() {
                         }
                         const Bounds& b = q.bounds;
                         if (cellOf(std::max(a.min.x, b.min.x)) != x ||
-                            cellOf(std::max(a.min.y, b.min.y)) != y ||
                             cellOf(std::max(a.min.z, b.min.z)) != z) {
                             continue;
                         }
