@@ -174,7 +174,7 @@ struct Navigation::Impl {
         params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
                              DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
                              DT_CROWD_SEPARATION;
-        params.obstacleAvoidanceType = 3;
+        params.obstacleAvoidanceType = 0;
         params.separationWeight = 2.0f;
         a->_index = crowd->addAgent(&on.x, &params);
         if (a->_index >= 0) {
@@ -466,6 +466,13 @@ bool NavMeshSurface::Build() {
         d.Release();
         return false;
     }
+    // Avoidance that samples a few directions well is plenty for a small island.
+    dtObstacleAvoidanceParams avoidance = *d.crowd->getObstacleAvoidanceParams(0);
+    avoidance.velBias = 0.5f;
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    d.crowd->setObstacleAvoidanceParams(0, &avoidance);
     for (NavMeshObstacle* o : d.obstacles) {
         d.AddObstacle(o);
     }
