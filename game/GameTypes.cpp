@@ -3,6 +3,7 @@
 #include "engine/assets/ObjectTree.h"
 #include "engine/reflection/Registration.h"
 #include "framework/backbone/BackboneTypes.h"
+#include "framework/scenes/SceneResources.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "game/startup/DemoIsland.h"
@@ -21,6 +22,8 @@ void RegisterGameTypes() {
     Engine::Register<UintStatUpgradesCreator, Engine::Asset>("UintStatUpgradesCreator");
     Engine::Register<UpgradesComponentCreator, Engine::Asset>("UpgradesComponentCreator");
     Engine::Register<Zembrin::Bramblewick::Startup::Heartbeat, Engine::Component>("Heartbeat");
+    Engine::Register<Tessel::AssetTools::Scenes::Providers::SceneResource, Engine::Asset>(
+        "SceneResource");
     Engine::Register<Startup::DemoWanderer, Engine::Component>("DemoWanderer");
     Engine::Register<Startup::DemoBushTremble, Engine::Component>("DemoBushTremble");
     Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");

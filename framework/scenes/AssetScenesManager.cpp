@@ -1,0 +1,226 @@
+#include "framework/scenes/AssetScenesManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/World.h"
+
+namespace Zembrin::Tessel::AssetTools::Scenes::Managment {
+
+using Providers::ContainsScene;
+
+Engine::Task<Engine::SceneInstance> ScenesLoader::LoadScene(SceneAssetLink& link,
+                                                            bool activateOnLoad) {
+    if (!link.IsUnloaded()) {
+        throw Engine::InvalidOperationException("Scene can not start loading");
+    }
+    link.MarkAsLoading();
+    co_await Engine::AssetLoading::DownloadDependenciesAsync(link.Reference(), false).Wait();
+    auto handle = Engine::AssetLoading::LoadSceneAsync(
+        link.Reference(), Engine::LoadSceneMode::Additive, activateOnLoad, 100);
+    Engine::SceneInstance instance = co_await handle.Wait();
+    link.MarkAsLoaded(handle);
+    co_return instance;
+}
+
+Engine::Task<> ScenesLoader::UnloadScene(SceneAssetLink& link) {
+    if (!link.IsLoaded()) {
+        throw Engine::InvalidOperationException("Scene can not be unloaded");
+    }
+    link.MarkAsUnloading();
+    co_await Engine::AssetLoading::UnloadSceneAsync(link.LastLoadHandle(), true).Wait();
+    link.MarkAsUnloaded();
+}
+
+namespace {
+// `from` minus every scene of the others, first-seen order kept, no duplicates.
+std::vector<SceneResource*> Minus(const std::vector<SceneResource*>& from,
+                                  const std::vector<const std::vector<SceneResource*>*>& others) {
+    std::vector<SceneResource*> result;
+    for (SceneResource* s : from) {
+        bool excluded = ContainsScene(result, s);
+        for (const auto* other : others) {
+            excluded = excluded || ContainsScene(*other, s);
+        }
+        if (!excluded) {
+            result.push_back(s);
+        }
+    }
+    return result;
+}
+}  // namespace
+
+std::vector<SceneResource*> DependenciesResolver::ResolveRequiredDependencies(
+    const std::vector<SceneResource*>& coreScenes) {
+    std::vector<SceneResource*> list;
+    for (SceneResource* core : coreScenes) {
+        for (SceneResource* d : core->GetDependenciesRecurrently()) {
+            if (!ContainsScene(list, d)) {
+                list.push_back(d);
+            }
+        }
+    }
+    return list;
+}
+
+std::vector<SceneResource*> DependenciesResolver::ResolveRequiredUnloadedDependentScenes(
+    const std::vector<SceneResource*>& coreScenes,
+    const std::vector<SceneResource*>& loadedScenes) {
+    return Minus(ResolveRequiredDependencies(coreScenes), {&coreScenes, &loadedScenes});
+}
+
+void DependenciesResolver::ResolveUnneededLoadedDependentScenes(
+    const std::vector<SceneResource*>& coreScenes, const std::vector<SceneResource*>& loadedScenes,
+    std::vector<SceneResource*>& output) {
+    const auto required = ResolveRequiredDependencies(coreScenes);
+    for (SceneResource* s : Minus(loadedScenes, {&coreScenes, &required})) {
+        output.push_back(s);
+    }
+}
+
+}  // namespace Zembrin::Tessel::AssetTools::Scenes::Managment
+
+namespace Zembrin::Tessel::Core::AssetTools::Scenes {
+
+using Tessel::AssetTools::Scenes::Managment::DependenciesResolver;
+using Tessel::AssetTools::Scenes::Managment::ScenesLoader;
+using Tessel::AssetTools::Scenes::Providers::ContainsScene;
+
+namespace {
+struct ManagerState {
+    std::vector<SceneResource*> loadedScenes;
+    std::vector<SceneResource*> coreScenes;
+    std::vector<SceneResource*> loadedCoreScenes;
+    std::string rememberedInitialScene;
+};
+ManagerState& State() {
+    static ManagerState state;
+    return state;
+}
+void Erase(std::vector<SceneResource*>& list, const SceneResource* scene) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it == scene || (*it)->GetId() == scene->GetId()) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+Engine::World& RequireWorld() {
+    Engine::World* world = Engine::World::Current();
+    if (!world) {
+        throw Engine::InvalidOperationException("No world is running");
+    }
+    return *world;
+}
+}  // namespace
+
+void AssetScenesManager::RememberActiveSceneAsInitial() {
+    auto& s = State();
+    if (!s.rememberedInitialScene.empty()) {
+        throw Engine::InvalidOperationException("Initial scene is already remembered");
+    }
+    s.rememberedInitialScene = RequireWorld().ActiveScene()->Name();
+}
+
+Engine::Task<> AssetScenesManager::UnloadRememberedInitialScene() {
+    co_await Engine::AssetLoading::UnloadSceneByNameAsync(State().rememberedInitialScene).Wait();
+}
+
+Engine::Task<> AssetScenesManager::LoadCoreScene(SceneResource* scene) {
+    auto& s = State();
+    if (ContainsScene(s.loadedCoreScenes, scene)) {
+        throw Engine::InvalidOperationException("Core scene is already loaded");
+    }
+    s.coreScenes.push_back(scene);
+    co_await LoadRequiredDependentScenes();
+    co_await LoadScene(scene, true);
+}
+
+Engine::Task<> AssetScenesManager::UnloadCoreScene(SceneResource* scene) {
+    auto& s = State();
+    if (!ContainsScene(s.loadedCoreScenes, scene)) {
+        throw Engine::InvalidOperationException("Core scene is not loaded");
+    }
+    if (s.loadedCoreScenes.size() == 1) {
+        throw Engine::InvalidOperationException("Unable to unload only core scene");
+    }
+    Erase(s.coreScenes, scene);
+    co_await UnloadScene(scene, true);
+    co_await UnloadUnneededDependentScenes();
+}
+
+Engine::Task<> AssetScenesManager::LoadCoreSceneAsSingle(SceneResource* sceneResource) {
+    co_await LoadCoreScene(sceneResource);
+    const std::vector<SceneResource*> snapshot = State().loadedCoreScenes;
+    for (SceneResource* other : snapshot) {
+        if (other->GetId() != sceneResource->GetId()) {
+            co_await UnloadCoreScene(other);
+        }
+    }
+}
+
+Engine::Task<> AssetScenesManager::LoadScene(SceneResource* scene, bool isCore) {
+    auto& s = State();
+    if (ContainsScene(s.loadedScenes, scene)) {
+        throw Engine::InvalidOperationException("Scene is already loaded");
+    }
+    Engine::SceneInstance instance = co_await ScenesLoader::LoadScene(scene->Reference(), true);
+    s.loadedScenes.push_back(scene);
+    if (isCore) {
+        s.loadedCoreScenes.push_back(scene);
+        if (Engine::Scene* loaded = instance.GetScene()) {
+            RequireWorld().SetActiveScene(loaded);
+        }
+    }
+}
+
+Engine::Task<> AssetScenesManager::UnloadScene(SceneResource* scene, bool isCore) {
+    auto& s = State();
+    if (!ContainsScene(s.loadedScenes, scene)) {
+        throw Engine::InvalidOperationException("Scene is not loaded");
+    }
+    Engine::Log::Message(scene->Name());
+    co_await ScenesLoader::UnloadScene(scene->Reference());
+    Erase(s.loadedScenes, scene);
+    if (isCore) {
+        Erase(s.loadedCoreScenes, scene);
+    }
+}
+
+Engine::Task<> AssetScenesManager::LoadRequiredDependentScenes() {
+    const auto toLoad = DependenciesResolver::ResolveRequiredUnloadedDependentScenes(
+        State().coreScenes, State().loadedScenes);
+    for (SceneResource* scene : toLoad) {
+        co_await LoadScene(scene, false);
+    }
+}
+
+Engine::Task<> AssetScenesManager::UnloadUnneededDependentScenes() {
+    std::vector<SceneResource*> toUnload;
+    DependenciesResolver::ResolveUnneededLoadedDependentScenes(State().coreScenes,
+                                                               State().loadedScenes, toUnload);
+    for (SceneResource* scene : toUnload) {
+        co_await UnloadScene(scene, false);
+    }
+}
+
+const std::vector<SceneResource*>& AssetScenesManager::LoadedScenes() {
+    return State().loadedScenes;
+}
+const std::vector<SceneResource*>& AssetScenesManager::CoreScenes() {
+    return State().coreScenes;
+}
+const std::vector<SceneResource*>& AssetScenesManager::LoadedCoreScenes() {
+    return State().loadedCoreScenes;
+}
+const std::string& AssetScenesManager::RememberedInitialScene() {
+    return State().rememberedInitialScene;
+}
+
+void AssetScenesManager::Reset() {
+    State() = ManagerState{};
+}
+
+}  // namespace Zembrin::Tessel::Core::AssetTools::Scenes

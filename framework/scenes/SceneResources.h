@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetLoading.h"
+#include "framework/backbone/Identifiers.h"
+
+namespace Zembrin::Tessel::AssetTools::Scenes::Providers {
+
+enum class ReferenceState : int32_t {
+    Unloaded = 0,
+    Unloading = 1,
+    Loading = 2,
+    Loaded = 3,
+    Instantiating = 4,
+    Instantiated = 5
+};
+
+const char* ToString(ReferenceState state);
+
+// One scene asset as the asset-loading system knows it, and where its load is.
+class SceneAssetLink {
+public:
+    SceneAssetLink() = default;
+    explicit SceneAssetLink(Engine::AssetReference reference) : _reference(std::move(reference)) {}
+
+    Engine::AssetReference& Reference() { return _reference; }
+    const Engine::AssetReference& Reference() const { return _reference; }
+    const Engine::AsyncOperationHandle<Engine::SceneInstance>& LastLoadHandle() const {
+        return _lastLoadHandle;
+    }
+    ReferenceState State() const { return _state; }
+
+    bool IsUnloading() const { return _state == ReferenceState::Unloading; }
+    bool IsUnloaded() const { return _state == ReferenceState::Unloaded; }
+    bool IsLoading() const { return _state == ReferenceState::Loading; }
+    bool IsLoaded() const { return _state == ReferenceState::Loaded; }
+    bool CanStartLoading() const { return _state == ReferenceState::Unloaded; }
+    bool CanStartUnloading() const { return _state == ReferenceState::Loaded; }
+
+    // "State duplication. Unable to set <state>" when already in it.
+    void CheckStateDuplication(ReferenceState state) const;
+    void MarkAsLoading();
+    void MarkAsLoaded(Engine::AsyncOperationHandle<Engine::SceneInstance> handle);
+    void MarkAsUnloading();
+    void MarkAsUnloaded();
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_reference", _reference);
+    }
+
+private:
+    void RequireReferenceDone() const;
+
+    Engine::AssetReference _reference;
+    Engine::AsyncOperationHandle<Engine::SceneInstance> _lastLoadHandle;
+    ReferenceState _state = ReferenceState::Unloaded;
+};
+
+// A scene and the scenes it needs loaded whenever it is a core scene.
+class SceneResource : public Backbone::IdentifiedAsset {
+public:
+    SceneAssetLink& Reference() { return _reference; }
+    const std::vector<SceneResource*>& Dependencies() const { return _dependencies; }
+
+    // Depth first and free of duplicates: each direct dependency, then its
+    // own dependencies, in order. The scene itself is not in it.
+    std::vector<SceneResource*> GetDependenciesRecurrently() const;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_reference", _reference);
+        v.Field("_dependencies", _dependencies);
+    }
+
+private:
+    SceneAssetLink _reference;
+    std::vector<SceneResource*> _dependencies;
+};
+
+// Whether a list holds a scene with the same identifier.
+bool ContainsScene(const std::vector<SceneResource*>& list, const SceneResource* scene);
+
+}  // namespace Zembrin::Tessel::AssetTools::Scenes::Providers
