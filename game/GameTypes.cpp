@@ -8,6 +8,7 @@
 #include "game/screens/VibrationSettingsComponent.h"
 #include "game/startup/DemoIsland.h"
 #include "game/startup/Heartbeat.h"
+#include "game/startup/StartupControllers.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -24,6 +25,11 @@ void RegisterGameTypes() {
     Engine::Register<Zembrin::Bramblewick::Startup::Heartbeat, Engine::Component>("Heartbeat");
     Engine::Register<Tessel::AssetTools::Scenes::Providers::SceneResource, Engine::Asset>(
         "SceneResource");
+    Engine::Register<Scenes::Initial::InitialSceneController, Engine::Component>(
+        "InitialSceneController");
+    Engine::Register<Scenes::Loader::LoaderSceneController, Engine::Component>(
+        "LoaderSceneController");
+    Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
     Engine::Register<Startup::DemoWanderer, Engine::Component>("DemoWanderer");
     Engine::Register<Startup::DemoBushTremble, Engine::Component>("DemoBushTremble");
     Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");

@@ -23,7 +23,7 @@ def write(path, data):
 
 
 MATERIALS = {
-    "Walker": "#5b7cfa",
+    "Walker": "#5b7cfa", "Juice": "#a64dff",
     "Water": "#3fa9f5", "Sand": "#f4dca6", "Grass": "#7dd152", "Leaves": "#3fa34d",
     "Berry": "#e8334a", "Trunk": "#8b5a2b", "Crown": "#5cbf4a", "Wood": "#c08a52",
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
@@ -94,10 +94,8 @@ walkers = [{"name": f"Walker ({i + 1})", "position": [x, 0.1, z], "components": 
     "children": [shape("Body", "Capsule", "Walker", position=[0, 0.45, 0], scale=[0.5, 0.45, 0.5])]}
     for i, (x, z) in enumerate([(-2, -2), (2, 3), (-4, 5), (5, -3)])]
 
-write("scenes/Demo.json", {"type": "Scene", "guid": guid(3), "name": "Demo", "objects": [
+write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [{"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}}]},
-    {"name": "Profile", "components": [{"type": "UserManager", "fields": {
-        "_userCarrier": "profile/UserCarrier.json", "_contentTable": "profile/ContentTable.json"}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},
@@ -128,3 +126,35 @@ write("scenes/Demo.json", {"type": "Scene", "guid": guid(3), "name": "Demo", "ob
         {"name": "Camera", "position": [0, 29, -20], "rotation": [55, 0, 0], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 45, "nearPlane": 0.3, "farPlane": 300,
                                           "background": "#8fd3ff"}}]}]}]})
+
+# The boot: the initial scene hands over to the loader, which shows its
+# loading screen for a moment and hands over to the main scene. The profile
+# manager lives in a scene both depend on, so it has loaded "main.save"
+# before anything of the main scene is made, and it stays across the hand-over.
+write("scenes/Profile.json", {"type": "Scene", "guid": guid(4), "name": "Profile", "objects": [
+    {"name": "Profile", "components": [{"type": "UserManager", "fields": {
+        "_userCarrier": "profile/UserCarrier.json", "_contentTable": "profile/ContentTable.json"}}]}]})
+write("scenes/Initial.json", {"type": "Scene", "guid": guid(5), "name": "Initial", "objects": [
+    {"name": "Boot", "components": [{"type": "InitialSceneController", "fields": {
+        "_loaderScene": "scenes/resources/Loader.json"}}]}]})
+write("scenes/Loader.json", {"type": "Scene", "guid": guid(6), "name": "Loader", "objects": [
+    {"name": "Loader", "components": [
+        {"type": "LoaderSceneController", "fields": {
+            "_mainScene": "scenes/resources/Main.json", "_loadDelay": 1200}},
+        {"type": "LoadingAnimation", "fields": {
+            "text": "Loading Screen/Caption", "icon": "Loading Screen/Icon"}}]},
+    {"name": "Sun", "rotation": [40, -30, 0], "components": [
+        {"type": "DirectionalLight", "fields": {"ambient": [0.55, 0.55, 0.65]}}]},
+    {"name": "Loading Screen", "children": [
+        {"name": "Icon", "position": [0, 1.2, 0], "children": [
+            shape("Berry", "Sphere", "Berry", scale=1.4),
+            shape("Leaf", "Cone", "Leaves", position=[0, 0.85, 0], scale=[0.5, 0.5, 0.5])]},
+        {"name": "Caption", "position": [0, -1.2, 0], "children": [
+            shape(f"Dot {i + 1}", "Sphere", "Juice", position=[-0.9 + 0.9 * i, 0, 0], scale=0.45)
+            for i in range(3)]}]},
+    {"name": "Camera", "position": [0, 0, -9], "components": [
+        {"type": "Camera", "fields": {"fieldOfView": 40, "background": "#ffd97a"}}]}]})
+for n, (name, deps) in enumerate([("Profile", []), ("Loader", ["Profile"]), ("Main", ["Profile"])]):
+    write(f"scenes/resources/{name}.json", {"type": "SceneResource", "guid": guid(200 + n), "fields": {
+        "_reference": {"_reference": f"scenes/{name}.json"},
+        "_dependencies": [f"scenes/resources/{d}.json" for d in deps]}})

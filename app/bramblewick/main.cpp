@@ -25,7 +25,7 @@
 namespace {
 
 // The scene the game opens first.
-constexpr const char* kFirstScene = "scenes/Demo.json";
+constexpr const char* kFirstScene = "scenes/Initial.json";
 
 int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::Application::SetPersistentDataPath(commandLine.dataDir.empty()
@@ -110,6 +110,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Engine::Application::MillisecondsSinceStart();  // the clock of start-up begins here
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto commandLine = Bramblewick::ParseCommandLine(args, error);

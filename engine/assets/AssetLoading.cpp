@@ -43,7 +43,14 @@ AssetLoading::AssetLoading() : _previous(g_loading) {
     g_loading = this;
 }
 
+// Flows still waiting on a queued job resume with TaskCanceledException and
+// unwind; left suspended, their frames would never be freed.
 AssetLoading::~AssetLoading() {
+    std::vector<Job> jobs;
+    jobs.swap(_queue);
+    for (auto& job : jobs) {
+        job.cancel();
+    }
     g_loading = _previous;
 }
 

@@ -159,6 +159,7 @@ private:
         int priority;
         uint64_t order;
         std::function<void()> run;
+        std::function<void()> cancel;  // the system goes before the job ran
     };
     static AsyncOperationHandle<Asset*> LoadAssetAsyncInto(AssetReference& reference);
 
@@ -171,7 +172,8 @@ template <class T>
 AsyncOperationHandle<T> AssetLoading::Enqueue(std::function<T()> work, int priority) {
     auto state = std::make_shared<Detail::TypedOperationState<T>>();
     auto& self = Require();
-    self._queue.push_back({priority, self._order++, [state, work = std::move(work)] {
+    self._queue.push_back({priority, self._order++,
+                           [state, work = std::move(work)] {
                                try {
                                    state->result.emplace(work());
                                    state->status = AsyncOperationStatus::Succeeded;
@@ -181,6 +183,12 @@ AsyncOperationHandle<T> AssetLoading::Enqueue(std::function<T()> work, int prior
                                }
                                state->done = true;
                                state->completed.TrySetResult();
+                           },
+                           [state] {
+                               state->status = AsyncOperationStatus::Failed;
+                               state->error = "The asset-loading system stopped";
+                               state->done = true;
+                               state->completed.TrySetCanceled();
                            }});
     return AsyncOperationHandle<T>(state);
 }
@@ -200,6 +208,12 @@ AsyncOperationHandle<T*> AssetLoading::LoadAssetAsync(AssetReference& reference)
             }
             to->result.emplace(cast);
             to->status = AsyncOperationStatus::Succeeded;
+        } catch (const TaskCanceledException& e) {
+            to->status = AsyncOperationStatus::Failed;
+            to->error = e.what();
+            to->done = true;
+            to->completed.TrySetCanceled();
+            co_return;
         } catch (const std::exception& e) {
             to->status = AsyncOperationStatus::Failed;
             to->error = e.what();

@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/core/Exceptions.h"
@@ -29,6 +30,12 @@ void Application::SetPersistentDataPath(const std::string& path) {
         throw Exception("Unable to create the data folder \"" + path + "\": " + ec.message());
     }
     DataPath() = path;
+}
+
+double Application::MillisecondsSinceStart() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 bool Application::IsHeadless() {

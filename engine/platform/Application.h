@@ -13,6 +13,10 @@ public:
     // Sets the folder and creates it; throws Engine::Exception when it cannot.
     static void SetPersistentDataPath(const std::string& path);
 
+    // Since the process started (the first use of the clock counts, so the
+    // game touches it at the top of main).
+    static double MillisecondsSinceStart();
+
     static bool IsHeadless();
     static void SetHeadless(bool headless);
 };

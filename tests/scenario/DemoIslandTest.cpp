@@ -51,7 +51,7 @@ protected:
 
 TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
     Engine::Random::InitState(1);  // the walkers choose their way the same every run
-    auto* demo = assets.Load<Engine::SceneAsset>("scenes/Demo.json");
+    auto* demo = assets.Load<Engine::SceneAsset>("scenes/Main.json");
     Engine::Scene* scene = demo->Instantiate(*world, true);
     Frame();
     ASSERT_TRUE(navigation.HasMesh());

@@ -162,6 +162,27 @@ TEST_F(AssetsTest, AwaitingOperationsFromAFlow) {
     task.Result();
 }
 
+// The game closes while a flow waits on a load: the flow unwinds cancelled
+// (and its frame is freed, which the sanitizer build checks).
+TEST_F(AssetsTest, FlowsWaitingOnLoadsAreCancelledWhenTheLoadingSystemGoes) {
+    Engine::AssetReference purseRef("purse.json");
+    bool cancelled = false;
+    auto flow = [](Engine::AssetReference& ref, bool& cancelled) -> Engine::Task<> {
+        try {
+            co_await Engine::AssetLoading::LoadAssetAsync<Purse>(ref).Wait();
+        } catch (const Engine::TaskCanceledException&) {
+            cancelled = true;
+        }
+    };
+    flow(purseRef, cancelled).Forget();
+    loop->RemoveSystem(loading.get());
+    loading.reset();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(purseRef.IsDone());
+    loading = std::make_unique<Engine::AssetLoading>();
+    loop->AddSystem(loading.get());
+}
+
 class BadAssetsTest : public ::testing::Test {
 protected:
     BadAssetsTest() { Testing::RegisterTestTypes(); }

@@ -1,0 +1,92 @@
+#include "game/startup/StartupControllers.h"
+
+#include <chrono>
+
+#include <fmt/core.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/tween/Tween.h"
+#include "framework/scenes/AssetScenesManager.h"
+
+namespace Zembrin::Bramblewick::Scenes::Initial {
+
+using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+using Tessel::AssetTools::Scenes::Providers::SceneResource;
+
+void InitialSceneController::Awake() {
+    HandOver(_loaderScene).Forget();
+}
+
+// A free flow: the initial scene, this controller with it, goes on the way.
+Engine::Task<> InitialSceneController::HandOver(Engine::AssetReference& loaderScene) {
+    try {
+        Manager::RememberActiveSceneAsInitial();
+        SceneResource* loader =
+            co_await Engine::AssetLoading::LoadAssetAsync<SceneResource>(loaderScene).Wait();
+        co_await Manager::LoadCoreSceneAsSingle(loader);
+        co_await Manager::UnloadRememberedInitialScene();
+    } catch (const Engine::TaskCanceledException&) {
+        // The game is closing while it starts: nothing to report.
+    } catch (const std::exception& e) {
+        // Start-up stops where it is; the game stays in the scene it is in.
+        Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
+    }
+}
+
+}  // namespace Zembrin::Bramblewick::Scenes::Initial
+
+namespace Zembrin::Bramblewick::Scenes::Loader {
+
+using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+
+void LoaderSceneController::Awake() {
+    HandOver(_mainScene, _loadDelay).Forget();
+}
+
+Engine::Task<> LoaderSceneController::HandOver(
+    Tessel::AssetTools::Scenes::Providers::SceneResource* mainScene, int32_t delay) {
+    try {
+        const double waitFrom = Engine::Application::MillisecondsSinceStart();
+        co_await Engine::Delay(delay);
+        const double waited = Engine::Application::MillisecondsSinceStart() - waitFrom;
+        if (!mainScene) {
+            throw Engine::NullReferenceException("The loader scene names no main scene");
+        }
+        co_await Manager::LoadCoreSceneAsSingle(mainScene);
+        const double ms = Engine::Application::MillisecondsSinceStart();
+        Engine::Log::Message(fmt::format(
+            "Bramblewick: the main scene is running {:.0f} ms after start, {:.0f} ms of it "
+            "start-up work besides the loader's wait of {} ms",
+            ms, ms - waited, delay));
+    } catch (const Engine::TaskCanceledException&) {
+        // The game is closing while it starts: nothing to report.
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
+    }
+}
+
+}  // namespace Zembrin::Bramblewick::Scenes::Loader
+
+void LoadingAnimation::Start() {
+    if (Engine::Transform* i = icon.Get()) {
+        Engine::Tweens::PunchRotation(i, {0, 0, 2}, 1.5f, 2, 1.0f)
+            .SetDelay(1.0f)
+            .SetLoops(-1, Engine::LoopType::Restart);
+    }
+    if (Engine::Transform* t = text.Get()) {
+        Engine::Tweens::Scale(t, 1.1f, 1.0f).SetLoops(-1, Engine::LoopType::Yoyo);
+    }
+}
+
+void LoadingAnimation::OnDestroy() {
+    if (!Engine::TweenManager::Current()) {
+        return;
+    }
+    if (icon) {
+        Engine::Tweens::Kill(icon.Get(), true);
+    }
+    if (text) {
+        Engine::Tweens::Kill(text.Get(), true);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/assets/AssetLoading.h"
+#include "engine/core/Task.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Transform.h"
+#include "framework/scenes/SceneResources.h"
+
+namespace Zembrin::Bramblewick::Scenes::Initial {
+
+// The first scene's one job: hand over to the loader scene.
+class InitialSceneController : public Engine::Component {
+public:
+    Engine::AssetReference _loaderScene;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_loaderScene", _loaderScene);
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    static Engine::Task<> HandOver(Engine::AssetReference& loaderScene);
+};
+
+}  // namespace Zembrin::Bramblewick::Scenes::Initial
+
+namespace Zembrin::Bramblewick::Scenes::Loader {
+
+// Waits its delay, then hands over to the main scene.
+class LoaderSceneController : public Engine::Component {
+public:
+    Tessel::AssetTools::Scenes::Providers::SceneResource* _mainScene = nullptr;
+    int32_t _loadDelay = 0;  // milliseconds
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("_mainScene", _mainScene);
+        v.Field("_loadDelay", _loadDelay);
+    }
+
+protected:
+    void Awake() override;
+
+private:
+    static Engine::Task<> HandOver(Tessel::AssetTools::Scenes::Providers::SceneResource* mainScene,
+                                   int32_t delay);
+};
+
+}  // namespace Zembrin::Bramblewick::Scenes::Loader
+
+// The loading screen's caption and icon, moving while the player waits.
+class LoadingAnimation : public Engine::Component {
+public:
+    Engine::Ref<Engine::Transform> text;
+    Engine::Ref<Engine::Transform> icon;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("text", text);
+        v.Field("icon", icon);
+    }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+};

@@ -1,0 +1,157 @@
+// The game's start as main runs it, headless and frame by frame: the initial
+// scene hands over to the loader, the loader to the island, and the profile
+// scene stays loaded underneath with the player's progress in it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetLoading.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/tween/Tween.h"
+#include "framework/backbone/Users.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/economics/Economics.h"
+#include "framework/scenes/AssetScenesManager.h"
+#include "game/GameTypes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Manager = Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+using Names = std::vector<std::string>;
+
+class StartupTest : public Testing::EngineFixture {
+protected:
+    StartupTest() {
+        Zembrin::Bramblewick::RegisterGameTypes();
+        folder = std::filesystem::temp_directory_path() / "bramblewick-startup";
+        std::filesystem::remove_all(folder);
+        Engine::Application::SetPersistentDataPath(folder.string());
+        Manager::Reset();
+        for (Engine::IFrameSystem* s : Systems()) {
+            loop->AddSystem(s);
+        }
+    }
+    ~StartupTest() override {
+        Shutdown();
+        for (Engine::IFrameSystem* s : Systems()) {
+            loop->RemoveSystem(s);
+        }
+        Manager::Reset();
+        std::filesystem::remove_all(folder);
+    }
+    std::vector<Engine::IFrameSystem*> Systems() {
+        return {&physics, &navigation, &input, &tweens};
+    }
+
+    // Starts the game as main does: the first scene, added and active.
+    void Boot() {
+        assets = std::make_unique<Engine::AssetDatabase>(BRAMBLEWICK_ASSETS_DIR);
+        Engine::AssetReference first("scenes/Initial.json");
+        Engine::AssetLoading::LoadSceneAsync(first, Engine::LoadSceneMode::Additive, true, 100);
+    }
+    // The game closes: every scene goes, with its destroy hooks.
+    void Shutdown() {
+        if (!world) {
+            return;
+        }
+        loop->RemoveSystem(world.get());
+        world.reset();
+        Manager::Reset();
+        assets.reset();
+    }
+    void Reboot() {
+        Shutdown();
+        world = std::make_unique<Engine::World>();
+        loop->AddSystem(world.get());
+        Boot();
+    }
+    Names WorldScenes() {
+        Names names;
+        for (auto* s : world->Scenes()) {
+            names.push_back(s->Name());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Frames until the world holds exactly `want`; false if it never does.
+    bool RunUntil(const Names& want, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (WorldScenes() == want) {
+                return true;
+            }
+            Frame();
+        }
+        return WorldScenes() == want;
+    }
+    std::shared_ptr<Zembrin::Tessel::Backbone::Users::User> Player() {
+        return assets
+            ->Load<Zembrin::Tessel::Backbone::Users::UserCarrier>("profile/UserCarrier.json")
+            ->Current;
+    }
+
+    void ExpectNoErrors() {
+        for (const auto& e : log.Entries()) {
+            EXPECT_LT(e.level, Engine::LogLevel::Error) << e.text;
+        }
+    }
+
+    Engine::PhysicsWorld physics;
+    Engine::Navigation navigation;
+    Engine::InputSystem input;
+    Engine::TweenManager tweens;
+    std::unique_ptr<Engine::AssetDatabase> assets;
+    std::filesystem::path folder;
+};
+
+TEST_F(StartupTest, InitialHandsOverToTheLoaderThenTheIslandWithTheProfileBeneath) {
+    Boot();
+    ASSERT_TRUE(RunUntil({"Loader", "Profile"}, 20)) << "the initial scene is still there";
+    EXPECT_EQ(world->ActiveScene()->Name(), "Loader");
+    EXPECT_EQ(Manager::RememberedInitialScene(), "Initial");  // remembered, though gone
+
+    // The loader holds the screen for its delay, its icon swinging meanwhile.
+    Engine::Transform* icon = world->ActiveScene()->Find("Loading Screen/Icon")->GetTransform();
+    const auto restRotation = icon->LocalRotation();
+    Frames(70);  // 1.17 s of the loader's 1.2 s
+    EXPECT_EQ(WorldScenes(), (Names{"Loader", "Profile"}));
+    EXPECT_NE(icon->LocalRotation(), restRotation);
+
+    ASSERT_TRUE(RunUntil({"Main", "Profile"}, 30));
+    EXPECT_EQ(world->ActiveScene()->Name(), "Main");
+    EXPECT_TRUE(navigation.HasMesh());
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "the main scene is running"));
+    ExpectNoErrors();
+}
+
+TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
+    using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    using Zembrin::Tessel::Economics::Currency;
+    using Zembrin::Tessel::Economics::Transaction;
+    using Zembrin::Tessel::Economics::TransactionKind;
+    Boot();
+    ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+    auto* juice = assets->Load<Currency>("economy/Juice.json");
+    Player()->GetComponent<EconomicComponent>()->Process(
+        Transaction(TransactionKind::Deposit, juice, 321));
+    loop->SetPaused(true);  // the phone goes to the background
+    ASSERT_TRUE(std::filesystem::exists(folder / "main.save"));
+
+    Reboot();
+    ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+    juice = assets->Load<Currency>("economy/Juice.json");
+    EXPECT_EQ((*Player()->GetComponent<EconomicComponent>())[*juice], 321u);
+    ExpectNoErrors();
+}
+
+}  // namespace
