@@ -10,6 +10,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/gl/GlRenderer.h"
 
@@ -155,6 +156,11 @@ void SdlDisplay::Render() {
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
     _renderer->Render(_width, _height);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    if (!_firstFrameShown) {
+        _firstFrameShown = true;
+        Log::Message(fmt::format("The window shows its first frame {:.0f} ms after start",
+                                 Application::MillisecondsSinceStart()));
+    }
     const auto now = std::chrono::steady_clock::now();
     _frameMsSum += std::chrono::duration<double, std::milli>(now - _frameStart).count();
     ++_frameCount;

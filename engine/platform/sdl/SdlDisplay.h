@@ -55,6 +55,7 @@ private:
     int _width = 0;
     int _height = 0;
     bool _minimised = false;
+    bool _firstFrameShown = false;
     std::chrono::steady_clock::time_point _frameStart;
     double _frameMsSum = 0.0;
     int _frameCount = 0;

@@ -148,3 +148,35 @@ TEST_F(AssetScenesManagerTest, AFailedLoadLeavesTheSceneInNoLoadedList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loader waits its delay in game time before it asks for the main scene;
+// with no delay it asks at once, in the frame it wakes.
+struct LoaderDelayCase {
+    const char* scene;
+    int framesBeforeRequest;  // at 60 frames a second
+};
+
+class LoaderDelayTest : public AssetScenesManagerTest,
+                        public ::testing::WithParamInterface<LoaderDelayCase> {};
+
+TEST_P(LoaderDelayTest, TheMainSceneIsRequestedOnceTheDelayHasPassed) {
+    auto* loader = assets.Load<Engine::SceneAsset>(GetParam().scene);
+    loader->Instantiate(*world, true);
+    for (int frame = 0; frame < GetParam().framesBeforeRequest; ++frame) {
+        EXPECT_TRUE(Manager::CoreScenes().empty()) << "requested after " << frame << " frames";
+        Frame();
+    }
+    EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"D"}));
+    for (int i = 0; i < 10 && Manager::LoadedCoreScenes().empty(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"C", "D"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, LoaderDelayTest,
+                         ::testing::Values(LoaderDelayCase{"Loader0.scene.json", 0},
+                                           LoaderDelayCase{"Loader50.scene.json", 3}));
+
+}  // namespace
