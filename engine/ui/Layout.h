@@ -1,0 +1,51 @@
+#pragma once
+
+#include <utility>
+
+#include "engine/core/Math.h"
+
+// The arithmetic under the interface: where a rectangle sits inside its
+// parent, how large a canvas unit is on this screen, and where the safe area
+// lies. Canvas units have their origin at the bottom left, y up.
+namespace Engine {
+
+struct Rect {
+    Vector2 min{0.0f};
+    Vector2 size{0.0f};
+
+    Vector2 Max() const { return min + size; }
+    Vector2 Center() const { return min + size * 0.5f; }
+    // Edges included, so touches on a border still land.
+    bool Contains(Vector2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+    }
+    bool operator==(const Rect&) const = default;
+};
+
+// What a rect transform holds. Anchors are fractions of the parent's
+// rectangle; equal anchors pin a point, apart they stretch with the parent.
+// `sizeDelta` is what the rectangle adds to the anchors' span, and
+// `anchoredPosition` moves the pivot away from its place between the anchors.
+struct RectLayout {
+    Vector2 anchorMin{0.5f};
+    Vector2 anchorMax{0.5f};
+    Vector2 pivot{0.5f};
+    Vector2 anchoredPosition{0.0f};
+    Vector2 sizeDelta{100.0f};
+};
+
+// The rectangle the layout takes inside `parent`.
+Rect LayoutRect(const Rect& parent, const RectLayout& layout);
+
+// Canvas units per screen pixel for a canvas drawn at `reference` resolution:
+// `match` 0 follows the width, 1 the height, and between them a blend in
+// log space, so halving one side and doubling the other cancels out.
+// An empty screen or reference gives 1.
+float CanvasScaleFactor(Vector2 screen, Vector2 reference, float match);
+
+// The safe area as anchors over the whole screen, clamped into it; a panel
+// with these anchors and no size delta keeps out of notches and rounded
+// corners. An empty screen gives the whole screen.
+std::pair<Vector2, Vector2> SafeAreaAnchors(const Rect& safeArea, Vector2 screen);
+
+}  // namespace Engine
