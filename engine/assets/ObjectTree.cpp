@@ -14,6 +14,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/services/Audio.h"
 #include "engine/tween/IdleMotion.h"
+#include "engine/ui/Canvas.h"
 
 namespace Engine {
 
@@ -273,6 +274,9 @@ void RegisterEngineTypes() {
     Register<BoxCollider, Component>("BoxCollider");
     Register<SphereCollider, Component>("SphereCollider");
     Register<CapsuleCollider, Component>("CapsuleCollider");
+    Register<RectTransform, Component>("RectTransform");
+    Register<Canvas, Component>("Canvas");
+    Register<CanvasGroup, Component>("CanvasGroup");
 }
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
 
 namespace Engine {
@@ -154,6 +155,7 @@ void SdlDisplay::BeginFrame() {
 
 void SdlDisplay::Render() {
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
+    Screen::SetSize(Vector2(static_cast<float>(_width), static_cast<float>(_height)));
     _renderer->Render(_width, _height);
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
     if (!_firstFrameShown) {

@@ -1,0 +1,98 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/objects/GameObject.h"
+#include "engine/platform/Screen.h"
+
+namespace Engine {
+
+namespace {
+Rect Scaled(const Rect& r, float scale) {
+    return Rect{r.min * scale, r.size * scale};
+}
+}  // namespace
+
+Canvas* RectTransform::GetCanvas() const {
+    for (const GameObject* o = GetGameObject(); o; o = o->Parent()) {
+        if (Canvas* canvas = o->GetComponent<Canvas>()) {
+            return canvas;
+        }
+    }
+    return nullptr;
+}
+
+Rect RectTransform::CanvasRect() const {
+    const GameObject* self = GetGameObject();
+    if (const Canvas* own = self->GetComponent<Canvas>(); own && own->IsRootCanvas()) {
+        return own->Area();  // a root canvas covers the screen whatever its layout says
+    }
+    for (const GameObject* p = self->Parent(); p; p = p->Parent()) {
+        if (const auto* parent = p->GetComponent<RectTransform>()) {
+            return LayoutRect(parent->CanvasRect(), layout);
+        }
+        if (const auto* canvas = p->GetComponent<Canvas>()) {
+            return LayoutRect(canvas->Area(), layout);
+        }
+    }
+    return LayoutRect(Rect{Vector2(0.0f), Screen::Size()}, layout);  // outside any canvas
+}
+
+Rect RectTransform::ScreenRect() const {
+    const Canvas* canvas = GetCanvas();
+    return Scaled(CanvasRect(), canvas ? canvas->ScaleFactor() : 1.0f);
+}
+
+const Canvas* Canvas::RootCanvas() const {
+    const Canvas* root = this;
+    for (const GameObject* o = GetGameObject()->Parent(); o; o = o->Parent()) {
+        if (const Canvas* above = o->GetComponent<Canvas>()) {
+            root = above;
+        }
+    }
+    return root;
+}
+
+float Canvas::ScaleFactor() const {
+    const Canvas* root = RootCanvas();
+    return CanvasScaleFactor(Screen::Size(), root->referenceResolution, root->matchWidthOrHeight);
+}
+
+int Canvas::DrawingOrder() const {
+    if (overrideSorting || IsRootCanvas()) {
+        return sortingOrder;
+    }
+    for (const GameObject* o = GetGameObject()->Parent(); o; o = o->Parent()) {
+        if (const Canvas* above = o->GetComponent<Canvas>()) {
+            return above->DrawingOrder();
+        }
+    }
+    return sortingOrder;
+}
+
+Rect Canvas::Area() const {
+    if (IsRootCanvas()) {
+        return Rect{Vector2(0.0f), Screen::Size() / ScaleFactor()};
+    }
+    if (const auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+        return rect->CanvasRect();
+    }
+    return RootCanvas()->Area();
+}
+
+GroupEffect EffectOfGroups(const GameObject& object) {
+    GroupEffect effect;
+    for (const GameObject* o = &object; o; o = o->Parent()) {
+        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        if (!group || !group->Enabled()) {
+            continue;
+        }
+        effect.alpha *= group->alpha;
+        effect.interactable = effect.interactable && group->interactable;
+        effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
+        if (group->ignoreParentGroups) {
+            break;
+        }
+    }
+    return effect;
+}
+
+}  // namespace Engine

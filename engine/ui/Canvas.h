@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/objects/Component.h"
+#include "engine/ui/Layout.h"
+
+namespace Engine {
+
+class Canvas;
+
+// The interface's placement of an object: its rectangle laid out inside the
+// parent's rectangle, or inside the canvas when the parent has none.
+class RectTransform : public Component {
+public:
+    RectLayout layout;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("anchorMin", layout.anchorMin);
+        v.Field("anchorMax", layout.anchorMax);
+        v.Field("pivot", layout.pivot);
+        v.Field("anchoredPosition", layout.anchoredPosition);
+        v.Field("sizeDelta", layout.sizeDelta);
+    }
+
+    // The canvas this rectangle is drawn on: the nearest one above it (or on
+    // its own object); null outside any canvas.
+    Canvas* GetCanvas() const;
+    // The rectangle in its root canvas's units.
+    Rect CanvasRect() const;
+    // The rectangle in screen pixels.
+    Rect ScreenRect() const;
+};
+
+// A screen-space surface for the interface, laid out at a reference
+// resolution and scaled to the screen. A canvas nested in another draws with
+// the outer one's scale and order unless it overrides the order.
+class Canvas : public Component {
+public:
+    Vector2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("referenceResolution", referenceResolution);
+        v.Field("matchWidthOrHeight", matchWidthOrHeight);
+        v.Field("sortingOrder", sortingOrder);
+        v.Field("overrideSorting", overrideSorting);
+    }
+
+    bool IsRootCanvas() const { return RootCanvas() == this; }
+    const Canvas* RootCanvas() const;
+    // Screen pixels per canvas unit, from the root canvas.
+    float ScaleFactor() const;
+    // The order it draws in: its own when root or overriding, else its parent canvas's.
+    int DrawingOrder() const;
+    // The whole canvas in its own units, origin at the bottom left.
+    Rect Area() const;
+};
+
+// Fades and switches off input for an object and everything under it.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("alpha", alpha);
+        v.Field("interactable", interactable);
+        v.Field("blocksRaycasts", blocksRaycasts);
+        v.Field("ignoreParentGroups", ignoreParentGroups);
+    }
+};
+
+// What the groups above an object (and its own) make of it: alphas multiply,
+// and it is interactable or takes input only if every group lets it. A group
+// that ignores its parents ends the walk.
+struct GroupEffect {
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+GroupEffect EffectOfGroups(const GameObject& object);
+
+}  // namespace Engine

@@ -1,0 +1,122 @@
+#include "engine/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/platform/Screen.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Engine::Rect;
+using Engine::RectTransform;
+using Engine::Vector2;
+
+class CanvasTest : public Testing::EngineFixture {
+protected:
+    CanvasTest() { Engine::Screen::Reset(); }
+    ~CanvasTest() override { Engine::Screen::Reset(); }
+
+    Engine::GameObject* Make(const char* name, Engine::GameObject* parent = nullptr) {
+        return Engine::GameObject::Create(name, parent ? parent->GetTransform() : nullptr);
+    }
+    RectTransform* Rectangle(Engine::GameObject* o, Engine::RectLayout layout) {
+        auto* r = o->AddComponent<RectTransform>();
+        r->layout = layout;
+        return r;
+    }
+};
+
+void ExpectRect(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.min.x, want.min.x, 1e-2f);
+    EXPECT_NEAR(got.min.y, want.min.y, 1e-2f);
+    EXPECT_NEAR(got.size.x, want.size.x, 1e-2f);
+    EXPECT_NEAR(got.size.y, want.size.y, 1e-2f);
+}
+
+TEST_F(CanvasTest, RectanglesNestInsideTheCanvasAndScaleToTheScreen) {
+    Engine::Screen::SetSize(Vector2(540, 960));  // half the reference size
+    auto* canvasObject = Make("HUD");
+    auto* canvas = canvasObject->AddComponent<Engine::Canvas>();
+    Rectangle(canvasObject, {});  // a root canvas covers the screen whatever this says
+    auto* bar = Make("Top bar", canvasObject);
+    Rectangle(bar, {Vector2(0, 1), Vector2(1, 1), Vector2(0.5f, 1), Vector2(0), Vector2(0, 200)});
+    auto* coins = Make("Coins", bar);
+    auto* coinsRect = Rectangle(coins, {Vector2(0, 0.5f), Vector2(0, 0.5f), Vector2(0, 0.5f),
+                                        Vector2(40, 0), Vector2(300, 100)});
+
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
+    ExpectRect(canvas->Area(), {Vector2(0), Vector2(1080, 1920)});
+    ExpectRect(coinsRect->CanvasRect(), {Vector2(40, 1770), Vector2(300, 100)});
+    ExpectRect(coinsRect->ScreenRect(), {Vector2(20, 885), Vector2(150, 50)});
+    EXPECT_EQ(coinsRect->GetCanvas(), canvas);
+
+    // A taller phone: the canvas grows in height, the bar stays at the top.
+    Engine::Screen::SetSize(Vector2(1080, 2400));
+    EXPECT_NEAR(canvas->ScaleFactor(), std::sqrt(2400.0f / 1920.0f), 1e-5f);
+    EXPECT_NEAR(coinsRect->CanvasRect().Max().y + 50, canvas->Area().Max().y, 1e-2f);
+}
+
+TEST_F(CanvasTest, ASafeAreaPanelKeepsItsChildrenOutOfTheNotch) {
+    Engine::Screen::SetSize(Vector2(1080, 1920));
+    Engine::Screen::SetSafeArea({Vector2(0, 0), Vector2(1080, 1800)});  // 120 px notch
+    auto* canvasObject = Make("HUD");
+    canvasObject->AddComponent<Engine::Canvas>();
+    auto [low, high] = Engine::SafeAreaAnchors(Engine::Screen::SafeArea(), Engine::Screen::Size());
+    auto* safe = Make("Safe area", canvasObject);
+    Rectangle(safe, {low, high, Vector2(0.5f), Vector2(0), Vector2(0)});
+    auto* top = Rectangle(Make("Top", safe), {Vector2(0, 1), Vector2(1, 1), Vector2(0.5f, 1),
+                                              Vector2(0), Vector2(0, 100)});
+    EXPECT_NEAR(top->ScreenRect().Max().y, 1800.0f, 1e-2f);
+}
+
+TEST_F(CanvasTest, NestedCanvasesDrawInTheirParentsOrderUnlessTheyOverride) {
+    auto* root = Make("Root");
+    auto* rootCanvas = root->AddComponent<Engine::Canvas>();
+    rootCanvas->sortingOrder = 5;
+    auto* inner = Make("Popup", root)->AddComponent<Engine::Canvas>();
+    inner->sortingOrder = 20;
+    inner->referenceResolution = Vector2(10, 10);  // only the root's counts
+    EXPECT_EQ(inner->DrawingOrder(), 5);
+    EXPECT_FALSE(inner->IsRootCanvas());
+    EXPECT_FLOAT_EQ(inner->ScaleFactor(), rootCanvas->ScaleFactor());
+    inner->overrideSorting = true;
+    EXPECT_EQ(inner->DrawingOrder(), 20);
+}
+
+TEST_F(CanvasTest, GroupsMultiplyAlphaAndCombineTheirFlags) {
+    auto* panel = Make("Panel");
+    auto* outer = panel->AddComponent<Engine::CanvasGroup>();
+    outer->alpha = 0.5f;
+    auto* row = Make("Row", panel);
+    auto* middle = row->AddComponent<Engine::CanvasGroup>();
+    middle->alpha = 0.5f;
+    auto* button = Make("Button", row);
+
+    auto effect = Engine::EffectOfGroups(*button);
+    EXPECT_FLOAT_EQ(effect.alpha, 0.25f);
+    EXPECT_TRUE(effect.interactable);
+    EXPECT_TRUE(effect.blocksRaycasts);
+
+    outer->interactable = false;
+    middle->blocksRaycasts = false;
+    effect = Engine::EffectOfGroups(*button);
+    EXPECT_FALSE(effect.interactable);
+    EXPECT_FALSE(effect.blocksRaycasts);
+
+    // A group that ignores its parents shields what is under it.
+    middle->ignoreParentGroups = true;
+    effect = Engine::EffectOfGroups(*button);
+    EXPECT_FLOAT_EQ(effect.alpha, 0.5f);
+    EXPECT_TRUE(effect.interactable);
+    EXPECT_FALSE(effect.blocksRaycasts);
+
+    // A switched-off group has no say.
+    middle->SetEnabled(false);
+    effect = Engine::EffectOfGroups(*button);
+    EXPECT_FLOAT_EQ(effect.alpha, 0.5f);
+    EXPECT_FALSE(effect.interactable);
+}
+
+}  // namespace
