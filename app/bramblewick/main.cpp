@@ -20,6 +20,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/Haptics.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/EventSystem.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -65,9 +66,11 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::PhysicsWorld physics;
     Engine::Navigation navigation;
     Engine::InputSystem input;
+    Engine::EventSystem events;
     if (display) {
         loop.AddSystem(display.get());
     }
+    loop.AddSystem(&events);  // pointer events the window queued this frame
     loop.AddSystem(&loading);
     loop.AddSystem(world.get());
     loop.AddSystem(&physics);     // after the world: triggers follow the physics step
@@ -97,6 +100,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     loop.RemoveSystem(&physics);
     loop.RemoveSystem(&navigation);
     loop.RemoveSystem(&input);
+    loop.RemoveSystem(&events);
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
     if (!loaded && load.IsDone()) {

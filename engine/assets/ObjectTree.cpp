@@ -15,6 +15,7 @@
 #include "engine/services/Audio.h"
 #include "engine/tween/IdleMotion.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 
@@ -277,6 +278,7 @@ void RegisterEngineTypes() {
     Register<RectTransform, Component>("RectTransform");
     Register<Canvas, Component>("Canvas");
     Register<CanvasGroup, Component>("CanvasGroup");
+    Register<InputBlocker, Component>("InputBlocker");
 }
 
 }  // namespace Engine

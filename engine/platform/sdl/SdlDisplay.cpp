@@ -14,6 +14,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 
@@ -97,6 +98,58 @@ SdlDisplay::~SdlDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// Window points, y down, become screen pixels, y up, as the interface counts them.
+Vector2 SdlDisplay::ToScreen(float x, float y) const {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &w, &h);
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &pw, &ph);
+    const float sx = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+    const float sy = h > 0 ? static_cast<float>(ph) / static_cast<float>(h) : 1.0f;
+    return Vector2(x * sx, static_cast<float>(ph) - y * sy);
+}
+
+void SdlDisplay::ForwardMouse(const SDL_Event& e) {
+    if (!EventSystem::IsRunning()) {
+        return;
+    }
+    // Touches arrive as fingers too; their copies as a mouse are dropped.
+    const bool fromTouch =
+        (e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID;
+    if (fromTouch) {
+        return;
+    }
+    if (e.type == SDL_MOUSEMOTION) {
+        EventSystem::PointerMove(
+            ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+    } else if (e.button.button == SDL_BUTTON_LEFT) {
+        const Vector2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            EventSystem::PointerDown(p);
+        } else {
+            EventSystem::PointerUp(p);
+        }
+    }
+}
+
+void SdlDisplay::ForwardFinger(const SDL_Event& e) {
+    if (!EventSystem::IsRunning()) {
+        return;
+    }
+    int pw = 0, ph = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &pw, &ph);
+    const Vector2 p(e.tfinger.x * static_cast<float>(pw),
+                    (1.0f - e.tfinger.y) * static_cast<float>(ph));
+    // Finger ids start past the mouse's pointer 0.
+    const auto id = static_cast<int32_t>(e.tfinger.fingerId & 0x3fffffff) + 1;
+    if (e.type == SDL_FINGERDOWN) {
+        EventSystem::PointerDown(p, id);
+    } else if (e.type == SDL_FINGERUP) {
+        EventSystem::PointerUp(p, id);
+    } else {
+        EventSystem::PointerMove(p, id);
+    }
+}
+
 void SdlDisplay::BeginFrame() {
     _frameStart = std::chrono::steady_clock::now();
     SDL_Event event;
@@ -126,6 +179,16 @@ void SdlDisplay::BeginFrame() {
                     default:
                         break;
                 }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+                ForwardMouse(event);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                ForwardFinger(event);
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat) {

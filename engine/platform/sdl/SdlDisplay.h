@@ -5,6 +5,9 @@
 #include <string>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Math.h"
+
+union SDL_Event;
 
 namespace Engine {
 
@@ -44,6 +47,9 @@ public:
     int Height() const { return _height; }
 
 private:
+    Vector2 ToScreen(float x, float y) const;
+    void ForwardMouse(const SDL_Event& e);
+    void ForwardFinger(const SDL_Event& e);
     SdlDisplay(const DisplaySettings& settings, FrameLoop& loop);
     void PrintStats();
 

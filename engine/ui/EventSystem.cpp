@@ -1,0 +1,174 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/World.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+
+namespace {
+EventSystem* g_events = nullptr;
+
+// The nearest handler of kind H on the object or above it: a press on a
+// button's label belongs to the button.
+template <class H>
+GameObject* HandlerFor(GameObject* object) {
+    for (GameObject* o = object; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (dynamic_cast<H*>(c.get()) && c->Enabled() && !c->IsDestroyed()) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class H, class F>
+void Send(GameObject* target, F&& call) {
+    if (!target) {
+        return;
+    }
+    for (const auto& c : target->Components()) {
+        if (auto* h = dynamic_cast<H*>(c.get()); h && c->Enabled() && !c->IsDestroyed()) {
+            call(*h);
+        }
+    }
+}
+}  // namespace
+
+bool Graphic::Hit(Vector2 screenPoint) const {
+    const auto* rect = GetGameObject()->GetComponent<RectTransform>();
+    return rect && rect->GetCanvas() && rect->ScreenRect().Contains(screenPoint);
+}
+
+EventSystem::EventSystem() : _previous(g_events) {
+    g_events = this;
+}
+
+EventSystem::~EventSystem() {
+    g_events = _previous;
+}
+
+EventSystem* EventSystem::Current() {
+    return g_events;
+}
+
+EventSystem& EventSystem::Require() {
+    if (!g_events) {
+        throw InvalidOperationException("The event system is not running");
+    }
+    return *g_events;
+}
+
+void EventSystem::PointerDown(Vector2 p, int32_t id) {
+    Require()._queue.push_back({Kind::Down, p, id});
+}
+void EventSystem::PointerMove(Vector2 p, int32_t id) {
+    Require()._queue.push_back({Kind::Move, p, id});
+}
+void EventSystem::PointerUp(Vector2 p, int32_t id) {
+    Require()._queue.push_back({Kind::Up, p, id});
+}
+
+bool EventSystem::IsTouching() {
+    return g_events && !g_events->_pointers.empty();
+}
+
+Graphic* EventSystem::Raycast(Vector2 screenPoint) {
+    World* world = World::Current();
+    if (!world) {
+        return nullptr;
+    }
+    Graphic* best = nullptr;
+    int bestOrder = 0;
+    for (Scene* scene : world->Scenes()) {
+        for (GameObject* root : scene->RootObjects()) {
+            // Depth first is drawing order within a canvas: later is on top.
+            for (Graphic* g : root->GetComponentsInChildren<Graphic>()) {
+                if (!g->raycastTarget || !g->Enabled() || !g->Hit(screenPoint) ||
+                    !EffectOfGroups(*g->GetGameObject()).blocksRaycasts) {
+                    continue;
+                }
+                const auto* rect = g->GetGameObject()->GetComponent<RectTransform>();
+                const int order = rect->GetCanvas()->DrawingOrder();
+                if (!best || order >= bestOrder) {
+                    best = g;
+                    bestOrder = order;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+void EventSystem::BeginFrame() {
+    std::vector<Queued> events;
+    events.swap(_queue);
+    for (const Queued& e : events) {
+        Handle(e);
+    }
+}
+
+EventSystem::Pointer* EventSystem::Find(int32_t pointerId) {
+    auto it = std::find_if(_pointers.begin(), _pointers.end(),
+                           [&](const Pointer& p) { return p.data.pointerId == pointerId; });
+    return it == _pointers.end() ? nullptr : &*it;
+}
+
+void EventSystem::Handle(const Queued& event) {
+    Pointer* pointer = Find(event.pointerId);
+    switch (event.kind) {
+        case Kind::Down: {
+            if (pointer) {
+                return;  // a second down without an up: the first press stands
+            }
+            _pointers.push_back({});
+            pointer = &_pointers.back();
+            pointer->data.pointerId = event.pointerId;
+            pointer->data.position = pointer->data.pressPosition = event.position;
+            Graphic* hit = Raycast(event.position);
+            GameObject* over = hit ? hit->GetGameObject() : nullptr;
+            GameObject* down = HandlerFor<IPointerDownHandler>(over);
+            pointer->clickTarget = HandlerFor<IPointerClickHandler>(over);
+            pointer->dragTarget = HandlerFor<IDragHandler>(over);
+            pointer->upTarget = down;
+            pointer->data.pressed = down ? down : pointer->clickTarget.Get();
+            Send<IPointerDownHandler>(down, [&](auto& h) { h.OnPointerDown(pointer->data); });
+            break;
+        }
+        case Kind::Move: {
+            if (!pointer) {
+                return;  // hovering: nothing takes it
+            }
+            pointer->data.delta = event.position - pointer->data.position;
+            pointer->data.position = event.position;
+            Send<IDragHandler>(pointer->dragTarget.Get(),
+                               [&](auto& h) { h.OnDrag(pointer->data); });
+            break;
+        }
+        case Kind::Up: {
+            if (!pointer) {
+                return;
+            }
+            pointer->data.delta = event.position - pointer->data.position;
+            pointer->data.position = event.position;
+            PointerEventData data = pointer->data;
+            GameObject* up = pointer->upTarget.Get();
+            GameObject* click = pointer->clickTarget.Get();
+            _pointers.erase(_pointers.begin() + (pointer - _pointers.data()));
+            Send<IPointerUpHandler>(up, [&](auto& h) { h.OnPointerUp(data); });
+            // A click is an up over what took the press.
+            Graphic* hit = Raycast(event.position);
+            if (click &&
+                HandlerFor<IPointerClickHandler>(hit ? hit->GetGameObject() : nullptr) == click) {
+                Send<IPointerClickHandler>(click, [&](auto& h) { h.OnPointerClick(data); });
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,161 @@
+#include "engine/ui/EventSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Engine::Vector2;
+
+// Writes down every pointer call it gets, with the object's name.
+class Recorder : public Engine::Component,
+                 public Engine::IPointerDownHandler,
+                 public Engine::IDragHandler,
+                 public Engine::IPointerUpHandler,
+                 public Engine::IPointerClickHandler {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnPointerDown(Engine::PointerEventData&) override { Note("down"); }
+    void OnDrag(Engine::PointerEventData& d) override {
+        Note("drag " + std::to_string(static_cast<int>(d.delta.x)));
+    }
+    void OnPointerUp(Engine::PointerEventData&) override { Note("up"); }
+    void OnPointerClick(Engine::PointerEventData&) override { Note("click"); }
+
+private:
+    void Note(const std::string& what) { log->push_back(GetGameObject()->Name() + " " + what); }
+};
+
+class EventSystemTest : public Testing::EngineFixture {
+protected:
+    EventSystemTest() {
+        Engine::Screen::Reset();  // 1080 x 1920: one canvas unit is one pixel
+        loop->AddSystem(&events);
+        hud = Canvas("HUD", 0);
+    }
+    ~EventSystemTest() override {
+        loop->RemoveSystem(&events);
+        Engine::Screen::Reset();
+    }
+
+    Engine::GameObject* Canvas(const char* name, int order) {
+        auto* o = Engine::GameObject::Create(name);
+        o->AddComponent<Engine::Canvas>()->sortingOrder = order;
+        return o;
+    }
+    // A graphic covering [x, x + w] x [y, y + h] of the screen.
+    template <class G = Engine::Graphic>
+    Engine::GameObject* Box(const char* name, Engine::GameObject* parent, float x, float y, float w,
+                            float h, bool records = true) {
+        auto* o = Engine::GameObject::Create(name, parent->GetTransform());
+        auto* r = o->AddComponent<Engine::RectTransform>();
+        r->layout = {Vector2(0), Vector2(0), Vector2(0), Vector2(x, y), Vector2(w, h)};
+        o->AddComponent<G>();
+        if (records) {
+            o->AddComponent<Recorder>()->log = &calls;
+        }
+        return o;
+    }
+    void Tap(Vector2 p) {
+        Engine::EventSystem::PointerDown(p);
+        Engine::EventSystem::PointerUp(p);
+        Frame();
+    }
+    std::string Hit(Vector2 p) {
+        auto* g = Engine::EventSystem::Raycast(p);
+        return g ? g->GetGameObject()->Name() : "nothing";
+    }
+
+    Engine::EventSystem events;
+    Engine::GameObject* hud = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(EventSystemTest, TheTopmostElementThatTakesInputIsHit) {
+    Box("Back", hud, 0, 0, 500, 500);
+    Box("Front", hud, 100, 100, 100, 100);  // later sibling: drawn over Back
+    auto* popup = Canvas("Popup", 10);
+    Box("Dialog", popup, 300, 300, 300, 300);
+    auto* under = Canvas("Under", -5);
+    Box("Floor", under, 0, 0, 1080, 1920);
+
+    EXPECT_EQ(Hit({150, 150}), "Front");
+    EXPECT_EQ(Hit({50, 50}), "Back");
+    EXPECT_EQ(Hit({400, 400}), "Dialog");  // higher drawing order wins whatever the siblings
+    EXPECT_EQ(Hit({900, 1500}), "Floor");
+
+    // A group that does not block input lets the pointer through to what is below.
+    auto* group = popup->AddComponent<Engine::CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(Hit({400, 400}), "Back");
+    group->blocksRaycasts = true;
+    popup->GetComponentInChildren<Engine::Graphic>()->raycastTarget = false;
+    EXPECT_EQ(Hit({400, 400}), "Back");
+
+    // An input blocker takes the pointer and hands it to nobody.
+    Box<Engine::InputBlocker>("Blocker", Canvas("Shield", 20), 0, 0, 1080, 1920, false);
+    EXPECT_EQ(Hit({150, 150}), "Blocker");
+    Tap({150, 150});
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventSystemTest, DownDragUpAndClickGoToWhatTookThePress) {
+    auto* button = Box("Button", hud, 100, 100, 200, 100);
+    Box("Label", button, 10, 10, 50, 50, false);  // a press on the label is the button's
+    Engine::EventSystem::PointerDown({120, 120});
+    Frame();
+    EXPECT_TRUE(Engine::EventSystem::IsTouching());
+    Engine::EventSystem::PointerMove({150, 120});
+    Engine::EventSystem::PointerMove({900, 120});  // drags follow the press off the button
+    Engine::EventSystem::PointerMove({250, 120});
+    Engine::EventSystem::PointerUp({250, 120});
+    Frame();
+    EXPECT_FALSE(Engine::EventSystem::IsTouching());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Button down", "Button drag 30", "Button drag 750",
+                                               "Button drag -650", "Button up", "Button click"}));
+
+    // Lifted elsewhere: up, but no click. Hovering without a press sends nothing.
+    calls.clear();
+    Engine::EventSystem::PointerMove({150, 150});
+    Engine::EventSystem::PointerDown({150, 150});
+    Engine::EventSystem::PointerUp({900, 900});
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Button down", "Button up"}));
+}
+
+TEST_F(EventSystemTest, APressedElementDestroyedBeforeTheUpHearsNothingMore) {
+    auto* button = Box("Button", hud, 0, 0, 200, 200);
+    Engine::EventSystem::PointerDown({50, 50});
+    Frame();
+    Engine::Object::Destroy(button);
+    Frame();
+    Engine::EventSystem::PointerMove({60, 50});
+    Engine::EventSystem::PointerUp({60, 50});
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Button down"}));
+    EXPECT_FALSE(Engine::EventSystem::IsTouching());
+}
+
+TEST_F(EventSystemTest, PointersAreTrackedApart) {
+    Box("Left", hud, 0, 0, 400, 400);
+    Box("Right", hud, 600, 0, 400, 400);
+    Engine::EventSystem::PointerDown({100, 100}, 1);
+    Engine::EventSystem::PointerDown({700, 100}, 2);
+    Engine::EventSystem::PointerUp({700, 100}, 2);
+    Frame();
+    EXPECT_TRUE(Engine::EventSystem::IsTouching());  // finger 1 is still down
+    Engine::EventSystem::PointerUp({100, 100}, 1);
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Left down", "Right down", "Right up", "Right click",
+                                               "Left up", "Left click"}));
+}
+
+}  // namespace
