@@ -14,6 +14,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/services/Audio.h"
 #include "engine/tween/IdleMotion.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -279,6 +280,8 @@ void RegisterEngineTypes() {
     Register<Canvas, Component>("Canvas");
     Register<CanvasGroup, Component>("CanvasGroup");
     Register<InputBlocker, Component>("InputBlocker");
+    Register<Graphic, Component>("Graphic");
+    Register<Button, Component>("Button");
 }
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/ui/Button.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,6 +158,33 @@ TEST_F(EventSystemTest, PointersAreTrackedApart) {
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"Left down", "Right down", "Right up", "Right click",
                                                "Left up", "Left click"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, AButtonClicksOnlyWhileItAndItsGroupsAreInteractable) {
+    auto* panel = Engine::GameObject::Create("Panel", hud->GetTransform());
+    auto* group = panel->AddComponent<Engine::CanvasGroup>();
+    auto* object = Box("Buy", panel, 100, 100, 300, 120, false);
+    auto* button = object->AddComponent<Engine::Button>();
+    int clicks = 0;
+    auto count = Engine::Delegate<>::Kept([&] { ++clicks; });
+    button->onClick += count;
+
+    Tap({200, 150});
+    EXPECT_EQ(clicks, 1);
+    button->interactable = false;
+    Tap({200, 150});
+    button->interactable = true;
+    group->interactable = false;  // the whole panel is greyed out
+    Tap({200, 150});
+    EXPECT_EQ(clicks, 1);
+    group->interactable = true;
+    Tap({200, 150});
+    Tap({600, 150});  // beside it
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
