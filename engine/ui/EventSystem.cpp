@@ -4,6 +4,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/ui/Canvas.h"
 
@@ -77,31 +78,93 @@ bool EventSystem::IsTouching() {
     return g_events && !g_events->_pointers.empty();
 }
 
+namespace {
+// What an object inherits from above it while the raycast walks down.
+struct Walk {
+    Rect parent;  // the parent's rectangle in canvas units
+    float scale = 1.0f;
+    int order = 0;
+    GroupEffect group;
+    bool inCanvas = false;
+};
+
+struct Best {
+    Vector2 point;
+    Graphic* graphic = nullptr;
+    int order = 0;
+};
+
+// One walk down each tree: every rectangle is laid out once from its parent's,
+// and depth first is drawing order within a canvas (later is on top).
+void Visit(const GameObject& object, Walk walk, Best& best) {
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;
+    Graphic* graphic = nullptr;
+    for (const auto& c : object.Components()) {
+        Component* component = c.get();
+        if (component->IsDestroyed()) {
+            continue;
+        }
+        if (auto* r = dynamic_cast<const RectTransform*>(component)) {
+            rect = r;
+        } else if (auto* g = dynamic_cast<Graphic*>(component)) {
+            graphic = graphic ? graphic : g;
+        } else if (auto* cv = dynamic_cast<const Canvas*>(component)) {
+            canvas = cv;
+        } else if (auto* cg = dynamic_cast<const CanvasGroup*>(component)) {
+            group = cg;
+        }
+    }
+    if (canvas && !walk.inCanvas) {
+        walk.inCanvas = true;
+        walk.scale = canvas->ScaleFactor();
+        walk.order = canvas->sortingOrder;
+        walk.parent = canvas->Area();  // a root canvas covers the screen
+    } else {
+        if (canvas && canvas->overrideSorting) {
+            walk.order = canvas->sortingOrder;
+        }
+        if (rect) {
+            walk.parent = LayoutRect(walk.parent, rect->layout);
+        }
+    }
+    if (group && group->Enabled()) {
+        walk.group = group->ignoreParentGroups
+                         ? GroupEffect{group->alpha, group->interactable, group->blocksRaycasts}
+                         : GroupEffect{walk.group.alpha * group->alpha,
+                                       walk.group.interactable && group->interactable,
+                                       walk.group.blocksRaycasts && group->blocksRaycasts};
+    }
+    if (graphic && rect && walk.inCanvas && graphic->raycastTarget && graphic->Enabled() &&
+        walk.group.blocksRaycasts &&
+        Rect{walk.parent.min * walk.scale, walk.parent.size * walk.scale}.Contains(best.point) &&
+        (!best.graphic || walk.order >= best.order)) {
+        best.graphic = graphic;
+        best.order = walk.order;
+    }
+    for (size_t i = 0; i < object.GetTransform()->ChildCount(); ++i) {
+        Visit(*object.GetTransform()->GetChild(i)->GetGameObject(), walk, best);
+    }
+}
+}  // namespace
+
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
     World* world = World::Current();
     if (!world) {
         return nullptr;
     }
-    Graphic* best = nullptr;
-    int bestOrder = 0;
+    Best best;
+    best.point = screenPoint;
     for (Scene* scene : world->Scenes()) {
         for (GameObject* root : scene->RootObjects()) {
-            // Depth first is drawing order within a canvas: later is on top.
-            for (Graphic* g : root->GetComponentsInChildren<Graphic>()) {
-                if (!g->raycastTarget || !g->Enabled() || !g->Hit(screenPoint) ||
-                    !EffectOfGroups(*g->GetGameObject()).blocksRaycasts) {
-                    continue;
-                }
-                const auto* rect = g->GetGameObject()->GetComponent<RectTransform>();
-                const int order = rect->GetCanvas()->DrawingOrder();
-                if (!best || order >= bestOrder) {
-                    best = g;
-                    bestOrder = order;
-                }
-            }
+            Visit(*root, Walk{}, best);
         }
     }
-    return best;
+    return best.graphic;
 }
 
 void EventSystem::BeginFrame() {
