@@ -33,6 +33,11 @@ public:
 
     std::string LogContextName() const override;
 
+    // What the interface's walks over every object ask of each component,
+    // answered without a cast.
+    enum class UiRole : uint8_t { None, Rect, Canvas, Group, Graphic };
+    UiRole GetUiRole() const { return _uiRole; }
+
 protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -65,6 +70,9 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _running = false;  // OnEnable sent and OnDisable not yet
+
+protected:
+    UiRole _uiRole = UiRole::None;  // set once by the interface's component kinds
 };
 
 }  // namespace Engine

@@ -11,6 +11,7 @@ class Canvas;
 // parent's rectangle, or inside the canvas when the parent has none.
 class RectTransform : public Component {
 public:
+    RectTransform() { _uiRole = UiRole::Rect; }
     RectLayout layout;
 
     template <class V>
@@ -36,6 +37,7 @@ public:
 // the outer one's scale and order unless it overrides the order.
 class Canvas : public Component {
 public:
+    Canvas() { _uiRole = UiRole::Canvas; }
     Vector2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height
     int sortingOrder = 0;
@@ -62,6 +64,7 @@ public:
 // Fades and switches off input for an object and everything under it.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() { _uiRole = UiRole::Group; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

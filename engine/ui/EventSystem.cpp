@@ -109,14 +109,21 @@ void Visit(const GameObject& object, Walk walk, Best& best) {
         if (component->IsDestroyed()) {
             continue;
         }
-        if (auto* r = dynamic_cast<const RectTransform*>(component)) {
-            rect = r;
-        } else if (auto* g = dynamic_cast<Graphic*>(component)) {
-            graphic = graphic ? graphic : g;
-        } else if (auto* cv = dynamic_cast<const Canvas*>(component)) {
-            canvas = cv;
-        } else if (auto* cg = dynamic_cast<const CanvasGroup*>(component)) {
-            group = cg;
+        switch (component->GetUiRole()) {
+            case Component::UiRole::None:
+                break;
+            case Component::UiRole::Rect:
+                rect = static_cast<const RectTransform*>(component);
+                break;
+            case Component::UiRole::Graphic:
+                graphic = graphic ? graphic : static_cast<Graphic*>(component);
+                break;
+            case Component::UiRole::Canvas:
+                canvas = static_cast<const Canvas*>(component);
+                break;
+            case Component::UiRole::Group:
+                group = static_cast<const CanvasGroup*>(component);
+                break;
         }
     }
     if (canvas && !walk.inCanvas) {

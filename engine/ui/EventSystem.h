@@ -46,6 +46,7 @@ public:
 // where it is hit.
 class Graphic : public Component {
 public:
+    Graphic() { _uiRole = UiRole::Graphic; }
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
 
