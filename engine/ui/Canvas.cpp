@@ -85,9 +85,7 @@ GroupEffect EffectOfGroups(const GameObject& object) {
         if (!group || !group->Enabled()) {
             continue;
         }
-        effect.alpha *= group->alpha;
-        effect.interactable = effect.interactable && group->interactable;
-        effect.blocksRaycasts = effect.blocksRaycasts && group->blocksRaycasts;
+        effect = effect.With(*group);
         if (group->ignoreParentGroups) {
             break;
         }

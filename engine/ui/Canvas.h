@@ -86,6 +86,12 @@ struct GroupEffect {
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
+
+    // This effect with one more group's say in it (the order does not matter).
+    GroupEffect With(const CanvasGroup& group) const {
+        return {alpha * group.alpha, interactable && group.interactable,
+                blocksRaycasts && group.blocksRaycasts};
+    }
 };
 GroupEffect EffectOfGroups(const GameObject& object);
 

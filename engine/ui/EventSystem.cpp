@@ -40,11 +40,6 @@ void Send(GameObject* target, F&& call) {
 }
 }  // namespace
 
-bool Graphic::Hit(Vector2 screenPoint) const {
-    const auto* rect = GetGameObject()->GetComponent<RectTransform>();
-    return rect && rect->GetCanvas() && rect->ScreenRect().Contains(screenPoint);
-}
-
 EventSystem::EventSystem() : _previous(g_events) {
     g_events = this;
 }
@@ -140,11 +135,7 @@ void Visit(const GameObject& object, Walk walk, Best& best) {
         }
     }
     if (group && group->Enabled()) {
-        walk.group = group->ignoreParentGroups
-                         ? GroupEffect{group->alpha, group->interactable, group->blocksRaycasts}
-                         : GroupEffect{walk.group.alpha * group->alpha,
-                                       walk.group.interactable && group->interactable,
-                                       walk.group.blocksRaycasts && group->blocksRaycasts};
+        walk.group = (group->ignoreParentGroups ? GroupEffect{} : walk.group).With(*group);
     }
     if (graphic && rect && walk.inCanvas && graphic->raycastTarget && graphic->Enabled() &&
         walk.group.blocksRaycasts &&

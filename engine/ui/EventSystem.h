@@ -55,8 +55,6 @@ public:
         v.Field("color", color);
         v.Field("raycastTarget", raycastTarget);
     }
-
-    virtual bool Hit(Vector2 screenPoint) const;
 };
 
 // Takes the pointer where it lies and draws nothing: keeps touches away
