@@ -6,6 +6,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ExpectRect.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ protected:
 };
 
 void ExpectRect(const Rect& got, const Rect& want) {
-    EXPECT_NEAR(got.min.x, want.min.x, 1e-2f);
-    EXPECT_NEAR(got.min.y, want.min.y, 1e-2f);
-    EXPECT_NEAR(got.size.x, want.size.x, 1e-2f);
-    EXPECT_NEAR(got.size.y, want.size.y, 1e-2f);
+    Testing::ExpectRect(got, want, 1e-2f);
 }
 
 TEST_F(CanvasTest, RectanglesNestInsideTheCanvasAndScaleToTheScreen) {

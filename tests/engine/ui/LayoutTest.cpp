@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/ExpectRect.h"
+
 namespace {
 
 using Engine::Rect;
@@ -11,10 +13,7 @@ using Engine::RectLayout;
 using Engine::Vector2;
 
 void ExpectRect(const Rect& got, const Rect& want) {
-    EXPECT_NEAR(got.min.x, want.min.x, 1e-3f);
-    EXPECT_NEAR(got.min.y, want.min.y, 1e-3f);
-    EXPECT_NEAR(got.size.x, want.size.x, 1e-3f);
-    EXPECT_NEAR(got.size.y, want.size.y, 1e-3f);
+    Testing::ExpectRect(got, want, 1e-3f);
 }
 
 struct LayoutCase {
