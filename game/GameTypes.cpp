@@ -4,6 +4,8 @@
 #include "engine/reflection/Registration.h"
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneResources.h"
+#include "game/harvesting/Joystick.h"
+#include "game/harvesting/Movement.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "game/startup/DemoIsland.h"
@@ -30,6 +32,12 @@ void RegisterGameTypes() {
     Engine::Register<Scenes::Loader::LoaderSceneController, Engine::Component>(
         "LoaderSceneController");
     Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
+    Engine::Register<Harvesting::FixedJoystick, Engine::Component>("FixedJoystick");
+    Engine::Register<Harvesting::FloatingJoystick, Engine::Component>("FloatingJoystick");
+    Engine::Register<Harvesting::CharacterMovementController, Engine::Component>(
+        "CharacterMovementController");
+    Engine::Register<Harvesting::CameraMovementController, Engine::Component>(
+        "CameraMovementController");
     Engine::Register<Startup::DemoWanderer, Engine::Component>("DemoWanderer");
     Engine::Register<Startup::DemoBushTremble, Engine::Component>("DemoBushTremble");
     Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");

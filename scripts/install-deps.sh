@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libglm-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev librecast-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev librecast-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 

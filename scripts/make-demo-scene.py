@@ -27,6 +27,7 @@ MATERIALS = {
     "Water": "#3fa9f5", "Sand": "#f4dca6", "Grass": "#7dd152", "Leaves": "#3fa34d",
     "Berry": "#e8334a", "Trunk": "#8b5a2b", "Crown": "#5cbf4a", "Wood": "#c08a52",
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
+    "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#6b6f80",
 }
 for i, (name, colour) in enumerate(MATERIALS.items()):
     write(f"materials/{name}.json", {"type": "Material", "guid": guid(100 + i),
@@ -42,6 +43,48 @@ def shape(name, mesh, material, **placement):
     obj.update(placement)
     obj["components"] = [renderer(mesh, material)]
     return obj
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"type": "RectTransform", "fields": {
+        "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+        "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def image(colour, sprite="", **fields):
+    f = {"color": colour, "sprite": sprite, "raycastTarget": False}
+    f.update(fields)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size, colour="#ffffff", alignment=4, shadow=True):
+    parts = [{"type": "Text", "fields": {"text": value, "fontSize": size, "color": colour,
+                                          "alignment": alignment, "raycastTarget": False}}]
+    if shadow:
+        parts.append({"type": "Shadow", "fields": {"effectColor": [0, 0, 0, 0.35],
+                                                   "effectDistance": [0, -4]}})
+    return parts
+
+
+def ui(name, transform, *components, children=None):
+    obj = {"name": name, "components": [transform] + [c for part in components
+                                                      for c in (part if isinstance(part, list) else [part])]}
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def balance(name, x, icon_children, currency):
+    # A pill with an icon and the balance, at the top of the screen.
+    return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(x, -36), size=(300, 96)),
+              image([0.13, 0.16, 0.22, 0.55], "Rounded", type=1), children=[
+                  ui("Icon", rect((0, 0.5), pivot=(0.5, 0.5), pos=(52, 0), size=(76, 76)),
+                     children=icon_children),
+                  ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-120, 0)),
+                     text("0", 54, alignment=3),
+                     {"type": "UserCarrierCurrencyView", "fields": {
+                         "_text": f"HUD/{name}/Amount", "_currency": f"economy/{currency}.json",
+                         "_userCarrier": "profile/UserCarrier.json"}})])
 
 
 berries = []
@@ -94,6 +137,63 @@ walkers = [{"name": f"Walker ({i + 1})", "position": [x, 0.1, z], "components": 
     "children": [shape("Body", "Capsule", "Walker", position=[0, 0.45, 0], scale=[0.5, 0.45, 0.5])]}
     for i, (x, z) in enumerate([(-2, -2), (2, 3), (-4, 5), (5, -3)])]
 
+# The player's character: a round body with a backpack for the juice and the
+# hoover held out in front (it faces +z).
+character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
+    {"type": "NavMeshAgent", "fields": {"speed": 3.0, "radius": 0.4, "height": 1.4,
+                                        "updateRotation": False}},
+    {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
+    {"type": "CharacterMovementController", "fields": {
+        "dynamicJoystick": "Controls/Joystick", "_userCarrier": "profile/UserCarrier.json",
+        "_movementSpeedStatModel": "stats/MoveSpeed.json"}}], "children": [
+    {"name": "Model", "children": [
+        shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7]),
+        shape("Eye Left", "Sphere", "Eye", position=[-0.14, 1.12, 0.3], scale=0.12),
+        shape("Eye Right", "Sphere", "Eye", position=[0.14, 1.12, 0.3], scale=0.12),
+        shape("Backpack", "Box", "Backpack", position=[0, 0.8, -0.38], scale=[0.5, 0.6, 0.28]),
+        shape("Tank", "Cylinder", "Juice", position=[0, 1.2, -0.38], scale=[0.28, 0.2, 0.28]),
+        shape("Hose", "Cylinder", "Hoover", position=[0.3, 0.7, 0.35], rotation=[70, 0, 0],
+              scale=[0.1, 0.5, 0.1]),
+        shape("Nozzle", "Cone", "Hoover", position=[0.3, 0.55, 0.85], rotation=[-110, 0, 0],
+              scale=[0.35, 0.35, 0.35])]},
+    {"name": "Label", "position": [0, 2.1, 0], "scale": 0.01, "components": [
+        rect(size=(240, 70)),
+        {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
+        ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", type=1)),
+        ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
+
+# The interface over the island: the balances at the top, inside the safe area.
+hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"sortingOrder": 10}}], "children": [
+    balance("Coins", -170, [
+        ui("Coin", rect((0, 0), (1, 1), size=(0, 0)), image("#ffc93c", "Circle")),
+        ui("Rim", rect((0, 0), (1, 1), size=(-18, -18)), image("#e0a21b", "Ring")),
+        ui("Shine", rect((0.5, 0.5), pos=(-10, 12), size=(16, 16)), image([1, 1, 1, 0.7], "Circle"))],
+        "Gold"),
+    balance("Juice", 170, [
+        ui("Drop", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Drop", preserveAspect=True)),
+        ui("Shine", rect((0.5, 0.5), pos=(-9, -8), size=(14, 14)), image([1, 1, 1, 0.6], "Circle"))],
+        "Juice")]}
+
+# The stick: the whole screen is its touch area; the finger's first touch
+# becomes its centre. The floating kind is never drawn.
+controls = {"name": "Controls", "components": [{"type": "Canvas", "fields": {"sortingOrder": 0}}],
+            "children": [
+    ui("Joystick", rect((0, 0), (1, 1), size=(0, 0)), {"type": "Graphic", "fields": {
+        "color": [1, 1, 1, 0]}}, {"type": "FloatingJoystick", "fields": {
+            "handleRange": 1.0, "deadZone": 0.05,
+            "background": "Controls/Joystick/Background",
+            "handle": "Controls/Joystick/Background/Handle"}}, children=[
+        ui("Background", rect((0, 0), pos=(540, 420), size=(300, 300)), image([1, 1, 1, 0.35], "Ring"),
+           children=[ui("Handle", rect(size=(130, 130)), image([1, 1, 1, 0.8], "Circle"))])])]}
+
+# A wooden sign by the bridge, its board a canvas in the world.
+sign = {"name": "Sign", "position": [-2.2, 0.1, 12.5], "rotation": [0, 20, 0], "children": [
+    shape("Post", "Cylinder", "Trunk", position=[0, 0.7, 0], scale=[0.15, 1.4, 0.15]),
+    shape("Board", "Box", "Wood", position=[0, 1.55, 0], scale=[1.9, 0.7, 0.08]),
+    {"name": "Writing", "position": [0, 1.55, -0.05], "scale": 0.01, "components": [
+        rect(size=(180, 60)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
+        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("To the islet", 34, "#4a2f16", shadow=False))]}]}
+
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [{"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
@@ -117,15 +217,20 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
             shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
             {"name": "Barrier", "position": [0, 0.5, 0.4], "scale": [2.4, 0.9, 0.2], "components": [
                 renderer("Box", "Barrier"),
-                {"type": "NavMeshObstacle", "fields": {"size": [1, 1, 1]}}]}]}]},
+                {"type": "NavMeshObstacle", "fields": {"size": [1, 1, 1]}}]}]},
+        sign]},
     {"name": "Places", "children": places},
     {"name": "Walkers", "children": walkers},
-    {"name": "Character", "children": [
-        shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7])]},
-    {"name": "Camera Rig", "children": [
-        {"name": "Camera", "position": [0, 29, -20], "rotation": [55, 0, 0], "components": [
+    character,
+    {"name": "Camera Rig", "position": [0, 24, -17], "components": [
+        {"type": "CameraMovementController", "fields": {
+            "_cameraTransform": "Camera Rig/Camera", "_characterTransform": "Character",
+            "_offset": [0, 0, -1.5], "_speed": 4.0}}], "children": [
+        {"name": "Camera", "rotation": [55, 0, 0], "components": [
             {"type": "Camera", "fields": {"fieldOfView": 45, "nearPlane": 0.3, "farPlane": 300,
-                                          "background": "#8fd3ff"}}]}]}]})
+                                          "background": "#8fd3ff"}}]}]},
+    hud,
+    controls]})
 
 # The boot: the initial scene hands over to the loader, which shows its
 # loading screen for a moment and hands over to the main scene. The profile

@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
 
 namespace Engine {
 
@@ -282,6 +283,9 @@ void RegisterEngineTypes() {
     Register<InputBlocker, Component>("InputBlocker");
     Register<Graphic, Component>("Graphic");
     Register<Button, Component>("Button");
+    Register<Image, Component>("Image");
+    Register<Text, Component>("Text");
+    Register<Shadow, Component>("Shadow");
 }
 
 }  // namespace Engine

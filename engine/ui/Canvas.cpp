@@ -1,11 +1,18 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/objects/GameObject.h"
 #include "engine/platform/Screen.h"
 
 namespace Engine {
 
 namespace {
+std::vector<Canvas*>& Canvases() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+
 Rect Scaled(const Rect& r, float scale) {
     return Rect{r.min * scale, r.size * scale};
 }
@@ -53,6 +60,9 @@ const Canvas* Canvas::RootCanvas() const {
 
 float Canvas::ScaleFactor() const {
     const Canvas* root = RootCanvas();
+    if (root->worldSpace) {
+        return 1.0f;
+    }
     return CanvasScaleFactor(Screen::Size(), root->referenceResolution, root->matchWidthOrHeight);
 }
 
@@ -69,6 +79,11 @@ int Canvas::DrawingOrder() const {
 }
 
 Rect Canvas::Area() const {
+    if (IsRootCanvas() && worldSpace) {
+        const auto* rect = GetGameObject()->GetComponent<RectTransform>();
+        const RectLayout layout = rect ? rect->layout : RectLayout{};
+        return Rect{-layout.pivot * layout.sizeDelta, layout.sizeDelta};
+    }
     if (IsRootCanvas()) {
         return Rect{Vector2(0.0f), Screen::Size() / ScaleFactor()};
     }
@@ -76,6 +91,17 @@ Rect Canvas::Area() const {
         return rect->CanvasRect();
     }
     return RootCanvas()->Area();
+}
+
+const std::vector<Canvas*>& Canvas::All() {
+    return Canvases();
+}
+void Canvas::OnEnable() {
+    Canvases().push_back(this);
+}
+void Canvas::OnDisable() {
+    auto& all = Canvases();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
 GroupEffect EffectOfGroups(const GameObject& object) {

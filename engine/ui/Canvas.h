@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/objects/Component.h"
 #include "engine/ui/Layout.h"
 
@@ -42,6 +44,11 @@ public:
     float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // A root canvas in the world: its rectangle (from its rect transform)
+    // lies in its object's plane, one canvas unit per unit of the object's
+    // scale, and it draws among the island's objects. It takes no pointer.
+    bool worldSpace = false;
+    bool faceCamera = false;  // a world canvas turned to the camera (labels)
 
     template <class V>
     void Reflect(V& v) {
@@ -49,16 +56,27 @@ public:
         v.Field("matchWidthOrHeight", matchWidthOrHeight);
         v.Field("sortingOrder", sortingOrder);
         v.Field("overrideSorting", overrideSorting);
+        v.Field("worldSpace", worldSpace);
+        v.Field("faceCamera", faceCamera);
     }
+
+    bool IsWorldSpace() const { return RootCanvas()->worldSpace; }
 
     bool IsRootCanvas() const { return RootCanvas() == this; }
     const Canvas* RootCanvas() const;
-    // Screen pixels per canvas unit, from the root canvas.
+    // Screen pixels per canvas unit, from the root canvas (1 in the world).
     float ScaleFactor() const;
     // The order it draws in: its own when root or overriding, else its parent canvas's.
     int DrawingOrder() const;
     // The whole canvas in its own units, origin at the bottom left.
     Rect Area() const;
+
+    // Every enabled canvas, nested ones too, in the order they were enabled.
+    static const std::vector<Canvas*>& All();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Fades and switches off input for an object and everything under it.

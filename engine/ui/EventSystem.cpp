@@ -7,6 +7,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiWalk.h"
 
 namespace Engine {
 
@@ -69,77 +70,34 @@ void EventSystem::PointerUp(Vector2 p, int32_t id) {
     Require()._queue.push_back({Kind::Up, p, id});
 }
 
+void Graphic::Populate(UiMesh&, const Rect&, float, float) {}
+
 bool EventSystem::IsTouching() {
     return g_events && !g_events->_pointers.empty();
 }
 
 namespace {
-// What an object inherits from above it while the raycast walks down.
-struct Walk {
-    Rect parent;  // the parent's rectangle in canvas units
-    float scale = 1.0f;
-    int order = 0;
-    GroupEffect group;
-    bool inCanvas = false;
-};
-
 struct Best {
     Vector2 point;
     Graphic* graphic = nullptr;
     int order = 0;
 };
 
-// One walk down each tree: every rectangle is laid out once from its parent's,
-// and depth first is drawing order within a canvas (later is on top).
-void Visit(const GameObject& object, Walk walk, Best& best) {
+// One walk down each tree; depth first is drawing order within a canvas
+// (later is on top). World-space canvases take no pointer.
+void Visit(const GameObject& object, const UiWalk& above, Best& best) {
     if (!object.ActiveInHierarchy()) {
         return;
     }
-    const Canvas* canvas = nullptr;
-    const RectTransform* rect = nullptr;
-    const CanvasGroup* group = nullptr;
-    Graphic* graphic = nullptr;
-    for (const auto& c : object.Components()) {
-        Component* component = c.get();
-        if (component->IsDestroyed()) {
-            continue;
-        }
-        switch (component->GetUiRole()) {
-            case Component::UiRole::None:
-                break;
-            case Component::UiRole::Rect:
-                rect = static_cast<const RectTransform*>(component);
-                break;
-            case Component::UiRole::Graphic:
-                graphic = graphic ? graphic : static_cast<Graphic*>(component);
-                break;
-            case Component::UiRole::Canvas:
-                canvas = static_cast<const Canvas*>(component);
-                break;
-            case Component::UiRole::Group:
-                group = static_cast<const CanvasGroup*>(component);
-                break;
-        }
+    const UiParts parts = UiPartsOf(object);
+    if (parts.canvas && !above.InCanvas() && parts.canvas->worldSpace) {
+        return;
     }
-    if (canvas && !walk.inCanvas) {
-        walk.inCanvas = true;
-        walk.scale = canvas->ScaleFactor();
-        walk.order = canvas->sortingOrder;
-        walk.parent = canvas->Area();  // a root canvas covers the screen
-    } else {
-        if (canvas && canvas->overrideSorting) {
-            walk.order = canvas->sortingOrder;
-        }
-        if (rect) {
-            walk.parent = LayoutRect(walk.parent, rect->layout);
-        }
-    }
-    if (group && group->Enabled()) {
-        walk.group = (group->ignoreParentGroups ? GroupEffect{} : walk.group).With(*group);
-    }
-    if (graphic && rect && walk.inCanvas && graphic->raycastTarget && graphic->Enabled() &&
+    const UiWalk walk = above.Enter(parts);
+    Graphic* graphic = parts.graphic;
+    if (graphic && parts.rect && walk.InCanvas() && graphic->raycastTarget && graphic->Enabled() &&
         walk.group.blocksRaycasts &&
-        Rect{walk.parent.min * walk.scale, walk.parent.size * walk.scale}.Contains(best.point) &&
+        Rect{walk.rect.min * walk.scale, walk.rect.size * walk.scale}.Contains(best.point) &&
         (!best.graphic || walk.order >= best.order)) {
         best.graphic = graphic;
         best.order = walk.order;
@@ -151,17 +109,11 @@ void Visit(const GameObject& object, Walk walk, Best& best) {
 }  // namespace
 
 Graphic* EventSystem::Raycast(Vector2 screenPoint) {
-    World* world = World::Current();
-    if (!world) {
-        return nullptr;
-    }
     Best best;
     best.point = screenPoint;
-    for (Scene* scene : world->Scenes()) {
-        for (GameObject* root : scene->RootObjects()) {
-            Visit(*root, Walk{}, best);
-        }
-    }
+    ForEachRootCanvas([&](const Canvas& canvas, const UiWalk& above) {
+        Visit(*canvas.GetGameObject(), above, best);
+    });
     return best.graphic;
 }
 

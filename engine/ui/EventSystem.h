@@ -8,8 +8,11 @@
 #include "engine/objects/Component.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Object.h"
+#include "engine/ui/Layout.h"
 
 namespace Engine {
+
+class UiMesh;
 
 // One pointer (the mouse or a finger) as the handlers see it, in screen
 // pixels with the origin at the bottom left.
@@ -55,6 +58,11 @@ public:
         v.Field("color", color);
         v.Field("raycastTarget", raycastTarget);
     }
+
+    // Adds its triangles over `rect` (canvas units) to the mesh, positions
+    // multiplied by `scale`, its colour's alpha by `alpha`. Draws nothing
+    // unless a kind of graphic says otherwise.
+    virtual void Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha);
 };
 
 // Takes the pointer where it lies and draws nothing: keeps touches away

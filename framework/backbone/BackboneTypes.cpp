@@ -4,6 +4,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"
+#include "framework/backbone/economics/CurrencyViews.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/backbone/stats/Stats.h"
 
@@ -27,6 +28,8 @@ void RegisterBackboneTypes() {
     Engine::Register<EconomicComponentCreator, Engine::Asset>("EconomicComponentCreator");
     Engine::Register<Rewards::CurrencyReward, Rewards::UserReward>("CurrencyReward");
     Engine::Register<Rewards::UserRewardsCollection, Rewards::UserReward>("UserRewardsCollection");
+    Engine::Register<Economic::UI::UserCarrierCurrencyView, Engine::Component>(
+        "UserCarrierCurrencyView");
 
     using namespace ZembrinGames::Tessel::Stats;
     Engine::Register<FloatStatModel, Engine::Asset>("FloatStatModel");

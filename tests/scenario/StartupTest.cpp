@@ -34,7 +34,10 @@ class StartupTest : public Testing::EngineFixture {
 protected:
     StartupTest() {
         Zembrin::Bramblewick::RegisterGameTypes();
-        folder = std::filesystem::temp_directory_path() / "bramblewick-startup";
+        // Its own folder: ctest runs the tests of this file side by side.
+        folder = std::filesystem::temp_directory_path() /
+                 ("bramblewick-startup-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         Engine::Application::SetPersistentDataPath(folder.string());
         Manager::Reset();

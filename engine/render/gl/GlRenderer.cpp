@@ -15,6 +15,8 @@
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiBatcher.h"
 
 namespace Engine {
 
@@ -104,6 +106,29 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uColor.rgb, uColor.a * u_Opacity); }
 )";
 
+// The interface: coverage from the atlas times the vertex colour.
+const char* kUiVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
+)";
+
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -188,6 +213,12 @@ struct GlRenderer::Impl {
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     Program depth;
+    Program ui;
+    UiBatcher uiBatcher;
+    GLuint uiVao = 0;
+    GLuint uiBuffer = 0;
+    size_t uiCapacity = 0;
+    GLuint atlas = 0;
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     static constexpr int kShadowSize = 2048;
@@ -243,6 +274,84 @@ struct GlRenderer::Impl {
         return meshes.emplace(mesh, gpu).first->second;
     }
 
+    void CreateUi() {
+        ui = Link(kUiFragmentShader, "interface", kUiVertexShader);
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, r)));
+        glBindVertexArray(0);
+
+        const UiAtlas& pixels = UiAtlas::Get();
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kSize, UiAtlas::kSize, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, pixels.Pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);  // glyphs bleed below that
+    }
+
+    // Draws the interface lists of the frame: world canvases among the
+    // island's objects, then the screen's interface over everything.
+    void DrawUi(int width, int height, const Matrix4* viewProjection, RenderStats& stats) {
+        const auto& vertices = uiBatcher.Mesh().Vertices();
+        if (vertices.empty()) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        const size_t bytes = vertices.size() * sizeof(UiVertex);
+        if (bytes > uiCapacity) {
+            uiCapacity = std::max(bytes, uiCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+        glUseProgram(ui.id);
+        glUniform1i(ui.Uniform("uAtlas"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glBindVertexArray(uiVao);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        const Matrix4 screen =
+            glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
+        for (const UiDrawList& list : uiBatcher.Lists()) {
+            if (list.world) {
+                if (!viewProjection) {
+                    continue;
+                }
+                glEnable(GL_DEPTH_TEST);
+                const Matrix4 m = *viewProjection * list.model;
+                glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(m));
+            } else {
+                glDisable(GL_DEPTH_TEST);
+                glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(screen));
+            }
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(list.first),
+                         static_cast<GLsizei>(list.count));
+            ++stats.drawCalls;
+            stats.triangles += static_cast<int64_t>(list.count / 3);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
     Program& ProgramFor(const std::string& shader) {
         auto it = programs.find(shader);
         if (it == programs.end()) {
@@ -259,6 +368,7 @@ GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {
     _impl->depth = Link(kDepthFragmentShader, "shadow depth", kDepthVertexShader);
     glGenBuffers(1, &_impl->instanceBuffer);
     _impl->CreateShadowMap();
+    _impl->CreateUi();
 }
 
 GlRenderer::~GlRenderer() {
@@ -276,6 +386,10 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteBuffers(1, &_impl->instanceBuffer);
     glDeleteProgram(_impl->depth.id);
+    glDeleteProgram(_impl->ui.id);
+    glDeleteVertexArrays(1, &_impl->uiVao);
+    glDeleteBuffers(1, &_impl->uiBuffer);
+    glDeleteTextures(1, &_impl->atlas);
     glDeleteFramebuffers(1, &_impl->shadowFramebuffer);
     glDeleteTextures(1, &_impl->shadowMap);
 }
@@ -288,7 +402,12 @@ void GlRenderer::Render(int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera || width <= 0 || height <= 0) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    d.uiBatcher.Build(camera ? camera->GetTransform()->Rotation() : Quaternion(1, 0, 0, 0));
+    if (!camera) {
+        d.DrawUi(width, height, nullptr, _stats);
         return;
     }
 
@@ -482,6 +601,7 @@ void GlRenderer::Render(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    d.DrawUi(width, height, &viewProjection, _stats);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

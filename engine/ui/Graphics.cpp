@@ -1,0 +1,297 @@
+#include "engine/ui/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/objects/GameObject.h"
+#include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiMesh.h"
+
+namespace Engine {
+
+namespace {
+constexpr float kTau = 6.28318530718f;
+
+Vector2 Lerp(Vector2 a, Vector2 b, Vector2 t) {
+    return a + (b - a) * t;
+}
+
+// The uv at a point of the rectangle, for shapes cut out of a sprite.
+struct UvMap {
+    Rect rect;
+    Vector2 uvMin, uvMax;
+    Vector2 At(Vector2 p) const {
+        Vector2 t = rect.size.x > 0 && rect.size.y > 0 ? (p - rect.min) / rect.size : Vector2(0);
+        return Lerp(uvMin, uvMax, t);
+    }
+};
+
+// The part of the rectangle a radial fill covers, as a fan from its centre.
+void AddRadial(UiMesh& mesh, const Rect& r, const UvMap& uv, float scale, int origin,
+               bool clockwise, float amount, Rgba8 color) {
+    static const Vector2 kStarts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const Vector2 start = kStarts[std::clamp(origin, 0, 3)];
+    const Vector2 c = r.Center();
+    const Vector2 half = r.size * 0.5f;
+    const float sign = clockwise ? 1.0f : -1.0f;
+    auto direction = [&](float angle) {  // turned from the start the fill's way
+        float s = std::sin(angle) * sign, k = std::cos(angle);
+        return Vector2(start.x * k + start.y * s, -start.x * s + start.y * k);
+    };
+    auto onEdge = [&](Vector2 d) {
+        float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e30f;
+        float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e30f;
+        return c + d * std::min(tx, ty);
+    };
+    auto angleOf = [&](Vector2 w) {  // from the start, the fill's way, in [0, tau)
+        float a = std::atan2(start.x * w.y - start.y * w.x, glm::dot(start, w)) * -sign;
+        return a < 0.0f ? a + kTau : a;
+    };
+    const float end = std::clamp(amount, 0.0f, 1.0f) * kTau;
+    float corners[4];
+    const Vector2 cornerPoints[4] = {r.min, {r.Max().x, r.min.y}, r.Max(), {r.min.x, r.Max().y}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = angleOf(cornerPoints[i] - c);
+    }
+    std::sort(corners, corners + 4);
+    Vector2 previous = onEdge(direction(0.0f));
+    auto add = [&](Vector2 next) {
+        mesh.AddTriangle(c * scale, previous * scale, next * scale, uv.At(c), uv.At(previous),
+                         uv.At(next), color);
+        previous = next;
+    };
+    for (float a : corners) {
+        if (a > 0.0f && a < end) {
+            add(onEdge(direction(a)));
+        }
+    }
+    add(onEdge(direction(end)));
+}
+
+// Nine quads: the corners keep their size, the edges and middle stretch.
+void AddSliced(UiMesh& mesh, const Rect& r, const Sprite& sprite, float scale, Rgba8 color) {
+    const float b = std::min({sprite.border, r.size.x * 0.5f, r.size.y * 0.5f});
+    const float ub = sprite.border / sprite.size.x * (sprite.uvMax.x - sprite.uvMin.x);
+    const float vb = sprite.border / sprite.size.y * (sprite.uvMax.y - sprite.uvMin.y);
+    const float xs[4] = {r.min.x, r.min.x + b, r.Max().x - b, r.Max().x};
+    const float ys[4] = {r.min.y, r.min.y + b, r.Max().y - b, r.Max().y};
+    const float us[4] = {sprite.uvMin.x, sprite.uvMin.x + ub, sprite.uvMax.x - ub, sprite.uvMax.x};
+    const float vs[4] = {sprite.uvMin.y, sprite.uvMin.y + vb, sprite.uvMax.y - vb, sprite.uvMax.y};
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            if (xs[x + 1] <= xs[x] || ys[y + 1] <= ys[y]) {
+                continue;
+            }
+            mesh.AddQuad(Vector2(xs[x], ys[y]) * scale, Vector2(xs[x + 1], ys[y + 1]) * scale,
+                         {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, color);
+        }
+    }
+}
+
+// Decodes one UTF-8 sequence at i; a broken one gives U+FFFD and moves on.
+char32_t NextCodepoint(const std::string& s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i++);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0) {
+        return 0xFFFD;
+    }
+    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) {
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte(i++) & 0x3F);
+    }
+    return c;
+}
+}  // namespace
+
+const Sprite& Image::Resolve() {
+    const UiAtlas& atlas = UiAtlas::Get();
+    if (sprite.empty()) {
+        return atlas.White();
+    }
+    if (_resolved != sprite) {
+        _resolved = sprite;
+        _sprite = atlas.FindSprite(sprite);
+        if (!_sprite) {
+            Log::Warning("Unknown sprite \"" + sprite + "\": drawing a plain rectangle", this);
+        }
+    }
+    return _sprite ? *_sprite : atlas.White();
+}
+
+void Image::Populate(UiMesh& mesh, const Rect& area, float scale, float alpha) {
+    const Sprite& s = Resolve();
+    const Rgba8 rgba = ToRgba8(color, alpha);
+    if (rgba.a == 0) {
+        return;
+    }
+    Rect r = area;
+    if (preserveAspect && s.size.x > 0 && s.size.y > 0 && r.size.x > 0 && r.size.y > 0) {
+        const float fit = std::min(r.size.x / s.size.x, r.size.y / s.size.y);
+        const Vector2 size = s.size * fit;
+        r = Rect{r.Center() - size * 0.5f, size};
+    }
+    switch (type) {
+        case Type::Simple:
+            mesh.AddQuad(r.min * scale, r.Max() * scale, s.uvMin, s.uvMax, rgba);
+            break;
+        case Type::Sliced:
+            AddSliced(mesh, r, s, scale, rgba);
+            break;
+        case Type::Filled: {
+            const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
+            if (amount <= 0.0f) {
+                break;
+            }
+            const UvMap uv{r, s.uvMin, s.uvMax};
+            if (fillMethod == FillMethod::Radial360) {
+                AddRadial(mesh, r, uv, scale, fillOrigin, fillClockwise, amount, rgba);
+                break;
+            }
+            Vector2 min = r.min, max = r.Max();
+            if (fillOrigin == 1) {
+                min.x = max.x - r.size.x * amount;
+            } else {
+                max.x = min.x + r.size.x * amount;
+            }
+            mesh.AddQuad(min * scale, max * scale, uv.At(min), uv.At(max), rgba);
+            break;
+        }
+    }
+}
+
+Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAnchor alignment,
+                   bool wrap, std::vector<PlacedGlyph>& out) {
+    out.clear();
+    const UiAtlas& atlas = UiAtlas::Get();
+    if (!atlas.HasFont() || text.empty()) {
+        return Vector2(0.0f);
+    }
+    const float k = fontSize / (atlas.Ascent() - atlas.Descent());
+    const float lineHeight = atlas.LineHeight() * k;
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+
+    // Glyphs go out at the pen with y = 0 on each line's baseline; a finished
+    // line is shifted to its alignment, and the block at the end.
+    struct Line {
+        size_t first;
+        float width;
+    };
+    std::vector<Line> lines;
+    size_t lineStart = 0;
+    float pen = 0.0f;
+    float baseline = 0.0f;
+    size_t wordStart = 0;  // first glyph of the word being laid
+    float wordPen = 0.0f;  // the pen where that word began
+    auto endLine = [&](float width) {
+        lines.push_back({lineStart, width});
+        for (size_t g = lineStart; g < out.size(); ++g) {
+            out[g].min.y += baseline;
+            out[g].max.y += baseline;
+        }
+        lineStart = out.size();
+        baseline -= lineHeight;
+    };
+    float widthBeforeSpace = 0.0f;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = NextCodepoint(text, i);
+        if (c == U'\n') {
+            endLine(pen);
+            pen = 0.0f;
+            wordStart = out.size();
+            wordPen = 0.0f;
+            continue;
+        }
+        const Glyph& g = atlas.GlyphFor(c);
+        if (c == U' ') {
+            widthBeforeSpace = pen;
+            pen += g.advance * k;
+            wordStart = out.size();
+            wordPen = pen;
+            continue;
+        }
+        const float right = pen + (g.offset.x + g.size.x) * k;
+        if (wrap && right > size.x && wordStart > lineStart && wordPen > 0.0f) {
+            // Carry the word begun on this line over to a new one.
+            std::vector<PlacedGlyph> word(out.begin() + static_cast<long>(wordStart), out.end());
+            out.resize(wordStart);
+            endLine(widthBeforeSpace);
+            for (PlacedGlyph& w : word) {
+                w.min.x -= wordPen;
+                w.max.x -= wordPen;
+                out.push_back(w);
+            }
+            pen -= wordPen;
+            wordStart = lineStart;
+            wordPen = 0.0f;
+        }
+        PlacedGlyph p;
+        p.min = Vector2(pen + g.offset.x * k, g.offset.y * k);
+        p.max = p.min + g.size * k;
+        p.uvMin = g.uvMin;
+        p.uvMax = g.uvMax;
+        if (g.size.x > 0.0f) {
+            out.push_back(p);
+        }
+        pen += g.advance * k;
+    }
+    endLine(pen);
+
+    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    float width = 0.0f;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        width = std::max(width, lines[l].width);
+        const size_t last = l + 1 < lines.size() ? lines[l + 1].first : out.size();
+        const float dx =
+            column == 0 ? 0.0f : (size.x - lines[l].width) * (column == 1 ? 0.5f : 1.0f);
+        for (size_t g = lines[l].first; g < last; ++g) {
+            out[g].min.x += dx;
+            out[g].max.x += dx;
+        }
+    }
+    // The block's top: the first baseline is one ascent below it.
+    const float top = row == 0 ? size.y : row == 1 ? (size.y + blockHeight) * 0.5f : blockHeight;
+    const float dy = top - atlas.Ascent() * k;
+    for (PlacedGlyph& g : out) {
+        g.min.y += dy;
+        g.max.y += dy;
+    }
+    return Vector2(width, blockHeight);
+}
+
+void Text::SetText(std::string text) {
+    if (text != _text) {
+        _text = std::move(text);
+        ++_revision;
+    }
+}
+
+void Text::Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) {
+    const LayoutKey key{_revision, fontSize, rect.size, alignment, wrap};
+    if (!(key == _layoutKey)) {
+        LayoutText(_text, fontSize, rect.size, alignment, wrap, _glyphs);
+        _layoutKey = key;
+    }
+    auto emit = [&](Vector2 offset, Rgba8 rgba) {
+        for (const PlacedGlyph& g : _glyphs) {
+            mesh.AddQuad((rect.min + offset + g.min) * scale, (rect.min + offset + g.max) * scale,
+                         g.uvMin, g.uvMax, rgba);
+        }
+    };
+    const Rgba8 main = ToRgba8(color, alpha);
+    if (main.a == 0) {
+        return;
+    }
+    if (const Shadow* shadow = GetGameObject()->GetComponent<Shadow>();
+        shadow && shadow->Enabled()) {
+        emit(shadow->effectDistance, ToRgba8(shadow->effectColor, alpha * color.a));
+    }
+    emit(Vector2(0.0f), main);
+}
+
+}  // namespace Engine

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ui/EventSystem.h"
+
+namespace Engine {
+
+struct Sprite;
+
+// A sprite of the interface atlas, or a plain colour, stretched over its
+// rectangle, kept sharp at the corners (sliced) or partly filled.
+class Image : public Graphic {
+public:
+    enum class Type : int32_t { Simple = 0, Sliced = 1, Filled = 2 };
+    enum class FillMethod : int32_t { Horizontal = 0, Radial360 = 1 };
+    // Horizontal: 0 fills from the left, 1 from the right. Radial: where the
+    // fill starts, 0 bottom, 1 right, 2 top, 3 left.
+    std::string sprite;  // empty: a plain rectangle
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int32_t fillOrigin = 0;
+    bool fillClockwise = true;
+    float fillAmount = 1.0f;
+    bool preserveAspect = false;
+
+    template <class V>
+    void Reflect(V& v) {
+        Graphic::Reflect(v);
+        v.Field("sprite", sprite);
+        v.Field("type", type);
+        v.Field("fillMethod", fillMethod);
+        v.Field("fillOrigin", fillOrigin);
+        v.Field("fillClockwise", fillClockwise);
+        v.Field("fillAmount", fillAmount);
+        v.Field("preserveAspect", preserveAspect);
+    }
+
+    void Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
+
+private:
+    const Sprite& Resolve();
+    const Sprite* _sprite = nullptr;
+    std::string _resolved;
+};
+
+// Where a text sits in its rectangle.
+enum class TextAnchor : int32_t {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
+// A glyph's quad in canvas units, from the rectangle's bottom left.
+struct PlacedGlyph {
+    Vector2 min{0.0f};
+    Vector2 max{0.0f};
+    Vector2 uvMin{0.0f};
+    Vector2 uvMax{0.0f};
+};
+
+// Lays a UTF-8 text out in a rectangle of `size` (canvas units): lines break
+// at '\n' and, when wrapping, between words that would pass the right edge
+// (a word longer than the line stays whole). `fontSize` is the height from
+// the lowest descent to the highest ascent. Returns the block's size.
+Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAnchor alignment,
+                   bool wrap, std::vector<PlacedGlyph>& out);
+
+// A text in the interface font.
+class Text : public Graphic {
+public:
+    float fontSize = 40.0f;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        Graphic::Reflect(v);
+        v.Field("text", _text);
+        v.Field("fontSize", fontSize);
+        v.Field("alignment", alignment);
+        v.Field("wrap", wrap);
+    }
+
+    const std::string& GetText() const { return _text; }
+    // Counts the writes that changed the text.
+    void SetText(std::string text);
+    uint32_t Revision() const { return _revision; }
+
+    void Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
+
+private:
+    std::string _text;
+    uint32_t _revision = 0;
+    // The last layout, kept while nothing it depends on changes.
+    struct LayoutKey {
+        uint32_t revision = UINT32_MAX;
+        float fontSize = 0.0f;
+        Vector2 size{0.0f};
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        bool wrap = true;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey _layoutKey;
+    std::vector<PlacedGlyph> _glyphs;
+};
+
+// A copy of the text or image on the same object, drawn under it, offset and
+// tinted; switched with the component's enabled flag.
+class Shadow : public Component {
+public:
+    Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};
+    Vector2 effectDistance{3.0f, -3.0f};  // canvas units
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("effectColor", effectColor);
+        v.Field("effectDistance", effectDistance);
+    }
+};
+
+}  // namespace Engine

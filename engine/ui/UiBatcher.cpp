@@ -1,0 +1,106 @@
+#include "engine/ui/UiBatcher.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/objects/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiWalk.h"
+
+namespace Engine {
+
+namespace {
+// An object's own rotation and scale as a turn of the plane about its pivot;
+// rotations out of the plane are flattened onto it.
+bool LocalTurn(const Transform& t, Vector2 pivot, glm::mat3& turn) {
+    const Quaternion& q = t.LocalRotation();
+    const Vector3& s = t.LocalScale();
+    if (q == Quaternion(1, 0, 0, 0) && s.x == 1.0f && s.y == 1.0f) {
+        return false;
+    }
+    const Vector3 x = q * Vector3(s.x, 0, 0);
+    const Vector3 y = q * Vector3(0, s.y, 0);
+    const glm::mat3 to(1, 0, 0, 0, 1, 0, pivot.x, pivot.y, 1);
+    const glm::mat3 local(x.x, x.y, 0, y.x, y.y, 0, 0, 0, 1);
+    const glm::mat3 back(1, 0, 0, 0, 1, 0, -pivot.x, -pivot.y, 1);
+    turn = to * local * back;
+    return true;
+}
+}  // namespace
+
+void UiBatcher::Collect(const GameObject& object, const UiWalk& above, bool world,
+                        const glm::mat3& turn, bool turned) {
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    const UiParts parts = UiPartsOf(object);
+    const UiWalk walk = above.Enter(parts);
+    if (walk.group.alpha <= 0.0f) {
+        return;  // a faded-out group hides everything under it
+    }
+    const float scale = world ? 1.0f : walk.scale;
+    glm::mat3 ownTurn = turn;
+    if (parts.rect && !(parts.canvas && !above.InCanvas())) {
+        const Vector2 pivot = (walk.rect.min + walk.rect.size * parts.rect->layout.pivot) * scale;
+        glm::mat3 local;
+        if (LocalTurn(*object.GetTransform(), pivot, local)) {
+            ownTurn = turn * local;
+            turned = true;
+        }
+    }
+    if (parts.graphic && parts.graphic->Enabled() && (parts.rect || parts.canvas)) {
+        _entries.push_back({walk.order, static_cast<int>(_entries.size()), parts.graphic, walk.rect,
+                            scale, walk.group.alpha, ownTurn, turned});
+    }
+    const Transform* t = object.GetTransform();
+    for (size_t i = 0; i < t->ChildCount(); ++i) {
+        Collect(*t->GetChild(i)->GetGameObject(), walk, world, ownTurn, turned);
+    }
+}
+
+void UiBatcher::Build(const Quaternion& cameraRotation) {
+    _mesh.Clear();
+    _lists.clear();
+    _entries.clear();
+    auto emit = [&](bool world, const Matrix4& model) {
+        // Stable: within one drawing order, hierarchy order is drawing order.
+        std::stable_sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
+            return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+        });
+        const size_t first = _mesh.Size();
+        for (const Entry& e : _entries) {
+            const size_t from = _mesh.Size();
+            e.graphic->Populate(_mesh, e.rect, e.scale, e.alpha);
+            if (e.turned) {
+                _mesh.Transform(from, e.turn);
+            }
+        }
+        if (_mesh.Size() > first) {
+            _lists.push_back({world, model, first, _mesh.Size() - first});
+        }
+        _entries.clear();
+    };
+    ForEachRootCanvas([&](const Canvas& canvas, const UiWalk& above) {
+        if (!canvas.worldSpace) {
+            Collect(*canvas.GetGameObject(), above, false, glm::mat3(1.0f), false);
+        }
+    });
+    emit(false, Matrix4(1.0f));
+    ForEachRootCanvas([&](const Canvas& canvas, const UiWalk& above) {
+        if (!canvas.worldSpace) {
+            return;
+        }
+        Collect(*canvas.GetGameObject(), above, true, glm::mat3(1.0f), false);
+        const Transform* t = canvas.GetTransform();
+        Matrix4 model = t->LocalToWorldMatrix();
+        if (canvas.faceCamera) {
+            model = glm::translate(Matrix4(1.0f), t->Position()) * glm::mat4_cast(cameraRotation) *
+                    glm::scale(Matrix4(1.0f), t->LossyScale());
+        }
+        emit(true, model);
+    });
+}
+
+}  // namespace Engine

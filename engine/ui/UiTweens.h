@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+
+class CanvasGroup;
+class Graphic;
+
+// Fades on the generic tweens. Each tween has its target, so it ends with it
+// and Tweens::Kill(target) stops it.
+namespace Tweens {
+
+Tween Fade(CanvasGroup* group, float to, float duration);
+// Texts and images, on the screen or in the world: the colour's alpha.
+Tween Fade(Graphic* graphic, float to, float duration);
+Tween ColorTo(Graphic* graphic, Color to, float duration);
+
+}  // namespace Tweens
+
+}  // namespace Engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/objects/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+
+class Graphic;
+
+// The interface components of one object, found in one pass.
+struct UiParts {
+    const Canvas* canvas = nullptr;
+    const RectTransform* rect = nullptr;
+    const CanvasGroup* group = nullptr;
+    Graphic* graphic = nullptr;  // the first one
+};
+UiParts UiPartsOf(const GameObject& object);
+
+// What an object inherits from above it while a walk goes down a tree, so
+// every rectangle is laid out once from its parent's.
+struct UiWalk {
+    Rect rect;           // this object's rectangle in canvas units
+    float scale = 1.0f;  // screen pixels per canvas unit
+    int order = 0;       // the drawing order of the canvas it is on
+    GroupEffect group;
+    const Canvas* root = nullptr;  // null until the walk enters a canvas
+
+    bool InCanvas() const { return root != nullptr; }
+    // The walk's state at an object with these parts, from its parent's.
+    UiWalk Enter(const UiParts& parts) const;
+};
+
+// Calls visit(canvas, walk) for every enabled root canvas, in the order they
+// were enabled, with the walk as it stands on the canvas's own object (the
+// groups above it taken into account).
+template <class F>
+void ForEachRootCanvas(F&& visit) {
+    for (Canvas* canvas : Canvas::All()) {
+        if (!canvas->IsRootCanvas()) {
+            continue;
+        }
+        UiWalk above;
+        if (const GameObject* parent = canvas->GetGameObject()->Parent()) {
+            above.group = EffectOfGroups(*parent);
+        }
+        visit(*canvas, above);
+    }
+}
+
+}  // namespace Engine

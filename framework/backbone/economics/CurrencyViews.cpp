@@ -1,0 +1,56 @@
+#include "framework/backbone/economics/CurrencyViews.h"
+
+#include <string>
+
+#include "engine/core/Exceptions.h"
+#include "framework/backbone/components/EconomicComponent.h"
+
+namespace Zembrin::Tessel::Economic::UI {
+
+void CurrencyView::Awake() {
+    _target = GetTarget();
+    if (!_target || !_currency) {
+        throw Engine::InvalidOperationException("The currency view has no account or currency");
+    }
+    ReadBalance();
+    Apply();
+    _target->TransactionProcessed.Add(this, &CurrencyView::ReadBalance);
+}
+
+void CurrencyView::LateUpdate() {
+    if (_lastAppliedVolume != _currentVolume) {
+        Apply();
+    }
+}
+
+void CurrencyView::OnDestroy() {
+    if (_target) {
+        _target->TransactionProcessed.Remove(this, &CurrencyView::ReadBalance);
+    }
+}
+
+void CurrencyView::ReadBalance() {
+    _currentVolume = (*_target)[*_currency];
+}
+
+void CurrencyView::Apply() {
+    if (_text) {
+        _text->SetText(std::to_string(_currentVolume));
+    }
+    _lastAppliedVolume = _currentVolume;
+}
+
+std::shared_ptr<Economics::EconomicAccount> UserCarrierCurrencyView::GetTarget() {
+    using Backbone::Users::Components::EconomicComponent;
+    if (!_userCarrier || !_userCarrier->Current) {
+        throw Engine::InvalidOperationException("The currency view's carrier has no profile");
+    }
+    auto economic = _userCarrier->Current->GetComponent<EconomicComponent>();
+    if (!economic) {
+        throw Engine::InvalidOperationException("The profile has no economic component");
+    }
+    // Shares ownership with the component that holds the account.
+    return std::shared_ptr<Economics::EconomicAccount>(economic, &economic->Account);
+}
+
+}  // namespace Zembrin::Tessel::Economic::UI

@@ -1,0 +1,330 @@
+// What the interface draws: texts laid out in the font's atlas, images
+// plain, sliced and filled, and the batcher that gathers every canvas into
+// the frame's few draw lists.
+#include "engine/ui/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiAtlas.h"
+#include "engine/ui/UiBatcher.h"
+#include "engine/ui/UiMesh.h"
+#include "engine/ui/UiTweens.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Image;
+using Engine::PlacedGlyph;
+using Engine::Rect;
+using Engine::TextAnchor;
+using Engine::UiMesh;
+using Engine::Vector2;
+
+// The extent of what was laid out.
+Rect Bounds(const std::vector<PlacedGlyph>& glyphs) {
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (const PlacedGlyph& g : glyphs) {
+        lo = glm::min(lo, g.min);
+        hi = glm::max(hi, g.max);
+    }
+    return {lo, hi - lo};
+}
+
+// The area the mesh's triangles cover (they never overlap here).
+float Area(const UiMesh& mesh, size_t first = 0) {
+    float area = 0.0f;
+    const auto& v = mesh.Vertices();
+    for (size_t i = first; i + 2 < v.size(); i += 3) {
+        area += std::abs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
+                         (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) *
+                0.5f;
+    }
+    return area;
+}
+
+Vector2 Centroid(const UiMesh& mesh) {
+    Vector2 sum(0.0f);
+    for (const auto& v : mesh.Vertices()) {
+        sum += Vector2(v.x, v.y);
+    }
+    return sum / static_cast<float>(mesh.Size());
+}
+
+TEST(UiAtlas, HoldsTheSpritesAndTheInterfaceFont) {
+    const Engine::UiAtlas& atlas = Engine::UiAtlas::Get();
+    ASSERT_TRUE(atlas.HasFont()) << "no font at " << atlas.FontPath();
+    for (const char* name : {"White", "Circle", "Ring", "Rounded", "Drop", "Square"}) {
+        const Engine::Sprite* s = atlas.FindSprite(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_GT(s->size.x, 0.0f);
+    }
+    EXPECT_EQ(atlas.FindSprite("Nothing"), nullptr);
+    EXPECT_GT(atlas.GlyphFor(U'A').size.y, 30.0f);
+    EXPECT_EQ(atlas.GlyphFor(U'\u00e9').advance > 0.0f, true);  // accented letters are there
+    // A codepoint the atlas lacks shows as '?'.
+    EXPECT_EQ(atlas.GlyphFor(U'\u4e2d').uvMin, atlas.GlyphFor(U'?').uvMin);
+}
+
+TEST(TextLayout, AlignsTheBlockInItsRectangle) {
+    std::vector<PlacedGlyph> glyphs;
+    const Vector2 size(400, 200);
+    struct Case {
+        TextAnchor anchor;
+        int column;  // 0 left, 1 centre, 2 right
+        int row;     // 0 top, 1 middle, 2 bottom
+    };
+    for (const Case& c : {Case{TextAnchor::UpperLeft, 0, 0}, Case{TextAnchor::MiddleCenter, 1, 1},
+                          Case{TextAnchor::LowerRight, 2, 2}, Case{TextAnchor::UpperRight, 2, 0},
+                          Case{TextAnchor::LowerLeft, 0, 2}}) {
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        const Vector2 block = Engine::LayoutText("Hello", 40, size, c.anchor, true, glyphs);
+        ASSERT_EQ(glyphs.size(), 5u);
+        const Rect b = Bounds(glyphs);
+        EXPECT_GT(block.x, 60.0f);
+        EXPECT_LT(block.x, 140.0f);
+        // Horizontally: flush with the edge, or centred, within a glyph's bearing.
+        const float expectedLeft = c.column * (size.x - block.x) * 0.5f;
+        EXPECT_NEAR(b.min.x, expectedLeft, 6.0f);
+        // Vertically: the glyphs inside the rectangle, near its top, middle or bottom.
+        EXPECT_GE(b.min.y, 0.0f);
+        EXPECT_LE(b.Max().y, size.y);
+        const float middle = b.Center().y;
+        const float expectedMiddle = c.row == 0 ? 180.0f : c.row == 1 ? 100.0f : 20.0f;
+        EXPECT_NEAR(middle, expectedMiddle, 12.0f);
+    }
+}
+
+TEST(TextLayout, WrapsBetweenWordsAndAtLineBreaks) {
+    std::vector<PlacedGlyph> glyphs;
+    const float line =
+        Engine::LayoutText("x", 40, {1000, 100}, TextAnchor::UpperLeft, true, glyphs).y;
+    const float word =
+        Engine::LayoutText("abcd", 40, {1000, 100}, TextAnchor::UpperLeft, true, glyphs).x;
+    struct Case {
+        const char* text;
+        float width;
+        bool wrap;
+        int lines;
+    };
+    for (const Case& c :
+         {Case{"abcd abcd abcd", word * 2.5f, true, 2},
+          Case{"abcd abcd abcd", word * 2.5f, false, 1},
+          Case{"abcd abcd abcd", word * 1.2f, true, 3}, Case{"abcd\nabcd", 1000.0f, true, 2},
+          Case{"abcdabcdabcd", word, true, 1},  // one long word stays whole
+          Case{"", 100.0f, true, 0}}) {
+        SCOPED_TRACE(c.text);
+        const Vector2 block =
+            Engine::LayoutText(c.text, 40, {c.width, 500}, TextAnchor::UpperLeft, c.wrap, glyphs);
+        EXPECT_NEAR(block.y, line * c.lines, 0.01f);
+        if (c.wrap && c.lines > 1) {
+            EXPECT_LE(Bounds(glyphs).Max().x, c.width + 0.01f);
+        }
+    }
+    // Spaces draw nothing; broken UTF-8 shows a mark and goes on.
+    EXPECT_EQ(Engine::LayoutText("a b", 40, {500, 100}, TextAnchor::UpperLeft, true, glyphs).x > 0,
+              true);
+    EXPECT_EQ(glyphs.size(), 2u);
+    Engine::LayoutText(
+        "a\xff"
+        "b\xe2\x82",
+        40, {500, 100}, TextAnchor::UpperLeft, true, glyphs);
+    EXPECT_EQ(glyphs.size(), 4u);
+}
+
+class UiDrawingTest : public Testing::EngineFixture {
+protected:
+    UiDrawingTest() { Engine::Screen::Reset(); }  // 1080 x 1920: one unit a pixel
+
+    GameObject* Node(const char* name, GameObject* parent, Engine::RectLayout layout = Full()) {
+        GameObject* o = GameObject::Create(name, parent ? parent->GetTransform() : nullptr);
+        o->AddComponent<Engine::RectTransform>()->layout = layout;
+        return o;
+    }
+    static Engine::RectLayout Full() {
+        return {Vector2(0), Vector2(1), Vector2(0.5f), Vector2(0), Vector2(0)};
+    }
+    static Engine::RectLayout At(Vector2 min, Vector2 size) {
+        return {Vector2(0), Vector2(0), Vector2(0), min, size};
+    }
+    Engine::Canvas* CanvasNode(const char* name, int order) {
+        GameObject* o = GameObject::Create(name);
+        auto* canvas = o->AddComponent<Engine::Canvas>();
+        canvas->sortingOrder = order;
+        return canvas;
+    }
+    Image* Picture(GameObject* parent, Vector2 min, Vector2 size, Engine::Color color = {}) {
+        auto* image = Node("Image", parent, At(min, size))->AddComponent<Image>();
+        image->color = color;
+        return image;
+    }
+
+    Engine::UiBatcher batcher;
+};
+
+TEST_F(UiDrawingTest, ImagesFillTheirShareOfTheRectangle) {
+    auto* canvas = CanvasNode("UI", 0);
+    Image* image = Picture(canvas->GetGameObject(), {100, 100}, {200, 200});
+    UiMesh mesh;
+    const Rect r{Vector2(100), Vector2(200)};
+    image->Populate(mesh, r, 1.0f, 1.0f);
+    EXPECT_NEAR(Area(mesh), 40000.0f, 0.5f);
+
+    image->type = Image::Type::Filled;
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        float amount;
+        Vector2 centroidSide;  // where the filled part lies: -1, 0 or 1 per axis
+    };
+    using M = Image::FillMethod;
+    for (const Case& c :
+         {Case{M::Horizontal, 0, 0.25f, {-1, 0}}, Case{M::Horizontal, 1, 0.25f, {1, 0}},
+          Case{M::Radial360, 0, 0.25f, {-1, -1}},  // from the bottom, clockwise
+          Case{M::Radial360, 2, 0.25f, {1, 1}},    // from the top
+          Case{M::Radial360, 0, 0.125f, {-1, -1}},
+          Case{M::Radial360, 1, 0.5f, {0, -1}},  // from the right: the lower half
+          Case{M::Radial360, 3, 0.75f, {0, 0}}, Case{M::Radial360, 0, 1.0f, {0, 0}}}) {
+        SCOPED_TRACE(testing::Message() << int(c.method) << " " << c.origin << " " << c.amount);
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillAmount = c.amount;
+        mesh.Clear();
+        image->Populate(mesh, r, 1.0f, 1.0f);
+        EXPECT_NEAR(Area(mesh), 40000.0f * c.amount, 1.0f);
+        const Vector2 d = Centroid(mesh) - r.Center();
+        for (int axis = 0; axis < 2; ++axis) {
+            if (c.centroidSide[axis] != 0) {
+                EXPECT_GT(d[axis] * c.centroidSide[axis], 10.0f) << "axis " << axis;
+            }
+        }
+    }
+    image->fillAmount = 0.0f;
+    mesh.Clear();
+    image->Populate(mesh, r, 1.0f, 1.0f);
+    EXPECT_EQ(mesh.Size(), 0u);
+
+    // Sliced: nine pieces, the corners kept at the sprite's border.
+    image->type = Image::Type::Sliced;
+    image->sprite = "Rounded";
+    mesh.Clear();
+    image->Populate(mesh, Rect{Vector2(0), Vector2(300, 100)}, 1.0f, 1.0f);
+    ASSERT_EQ(mesh.Size(), 9u * 6u);
+    const float border = Engine::UiAtlas::Get().FindSprite("Rounded")->border;
+    EXPECT_FLOAT_EQ(mesh.Vertices()[1].x - mesh.Vertices()[0].x, border);
+    EXPECT_NEAR(Area(mesh), 30000.0f, 0.5f);
+}
+
+TEST_F(UiDrawingTest, TheScreenIsOneListInDrawingOrderWithGroupsApplied) {
+    auto* back = CanvasNode("Back", 1);
+    auto* front = CanvasNode("Front", 5);
+    Picture(front->GetGameObject(), {0, 0}, {10, 10}, {0, 0, 1, 1});
+    Picture(back->GetGameObject(), {0, 0}, {10, 10}, {1, 0, 0, 1});
+    // A nested canvas drawing over everything, inside the back one.
+    GameObject* popup = Node("Popup", back->GetGameObject());
+    auto* popupCanvas = popup->AddComponent<Engine::Canvas>();
+    popupCanvas->overrideSorting = true;
+    popupCanvas->sortingOrder = 9;
+    Picture(popup, {0, 0}, {10, 10}, {0, 1, 0, 1});
+    // A group at half, with a quarter inside: 1/8; a hidden group draws nothing.
+    GameObject* faded = Node("Faded", front->GetGameObject());
+    faded->AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
+    GameObject* inner = Node("Inner", faded);
+    inner->AddComponent<Engine::CanvasGroup>()->alpha = 0.25f;
+    Picture(inner, {0, 0}, {10, 10}, {1, 1, 1, 1});
+    GameObject* hidden = Node("Hidden", front->GetGameObject());
+    hidden->AddComponent<Engine::CanvasGroup>()->alpha = 0.0f;
+    Picture(hidden, {0, 0}, {10, 10});
+    GameObject* off = Node("Off", front->GetGameObject());
+    Picture(off, {0, 0}, {10, 10});
+    off->SetActive(false);
+    Frame();
+
+    batcher.Build();
+    ASSERT_EQ(batcher.Lists().size(), 1u);
+    EXPECT_FALSE(batcher.Lists()[0].world);
+    const auto& v = batcher.Mesh().Vertices();
+    ASSERT_EQ(v.size(), 4u * 6u);
+    auto colourOf = [&](int quad) {
+        return std::vector<int>{v[quad * 6].r, v[quad * 6].g, v[quad * 6].b};
+    };
+    EXPECT_EQ(colourOf(0), (std::vector<int>{255, 0, 0}));      // back, order 1
+    EXPECT_EQ(colourOf(1), (std::vector<int>{0, 0, 255}));      // front, order 5
+    EXPECT_EQ(colourOf(2), (std::vector<int>{255, 255, 255}));  // in the groups, after it
+    EXPECT_EQ(v[2 * 6].a, 32);                                  // 255 / 8
+    EXPECT_EQ(colourOf(3), (std::vector<int>{0, 255, 0}));      // the popup, order 9
+}
+
+TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
+    auto* canvas = CanvasNode("UI", 0);
+    GameObject* label = Node("Label", canvas->GetGameObject(), At({100, 100}, {400, 100}));
+    auto* text = label->AddComponent<Engine::Text>();
+    text->SetText("Coins");
+    auto* shadow = label->AddComponent<Engine::Shadow>();
+    Frame();
+    batcher.Build();
+    EXPECT_EQ(batcher.Mesh().Size(), 2u * 5u * 6u);  // the shadow's copy, then the text
+    EXPECT_EQ(batcher.Mesh().Vertices()[0].a, 128);  // the shadow's half alpha
+    shadow->SetEnabled(false);
+    batcher.Build();
+    EXPECT_EQ(batcher.Mesh().Size(), 5u * 6u);
+    const Vector2 plain = Centroid(batcher.Mesh());
+
+    // Its own scale (the loading caption's pulse) grows it about its pivot.
+    label->GetTransform()->SetLocalScale({2, 2, 1});
+    batcher.Build();
+    const Vector2 pivot(100, 100);  // its pivot: the bottom left corner
+    EXPECT_NEAR(glm::length((Centroid(batcher.Mesh()) - pivot) - (plain - pivot) * 2.0f), 0.0f,
+                0.1f);
+
+    // A canvas in the world draws as a list of its own, placed by its object.
+    GameObject* sign = GameObject::Create("Sign");
+    sign->GetTransform()->SetPosition({3, 1, 2});
+    sign->AddComponent<Engine::RectTransform>()->layout.sizeDelta = Vector2(200, 50);
+    sign->AddComponent<Engine::Canvas>()->worldSpace = true;
+    Picture(sign, {0, 0}, {20, 20});
+    Frame();
+    batcher.Build();
+    ASSERT_EQ(batcher.Lists().size(), 2u);
+    EXPECT_TRUE(batcher.Lists()[1].world);
+    EXPECT_EQ(batcher.Lists()[1].count, 6u);
+    EXPECT_EQ(Engine::Vector3(batcher.Lists()[1].model[3]), Engine::Vector3(3, 1, 2));
+    // Its rectangle lies about its pivot: (-100, -25) is the bottom left.
+    EXPECT_FLOAT_EQ(batcher.Mesh().Vertices()[batcher.Lists()[1].first].x, -100.0f);
+}
+
+TEST_F(UiDrawingTest, FadesRunOnTheGenericTweens) {
+    Engine::TweenManager tweens;
+    loop->AddSystem(&tweens);
+    auto* canvas = CanvasNode("UI", 0);
+    auto* group = canvas->GetGameObject()->AddComponent<Engine::CanvasGroup>();
+    Image* image = Picture(canvas->GetGameObject(), {0, 0}, {10, 10});
+    Engine::Tweens::Fade(group, 0.0f, 1.0f).SetEase(Engine::Ease::Linear);
+    Engine::Tweens::Fade(image, 0.2f, 0.5f).SetEase(Engine::Ease::Linear);
+    Frames(15, 1.0f / 60.0f);  // a quarter of a second
+    EXPECT_NEAR(group->alpha, 0.75f, 0.02f);
+    EXPECT_NEAR(image->color.a, 0.6f, 0.04f);
+    Frames(60, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(image->color.a, 0.2f);
+    // A faded-out canvas draws nothing; a tween whose target is gone stops.
+    batcher.Build();
+    EXPECT_EQ(batcher.Mesh().Size(), 0u);
+    Engine::Tweens::Fade(image, 1.0f, 1.0f);
+    Engine::Object::Destroy(image);
+    Frames(3);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    loop->RemoveSystem(&tweens);
+}
+
+}  // namespace
