@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
@@ -7,6 +11,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiBatcher.h"
 
 namespace {
 
@@ -46,5 +52,55 @@ void BM_TapThrough500Elements(benchmark::State& state) {
     state.counters["clicks"] = static_cast<double>(clicks);
 }
 BENCHMARK(BM_TapThrough500Elements)->Unit(benchmark::kMicrosecond);
+
+// A frame's layout and batching of a 50-element HUD: ten balance pills of a
+// sliced panel, an icon with its rim and shine, and a shadowed number.
+void BM_HudLayoutAndBatching50Elements(benchmark::State& state) {
+    Engine::Screen::Reset();
+    Engine::World world;
+    auto* canvas = Engine::GameObject::Create("HUD");
+    canvas->AddComponent<Engine::Canvas>();
+    auto place = [](Engine::GameObject* parent, const char* name, Engine::Vector2 at,
+                    Engine::Vector2 size) {
+        auto* o = Engine::GameObject::Create(name, parent->GetTransform());
+        o->AddComponent<Engine::RectTransform>()->layout = {Engine::Vector2(0), Engine::Vector2(0),
+                                                            Engine::Vector2(0), at, size};
+        return o;
+    };
+    std::vector<Engine::Text*> amounts;
+    int elements = 0;
+    for (int p = 0; p < 10; ++p) {
+        auto* pill = place(canvas, "Pill",
+                           {40.0f + 520.0f * static_cast<float>(p % 2),
+                            1800.0f - 120.0f * static_cast<float>(p / 2)},
+                           {300, 96});
+        auto* panel = pill->AddComponent<Engine::Image>();
+        panel->sprite = "Rounded";
+        panel->type = Engine::Image::Type::Sliced;
+        for (const char* sprite : {"Circle", "Ring", "Circle"}) {
+            place(pill, "Icon", {10, 10}, {76, 76})->AddComponent<Engine::Image>()->sprite = sprite;
+        }
+        auto* amount = place(pill, "Amount", {100, 0}, {180, 96});
+        auto* text = amount->AddComponent<Engine::Text>();
+        text->SetText(std::to_string(1000 + p * 37));
+        amount->AddComponent<Engine::Shadow>();
+        amounts.push_back(text);
+        elements += 5;
+    }
+    Engine::UiBatcher batcher;
+    batcher.Build();  // the first frame lays the texts out and sizes the buffers
+    const uint64_t before = Bench::AllocationCount();
+    for (auto _ : state) {
+        batcher.Build();
+        benchmark::DoNotOptimize(batcher.Mesh().Vertices().data());
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["elements"] = elements;
+    state.counters["draw_lists"] = static_cast<double>(batcher.Lists().size());
+    state.counters["vertices"] = static_cast<double>(batcher.Mesh().Size());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(Bench::AllocationCount() - before) / frames;
+}
+BENCHMARK(BM_HudLayoutAndBatching50Elements)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

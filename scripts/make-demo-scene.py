@@ -83,7 +83,7 @@ def balance(name, x, icon_children, currency):
                   ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-120, 0)),
                      text("0", 54, alignment=3),
                      {"type": "UserCarrierCurrencyView", "fields": {
-                         "_text": f"HUD/{name}/Amount", "_currency": f"economy/{currency}.json",
+                         "_text": f"HUD/Safe Area/{name}/Amount", "_currency": f"economy/{currency}.json",
                          "_userCarrier": "profile/UserCarrier.json"}})])
 
 
@@ -164,6 +164,7 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
 
 # The interface over the island: the balances at the top, inside the safe area.
 hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"sortingOrder": 10}}], "children": [
+  ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeAreaFitter", "fields": {}}, children=[
     balance("Coins", -170, [
         ui("Coin", rect((0, 0), (1, 1), size=(0, 0)), image("#ffc93c", "Circle")),
         ui("Rim", rect((0, 0), (1, 1), size=(-18, -18)), image("#e0a21b", "Ring")),
@@ -172,7 +173,7 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"sortingOrder
     balance("Juice", 170, [
         ui("Drop", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Drop", preserveAspect=True)),
         ui("Shine", rect((0.5, 0.5), pos=(-9, -8), size=(14, 14)), image([1, 1, 1, 0.6], "Circle"))],
-        "Juice")]}
+        "Juice")])]}
 
 # The stick: the whole screen is its touch area; the finger's first touch
 # becomes its centre. The floating kind is never drawn.
@@ -250,13 +251,13 @@ write("scenes/Loader.json", {"type": "Scene", "guid": guid(6), "name": "Loader",
             "text": "Loading Screen/Caption", "icon": "Loading Screen/Icon"}}]},
     {"name": "Sun", "rotation": [40, -30, 0], "components": [
         {"type": "DirectionalLight", "fields": {"ambient": [0.55, 0.55, 0.65]}}]},
-    {"name": "Loading Screen", "children": [
-        {"name": "Icon", "position": [0, 1.2, 0], "children": [
-            shape("Berry", "Sphere", "Berry", scale=1.4),
-            shape("Leaf", "Cone", "Leaves", position=[0, 0.85, 0], scale=[0.5, 0.5, 0.5])]},
-        {"name": "Caption", "position": [0, -1.2, 0], "children": [
-            shape(f"Dot {i + 1}", "Sphere", "Juice", position=[-0.9 + 0.9 * i, 0, 0], scale=0.45)
-            for i in range(3)]}]},
+    # A berry that swings now and then over a caption that breathes.
+    {"name": "Loading Screen", "components": [{"type": "Canvas", "fields": {}}], "children": [
+        ui("Icon", rect(pos=(0, 140), size=(260, 260)), children=[
+            ui("Berry", rect((0, 0), (1, 1), size=(0, 0)), image("#8e3fd6", "Circle")),
+            ui("Shine", rect(pos=(-55, 50), size=(60, 60)), image([1, 1, 1, 0.45], "Circle")),
+            ui("Leaf", rect((0.5, 1), pos=(30, 10), size=(90, 60)), image("#3fa34d", "Circle"))]),
+        ui("Caption", rect(pos=(0, -120), size=(700, 120)), text("Loading...", 84, "#6b3a10"))]},
     {"name": "Camera", "position": [0, 0, -9], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40, "background": "#ffd97a"}}]}]})
 for n, (name, deps) in enumerate([("Profile", []), ("Loader", ["Profile"]), ("Main", ["Profile"])]):

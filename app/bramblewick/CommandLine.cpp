@@ -21,7 +21,9 @@ const char* UsageText() {
            "                   (F12 in the window saves one at any time)\n"
            "  --stats          print draw calls, triangles and frame time once a second\n"
            "  --no-instancing  one draw call per object, to measure instancing\n"
-           "  --window WxH     the window's size in pixels (default 540x960)\n";
+           "  --window WxH     the window's size in pixels (default 540x960)\n"
+           "  --drag X,Y,X,Y   at frame 100 press at the first point and slide to the\n"
+           "                   second, holding on (fractions of the screen, y from the top)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -93,6 +95,27 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             result.windowWidth = w;
             result.windowHeight = h;
+        } else if (arg == "--drag") {
+            const std::string* text = value("--drag");
+            if (!text) {
+                return std::nullopt;
+            }
+            std::array<float, 4> points{};
+            const char* at = text->data();
+            const char* end = text->data() + text->size();
+            bool ok = true;
+            for (size_t k = 0; k < 4 && ok; ++k) {
+                auto [next, ec] = std::from_chars(at, end, points[k]);
+                ok = ec == std::errc() && points[k] >= 0.0f && points[k] <= 1.0f &&
+                     (k == 3 ? next == end : next != end && *next == ',');
+                at = next + 1;
+            }
+            if (!ok) {
+                error = "--drag expects four fractions of the screen like 0.5,0.7,0.7,0.5, not \"" +
+                        *text + "\"";
+                return std::nullopt;
+            }
+            result.drag = points;
         } else if (arg == "--assets") {
             const std::string* text = value("--assets");
             if (!text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ struct CommandLine {
     std::string screenshotPath;  // written from the last frame at quit
     bool stats = false;
     bool instancing = true;
+    // A finger pressed at frame 100 at the first point and slid to the second
+    // (fractions of the screen, y from the top), held to the end: the
+    // joystick's walk without a person.
+    std::optional<std::array<float, 4>> drag;
     int windowWidth = 540;
     int windowHeight = 960;
 };

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Signals.h"
 #include "engine/platform/sdl/SdlDisplay.h"
 #include "engine/platform/sdl/SdlHaptics.h"
@@ -27,6 +29,42 @@ namespace {
 
 // The scene the game opens first.
 constexpr const char* kFirstScene = "scenes/Initial.json";
+
+// --drag: a finger that goes down at frame 100 and slides over ten frames,
+// through the window's own mouse handling when there is a window.
+class ScriptedDrag final : public Engine::IFrameSystem {
+public:
+    ScriptedDrag(std::array<float, 4> points, Engine::SdlDisplay* display)
+        : _points(points), _display(display) {}
+
+    void BeginFrame() override {
+        constexpr int64_t kPress = 100, kSlide = 10;
+        const int64_t frame = _frame++;
+        if (frame < kPress || frame > kPress + kSlide) {
+            return;
+        }
+        const float t = static_cast<float>(frame - kPress) / kSlide;
+        const float x = _points[0] + (_points[2] - _points[0]) * t;
+        const float y = _points[1] + (_points[3] - _points[1]) * t;
+        if (_display) {
+            using Action = Engine::SdlDisplay::MouseAction;
+            _display->SimulateMouse(frame == kPress ? Action::Press : Action::Move, x, y);
+            return;
+        }
+        const Engine::Vector2 size = Engine::Screen::Size();
+        const Engine::Vector2 point(x * size.x, (1.0f - y) * size.y);
+        if (frame == kPress) {
+            Engine::EventSystem::PointerDown(point);
+        } else {
+            Engine::EventSystem::PointerMove(point);
+        }
+    }
+
+private:
+    std::array<float, 4> _points;
+    Engine::SdlDisplay* _display;
+    int64_t _frame = 0;
+};
 
 int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::Application::SetPersistentDataPath(commandLine.dataDir.empty()
@@ -67,6 +105,11 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::Navigation navigation;
     Engine::InputSystem input;
     Engine::EventSystem events;
+    std::unique_ptr<ScriptedDrag> drag;
+    if (commandLine.drag) {
+        drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
+        loop.AddSystem(drag.get());
+    }
     if (display) {
         loop.AddSystem(display.get());
     }
@@ -101,6 +144,9 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     loop.RemoveSystem(&navigation);
     loop.RemoveSystem(&input);
     loop.RemoveSystem(&events);
+    if (drag) {
+        loop.RemoveSystem(drag.get());
+    }
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
     if (!loaded && load.IsDone()) {

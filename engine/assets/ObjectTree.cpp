@@ -286,6 +286,7 @@ void RegisterEngineTypes() {
     Register<Image, Component>("Image");
     Register<Text, Component>("Text");
     Register<Shadow, Component>("Shadow");
+    Register<SafeAreaFitter, Component>("SafeAreaFitter");
 }
 
 }  // namespace Engine

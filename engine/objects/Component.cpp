@@ -30,6 +30,7 @@ void Component::DestroyNow() {
     }
     MarkDestroyed();
     if (_gameObject) {
+        _gameObject->ComponentsChanged();
         auto& list = _gameObject->_components;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->get() == this) {

@@ -78,6 +78,37 @@ void GameObject::SetActive(bool active) {
     }
 }
 
+const GameObject::UiComponents& GameObject::GetUiComponents() const {
+    if (_uiValid) {
+        return _ui;
+    }
+    _ui = {};
+    for (const auto& c : _components) {
+        Component* component = c.get();
+        if (component->IsDestroyed()) {
+            continue;
+        }
+        switch (component->GetUiRole()) {
+            case Component::UiRole::None:
+                break;
+            case Component::UiRole::Rect:
+                _ui.rect = component;
+                break;
+            case Component::UiRole::Graphic:
+                _ui.graphic = _ui.graphic ? _ui.graphic : component;
+                break;
+            case Component::UiRole::Canvas:
+                _ui.canvas = component;
+                break;
+            case Component::UiRole::Group:
+                _ui.group = component;
+                break;
+        }
+    }
+    _uiValid = true;
+    return _ui;
+}
+
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) {
         throw ArgumentException("A null component cannot be added");
@@ -88,6 +119,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component* raw = component.get();
     _components.push_back(std::move(component));
+    ComponentsChanged();
     if (World* world = World::Current()) {
         world->SyncComponent(raw);
     }

@@ -86,7 +86,22 @@ public:
     // In a scene that is live (activated).
     bool IsLive() const;
 
+    // Its interface components by role (the first graphic), found once and
+    // kept until its component list changes: the interface walks every
+    // object of its canvases for each touch and each frame.
+    struct UiComponents {
+        Component* rect = nullptr;
+        Component* canvas = nullptr;
+        Component* group = nullptr;
+        Component* graphic = nullptr;
+    };
+    const UiComponents& GetUiComponents() const;
+
 private:
+    void ComponentsChanged() { _uiValid = false; }
+    mutable UiComponents _ui;
+    mutable bool _uiValid = false;
+
     friend class Component;
     friend class ObjectCloner;
     friend class Scene;

@@ -37,6 +37,7 @@ std::unique_ptr<GameObject> ObjectCloner::CloneTree(const GameObject& original, 
         made->SetName(component.Name());
         map.emplace(&component, made.get());
         copy->_components.push_back(std::move(made));
+        copy->ComponentsChanged();
     }
     for (const auto& child : original._children) {
         if (child->IsDestroyed()) {

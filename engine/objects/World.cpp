@@ -412,6 +412,7 @@ void World::DestroyHierarchy(GameObject* root) {
             }
             c->MarkDestroyed();
         }
+        go->ComponentsChanged();
     }
     for (auto& go : objects) {
         if (GameObject* g = go.Get()) {
@@ -444,6 +445,7 @@ void World::DestroyComponent(Component* c) {
     }
     c->MarkDestroyed();
     if (GameObject* go = c->_gameObject) {
+        go->ComponentsChanged();
         auto& list = go->_components;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->get() == c) {

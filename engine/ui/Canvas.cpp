@@ -104,6 +104,16 @@ void Canvas::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
+void SafeAreaFitter::Fit() {
+    if (auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+        const auto [min, max] = SafeAreaAnchors(Screen::SafeArea(), Screen::Size());
+        rect->layout.anchorMin = min;
+        rect->layout.anchorMax = max;
+        rect->layout.anchoredPosition = Vector2(0.0f);
+        rect->layout.sizeDelta = Vector2(0.0f);
+    }
+}
+
 GroupEffect EffectOfGroups(const GameObject& object) {
     GroupEffect effect;
     for (const GameObject* o = &object; o; o = o->Parent()) {

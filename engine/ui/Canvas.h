@@ -79,6 +79,21 @@ protected:
     void OnDisable() override;
 };
 
+// Keeps its rectangle on the screen's safe area (away from notches and
+// rounded corners): anchors follow the platform's safe area every frame.
+class SafeAreaFitter : public Component {
+public:
+    template <class V>
+    void Reflect(V&) {}
+
+protected:
+    void Start() override { Fit(); }
+    void Update() override { Fit(); }
+
+private:
+    void Fit();
+};
+
 // Fades and switches off input for an object and everything under it.
 class CanvasGroup : public Component {
 public:

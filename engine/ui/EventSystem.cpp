@@ -102,8 +102,8 @@ void Visit(const GameObject& object, const UiWalk& above, Best& best) {
         best.graphic = graphic;
         best.order = walk.order;
     }
-    for (size_t i = 0; i < object.GetTransform()->ChildCount(); ++i) {
-        Visit(*object.GetTransform()->GetChild(i)->GetGameObject(), walk, best);
+    for (const auto& child : object.Children()) {
+        Visit(*child, walk, best);
     }
 }
 }  // namespace

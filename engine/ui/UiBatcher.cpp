@@ -54,9 +54,8 @@ void UiBatcher::Collect(const GameObject& object, const UiWalk& above, bool worl
         _entries.push_back({walk.order, static_cast<int>(_entries.size()), parts.graphic, walk.rect,
                             scale, walk.group.alpha, ownTurn, turned});
     }
-    const Transform* t = object.GetTransform();
-    for (size_t i = 0; i < t->ChildCount(); ++i) {
-        Collect(*t->GetChild(i)->GetGameObject(), walk, world, ownTurn, turned);
+    for (const auto& child : object.Children()) {
+        Collect(*child, walk, world, ownTurn, turned);
     }
 }
 
@@ -65,8 +64,10 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
     _lists.clear();
     _entries.clear();
     auto emit = [&](bool world, const Matrix4& model) {
-        // Stable: within one drawing order, hierarchy order is drawing order.
-        std::stable_sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
+        // Within one drawing order, hierarchy order is drawing order; the
+        // sequence makes the key unique, so a plain sort (which, unlike a
+        // stable one, needs no buffer) keeps it.
+        std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
         const size_t first = _mesh.Size();

@@ -5,30 +5,9 @@
 namespace Engine {
 
 UiParts UiPartsOf(const GameObject& object) {
-    UiParts parts;
-    for (const auto& c : object.Components()) {
-        Component* component = c.get();
-        if (component->IsDestroyed()) {
-            continue;
-        }
-        switch (component->GetUiRole()) {
-            case Component::UiRole::None:
-                break;
-            case Component::UiRole::Rect:
-                parts.rect = static_cast<const RectTransform*>(component);
-                break;
-            case Component::UiRole::Graphic:
-                parts.graphic = parts.graphic ? parts.graphic : static_cast<Graphic*>(component);
-                break;
-            case Component::UiRole::Canvas:
-                parts.canvas = static_cast<const Canvas*>(component);
-                break;
-            case Component::UiRole::Group:
-                parts.group = static_cast<const CanvasGroup*>(component);
-                break;
-        }
-    }
-    return parts;
+    const GameObject::UiComponents& ui = object.GetUiComponents();
+    return {static_cast<const Canvas*>(ui.canvas), static_cast<const RectTransform*>(ui.rect),
+            static_cast<const CanvasGroup*>(ui.group), static_cast<Graphic*>(ui.graphic)};
 }
 
 UiWalk UiWalk::Enter(const UiParts& parts) const {

@@ -16,6 +16,11 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->frames, 90);
     EXPECT_EQ(cl->dataDir, "/tmp/x");
     EXPECT_FALSE(cl->help);
+    EXPECT_FALSE(cl->drag);
+
+    cl = ParseCommandLine({"--drag", "0.5,0.7,1,0"}, error);
+    ASSERT_TRUE(cl && cl->drag) << error;
+    EXPECT_EQ(*cl->drag, (std::array<float, 4>{0.5f, 0.7f, 1.0f, 0.0f}));
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -28,6 +33,9 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                                            {{"--frames", "-3"}, "\"-3\""},
                                            {{"--frames", "12x"}, "\"12x\""},
                                            {{"--data-dir", ""}, "--data-dir"},
+                                           {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
+                                           {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
+                                           {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
                                            {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));

@@ -18,6 +18,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
@@ -154,6 +155,10 @@ TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
     ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
     juice = assets->Load<Currency>("economy/Juice.json");
     EXPECT_EQ((*Player()->GetComponent<EconomicComponent>())[*juice], 321u);
+    // The HUD shows what was saved.
+    auto* shown = world->ActiveScene()->Find("HUD/Safe Area/Juice/Amount");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetComponent<Engine::Text>()->GetText(), "321");
     ExpectNoErrors();
 }
 

@@ -131,6 +131,27 @@ void SdlDisplay::ForwardMouse(const SDL_Event& e) {
     }
 }
 
+void SdlDisplay::SimulateMouse(MouseAction action, float x, float y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(_window), &w, &h);
+    SDL_Event e{};
+    const auto px = static_cast<Sint32>(x * static_cast<float>(w));
+    const auto py = static_cast<Sint32>(y * static_cast<float>(h));
+    if (action == MouseAction::Move) {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = px;
+        e.motion.y = py;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.type = action == MouseAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == MouseAction::Press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = px;
+        e.button.y = py;
+    }
+    SDL_PushEvent(&e);
+}
+
 void SdlDisplay::ForwardFinger(const SDL_Event& e) {
     if (!EventSystem::IsRunning()) {
         return;

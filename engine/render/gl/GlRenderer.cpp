@@ -222,6 +222,7 @@ struct GlRenderer::Impl {
     GLuint shadowMap = 0;
     GLuint shadowFramebuffer = 0;
     static constexpr int kShadowSize = 2048;
+    static constexpr int kAtlasLevels = 3;  // glyphs bleed into each other below that
 
     void CreateShadowMap() {
         glGenTextures(1, &shadowMap);
@@ -294,14 +295,31 @@ struct GlRenderer::Impl {
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, UiAtlas::kSize, UiAtlas::kSize, 0, GL_RED,
-                     GL_UNSIGNED_BYTE, pixels.Pixels().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are averaged here: the driver's own mipmapping
+        // costs a software renderer a tenth of a second at start.
+        std::vector<uint8_t> level = pixels.Pixels();
+        int size = UiAtlas::kSize;
+        for (int l = 0; l <= kAtlasLevels; ++l) {
+            glTexImage2D(GL_TEXTURE_2D, l, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         level.data());
+            const int half = size / 2;
+            std::vector<uint8_t> next(static_cast<size_t>(half) * half);
+            for (int y = 0; y < half; ++y) {
+                const uint8_t* a = &level[static_cast<size_t>(2 * y) * size];
+                const uint8_t* b = a + size;
+                for (int x = 0; x < half; ++x) {
+                    next[static_cast<size_t>(y) * half + x] = static_cast<uint8_t>(
+                        (a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) / 4);
+                }
+            }
+            level.swap(next);
+            size = half;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 3);  // glyphs bleed below that
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels);
     }
 
     // Draws the interface lists of the frame: world canvases among the
