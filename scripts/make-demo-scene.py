@@ -146,7 +146,8 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
     {"type": "CharacterMovementController", "fields": {
         "dynamicJoystick": "Controls/Joystick", "_userCarrier": "profile/UserCarrier.json",
         "_movementSpeedStatModel": "stats/MoveSpeed.json"}}], "children": [
-    {"name": "Model", "children": [
+    {"name": "Model", "components": [{"type": "WalkCycle", "fields": {"animator": "Character"}}],
+     "children": [
         shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7]),
         shape("Eye Left", "Sphere", "Eye", position=[-0.14, 1.12, 0.3], scale=0.12),
         shape("Eye Right", "Sphere", "Eye", position=[0.14, 1.12, 0.3], scale=0.12),

@@ -1,6 +1,11 @@
 #include "engine/animation/Animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/objects/Transform.h"
 
 namespace Engine {
 
@@ -37,6 +42,28 @@ float Animator::GetFloat(std::string_view name) const {
     }
     WarnOnce(name);
     return 0.0f;
+}
+
+void WalkCycle::Start() {
+    _restPosition = GetTransform()->LocalPosition();
+    _restRotation = GetTransform()->LocalRotation();
+}
+
+void WalkCycle::Update() {
+    const float dt = Time::DeltaTime();
+    const float speed = animator ? std::clamp(animator->GetFloat(parameter), 0.0f, 1.5f) : 0.0f;
+    // Eased in and out, so starting and stopping do not jolt.
+    _weight += (speed - _weight) * std::min(1.0f, dt * 10.0f);
+    if (_weight < 1e-3f) {
+        _weight = 0.0f;
+        _phase = 0.0f;
+    }
+    _phase += dt * stepsPerSecond * 3.14159265f * std::max(_weight, 0.5f);
+    const float step = std::sin(_phase);
+    GetTransform()->SetLocalPosition(_restPosition +
+                                     Vector3(0.0f, std::abs(step) * bounce * _weight, 0.0f));
+    GetTransform()->SetLocalRotation(
+        _restRotation * QuaternionFromEuler(Vector3(0.0f, 0.0f, step * roll * _weight)));
 }
 
 }  // namespace Engine

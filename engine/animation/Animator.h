@@ -5,7 +5,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
 
 namespace Engine {
 
@@ -38,6 +40,40 @@ private:
     AnimatorParameter* Find(std::string_view name);
     void WarnOnce(std::string_view name) const;
     mutable std::unordered_set<std::string> _warned;
+};
+
+// A walk blended by an animator's parameter (the character's "Velocity"):
+// the object bounces and rocks with each step, as much as the walker goes at
+// full speed, and settles back to rest when it stands.
+class WalkCycle : public Component {
+public:
+    Ref<Animator> animator;
+    std::string parameter = "Velocity";
+    float stepsPerSecond = 4.0f;
+    float bounce = 0.08f;  // metres at full speed
+    float roll = 6.0f;     // degrees at full speed
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("animator", animator);
+        v.Field("parameter", parameter);
+        v.Field("stepsPerSecond", stepsPerSecond);
+        v.Field("bounce", bounce);
+        v.Field("roll", roll);
+    }
+
+    // How much of the walk shows now, 0 standing to 1 at full speed.
+    float Weight() const { return _weight; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    Vector3 _restPosition{0.0f};
+    Quaternion _restRotation{1, 0, 0, 0};
+    float _phase = 0.0f;
+    float _weight = 0.0f;
 };
 
 }  // namespace Engine

@@ -270,6 +270,7 @@ void RegisterEngineTypes() {
     Register<DirectionalLight, Component>("DirectionalLight");
     Register<IdleMotion, Component>("IdleMotion");
     Register<Animator, Component>("Animator");
+    Register<WalkCycle, Component>("WalkCycle");
     Register<AudioSource, Component>("AudioSource");
     Register<NavMeshSurface, Component>("NavMeshSurface");
     Register<NavMeshObstacle, Component>("NavMeshObstacle");

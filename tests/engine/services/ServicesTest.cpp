@@ -1,11 +1,14 @@
 // The animator's parameters, haptics, the preferences store and the device id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/services/Haptics.h"
@@ -44,6 +47,33 @@ TEST_F(ServicesTest, AnimatorKeepsItsParametersAndWarnsOnceAboutOthers) {
     EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.0f);
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "\"Speed\""));
+}
+
+TEST_F(ServicesTest, AWalkCycleMovesWithTheVelocityAndSettlesAtRest) {
+    auto* body = Engine::GameObject::Create("body");
+    auto* animator = body->AddComponent<Engine::Animator>();
+    animator->parameters = {{"Velocity", 0.0f}};
+    auto* model = Engine::GameObject::Create("model", body->GetTransform());
+    model->GetTransform()->SetLocalPosition({0, 0.5f, 0});
+    auto* walk = model->AddComponent<Engine::WalkCycle>();
+    walk->animator = animator;
+    Frames(10);
+    EXPECT_EQ(model->GetTransform()->LocalPosition(), Engine::Vector3(0, 0.5f, 0));  // standing
+
+    animator->SetFloat("Velocity", 1.0f);
+    float highest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        highest = std::max(highest, model->GetTransform()->LocalPosition().y - 0.5f);
+    }
+    EXPECT_NEAR(walk->Weight(), 1.0f, 0.01f);
+    EXPECT_NEAR(highest, walk->bounce, 0.01f);  // each step lifts it by the bounce
+
+    animator->SetFloat("Velocity", 0.0f);
+    Frames(90);
+    EXPECT_FLOAT_EQ(walk->Weight(), 0.0f);
+    EXPECT_EQ(model->GetTransform()->LocalPosition(), Engine::Vector3(0, 0.5f, 0));
+    EXPECT_EQ(model->GetTransform()->LocalRotation(), Engine::Quaternion(1, 0, 0, 0));
 }
 
 TEST_F(ServicesTest, HapticsAreRecordedInOrderAndSilentWithoutADevice) {
