@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
-#include "engine/objects/Scene.h"
-#include "engine/objects/Transform.h"
-#include "engine/objects/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiWalk.h"
 
