@@ -87,7 +87,8 @@ void Visit(const GameObject& object, const UiWalk& above, Best& best) {
         return;
     }
     const UiParts parts = UiPartsOf(object);
-    if (parts.canvas && !above.InCanvas() && parts.canvas->worldSpace) {
+    if (parts.canvas &&
+        (!parts.canvas->Enabled() || (!above.InCanvas() && parts.canvas->worldSpace))) {
         return;
     }
     const UiWalk walk = above.Enter(parts);

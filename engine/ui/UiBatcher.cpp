@@ -36,6 +36,9 @@ void UiBatcher::Collect(const GameObject& object, const UiWalk& above, bool worl
         return;
     }
     const UiParts parts = UiPartsOf(object);
+    if (parts.canvas && !parts.canvas->Enabled()) {
+        return;  // a switched-off canvas shows nothing of what is on it
+    }
     const UiWalk walk = above.Enter(parts);
     if (walk.group.alpha <= 0.0f) {
         return;  // a faded-out group hides everything under it

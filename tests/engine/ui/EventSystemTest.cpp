@@ -93,6 +93,10 @@ TEST_F(EventSystemTest, TheTopmostElementThatTakesInputIsHit) {
     EXPECT_EQ(Hit({50, 50}), "Back");
     EXPECT_EQ(Hit({400, 400}), "Dialog");  // higher drawing order wins whatever the siblings
     EXPECT_EQ(Hit({900, 1500}), "Floor");
+    // A switched-off canvas takes nothing.
+    popup->GetComponent<Engine::Canvas>()->SetEnabled(false);
+    EXPECT_EQ(Hit({400, 400}), "Back");
+    popup->GetComponent<Engine::Canvas>()->SetEnabled(true);
 
     // A group that does not block input lets the pointer through to what is below.
     auto* group = popup->AddComponent<Engine::CanvasGroup>();

@@ -263,6 +263,16 @@ TEST_F(UiDrawingTest, TheScreenIsOneListInDrawingOrderWithGroupsApplied) {
     EXPECT_EQ(colourOf(2), (std::vector<int>{255, 255, 255}));  // in the groups, after it
     EXPECT_EQ(v[2 * 6].a, 32);                                  // 255 / 8
     EXPECT_EQ(colourOf(3), (std::vector<int>{0, 255, 0}));      // the popup, order 9
+
+    // A switched-off nested canvas hides its part; a destroyed canvas is gone.
+    popupCanvas->SetEnabled(false);
+    batcher.Build();
+    EXPECT_EQ(batcher.Mesh().Size(), 3u * 6u);
+    Engine::Object::Destroy(front->GetGameObject());
+    Frame();
+    batcher.Build();
+    ASSERT_EQ(batcher.Mesh().Size(), 1u * 6u);
+    EXPECT_EQ(colourOf(0), (std::vector<int>{255, 0, 0}));
 }
 
 TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
