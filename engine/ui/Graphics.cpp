@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/objects/GameObject.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiMesh.h"
 
@@ -188,20 +187,21 @@ Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAn
     float baseline = 0.0f;
     size_t wordStart = 0;  // first glyph of the word being laid
     float wordPen = 0.0f;  // the pen where that word began
-    auto endLine = [&](float width) {
+    // Ends the line before glyph `end`: what follows starts the next one.
+    auto endLine = [&](float width, size_t end) {
         lines.push_back({lineStart, width});
-        for (size_t g = lineStart; g < out.size(); ++g) {
+        for (size_t g = lineStart; g < end; ++g) {
             out[g].min.y += baseline;
             out[g].max.y += baseline;
         }
-        lineStart = out.size();
+        lineStart = end;
         baseline -= lineHeight;
     };
     float widthBeforeSpace = 0.0f;
     for (size_t i = 0; i < text.size();) {
         char32_t c = NextCodepoint(text, i);
         if (c == U'\n') {
-            endLine(pen);
+            endLine(pen, out.size());
             pen = 0.0f;
             wordStart = out.size();
             wordPen = 0.0f;
@@ -218,13 +218,10 @@ Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAn
         const float right = pen + (g.offset.x + g.size.x) * k;
         if (wrap && right > size.x && wordStart > lineStart && wordPen > 0.0f) {
             // Carry the word begun on this line over to a new one.
-            std::vector<PlacedGlyph> word(out.begin() + static_cast<long>(wordStart), out.end());
-            out.resize(wordStart);
-            endLine(widthBeforeSpace);
-            for (PlacedGlyph& w : word) {
-                w.min.x -= wordPen;
-                w.max.x -= wordPen;
-                out.push_back(w);
+            endLine(widthBeforeSpace, wordStart);
+            for (size_t w = wordStart; w < out.size(); ++w) {
+                out[w].min.x -= wordPen;
+                out[w].max.x -= wordPen;
             }
             pen -= wordPen;
             wordStart = lineStart;
@@ -240,7 +237,7 @@ Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAn
         }
         pen += g.advance * k;
     }
-    endLine(pen);
+    endLine(pen, out.size());
 
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     float width = 0.0f;
@@ -277,21 +274,14 @@ void Text::Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) {
         LayoutText(_text, fontSize, rect.size, alignment, wrap, _glyphs);
         _layoutKey = key;
     }
-    auto emit = [&](Vector2 offset, Rgba8 rgba) {
-        for (const PlacedGlyph& g : _glyphs) {
-            mesh.AddQuad((rect.min + offset + g.min) * scale, (rect.min + offset + g.max) * scale,
-                         g.uvMin, g.uvMax, rgba);
-        }
-    };
-    const Rgba8 main = ToRgba8(color, alpha);
-    if (main.a == 0) {
+    const Rgba8 rgba = ToRgba8(color, alpha);
+    if (rgba.a == 0) {
         return;
     }
-    if (const Shadow* shadow = GetGameObject()->GetComponent<Shadow>();
-        shadow && shadow->Enabled()) {
-        emit(shadow->effectDistance, ToRgba8(shadow->effectColor, alpha * color.a));
+    for (const PlacedGlyph& g : _glyphs) {
+        mesh.AddQuad((rect.min + g.min) * scale, (rect.min + g.max) * scale, g.uvMin, g.uvMax,
+                     rgba);
     }
-    emit(Vector2(0.0f), main);
 }
 
 }  // namespace Engine

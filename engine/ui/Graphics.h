@@ -114,7 +114,8 @@ private:
 };
 
 // A copy of the text or image on the same object, drawn under it, offset and
-// tinted; switched with the component's enabled flag.
+// tinted (its alpha times the graphic's); switched with the component's
+// enabled flag. The batcher casts it, so every kind of graphic has one.
 class Shadow : public Component {
 public:
     Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};

@@ -7,6 +7,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/UiWalk.h"
 
 namespace Engine {
@@ -36,8 +37,8 @@ void UiBatcher::Collect(const GameObject& object, const UiWalk& above, bool worl
         return;
     }
     const UiParts parts = UiPartsOf(object);
-    if (parts.canvas && !parts.canvas->Enabled()) {
-        return;  // a switched-off canvas shows nothing of what is on it
+    if (parts.Hidden()) {
+        return;
     }
     const UiWalk walk = above.Enter(parts);
     if (walk.group.alpha <= 0.0f) {
@@ -76,6 +77,11 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
         const size_t first = _mesh.Size();
         for (const Entry& e : _entries) {
             const size_t from = _mesh.Size();
+            if (const Shadow* shadow = e.graphic->GetGameObject()->GetComponent<Shadow>();
+                shadow && shadow->Enabled()) {
+                e.graphic->Populate(_mesh, e.rect, e.scale, e.alpha);
+                _mesh.Shade(from, shadow->effectDistance * e.scale, shadow->effectColor);
+            }
             e.graphic->Populate(_mesh, e.rect, e.scale, e.alpha);
             if (e.turned) {
                 _mesh.Transform(from, e.turn);

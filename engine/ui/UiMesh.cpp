@@ -26,6 +26,19 @@ void UiMesh::AddTriangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uvA, Vector2 u
                                        UiVertex{c.x, c.y, uvC.x, uvC.y, k.r, k.g, k.b, k.a}});
 }
 
+void UiMesh::Shade(size_t first, Vector2 offset, const Color& color) {
+    const Rgba8 c = ToRgba8(color);
+    for (size_t i = first; i < _vertices.size(); ++i) {
+        UiVertex& v = _vertices[i];
+        v.x += offset.x;
+        v.y += offset.y;
+        v.r = c.r;
+        v.g = c.g;
+        v.b = c.b;
+        v.a = static_cast<uint8_t>((v.a * c.a + 127) / 255);
+    }
+}
+
 void UiMesh::Transform(size_t first, const glm::mat3& m) {
     for (size_t i = first; i < _vertices.size(); ++i) {
         const glm::vec3 p = m * glm::vec3(_vertices[i].x, _vertices[i].y, 1.0f);

@@ -35,6 +35,9 @@ public:
     void AddTriangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uvA, Vector2 uvB, Vector2 uvC,
                      Rgba8 color);
 
+    // Moves the vertices from `first` on by `offset` and gives them the
+    // colour, their alpha multiplied by its alpha: a shadow of what they were.
+    void Shade(size_t first, Vector2 offset, const Color& color);
     // Moves the vertices from `first` on through a plane transform.
     void Transform(size_t first, const glm::mat3& m);
 
