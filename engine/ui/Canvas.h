@@ -60,8 +60,6 @@ public:
         v.Field("faceCamera", faceCamera);
     }
 
-    bool IsWorldSpace() const { return RootCanvas()->worldSpace; }
-
     bool IsRootCanvas() const { return RootCanvas() == this; }
     const Canvas* RootCanvas() const;
     // Screen pixels per canvas unit, from the root canvas (1 in the world).

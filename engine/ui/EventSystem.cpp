@@ -87,8 +87,7 @@ void Visit(const GameObject& object, const UiWalk& above, Best& best) {
         return;
     }
     const UiParts parts = UiPartsOf(object);
-    if (parts.canvas &&
-        (!parts.canvas->Enabled() || (!above.InCanvas() && parts.canvas->worldSpace))) {
+    if (parts.Hidden() || (parts.canvas && !above.InCanvas() && parts.canvas->worldSpace)) {
         return;
     }
     const UiWalk walk = above.Enter(parts);

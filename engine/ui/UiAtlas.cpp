@@ -106,6 +106,7 @@ void UiAtlas::PackFont() {
         Log::Error("The interface font is not a TrueType font, texts stay empty: " + _fontPath);
         return;
     }
+    // In ascending order, as the glyph lookup searches them.
     std::vector<int> codepoints;
     for (int c = 32; c < 127; ++c) {
         codepoints.push_back(c);
@@ -141,13 +142,7 @@ void UiAtlas::PackFont() {
     _descent = descent * scale;
     _lineGap = gap * scale;
 
-    std::vector<size_t> order(codepoints.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(),
-              [&](size_t a, size_t b) { return codepoints[a] < codepoints[b]; });
-    for (size_t i : order) {
+    for (size_t i = 0; i < codepoints.size(); ++i) {
         const stbtt_packedchar& p = packed[i];
         Glyph g;
         const float top = kSpriteRow;

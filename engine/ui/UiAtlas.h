@@ -45,7 +45,6 @@ public:
     const Sprite* FindSprite(std::string_view name) const;
     // Solid coverage: plain coloured rectangles.
     const Sprite& White() const { return _sprites.front(); }
-    const std::vector<Sprite>& Sprites() const { return _sprites; }
 
     bool HasFont() const { return !_glyphs.empty(); }
     const std::string& FontPath() const { return _fontPath; }

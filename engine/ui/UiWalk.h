@@ -13,6 +13,9 @@ struct UiParts {
     const RectTransform* rect = nullptr;
     const CanvasGroup* group = nullptr;
     Graphic* graphic = nullptr;  // the first one
+
+    // On a switched-off canvas: neither drawn nor hit, with all under it.
+    bool Hidden() const { return canvas && !canvas->Enabled(); }
 };
 UiParts UiPartsOf(const GameObject& object);
 

@@ -143,9 +143,9 @@ void SdlDisplay::SimulateMouse(MouseAction action, float x, float y) {
         e.motion.y = py;
         e.motion.state = SDL_BUTTON_LMASK;
     } else {
-        e.type = action == MouseAction::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.type = SDL_MOUSEBUTTONDOWN;
         e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = action == MouseAction::Press ? SDL_PRESSED : SDL_RELEASED;
+        e.button.state = SDL_PRESSED;
         e.button.x = px;
         e.button.y = py;
     }

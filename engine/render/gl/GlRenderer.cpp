@@ -299,9 +299,12 @@ struct GlRenderer::Impl {
         // costs a software renderer a tenth of a second at start.
         std::vector<uint8_t> level = pixels.Pixels();
         int size = UiAtlas::kSize;
-        for (int l = 0; l <= kAtlasLevels; ++l) {
+        for (int l = 0;; ++l) {
             glTexImage2D(GL_TEXTURE_2D, l, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
                          level.data());
+            if (l == kAtlasLevels) {
+                break;
+            }
             const int half = size / 2;
             std::vector<uint8_t> next(static_cast<size_t>(half) * half);
             for (int y = 0; y < half; ++y) {
