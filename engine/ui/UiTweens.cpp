@@ -5,42 +5,39 @@
 
 namespace Engine::Tweens {
 
-// The tweens hold weak references: a target destroyed meanwhile ends the
-// tween before it is touched again.
-Tween Fade(CanvasGroup* group, float to, float duration) {
-    Ref<CanvasGroup> target(group);
-    return To([target] { return target ? target->alpha : 0.0f; },
-              [target](float a) {
+namespace {
+// A tween of one value of an interface object. It holds the object weakly:
+// destroyed meanwhile, the tween ends before it is touched again.
+template <class T, class V, class Get, class Set>
+Tween OfValue(T* object, V to, float duration, Get get, Set set) {
+    Ref<T> target(object);
+    return To([target, get] { return target ? get(*target) : V{}; },
+              [target, set](V value) {
                   if (target) {
-                      target->alpha = a;
+                      set(*target, value);
                   }
               },
               to, duration)
-        .SetTarget(group);
+        .SetTarget(object);
+}
+}  // namespace
+
+Tween Fade(CanvasGroup* group, float to, float duration) {
+    return OfValue(
+        group, to, duration, [](const CanvasGroup& g) { return g.alpha; },
+        [](CanvasGroup& g, float a) { g.alpha = a; });
 }
 
 Tween Fade(Graphic* graphic, float to, float duration) {
-    Ref<Graphic> target(graphic);
-    return To([target] { return target ? target->color.a : 0.0f; },
-              [target](float a) {
-                  if (target) {
-                      target->color.a = a;
-                  }
-              },
-              to, duration)
-        .SetTarget(graphic);
+    return OfValue(
+        graphic, to, duration, [](const Graphic& g) { return g.color.a; },
+        [](Graphic& g, float a) { g.color.a = a; });
 }
 
 Tween ColorTo(Graphic* graphic, Color to, float duration) {
-    Ref<Graphic> target(graphic);
-    return To([target] { return target ? target->color : Color{}; },
-              [target](Color c) {
-                  if (target) {
-                      target->color = c;
-                  }
-              },
-              to, duration)
-        .SetTarget(graphic);
+    return OfValue(
+        graphic, to, duration, [](const Graphic& g) { return g.color; },
+        [](Graphic& g, Color c) { g.color = c; });
 }
 
 }  // namespace Engine::Tweens
