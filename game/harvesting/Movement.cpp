@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Exceptions.h"
@@ -48,8 +47,7 @@ void CharacterMovementController::Update() {
     _movement = Vector3(h, 0.0f, v);
     _navMeshAgent->Move(_movement * Engine::Time::DeltaTime() * speed);
     if (std::abs(v) > 0.001f && std::abs(h) > 0.001f) {
-        GetTransform()->SetRotation(
-            glm::quatLookAtLH(glm::normalize(_movement), Vector3(0.0f, 1.0f, 0.0f)));
+        GetTransform()->LookAt(GetTransform()->Position() + _movement);
     }
     if (_animator) {
         _animator->SetFloat("Velocity", GetCurrentSpeed());
