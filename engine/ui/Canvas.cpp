@@ -104,7 +104,7 @@ void Canvas::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void SafeAreaFitter::Fit() {
+void SafeAreaFitter::Update() {
     if (auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
         const auto [min, max] = SafeAreaAnchors(Screen::SafeArea(), Screen::Size());
         rect->layout.anchorMin = min;

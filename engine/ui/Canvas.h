@@ -85,11 +85,7 @@ public:
     void Reflect(V&) {}
 
 protected:
-    void Start() override { Fit(); }
-    void Update() override { Fit(); }
-
-private:
-    void Fit();
+    void Update() override;
 };
 
 // Fades and switches off input for an object and everything under it.
