@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Time.h"
+#include "engine/objects/Clone.h"
 #include "engine/objects/Component.h"
-#include "engine/objects/GameObject.h"
-#include "engine/objects/Instantiate.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/reflection/Registration.h"
@@ -30,7 +30,7 @@ public:
         v.Field("target", target);
         v.Field("label", label);
     }
-    __attribute__((noinline)) void Update() override { ticks += 1; }
+    __attribute__((noinline)) void OnFrame() override { ticks += 1; }
 };
 
 // 10,000 scene objects with one ticking component each.
@@ -38,7 +38,7 @@ struct TickerWorld {
     TickerWorld() {
         Engine::Clock::Reset();
         for (int i = 0; i < 10000; ++i) {
-            tickers.push_back(Engine::GameObject::Create("t")->AddComponent<Ticker>());
+            tickers.push_back(Engine::SceneObject::Create("t")->AddComponent<Ticker>());
         }
         world.StartPending();
     }
@@ -47,10 +47,10 @@ struct TickerWorld {
 };
 
 struct UpdateCaller : Engine::Component {
-    static void Call(Engine::Component* c) { static_cast<UpdateCaller*>(c)->Update(); }
+    static void Call(Engine::Component* c) { static_cast<UpdateCaller*>(c)->OnFrame(); }
 };
 
-// The baseline: the same components' Update called from a plain loop.
+// The baseline: the same components' OnFrame called from a plain loop.
 void BM_PlainVirtualLoop(benchmark::State& state) {
     TickerWorld scene;
     for (auto _ : state) {
@@ -65,7 +65,7 @@ BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 void BM_WorldUpdateDispatch(benchmark::State& state) {
     TickerWorld scene;
     for (auto _ : state) {
-        scene.world.Update();
+        scene.world.OnFrame();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
@@ -79,7 +79,7 @@ void BM_UpdateDispatchAgainstPlainLoop(benchmark::State& state) {
     bool worldFirst = true;
     auto timeWorld = [&] {
         auto t0 = Clock::now();
-        scene.world.Update();
+        scene.world.OnFrame();
         worldTime += Clock::now() - t0;
     };
     auto timePlain = [&] {
@@ -111,11 +111,11 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     Engine::Register<Ticker, Engine::Component>("BenchTicker");
     Engine::Clock::Reset();
     Engine::World world;
-    auto prototype = Engine::GameObject::CreateDetached("Root");
-    std::vector<Engine::GameObject*> objects{prototype.get()};
+    auto prototype = Engine::SceneObject::CreateDetached("Root");
+    std::vector<Engine::SceneObject*> objects{prototype.get()};
     for (int i = 1; i < 50; ++i) {
         auto* parent = objects[static_cast<size_t>(i - 1) / 3];
-        auto child = Engine::GameObject::CreateDetached("Child " + std::to_string(i));
+        auto child = Engine::SceneObject::CreateDetached("Child " + std::to_string(i));
         objects.push_back(child.get());
         Engine::ObjectCloner::Adopt(*parent, std::move(child));
     }
@@ -123,12 +123,12 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
         auto* t = objects[i]->AddComponent<Ticker>();
         t->target = objects[(i * 7) % objects.size()]->GetTransform();
     }
-    Engine::GameObject* holder = Engine::GameObject::Create("holder");
+    Engine::SceneObject* holder = Engine::SceneObject::Create("holder");
     for (auto _ : state) {
-        Engine::GameObject* copy = Engine::Instantiate(*prototype, holder->GetTransform());
+        Engine::SceneObject* copy = Engine::Clone(*prototype, holder->GetTransform());
         benchmark::DoNotOptimize(copy);
         state.PauseTiming();
-        Engine::Object::DestroyImmediate(copy);
+        Engine::Object::DestroyNow(copy);
         state.ResumeTiming();
     }
 }

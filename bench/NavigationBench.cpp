@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/render/RenderComponents.h"
@@ -18,18 +18,18 @@ namespace {
 void BM_FiftyAgentsPerFrame(benchmark::State& state) {
     Engine::ScopedLogCapture quiet;
     Engine::Clock::Reset();
-    Engine::Random::InitState(11);
+    Engine::Random::Seed(11);
     Engine::World world;
     Engine::Navigation navigation;
-    auto* island = Engine::GameObject::Create("Island");
-    auto* surface = island->AddComponent<Engine::NavMeshSurface>();
+    auto* island = Engine::SceneObject::Create("Island");
+    auto* surface = island->AddComponent<Engine::NavigationSurface>();
     auto box = [&](Engine::Vector3 at, Engine::Vector3 scale, bool obstacle) {
-        auto* go = Engine::GameObject::Create("Box", island->GetTransform());
-        go->GetTransform()->SetLocalPosition(at);
-        go->GetTransform()->SetLocalScale(scale);
-        go->AddComponent<Engine::MeshRenderer>();
+        auto* node = Engine::SceneObject::Create("Box", island->GetTransform());
+        node->GetTransform()->SetLocalPosition(at);
+        node->GetTransform()->SetLocalScale(scale);
+        node->AddComponent<Engine::MeshVisual>();
         if (obstacle) {
-            go->AddComponent<Engine::NavMeshObstacle>();
+            node->AddComponent<Engine::NavigationObstacle>();
         }
     };
     box({0, -0.1f, 0}, {40, 0.2f, 40}, false);
@@ -39,13 +39,13 @@ void BM_FiftyAgentsPerFrame(benchmark::State& state) {
     world.StartPending();
     std::vector<Engine::NavMeshAgent*> agents;
     auto random = [] {
-        return Engine::Vector3(Engine::Random::Range(-18.0f, 18.0f), 0,
-                               Engine::Random::Range(-18.0f, 18.0f));
+        return Engine::Vector3(Engine::Random::Between(-18.0f, 18.0f), 0,
+                               Engine::Random::Between(-18.0f, 18.0f));
     };
     for (int i = 0; i < 50; ++i) {
-        auto* go = Engine::GameObject::Create("Agent");
-        go->GetTransform()->SetPosition(random());
-        agents.push_back(go->AddComponent<Engine::NavMeshAgent>());
+        auto* node = Engine::SceneObject::Create("Agent");
+        node->GetTransform()->SetPosition(random());
+        agents.push_back(node->AddComponent<Engine::NavMeshAgent>());
     }
     world.StartPending();
     for (auto* a : agents) {
@@ -56,7 +56,7 @@ void BM_FiftyAgentsPerFrame(benchmark::State& state) {
         navigation.Step(1.0f / 60.0f);
         state.PauseTiming();
         for (auto* a : agents) {
-            if (a->RemainingDistance() < 0.5f) {
+            if (a->DistanceLeft() < 0.5f) {
                 a->SetDestination(random());
             }
         }

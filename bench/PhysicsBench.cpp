@@ -7,43 +7,43 @@
 #include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/physics/Physics.h"
 
 namespace {
 
-// N colliders over an island-sized field (density kept as N grows), a tenth
+// N volumes over an island-sized field (density kept as N grows), a tenth
 // of them moving each step; one in five is a trigger.
 struct Field {
     explicit Field(int n) {
         Engine::Clock::Reset();
-        Engine::Random::InitState(3);
+        Engine::Random::Seed(3);
         const float side = 60.0f * std::sqrt(static_cast<float>(n) / 2000.0f);
         for (int i = 0; i < n; ++i) {
-            auto* go = Engine::GameObject::Create("c");
-            go->GetTransform()->SetPosition(
-                {Engine::Random::Range(0.0f, side), 0, Engine::Random::Range(0.0f, side)});
-            Engine::Collider* c = nullptr;
+            auto* node = Engine::SceneObject::Create("c");
+            node->GetTransform()->SetPosition(
+                {Engine::Random::Between(0.0f, side), 0, Engine::Random::Between(0.0f, side)});
+            Engine::Volume* c = nullptr;
             if (i % 3 == 0) {
-                c = go->AddComponent<Engine::BoxCollider>();
+                c = node->AddComponent<Engine::BoxVolume>();
             } else if (i % 3 == 1) {
-                c = go->AddComponent<Engine::SphereCollider>();
+                c = node->AddComponent<Engine::SphereVolume>();
             } else {
-                c = go->AddComponent<Engine::CapsuleCollider>();
+                c = node->AddComponent<Engine::CapsuleVolume>();
             }
-            c->isTrigger = i % 5 == 0;
+            c->trigger = i % 5 == 0;
             if (i % 10 == 0) {
-                movers.push_back(go->GetTransform());
+                movers.push_back(node->GetTransform());
             }
         }
         physics.Step();
     }
     void Move() {
         for (auto* t : movers) {
-            t->SetPosition(t->Position() + Vector3(Engine::Random::Range(-0.2f, 0.2f), 0,
-                                                   Engine::Random::Range(-0.2f, 0.2f)));
+            t->SetPosition(t->Position() + Vector3(Engine::Random::Between(-0.2f, 0.2f), 0,
+                                                   Engine::Random::Between(-0.2f, 0.2f)));
         }
     }
     using Vector3 = Engine::Vector3;

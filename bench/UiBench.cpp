@@ -4,49 +4,49 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiBatcher.h"
 
 namespace {
 
-// A tap (down and up, so two raycasts and a click) through 500 interface
+// A tap (down and up, so two hit tests and a tap) through 500 interface
 // elements: 50 panels of 9 buttons each with a label, under one canvas.
 void BM_TapThrough500Elements(benchmark::State& state) {
     Engine::Screen::Reset();
     Engine::World world;
-    Engine::EventSystem events;
-    auto* canvas = Engine::GameObject::Create("HUD");
+    Engine::PointerRouter events;
+    auto* canvas = Engine::SceneObject::Create("HUD");
     canvas->AddComponent<Engine::Canvas>();
     int clicks = 0;
     auto count = Engine::Delegate<>::Kept([&] { ++clicks; });
     for (int p = 0; p < 50; ++p) {
-        auto* panel = Engine::GameObject::Create("Panel", canvas->GetTransform());
-        panel->AddComponent<Engine::RectTransform>()->layout = {
+        auto* panel = Engine::SceneObject::Create("Panel", canvas->GetTransform());
+        panel->AddComponent<Engine::UiRect>()->layout = {
             Engine::Vector2(0), Engine::Vector2(0), Engine::Vector2(0),
             Engine::Vector2(20.0f * static_cast<float>(p % 10),
                             300.0f * static_cast<float>(p / 10)),
             Engine::Vector2(600, 300)};
-        panel->AddComponent<Engine::Graphic>();
+        panel->AddComponent<Engine::UiVisual>();
         for (int b = 0; b < 9; ++b) {
-            auto* button = Engine::GameObject::Create("Button", panel->GetTransform());
-            button->AddComponent<Engine::RectTransform>()->layout = {
+            auto* button = Engine::SceneObject::Create("Button", panel->GetTransform());
+            button->AddComponent<Engine::UiRect>()->layout = {
                 Engine::Vector2(0), Engine::Vector2(0), Engine::Vector2(0),
                 Engine::Vector2(60.0f * static_cast<float>(b), 10), Engine::Vector2(50, 50)};
-            button->AddComponent<Engine::Graphic>()->raycastTarget = b % 2 == 0;
-            button->AddComponent<Engine::Button>()->onClick += count;
+            button->AddComponent<Engine::UiVisual>()->takesPointer = b % 2 == 0;
+            button->AddComponent<Engine::Button>()->Clicked += count;
         }
     }
     const Engine::Vector2 at(185, 1215);  // a button of the last panel row
     for (auto _ : state) {
-        Engine::EventSystem::PointerDown(at);
-        Engine::EventSystem::PointerUp(at);
+        Engine::PointerRouter::Press(at);
+        Engine::PointerRouter::Release(at);
         events.BeginFrame();
     }
     state.counters["clicks"] = static_cast<double>(clicks);
@@ -58,13 +58,13 @@ BENCHMARK(BM_TapThrough500Elements)->Unit(benchmark::kMicrosecond);
 void BM_HudLayoutAndBatching50Elements(benchmark::State& state) {
     Engine::Screen::Reset();
     Engine::World world;
-    auto* canvas = Engine::GameObject::Create("HUD");
+    auto* canvas = Engine::SceneObject::Create("HUD");
     canvas->AddComponent<Engine::Canvas>();
-    auto place = [](Engine::GameObject* parent, const char* name, Engine::Vector2 at,
+    auto place = [](Engine::SceneObject* parent, const char* name, Engine::Vector2 at,
                     Engine::Vector2 size) {
-        auto* o = Engine::GameObject::Create(name, parent->GetTransform());
-        o->AddComponent<Engine::RectTransform>()->layout = {Engine::Vector2(0), Engine::Vector2(0),
-                                                            Engine::Vector2(0), at, size};
+        auto* o = Engine::SceneObject::Create(name, parent->GetTransform());
+        o->AddComponent<Engine::UiRect>()->layout = {Engine::Vector2(0), Engine::Vector2(0),
+                                                     Engine::Vector2(0), at, size};
         return o;
     };
     std::vector<Engine::Text*> amounts;
@@ -76,14 +76,14 @@ void BM_HudLayoutAndBatching50Elements(benchmark::State& state) {
                            {300, 96});
         auto* panel = pill->AddComponent<Engine::Image>();
         panel->sprite = "Rounded";
-        panel->type = Engine::Image::Type::Sliced;
+        panel->mode = Engine::Image::Mode::Sliced;
         for (const char* sprite : {"Circle", "Ring", "Circle"}) {
             place(pill, "Icon", {10, 10}, {76, 76})->AddComponent<Engine::Image>()->sprite = sprite;
         }
         auto* amount = place(pill, "Amount", {100, 0}, {180, 96});
         auto* text = amount->AddComponent<Engine::Text>();
         text->SetText(std::to_string(1000 + p * 37));
-        amount->AddComponent<Engine::Shadow>();
+        amount->AddComponent<Engine::TextShadow>();
         amounts.push_back(text);
         elements += 5;
     }

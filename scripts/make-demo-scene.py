@@ -35,7 +35,7 @@ for i, (name, colour) in enumerate(MATERIALS.items()):
 
 
 def renderer(mesh, material):
-    return {"type": "MeshRenderer", "fields": {"mesh": mesh, "material": f"materials/{material}.json"}}
+    return {"type": "MeshVisual", "fields": {"mesh": mesh, "material": f"materials/{material}.json"}}
 
 
 def shape(name, mesh, material, **placement):
@@ -46,23 +46,23 @@ def shape(name, mesh, material, **placement):
 
 
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "RectTransform", "fields": {
-        "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
-        "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+    return {"type": "UiRect", "fields": {
+        "anchorLow": list(anchor_min), "anchorHigh": list(anchor_max or anchor_min),
+        "pivot": list(pivot), "offset": list(pos), "size": list(size)}}
 
 
 def image(colour, sprite="", **fields):
-    f = {"color": colour, "sprite": sprite, "raycastTarget": False}
+    f = {"color": colour, "sprite": sprite, "takesPointer": False}
     f.update(fields)
     return {"type": "Image", "fields": f}
 
 
 def text(value, size, colour="#ffffff", alignment=4, shadow=True):
     parts = [{"type": "Text", "fields": {"text": value, "fontSize": size, "color": colour,
-                                          "alignment": alignment, "raycastTarget": False}}]
+                                          "alignment": alignment, "takesPointer": False}}]
     if shadow:
-        parts.append({"type": "Shadow", "fields": {"effectColor": [0, 0, 0, 0.35],
-                                                   "effectDistance": [0, -4]}})
+        parts.append({"type": "TextShadow", "fields": {"color": [0, 0, 0, 0.35],
+                                                   "offset": [0, -4]}})
     return parts
 
 
@@ -77,7 +77,7 @@ def ui(name, transform, *components, children=None):
 def balance(name, x, icon_children, currency):
     # A pill with an icon and the balance, at the top of the screen.
     return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(x, -36), size=(300, 96)),
-              image([0.13, 0.16, 0.22, 0.55], "Rounded", type=1), children=[
+              image([0.13, 0.16, 0.22, 0.55], "Rounded", mode=1), children=[
                   ui("Icon", rect((0, 0.5), pivot=(0.5, 0.5), pos=(52, 0), size=(76, 76)),
                      children=icon_children),
                   ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-120, 0)),
@@ -96,7 +96,7 @@ for i in range(6):
     berries.append(berry)
 write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
     "name": "Bush", "components": [
-        {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.8, "center": [0, 0.5, 0]}},
+        {"type": "SphereVolume", "fields": {"trigger": True, "radius": 1.8, "center": [0, 0.5, 0]}},
         {"type": "DemoBushTremble", "fields": {"berries": "Bush/Berries"}}],
     "children": [
         shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2]),
@@ -132,7 +132,7 @@ islet_bushes = [{"template": "templates/Bush.json", "name": f"Islet Bush ({i + 1
 places = [{"name": b["name"], "position": b["position"]} for b in bushes + islet_bushes]
 walkers = [{"name": f"Walker ({i + 1})", "position": [x, 0.1, z], "components": [
     {"type": "NavMeshAgent", "fields": {"speed": 2.2, "radius": 0.35, "height": 1.0}},
-    {"type": "SphereCollider", "fields": {"radius": 0.35, "center": [0, 0.5, 0]}},
+    {"type": "SphereVolume", "fields": {"radius": 0.35, "center": [0, 0.5, 0]}},
     {"type": "DemoWanderer", "fields": {"places": "Places", "pause": 0.8}}],
     "children": [shape("Body", "Capsule", "Walker", position=[0, 0.45, 0], scale=[0.5, 0.45, 0.5])]}
     for i, (x, z) in enumerate([(-2, -2), (2, 3), (-4, 5), (5, -3)])]
@@ -141,7 +141,7 @@ walkers = [{"name": f"Walker ({i + 1})", "position": [x, 0.1, z], "components": 
 # hoover held out in front (it faces +z).
 character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
     {"type": "NavMeshAgent", "fields": {"speed": 3.0, "radius": 0.4, "height": 1.4,
-                                        "updateRotation": False}},
+                                        "turns": False}},
     {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
     {"type": "CharacterMovementController", "fields": {
         "dynamicJoystick": "Controls/Joystick", "_userCarrier": "profile/UserCarrier.json",
@@ -160,11 +160,11 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
     {"name": "Label", "position": [0, 2.1, 0], "scale": 0.01, "components": [
         rect(size=(240, 70)),
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
-        ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", type=1)),
+        ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
         ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
 
 # The interface over the island: the balances at the top, inside the safe area.
-hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"sortingOrder": 10}}], "children": [
+hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
   ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeAreaFitter", "fields": {}}, children=[
     balance("Coins", -170, [
         ui("Coin", rect((0, 0), (1, 1), size=(0, 0)), image("#ffc93c", "Circle")),
@@ -172,15 +172,15 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"sortingOrder
         ui("Shine", rect((0.5, 0.5), pos=(-10, 12), size=(16, 16)), image([1, 1, 1, 0.7], "Circle"))],
         "Gold"),
     balance("Juice", 170, [
-        ui("Drop", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Drop", preserveAspect=True)),
+        ui("Drop", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Drop", keepAspect=True)),
         ui("Shine", rect((0.5, 0.5), pos=(-9, -8), size=(14, 14)), image([1, 1, 1, 0.6], "Circle"))],
         "Juice")])]}
 
 # The stick: the whole screen is its touch area; the finger's first touch
 # becomes its centre. The floating kind is never drawn.
-controls = {"name": "Controls", "components": [{"type": "Canvas", "fields": {"sortingOrder": 0}}],
+controls = {"name": "Controls", "components": [{"type": "Canvas", "fields": {"drawOrder": 0}}],
             "children": [
-    ui("Joystick", rect((0, 0), (1, 1), size=(0, 0)), {"type": "Graphic", "fields": {
+    ui("Joystick", rect((0, 0), (1, 1), size=(0, 0)), {"type": "UiVisual", "fields": {
         "color": [1, 1, 1, 0]}}, {"type": "FloatingJoystick", "fields": {
             "handleRange": 1.0, "deadZone": 0.05,
             "background": "Controls/Joystick/Background",
@@ -202,7 +202,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},
     shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
-    {"name": "Island", "components": [{"type": "NavMeshSurface", "fields": {
+    {"name": "Island", "components": [{"type": "NavigationSurface", "fields": {
         "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48}}], "children": [
         shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29]),
         shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25]),
@@ -219,7 +219,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
             shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
             {"name": "Barrier", "position": [0, 0.5, 0.4], "scale": [2.4, 0.9, 0.2], "components": [
                 renderer("Box", "Barrier"),
-                {"type": "NavMeshObstacle", "fields": {"size": [1, 1, 1]}}]}]},
+                {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
         sign]},
     {"name": "Places", "children": places},
     {"name": "Walkers", "children": walkers},

@@ -22,7 +22,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/Haptics.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 #include "game/GameTypes.h"
 
 namespace {
@@ -54,9 +54,9 @@ public:
         const Engine::Vector2 size = Engine::Screen::Size();
         const Engine::Vector2 point(x * size.x, (1.0f - y) * size.y);
         if (frame == kPress) {
-            Engine::EventSystem::PointerDown(point);
+            Engine::PointerRouter::Press(point);
         } else {
-            Engine::EventSystem::PointerMove(point);
+            Engine::PointerRouter::Move(point);
         }
     }
 
@@ -67,9 +67,8 @@ private:
 };
 
 int Run(const Bramblewick::CommandLine& commandLine) {
-    Engine::Application::SetPersistentDataPath(commandLine.dataDir.empty()
-                                                   ? Engine::Application::PersistentDataPath()
-                                                   : commandLine.dataDir);
+    Engine::Application::SetDataFolder(
+        commandLine.dataDir.empty() ? Engine::Application::DataFolder() : commandLine.dataDir);
     Zembrin::Bramblewick::RegisterGameTypes();
 
     Engine::InstallQuitSignalHandlers();
@@ -84,7 +83,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         settings.stats = commandLine.stats;
         settings.instancing = commandLine.instancing;
         settings.screenshotPath = commandLine.screenshotPath;
-        settings.screenshotFolder = Engine::Application::PersistentDataPath() + "/screenshots";
+        settings.screenshotFolder = Engine::Application::DataFolder() + "/screenshots";
         std::string whyNot;
         display = Engine::SdlDisplay::Open(settings, loop, whyNot);
         if (!display) {
@@ -100,11 +99,11 @@ int Run(const Bramblewick::CommandLine& commandLine) {
 
     auto world = std::make_unique<Engine::World>();
     Engine::AssetLoading loading;
-    Engine::TweenManager tweens;
+    Engine::Tweener tweens;
     Engine::PhysicsWorld physics;
     Engine::Navigation navigation;
-    Engine::InputSystem input;
-    Engine::EventSystem events;
+    Engine::KeyInput input;
+    Engine::PointerRouter events;
     std::unique_ptr<ScriptedDrag> drag;
     if (commandLine.drag) {
         drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
@@ -123,16 +122,16 @@ int Run(const Bramblewick::CommandLine& commandLine) {
 
     Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
                                      display ? "in a window" : "headless",
-                                     Engine::Application::PersistentDataPath()));
-    Engine::AssetReference firstScene(kFirstScene);
-    auto load = Engine::AssetLoading::LoadSceneAsync(firstScene, Engine::LoadSceneMode::Additive,
-                                                     true, 100);
+                                     Engine::Application::DataFolder()));
+    Engine::AssetAddress firstScene(kFirstScene);
+    auto load =
+        Engine::AssetLoading::LoadScene(firstScene, Engine::SceneLoadMode::Additive, true, 100);
     Engine::FrameLoopSettings settings;
     settings.paced = !commandLine.fast;
     settings.maxFrames = commandLine.frames;
     const int64_t frames = loop.Run(settings);  // ends with the quit notification
 
-    const bool loaded = load.Status() == Engine::AsyncOperationStatus::Succeeded;
+    const bool loaded = load.Status() == Engine::OperationStatus::Succeeded;
     if (display) {
         loop.RemoveSystem(display.get());
     }

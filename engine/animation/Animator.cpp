@@ -28,7 +28,7 @@ void Animator::WarnOnce(std::string_view name) const {
     }
 }
 
-void Animator::SetFloat(std::string_view name, float value) {
+void Animator::SetParameter(std::string_view name, float value) {
     if (AnimatorParameter* p = Find(name)) {
         p->value = value;
     } else {
@@ -36,7 +36,7 @@ void Animator::SetFloat(std::string_view name, float value) {
     }
 }
 
-float Animator::GetFloat(std::string_view name) const {
+float Animator::Parameter(std::string_view name) const {
     if (const AnimatorParameter* p = const_cast<Animator*>(this)->Find(name)) {
         return p->value;
     }
@@ -44,14 +44,14 @@ float Animator::GetFloat(std::string_view name) const {
     return 0.0f;
 }
 
-void WalkCycle::Start() {
+void WalkCycle::OnStart() {
     _restPosition = GetTransform()->LocalPosition();
     _restRotation = GetTransform()->LocalRotation();
 }
 
-void WalkCycle::Update() {
-    const float dt = Time::DeltaTime();
-    const float speed = animator ? std::clamp(animator->GetFloat(parameter), 0.0f, 1.5f) : 0.0f;
+void WalkCycle::OnFrame() {
+    const float dt = Time::Delta();
+    const float speed = animator ? std::clamp(animator->Parameter(parameter), 0.0f, 1.5f) : 0.0f;
     // Eased in and out, so starting and stopping do not jolt.
     _weight += (speed - _weight) * std::min(1.0f, dt * 10.0f);
     if (_weight < 1e-3f) {

@@ -32,8 +32,8 @@ public:
         v.Field("parameters", parameters);
     }
 
-    void SetFloat(std::string_view name, float value);
-    float GetFloat(std::string_view name) const;
+    void SetParameter(std::string_view name, float value);
+    float Parameter(std::string_view name) const;
     bool HasParameter(std::string_view name) const;
 
 private:
@@ -66,8 +66,8 @@ public:
     float Weight() const { return _weight; }
 
 protected:
-    void Start() override;
-    void Update() override;
+    void OnStart() override;
+    void OnFrame() override;
 
 private:
     Vector3 _restPosition{0.0f};

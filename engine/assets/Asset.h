@@ -20,7 +20,7 @@ public:
     const std::string& AssetPath() const { return _path; }
 
     // Called once its fields have loaded.
-    virtual void OnEnable() {}
+    virtual void OnActivate() {}
 
     std::string LogContextName() const override { return _path.empty() ? Name() : _path; }
 

@@ -40,7 +40,7 @@ AssetDatabase* AssetDatabase::Current() noexcept {
 
 AssetDatabase& AssetDatabase::Require() {
     if (!g_database) {
-        throw InvalidOperationException("No asset database is open");
+        throw InvalidOperation("No asset database is open");
     }
     return *g_database;
 }
@@ -58,7 +58,7 @@ Asset* AssetDatabase::Load(std::string_view path) {
         for (const auto& problem : problems) {
             message += "\n  " + problem.ToString();
         }
-        throw FormatException(message);
+        throw BadFormat(message);
     }
     return asset;
 }
@@ -166,9 +166,9 @@ Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem
         return nullptr;
     }
     try {
-        raw->OnEnable();
+        raw->OnActivate();
     } catch (const std::exception& e) {
-        problems.push_back({path, {}, std::string("OnEnable failed: ") + e.what()});
+        problems.push_back({path, {}, std::string("OnActivate failed: ") + e.what()});
     }
     return raw;
 }

@@ -34,7 +34,7 @@ public:
     const std::string& Root() const { return _root; }
 
     // The asset at `path`, loading it (and what it refers to) on first use.
-    // Throws FormatException listing every problem of a bad file.
+    // Throws BadFormat listing every problem of a bad file.
     Asset* Load(std::string_view path);
     template <class T>
     T* Load(std::string_view path) {
@@ -42,8 +42,7 @@ public:
         if (auto* typed = dynamic_cast<T*>(asset)) {
             return typed;
         }
-        throw InvalidCastException("The asset \"" + std::string(path) +
-                                   "\" is not of the type asked for");
+        throw InvalidCast("The asset \"" + std::string(path) + "\" is not of the type asked for");
     }
 
     Asset* FindByGuid(std::string_view guid) const;

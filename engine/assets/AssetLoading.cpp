@@ -15,24 +15,24 @@ AssetLoading* g_loading = nullptr;
 World& RequireWorld() {
     World* world = World::Current();
     if (!world) {
-        throw InvalidOperationException("No world is running");
+        throw InvalidOperation("No world is running");
     }
     return *world;
 }
 }  // namespace
 
-Scene* SceneInstance::GetScene() const {
+Scene* LoadedScene::GetScene() const {
     World* world = World::Current();
     return world ? world->SceneByHandle(_handle) : nullptr;
 }
 
-AsyncOperationHandle<NoResult> SceneInstance::ActivateAsync() const {
+Operation<NoResult> LoadedScene::Activate() const {
     const int32_t handle = _handle;
     return AssetLoading::Enqueue<NoResult>([handle] {
         World& world = RequireWorld();
         Scene* scene = world.SceneByHandle(handle);
         if (!scene) {
-            throw InvalidOperationException("The scene to activate is not loaded");
+            throw InvalidOperation("The scene to activate is not loaded");
         }
         world.ActivateScene(scene);
         return NoResult{};
@@ -43,7 +43,7 @@ AssetLoading::AssetLoading() : _previous(g_loading) {
     g_loading = this;
 }
 
-// Flows still waiting on a queued job resume with TaskCanceledException and
+// Flows still waiting on a queued job resume with FlowCancelled and
 // unwind; left suspended, their frames would never be freed.
 AssetLoading::~AssetLoading() {
     std::vector<Job> jobs;
@@ -56,7 +56,7 @@ AssetLoading::~AssetLoading() {
 
 AssetLoading& AssetLoading::Require() {
     if (!g_loading) {
-        throw InvalidOperationException("The asset-loading system is not running");
+        throw InvalidOperation("The asset-loading system is not running");
     }
     return *g_loading;
 }
@@ -76,18 +76,18 @@ void AssetLoading::BeginFrame() {
     }
 }
 
-AsyncOperationHandle<Asset*> AssetLoading::LoadAssetAsyncInto(AssetReference& reference) {
-    auto handle = LoadAssetAsync(reference.AssetPath());
+Operation<Asset*> AssetLoading::LoadAssetInto(AssetAddress& reference) {
+    auto handle = LoadAsset(reference.AssetPath());
     reference._operation = handle.State();
     return handle;
 }
 
-AsyncOperationHandle<Asset*> AssetLoading::LoadAssetAsync(const std::string& path) {
+Operation<Asset*> AssetLoading::LoadAsset(const std::string& path) {
     return Enqueue<Asset*>([path] { return AssetDatabase::Require().Load(path); });
 }
 
-AsyncOperationHandle<NoResult> AssetLoading::DownloadDependenciesAsync(
-    const AssetReference& reference, bool autoReleaseHandle) {
+Operation<NoResult> AssetLoading::FetchDependencies(const AssetAddress& reference,
+                                                    bool autoReleaseHandle) {
     const std::string path = reference.AssetPath();
     auto handle = Enqueue<NoResult>([path] {
         AssetDatabase::Require().Load(path);
@@ -104,40 +104,38 @@ AsyncOperationHandle<NoResult> AssetLoading::DownloadDependenciesAsync(
     return handle;
 }
 
-AsyncOperationHandle<SceneInstance> AssetLoading::LoadSceneAsync(AssetReference& reference,
-                                                                 LoadSceneMode mode,
-                                                                 bool activateOnLoad,
-                                                                 int priority) {
+Operation<LoadedScene> AssetLoading::LoadScene(AssetAddress& reference, SceneLoadMode mode,
+                                               bool activateOnLoad, int priority) {
     const std::string path = reference.AssetPath();
-    auto handle = Enqueue<SceneInstance>(
+    auto handle = Enqueue<LoadedScene>(
         [path, mode, activateOnLoad] {
             auto* asset = AssetDatabase::Require().Load<SceneAsset>(path);
             World& world = RequireWorld();
-            if (mode == LoadSceneMode::Single) {
+            if (mode == SceneLoadMode::Replace) {
                 for (Scene* scene : world.Scenes()) {
                     world.DestroyScene(scene);
                 }
             }
-            Scene* scene = asset->Instantiate(world, activateOnLoad);
-            return SceneInstance(scene->Handle());
+            Scene* scene = asset->Clone(world, activateOnLoad);
+            return LoadedScene(scene->Handle());
         },
         priority);
     reference._operation = handle.State();
     return handle;
 }
 
-AsyncOperationHandle<SceneInstance> AssetLoading::UnloadSceneAsync(
-    AsyncOperationHandle<SceneInstance> loadHandle, bool autoReleaseHandle) {
-    return Enqueue<SceneInstance>([loadHandle, autoReleaseHandle]() mutable {
+Operation<LoadedScene> AssetLoading::UnloadScene(Operation<LoadedScene> loadHandle,
+                                                 bool autoReleaseHandle) {
+    return Enqueue<LoadedScene>([loadHandle, autoReleaseHandle]() mutable {
         if (!loadHandle.IsValid() || !loadHandle.IsDone() ||
-            loadHandle.Status() != AsyncOperationStatus::Succeeded) {
-            throw InvalidOperationException("The scene's load handle is not valid");
+            loadHandle.Status() != OperationStatus::Succeeded) {
+            throw InvalidOperation("The scene's load handle is not valid");
         }
-        SceneInstance instance = loadHandle.Result();
+        LoadedScene instance = loadHandle.Result();
         World& world = RequireWorld();
         Scene* scene = world.SceneByHandle(instance.Handle());
         if (!scene) {
-            throw InvalidOperationException("The scene is not loaded");
+            throw InvalidOperation("The scene is not loaded");
         }
         world.DestroyScene(scene);
         if (autoReleaseHandle) {
@@ -147,12 +145,12 @@ AsyncOperationHandle<SceneInstance> AssetLoading::UnloadSceneAsync(
     });
 }
 
-AsyncOperationHandle<NoResult> AssetLoading::UnloadSceneByNameAsync(const std::string& name) {
+Operation<NoResult> AssetLoading::UnloadSceneNamed(const std::string& name) {
     return Enqueue<NoResult>([name] {
         World& world = RequireWorld();
         Scene* scene = world.FindScene(name);
         if (!scene) {
-            throw InvalidOperationException("No loaded scene is named \"" + name + "\"");
+            throw InvalidOperation("No loaded scene is named \"" + name + "\"");
         }
         world.DestroyScene(scene);
         return NoResult{};

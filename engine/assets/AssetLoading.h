@@ -17,13 +17,13 @@ namespace Engine {
 class Asset;
 class Scene;
 
-enum class AsyncOperationStatus : int32_t { None = 0, Succeeded = 1, Failed = 2 };
+enum class OperationStatus : int32_t { None = 0, Succeeded = 1, Failed = 2 };
 
 namespace Detail {
 struct OperationState {
     bool done = false;
     bool released = false;
-    AsyncOperationStatus status = AsyncOperationStatus::None;
+    OperationStatus status = OperationStatus::None;
     std::string error;
     CompletionSource<> completed;
 };
@@ -35,25 +35,23 @@ struct TypedOperationState : OperationState {
 
 // A handle to one operation of the asset-loading system.
 template <class T>
-class AsyncOperationHandle {
+class Operation {
 public:
-    AsyncOperationHandle() = default;
-    explicit AsyncOperationHandle(std::shared_ptr<Detail::TypedOperationState<T>> state)
+    Operation() = default;
+    explicit Operation(std::shared_ptr<Detail::TypedOperationState<T>> state)
         : _state(std::move(state)) {}
 
     bool IsValid() const { return _state && !_state->released; }
     bool IsDone() const { return _state && _state->done; }
-    AsyncOperationStatus Status() const {
-        return _state ? _state->status : AsyncOperationStatus::None;
-    }
+    OperationStatus Status() const { return _state ? _state->status : OperationStatus::None; }
     const std::string& Error() const {
         static const std::string none;
         return _state ? _state->error : none;
     }
-    // The result once succeeded; InvalidOperationException before or after a failure.
+    // The result once succeeded; InvalidOperation before or after a failure.
     const T& Result() const {
         if (!_state || !_state->result) {
-            throw InvalidOperationException("The operation has no result");
+            throw InvalidOperation("The operation has no result");
         }
         return *_state->result;
     }
@@ -67,10 +65,10 @@ public:
     Task<T> Wait() const {
         auto state = _state;
         if (!state) {
-            throw InvalidOperationException("An empty operation handle was awaited");
+            throw InvalidOperation("An empty operation handle was awaited");
         }
         co_await state->completed;
-        if (state->status != AsyncOperationStatus::Succeeded) {
+        if (state->status != OperationStatus::Succeeded) {
             throw Exception(state->error);
         }
         co_return *state->result;
@@ -85,15 +83,15 @@ private:
 struct NoResult {};
 
 // A scene that the asset-loading system loaded.
-class SceneInstance {
+class LoadedScene {
 public:
-    SceneInstance() = default;
-    explicit SceneInstance(int32_t handle) : _handle(handle) {}
+    LoadedScene() = default;
+    explicit LoadedScene(int32_t handle) : _handle(handle) {}
     // The scene, or null once it is unloaded.
     Scene* GetScene() const;
     int32_t Handle() const { return _handle; }
     // Makes a scene loaded without activation live, in a later frame.
-    AsyncOperationHandle<NoResult> ActivateAsync() const;
+    Operation<NoResult> Activate() const;
 
 private:
     int32_t _handle = 0;
@@ -102,19 +100,19 @@ private:
 // A reference to an asset by its path under the asset folder, as asset
 // files write it. Its completion flag follows the last operation started
 // through the reference itself.
-class AssetReference {
+class AssetAddress {
 public:
-    AssetReference() = default;
-    explicit AssetReference(std::string path) : _path(std::move(path)) {}
+    AssetAddress() = default;
+    explicit AssetAddress(std::string path) : _path(std::move(path)) {}
 
     const std::string& AssetPath() const { return _path; }
-    bool RuntimeKeyIsValid() const { return !_path.empty(); }
+    bool IsSet() const { return !_path.empty(); }
     // Whether the operation last started through this reference has finished.
     bool IsDone() const { return _operation && _operation->done; }
 
     std::string& SerializedValue() { return _path; }
 
-    bool operator==(const AssetReference& other) const { return _path == other._path; }
+    bool operator==(const AssetAddress& other) const { return _path == other._path; }
 
 private:
     friend class AssetLoading;
@@ -122,7 +120,7 @@ private:
     std::shared_ptr<Detail::OperationState> _operation;
 };
 
-enum class LoadSceneMode : int32_t { Single = 0, Additive = 1 };
+enum class SceneLoadMode : int32_t { Replace = 0, Additive = 1 };
 
 // Runs the queued operations at the start of the next frame, the most urgent
 // (highest priority) first. While it lives it is the current system.
@@ -133,23 +131,22 @@ public:
     static AssetLoading& Require();
 
     template <class T>
-    static AsyncOperationHandle<T*> LoadAssetAsync(AssetReference& reference);
-    static AsyncOperationHandle<Asset*> LoadAssetAsync(const std::string& path);
+    static Operation<T*> LoadAsset(AssetAddress& reference);
+    static Operation<Asset*> LoadAsset(const std::string& path);
     // Loads what the reference needs (the asset and everything it names) so
     // that a later load is quick; the handle is released when done only if asked.
-    static AsyncOperationHandle<NoResult> DownloadDependenciesAsync(const AssetReference& reference,
-                                                                    bool autoReleaseHandle);
-    static AsyncOperationHandle<SceneInstance> LoadSceneAsync(AssetReference& reference,
-                                                              LoadSceneMode mode,
-                                                              bool activateOnLoad, int priority);
+    static Operation<NoResult> FetchDependencies(const AssetAddress& reference,
+                                                 bool autoReleaseHandle);
+    static Operation<LoadedScene> LoadScene(AssetAddress& reference, SceneLoadMode mode,
+                                            bool activateOnLoad, int priority);
     // Unloads a scene through the handle of its load, releasing that handle.
-    static AsyncOperationHandle<SceneInstance> UnloadSceneAsync(
-        AsyncOperationHandle<SceneInstance> loadHandle, bool autoReleaseHandle = true);
+    static Operation<LoadedScene> UnloadScene(Operation<LoadedScene> loadHandle,
+                                              bool autoReleaseHandle = true);
     // Unloads a scene by its name.
-    static AsyncOperationHandle<NoResult> UnloadSceneByNameAsync(const std::string& name);
+    static Operation<NoResult> UnloadSceneNamed(const std::string& name);
 
     template <class T>
-    static AsyncOperationHandle<T> Enqueue(std::function<T()> work, int priority = 0);
+    static Operation<T> Enqueue(std::function<T()> work, int priority = 0);
 
     void BeginFrame() override;
     size_t PendingCount() const { return _queue.size(); }
@@ -161,7 +158,7 @@ private:
         std::function<void()> run;
         std::function<void()> cancel;  // the system goes before the job ran
     };
-    static AsyncOperationHandle<Asset*> LoadAssetAsyncInto(AssetReference& reference);
+    static Operation<Asset*> LoadAssetInto(AssetAddress& reference);
 
     std::vector<Job> _queue;
     uint64_t _order = 0;
@@ -169,61 +166,61 @@ private:
 };
 
 template <class T>
-AsyncOperationHandle<T> AssetLoading::Enqueue(std::function<T()> work, int priority) {
+Operation<T> AssetLoading::Enqueue(std::function<T()> work, int priority) {
     auto state = std::make_shared<Detail::TypedOperationState<T>>();
     auto& self = Require();
     self._queue.push_back({priority, self._order++,
                            [state, work = std::move(work)] {
                                try {
                                    state->result.emplace(work());
-                                   state->status = AsyncOperationStatus::Succeeded;
+                                   state->status = OperationStatus::Succeeded;
                                } catch (const std::exception& e) {
-                                   state->status = AsyncOperationStatus::Failed;
+                                   state->status = OperationStatus::Failed;
                                    state->error = e.what();
                                }
                                state->done = true;
-                               state->completed.TrySetResult();
+                               state->completed.TryComplete();
                            },
                            [state] {
-                               state->status = AsyncOperationStatus::Failed;
+                               state->status = OperationStatus::Failed;
                                state->error = "The asset-loading system stopped";
                                state->done = true;
-                               state->completed.TrySetCanceled();
+                               state->completed.TryCancel();
                            }});
-    return AsyncOperationHandle<T>(state);
+    return Operation<T>(state);
 }
 
 template <class T>
-AsyncOperationHandle<T*> AssetLoading::LoadAssetAsync(AssetReference& reference) {
-    auto untyped = LoadAssetAsyncInto(reference);
+Operation<T*> AssetLoading::LoadAsset(AssetAddress& reference) {
+    auto untyped = LoadAssetInto(reference);
     auto typed = std::make_shared<Detail::TypedOperationState<T*>>();
     // Chained on the untyped load: finishes in the same later frame.
-    auto chain = [](AsyncOperationHandle<Asset*> from,
+    auto chain = [](Operation<Asset*> from,
                     std::shared_ptr<Detail::TypedOperationState<T*>> to) -> Task<> {
         try {
             Asset* asset = co_await from.Wait();
             T* cast = dynamic_cast<T*>(asset);
             if (!cast) {
-                throw InvalidCastException("The asset is not of the type asked for");
+                throw InvalidCast("The asset is not of the type asked for");
             }
             to->result.emplace(cast);
-            to->status = AsyncOperationStatus::Succeeded;
-        } catch (const TaskCanceledException& e) {
-            to->status = AsyncOperationStatus::Failed;
+            to->status = OperationStatus::Succeeded;
+        } catch (const FlowCancelled& e) {
+            to->status = OperationStatus::Failed;
             to->error = e.what();
             to->done = true;
-            to->completed.TrySetCanceled();
+            to->completed.TryCancel();
             co_return;
         } catch (const std::exception& e) {
-            to->status = AsyncOperationStatus::Failed;
+            to->status = OperationStatus::Failed;
             to->error = e.what();
         }
         to->done = true;
-        to->completed.TrySetResult();
+        to->completed.TryComplete();
     };
     chain(untyped, typed).Forget();
     reference._operation = typed;
-    return AsyncOperationHandle<T*>(typed);
+    return Operation<T*>(typed);
 }
 
 }  // namespace Engine

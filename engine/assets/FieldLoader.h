@@ -15,8 +15,8 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Math.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/reflection/TypeRegistry.h"
@@ -32,7 +32,7 @@ struct PendingObjectRef {
     std::string field;  // where it was written, for the message
     // Points the field at the object; false when the object lacks what the
     // field needs (a component of its type).
-    std::function<bool(GameObject& target)> assign;
+    std::function<bool(SceneObject& target)> assign;
 };
 
 struct AssetLoadContext {
@@ -215,8 +215,8 @@ private:
         pending.path = json.Text();
         pending.field = Path();
         Ref<Target>* field = &ref;
-        pending.assign = [field](GameObject& target) -> bool {
-            if constexpr (std::is_same_v<Target, GameObject>) {
+        pending.assign = [field](SceneObject& target) -> bool {
+            if constexpr (std::is_same_v<Target, SceneObject>) {
                 *field = &target;
                 return true;
             } else if constexpr (std::is_same_v<Target, Transform>) {

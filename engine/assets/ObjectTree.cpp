@@ -5,7 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/FieldLoader.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/objects/Instantiate.h"
+#include "engine/objects/Clone.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
@@ -16,8 +16,8 @@
 #include "engine/tween/IdleMotion.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace Engine {
 
@@ -46,7 +46,7 @@ class TreeBuilder {
 public:
     explicit TreeBuilder(AssetLoadContext& context) : _context(context) {}
 
-    std::unique_ptr<GameObject> Build(const JsonValue& json, const std::string& where) {
+    std::unique_ptr<SceneObject> Build(const JsonValue& json, const std::string& where) {
         if (!json.IsObject()) {
             _context.Problem(where, "expected an object");
             return nullptr;
@@ -57,7 +57,7 @@ public:
                 _context.Problem(where + "." + member.first, "unknown key");
             }
         }
-        std::unique_ptr<GameObject> object;
+        std::unique_ptr<SceneObject> object;
         if (const JsonValue* templ = json.Find("template")) {
             object = FromTemplate(*templ, where + ".template");
             if (!object) {
@@ -72,7 +72,7 @@ public:
             name = "?";
         }
         if (!object) {
-            object = GameObject::CreateDetached(name);
+            object = SceneObject::CreateDetached(name);
         } else if (!name.empty()) {
             object->SetName(name);
         }
@@ -104,13 +104,13 @@ public:
     }
 
     // Points every reference written in the tree at its object.
-    void ResolveRefs(const std::vector<GameObject*>& roots) {
+    void ResolveRefs(const std::vector<SceneObject*>& roots) {
         for (auto& pending : _context.pendingRefs) {
-            GameObject* target = nullptr;
+            SceneObject* target = nullptr;
             const std::string& path = pending.path;
             const size_t slash = path.find('/');
             const std::string head = path.substr(0, slash);
-            for (GameObject* root : roots) {
+            for (SceneObject* root : roots) {
                 if (root->Name() == head) {
                     target = slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
                     break;
@@ -128,7 +128,7 @@ public:
     }
 
 private:
-    std::unique_ptr<GameObject> FromTemplate(const JsonValue& json, const std::string& where) {
+    std::unique_ptr<SceneObject> FromTemplate(const JsonValue& json, const std::string& where) {
         if (!json.IsString()) {
             _context.Problem(where, "expected the path of a template");
             return nullptr;
@@ -144,10 +144,10 @@ private:
         return ObjectCloner::CloneDetached(templ->Prototype());
     }
 
-    void ReadPlacement(const JsonValue& json, GameObject& object, const std::string& where) {
+    void ReadPlacement(const JsonValue& json, SceneObject& object, const std::string& where) {
         Placement placement;
         Transform& t = *object.GetTransform();
-        placement.active = object.ActiveSelf();
+        placement.active = object.IsActive();
         placement.position = t.LocalPosition();
         placement.rotation = t.LocalRotation();
         placement.scale = t.LocalScale();
@@ -174,7 +174,7 @@ private:
         t.SetLocalScale(placement.scale);
     }
 
-    void AddComponent(const JsonValue& json, GameObject& object, const std::string& where) {
+    void AddComponent(const JsonValue& json, SceneObject& object, const std::string& where) {
         if (!json.IsObject()) {
             _context.Problem(where, "expected an object");
             return;
@@ -235,7 +235,7 @@ void SceneAsset::LoadContent(const JsonValue& document, AssetLoadContext& contex
         return;
     }
     TreeBuilder builder(context);
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     for (size_t i = 0; i < objects->Items().size(); ++i) {
         auto root = builder.Build(objects->Items()[i], "objects[" + std::to_string(i) + "]");
         if (root) {
@@ -246,9 +246,9 @@ void SceneAsset::LoadContent(const JsonValue& document, AssetLoadContext& contex
     builder.ResolveRefs(roots);
 }
 
-Scene* SceneAsset::Instantiate(World& world, bool activate) const {
+Scene* SceneAsset::Clone(World& world, bool activate) const {
     Scene* scene = world.CreateScene(Name(), AssetPath(), false);
-    std::vector<const GameObject*> originals;
+    std::vector<const SceneObject*> originals;
     for (const auto& root : _roots) {
         originals.push_back(root.get());
     }
@@ -265,28 +265,28 @@ void RegisterEngineTypes() {
     Register<Template, Asset>("Template");
     Register<SceneAsset, Asset>("Scene");
     Register<Material, Asset>("Material");
-    Register<MeshRenderer, Component>("MeshRenderer");
+    Register<MeshVisual, Component>("MeshVisual");
     Register<Camera, Component>("Camera");
     Register<DirectionalLight, Component>("DirectionalLight");
     Register<IdleMotion, Component>("IdleMotion");
     Register<Animator, Component>("Animator");
     Register<WalkCycle, Component>("WalkCycle");
-    Register<AudioSource, Component>("AudioSource");
-    Register<NavMeshSurface, Component>("NavMeshSurface");
-    Register<NavMeshObstacle, Component>("NavMeshObstacle");
+    Register<SoundSource, Component>("SoundSource");
+    Register<NavigationSurface, Component>("NavigationSurface");
+    Register<NavigationObstacle, Component>("NavigationObstacle");
     Register<NavMeshAgent, Component>("NavMeshAgent");
-    Register<BoxCollider, Component>("BoxCollider");
-    Register<SphereCollider, Component>("SphereCollider");
-    Register<CapsuleCollider, Component>("CapsuleCollider");
-    Register<RectTransform, Component>("RectTransform");
+    Register<BoxVolume, Component>("BoxVolume");
+    Register<SphereVolume, Component>("SphereVolume");
+    Register<CapsuleVolume, Component>("CapsuleVolume");
+    Register<UiRect, Component>("UiRect");
     Register<Canvas, Component>("Canvas");
     Register<CanvasGroup, Component>("CanvasGroup");
     Register<InputBlocker, Component>("InputBlocker");
-    Register<Graphic, Component>("Graphic");
+    Register<UiVisual, Component>("UiVisual");
     Register<Button, Component>("Button");
     Register<Image, Component>("Image");
     Register<Text, Component>("Text");
-    Register<Shadow, Component>("Shadow");
+    Register<TextShadow, Component>("TextShadow");
     Register<SafeAreaFitter, Component>("SafeAreaFitter");
 }
 

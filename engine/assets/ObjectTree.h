@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 
 namespace Engine {
 
@@ -12,11 +12,11 @@ class Scene;
 class World;
 
 // A template of objects ("Template" files): one prototype tree, never live;
-// Instantiate copies it into a scene.
+// Clone copies it into a scene.
 class Template : public Asset {
 public:
-    const GameObject& Prototype() const { return *_root; }
-    GameObject& Prototype() { return *_root; }
+    const SceneObject& Prototype() const { return *_root; }
+    SceneObject& Prototype() { return *_root; }
 
     template <class V>
     void Reflect(V&) {}
@@ -25,18 +25,18 @@ protected:
     void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
 
 private:
-    std::unique_ptr<GameObject> _root;
+    std::unique_ptr<SceneObject> _root;
 };
 
 // A scene file ("Scene" files): the prototypes of its root objects. Loading
 // the scene copies them into a new scene of the world.
 class SceneAsset : public Asset {
 public:
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
+    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
 
     // A new scene holding copies of the roots; live (its objects awake) when
     // `activate`, else dormant until the world activates it.
-    Scene* Instantiate(World& world, bool activate) const;
+    Scene* Clone(World& world, bool activate) const;
 
     template <class V>
     void Reflect(V&) {}
@@ -45,7 +45,7 @@ protected:
     void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
 
 private:
-    std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<std::unique_ptr<SceneObject>> _roots;
 };
 
 // Registers the engine's own asset and component types. Call once at start.

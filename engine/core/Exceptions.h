@@ -28,27 +28,20 @@ private:
         const char* KindName() const noexcept override { return #Name; } \
     }
 
-ENGINE_EXCEPTION_KIND(NullReferenceException, Exception,
-                      "Object reference not set to an instance of an object.");
-ENGINE_EXCEPTION_KIND(OperationCanceledException, Exception, "The operation was canceled.");
-ENGINE_EXCEPTION_KIND(InvalidOperationException, Exception,
-                      "Operation is not valid due to the current state of the object.");
-ENGINE_EXCEPTION_KIND(ArgumentException, Exception,
-                      "Value does not fall within the expected range.");
-ENGINE_EXCEPTION_KIND(ArgumentOutOfRangeException, ArgumentException,
-                      "Specified argument was out of the range of valid values.");
-ENGINE_EXCEPTION_KIND(IndexOutOfRangeException, Exception,
-                      "Index was outside the bounds of the array.");
-ENGINE_EXCEPTION_KIND(InvalidCastException, Exception, "Specified cast is not valid.");
-ENGINE_EXCEPTION_KIND(KeyNotFoundException, Exception,
-                      "The given key was not present in the dictionary.");
-ENGINE_EXCEPTION_KIND(NotImplementedException, Exception,
-                      "The method or operation is not implemented.");
+ENGINE_EXCEPTION_KIND(NullReference, Exception, "A required value is missing.");
+ENGINE_EXCEPTION_KIND(OperationCancelled, Exception, "The operation was cancelled.");
+ENGINE_EXCEPTION_KIND(InvalidOperation, Exception, "Not possible in the present state.");
+ENGINE_EXCEPTION_KIND(BadArgument, Exception, "An argument is not acceptable.");
+ENGINE_EXCEPTION_KIND(ArgumentOutOfRange, BadArgument, "An argument is out of its range.");
+ENGINE_EXCEPTION_KIND(IndexOutOfRange, Exception, "An index is out of range.");
+ENGINE_EXCEPTION_KIND(InvalidCast, Exception, "The object is not of the kind asked for.");
+ENGINE_EXCEPTION_KIND(KeyNotFound, Exception, "No entry has that key.");
+ENGINE_EXCEPTION_KIND(NotImplemented, Exception, "This is not implemented.");
 // Text that is not in the shape expected of it (JSON, asset files, saves).
-ENGINE_EXCEPTION_KIND(FormatException, Exception, "The input is not in a correct format.");
+ENGINE_EXCEPTION_KIND(BadFormat, Exception, "The text is not in the expected form.");
 // Raised into flows whose wait can never finish (the scheduler or the
 // completion source went away). A forgotten flow that ends this way is quiet.
-ENGINE_EXCEPTION_KIND(TaskCanceledException, OperationCanceledException, "A task was canceled.");
+ENGINE_EXCEPTION_KIND(FlowCancelled, OperationCancelled, "The flow was cancelled.");
 
 #undef ENGINE_EXCEPTION_KIND
 

@@ -61,16 +61,16 @@ void FrameLoop::Frame(float unscaledDelta) {
     Clock::Advance(unscaledDelta);
     EachSystem([](IFrameSystem& s) { s.BeginFrame(); });
     EachSystem([](IFrameSystem& s) { s.StartPending(); });
-    const int steps = Clock::TakeFixedSteps();
+    const int steps = Clock::TakePhysicsSteps();
     for (int i = 0; i < steps; ++i) {
-        Clock::SetInFixedStep(true);
+        Clock::SetInPhysicsStep(true);
         EachSystem([](IFrameSystem& s) { s.FixedStep(); });
-        Clock::SetInFixedStep(false);
+        Clock::SetInPhysicsStep(false);
     }
-    EachSystem([](IFrameSystem& s) { s.Update(); });
+    EachSystem([](IFrameSystem& s) { s.OnFrame(); });
     _scheduler->ResumeDue();
     EachSystem([](IFrameSystem& s) { s.Tweens(); });
-    EachSystem([](IFrameSystem& s) { s.LateUpdate(); });
+    EachSystem([](IFrameSystem& s) { s.OnLateFrame(); });
     EachSystem([](IFrameSystem& s) { s.Render(); });
     EachSystem([](IFrameSystem& s) { s.EndOfFrame(); });
     FrameEnded.Raise();

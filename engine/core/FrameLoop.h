@@ -12,17 +12,17 @@ class Scheduler;
 
 // A part of the engine that takes its turn in each frame. The frame runs
 // the phases in this order: BeginFrame (input), StartPending, FixedStep (as
-// many as game time owes), Update, the scheduler's resumes, Tweens,
-// LateUpdate, Render, EndOfFrame (deferred destruction).
+// many as game time owes), OnFrame, the scheduler's resumes, Tweens,
+// OnLateFrame, Render, EndOfFrame (deferred destruction).
 class IFrameSystem {
 public:
     virtual ~IFrameSystem() = default;
     virtual void BeginFrame() {}
     virtual void StartPending() {}
     virtual void FixedStep() {}
-    virtual void Update() {}
+    virtual void OnFrame() {}
     virtual void Tweens() {}
-    virtual void LateUpdate() {}
+    virtual void OnLateFrame() {}
     virtual void Render() {}
     virtual void EndOfFrame() {}
     virtual void ApplicationPause(bool /*paused*/) {}

@@ -38,7 +38,7 @@ uint32_t Rotl(uint32_t x, int k) {
 
 }  // namespace
 
-void Random::InitState(uint64_t seed) {
+void Random::Seed(uint64_t seed) {
     State() = Seeded(seed);
 }
 
@@ -55,16 +55,16 @@ uint32_t Random::NextUInt() {
     return result;
 }
 
-float Random::Value() {
+float Random::Unit() {
     // The top 24 bits fill a float's mantissa exactly: [0, 1) with no rounding up to 1.
     return static_cast<float>(NextUInt() >> 8) * (1.0f / 16777216.0f);
 }
 
-float Random::Range(float min, float max) {
+float Random::Between(float min, float max) {
     return min + (max - min) * (static_cast<float>(NextUInt() >> 8) * (1.0f / 16777215.0f));
 }
 
-int32_t Random::Range(int32_t min, int32_t maxExclusive) {
+int32_t Random::Between(int32_t min, int32_t maxExclusive) {
     if (maxExclusive <= min) {
         return min;
     }

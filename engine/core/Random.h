@@ -8,14 +8,14 @@ namespace Engine {
 // conversions, so a seed gives the same sequence on every compiler and library.
 class Random {
 public:
-    static void InitState(uint64_t seed);
+    static void Seed(uint64_t seed);
     static uint32_t NextUInt();
     // Uniform in [0, 1).
-    static float Value();
+    static float Unit();
     // Uniform in [min, max]; max may be below min.
-    static float Range(float min, float max);
+    static float Between(float min, float max);
     // Uniform in [min, maxExclusive); returns min when the range is empty.
-    static int32_t Range(int32_t min, int32_t maxExclusive);
+    static int32_t Between(int32_t min, int32_t maxExclusive);
 };
 
 }  // namespace Engine

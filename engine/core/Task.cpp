@@ -12,7 +12,7 @@ namespace Detail {
 void ReportUnobservedFailure(const std::exception_ptr& failure) noexcept {
     try {
         std::rethrow_exception(failure);
-    } catch (const TaskCanceledException&) {
+    } catch (const FlowCancelled&) {
         // A flow cut short by shutdown or by its source going away: not a fault.
     } catch (const std::exception& e) {
         Log::Error("Unobserved task failure: " + ExceptionText(e));
@@ -22,7 +22,7 @@ void ReportUnobservedFailure(const std::exception_ptr& failure) noexcept {
 }
 
 void DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
-    const double due = Time::TimeSinceStartAsDouble() + milliseconds / 1000.0;
+    const double due = Time::SinceStartPrecise() + milliseconds / 1000.0;
     Scheduler::Require().AddDelay(due, {handle, &failure});
 }
 
@@ -47,7 +47,7 @@ Scheduler* Scheduler::Current() noexcept {
 
 Scheduler& Scheduler::Require() {
     if (!g_current) {
-        throw InvalidOperationException("No scheduler is running");
+        throw InvalidOperation("No scheduler is running");
     }
     return *g_current;
 }
@@ -74,7 +74,7 @@ size_t Scheduler::PendingCount() const noexcept {
 }
 
 void Scheduler::ResumeDue() {
-    const double now = Time::TimeSinceStartAsDouble();
+    const double now = Time::SinceStartPrecise();
     // Only flows that waited before this point resume this frame; those that
     // wait again while resuming (after a delay, or a frame) go to the next one.
     _resuming.swap(_nextFrame);
@@ -131,7 +131,7 @@ void Scheduler::CancelAll() {
         _nextFrame.clear();
         _conditions.clear();
         for (auto& wait : waits) {
-            *wait.failure = std::make_exception_ptr(TaskCanceledException());
+            *wait.failure = std::make_exception_ptr(FlowCancelled());
             wait.handle.resume();
         }
     }

@@ -111,7 +111,7 @@ public:
     // The result of a completed flow; rethrows its failure.
     decltype(auto) Result() {
         if (!IsCompleted()) {
-            throw InvalidOperationException("The task has not completed");
+            throw InvalidOperation("The task has not completed");
         }
         return Take(_handle);
     }
@@ -124,7 +124,7 @@ public:
         }
         decltype(auto) await_resume() const {
             if (!handle) {
-                throw InvalidOperationException("An empty task was awaited");
+                throw InvalidOperation("An empty task was awaited");
             }
             return Take(handle);
         }
@@ -176,7 +176,7 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 // Resumes the flows that wait on game time, on the next frame or on a
 // condition. The frame loop calls ResumeDue() once a frame; nothing runs on
 // another thread. While it lives it is the current scheduler. Destroying it
-// resumes every waiting flow with TaskCanceledException, so their frames
+// resumes every waiting flow with FlowCancelled, so their frames
 // unwind and free themselves.
 class Scheduler {
 public:
@@ -186,7 +186,7 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     static Scheduler* Current() noexcept;
-    // The current scheduler, or InvalidOperationException.
+    // The current scheduler, or InvalidOperation.
     static Scheduler& Require();
 
     // Resumes due delays, then flows waiting for this frame, then the
@@ -235,7 +235,7 @@ struct SchedulerAwaiterBase {
     std::exception_ptr failure;
     bool ReadyBecauseShuttingDown() {
         if (Scheduler::Require().ShuttingDown()) {
-            failure = std::make_exception_ptr(TaskCanceledException());
+            failure = std::make_exception_ptr(FlowCancelled());
             return true;
         }
         return false;
@@ -321,23 +321,19 @@ public:
 
     template <class U = T>
     requires std::is_void_v<U>
-    bool TrySetResult() { return Finish(Value{}, nullptr); }
+    bool TryComplete() { return Finish(Value{}, nullptr); }
     template <class U = T>
-    requires(!std::is_void_v<U>) bool TrySetResult(U result) {
+    requires(!std::is_void_v<U>) bool TryComplete(U result) {
         return Finish(Value(std::move(result)), nullptr);
     }
     template <class... A>
-    void SetResult(A&&... result) {
-        if (!TrySetResult(std::forward<A>(result)...)) {
-            throw InvalidOperationException("The completion source is already completed");
+    void Complete(A&&... result) {
+        if (!TryComplete(std::forward<A>(result)...)) {
+            throw InvalidOperation("The completion source is already completed");
         }
     }
-    bool TrySetException(std::exception_ptr failure) {
-        return Finish(std::nullopt, std::move(failure));
-    }
-    bool TrySetCanceled() {
-        return TrySetException(std::make_exception_ptr(TaskCanceledException()));
-    }
+    bool TryFail(std::exception_ptr failure) { return Finish(std::nullopt, std::move(failure)); }
+    bool TryCancel() { return TryFail(std::make_exception_ptr(FlowCancelled())); }
 
     struct Awaiter {
         std::shared_ptr<State> state;
@@ -357,7 +353,7 @@ public:
 
     Awaiter operator co_await() const {
         if (!_state) {
-            throw InvalidOperationException("A moved-from completion source was awaited");
+            throw InvalidOperation("A moved-from completion source was awaited");
         }
         return Awaiter{_state};
     }
@@ -382,7 +378,7 @@ private:
 
     void CancelWaiters() {
         if (_state && !_state->done && !_state->waiters.empty()) {
-            TrySetCanceled();
+            TryCancel();
         }
     }
 

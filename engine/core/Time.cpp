@@ -24,29 +24,29 @@ ClockState& State() {
 
 }  // namespace
 
-float Time::DeltaTime() {
+float Time::Delta() {
     const auto& s = State();
-    return s.inFixedStep ? kFixedDeltaTime : s.deltaTime;
+    return s.inFixedStep ? kPhysicsStep : s.deltaTime;
 }
-float Time::UnscaledDeltaTime() {
+float Time::RealDelta() {
     return State().unscaledDeltaTime;
 }
-double Time::TimeSinceStartAsDouble() {
+double Time::SinceStartPrecise() {
     return State().time;
 }
-double Time::UnscaledTimeSinceStart() {
+double Time::RealSinceStart() {
     return State().unscaledTime;
 }
-float Time::TimeScale() {
+float Time::Scale() {
     return State().timeScale;
 }
-void Time::SetTimeScale(float scale) {
+void Time::SetScale(float scale) {
     State().timeScale = scale > 0.0f ? scale : 0.0f;
 }
-int64_t Time::FrameCount() {
+int64_t Time::Frame() {
     return State().frameCount;
 }
-bool Time::InFixedStep() {
+bool Time::InPhysicsStep() {
     return State().inFixedStep;
 }
 
@@ -64,24 +64,23 @@ void Clock::Advance(float unscaledDelta) {
     ++s.frameCount;
 }
 
-int Clock::TakeFixedSteps(int maxSteps) {
+int Clock::TakePhysicsSteps(int maxSteps) {
     auto& s = State();
     // A little slack so that 0.02 + 0.02 + ... does not lose a step to rounding.
     constexpr double kSlack = 1e-9;
     int steps = 0;
-    while (s.fixedAccumulator + kSlack >= Time::kFixedDeltaTime && steps < maxSteps) {
-        s.fixedAccumulator -= Time::kFixedDeltaTime;
+    while (s.fixedAccumulator + kSlack >= Time::kPhysicsStep && steps < maxSteps) {
+        s.fixedAccumulator -= Time::kPhysicsStep;
         ++steps;
     }
     if (steps == maxSteps) {
-        s.fixedAccumulator =
-            std::min(s.fixedAccumulator, static_cast<double>(Time::kFixedDeltaTime));
+        s.fixedAccumulator = std::min(s.fixedAccumulator, static_cast<double>(Time::kPhysicsStep));
     }
     s.fixedAccumulator = std::max(s.fixedAccumulator, 0.0);
     return steps;
 }
 
-void Clock::SetInFixedStep(bool inStep) {
+void Clock::SetInPhysicsStep(bool inStep) {
     State().inFixedStep = inStep;
 }
 

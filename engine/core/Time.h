@@ -8,21 +8,21 @@ namespace Engine {
 // the clock moves it, one frame at a time, so tests and bots drive it exactly.
 class Time {
 public:
-    static constexpr float kFixedDeltaTime = 0.02f;
+    static constexpr float kPhysicsStep = 0.02f;
 
     // Scaled frame delta; inside a physics step it reads the fixed step.
-    static float DeltaTime();
-    static float UnscaledDeltaTime();
-    static float FixedDeltaTime() { return kFixedDeltaTime; }
+    static float Delta();
+    static float RealDelta();
+    static float PhysicsStep() { return kPhysicsStep; }
     // Scaled time since the clock started, as of the current frame.
-    static float TimeSinceStart() { return static_cast<float>(TimeSinceStartAsDouble()); }
-    static double TimeSinceStartAsDouble();
-    static double UnscaledTimeSinceStart();
-    static float TimeScale();
+    static float SinceStart() { return static_cast<float>(SinceStartPrecise()); }
+    static double SinceStartPrecise();
+    static double RealSinceStart();
+    static float Scale();
     // Negative scales are taken as 0.
-    static void SetTimeScale(float scale);
-    static int64_t FrameCount();
-    static bool InFixedStep();
+    static void SetScale(float scale);
+    static int64_t Frame();
+    static bool InPhysicsStep();
 };
 
 // The one thing that moves game time.
@@ -34,8 +34,8 @@ public:
     static void Advance(float unscaledDelta);
     // Fixed steps owed since the last call, at most `maxSteps`; the excess is dropped
     // so that a long stall does not turn into a burst of physics.
-    static int TakeFixedSteps(int maxSteps = 8);
-    static void SetInFixedStep(bool inStep);
+    static int TakePhysicsSteps(int maxSteps = 8);
+    static void SetInPhysicsStep(bool inStep);
 };
 
 }  // namespace Engine

@@ -17,7 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderComponents.h"
@@ -82,7 +82,7 @@ struct Navigation::Impl {
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
     float extents[3] = {2.0f, 4.0f, 2.0f};
-    std::vector<NavMeshObstacle*> obstacles;
+    std::vector<NavigationObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
     bool pending = false;
 
@@ -104,7 +104,7 @@ struct Navigation::Impl {
         for (NavMeshAgent* a : agents) {
             a->_index = -1;
         }
-        for (NavMeshObstacle* o : obstacles) {
+        for (NavigationObstacle* o : obstacles) {
             o->_ref = 0;
         }
     }
@@ -122,11 +122,11 @@ struct Navigation::Impl {
         return true;
     }
 
-    void AddObstacle(NavMeshObstacle* o) {
+    void AddObstacle(NavigationObstacle* o) {
         if (!tileCache || o->_ref || !o->carving) {
             return;
         }
-        const Matrix4 m = o->GetTransform()->LocalToWorldMatrix();
+        const Matrix4 m = o->GetTransform()->WorldMatrix();
         Vector3 lo(1e30f), hi(-1e30f);
         for (int i = 0; i < 8; ++i) {
             const Vector3 corner =
@@ -146,7 +146,7 @@ struct Navigation::Impl {
         }
     }
 
-    void RemoveObstacle(NavMeshObstacle* o) {
+    void RemoveObstacle(NavigationObstacle* o) {
         if (tileCache && o->_ref) {
             tileCache->removeObstacle(o->_ref);
             pending = true;
@@ -215,8 +215,8 @@ bool Navigation::NearestPoint(const Vector3& point, Vector3& onMesh, float reach
     return _impl->Nearest(point, ref, onMesh, reach);
 }
 
-bool Navigation::CalculatePath(const Vector3& from, const Vector3& to,
-                               std::vector<Vector3>& corners) const {
+bool Navigation::FindPath(const Vector3& from, const Vector3& to,
+                          std::vector<Vector3>& corners) const {
     corners.clear();
     dtPolyRef start = 0, end = 0;
     Vector3 a, b;
@@ -238,8 +238,8 @@ bool Navigation::CalculatePath(const Vector3& from, const Vector3& to,
     return !corners.empty();
 }
 
-void Navigation::Update() {
-    Step(Time::DeltaTime());
+void Navigation::OnFrame() {
+    Step(Time::Delta());
 }
 
 void Navigation::Step(float deltaTime) {
@@ -261,9 +261,9 @@ void Navigation::Step(float deltaTime) {
         }
         dtCrowdAgent* agent = d.crowd->getEditableAgent(a->_index);
         agent->params.maxSpeed = a->speed;
-        if (a->isStopped != a->_stoppedApplied) {
-            a->_stoppedApplied = a->isStopped;
-            if (a->isStopped) {
+        if (a->stopped != a->_stoppedApplied) {
+            a->_stoppedApplied = a->stopped;
+            if (a->stopped) {
                 d.crowd->resetMoveTarget(a->_index);
             } else if (a->_hasDestination) {
                 a->SetDestination(a->_destination);
@@ -279,14 +279,14 @@ void Navigation::Step(float deltaTime) {
         Transform* t = a->GetTransform();
         t->SetPosition(V(agent->npos));
         const Vector3 velocity = V(agent->vel);
-        if (a->updateRotation && glm::length(Vector2(velocity.x, velocity.z)) > 0.05f) {
+        if (a->turns && glm::length(Vector2(velocity.x, velocity.z)) > 0.05f) {
             const float yaw = glm::degrees(std::atan2(velocity.x, velocity.z));
             t->SetRotation(QuaternionFromEuler(Vector3(0, yaw, 0)));
         }
     }
 }
 
-bool NavMeshSurface::Build() {
+bool NavigationSurface::Build() {
     Navigation* nav = Navigation::Current();
     if (!nav) {
         Log::Error("No navigation is running: the surface is not built", this);
@@ -299,12 +299,12 @@ bool NavMeshSurface::Build() {
     // obstacles' own meshes carve instead.
     std::vector<float> verts;
     std::vector<int> tris;
-    for (MeshRenderer* r : GetGameObject()->GetComponentsInChildren<MeshRenderer>()) {
-        if (r->GetComponent<NavMeshObstacle>()) {
+    for (MeshVisual* r : Owner()->FindAllInTree<MeshVisual>()) {
+        if (r->GetComponent<NavigationObstacle>()) {
             continue;
         }
         const Mesh* mesh = r->GetMesh();
-        const Matrix4 m = r->GetTransform()->LocalToWorldMatrix();
+        const Matrix4 m = r->GetTransform()->WorldMatrix();
         const int base = static_cast<int>(verts.size() / 3);
         for (const auto& v : mesh->vertices) {
             const Vector3 w(m * Vector4(v.position, 1.0f));
@@ -473,7 +473,7 @@ bool NavMeshSurface::Build() {
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 1;
     d.crowd->setObstacleAvoidanceParams(0, &avoidance);
-    for (NavMeshObstacle* o : d.obstacles) {
+    for (NavigationObstacle* o : d.obstacles) {
         d.AddObstacle(o);
     }
     // Carve them in before anyone walks.
@@ -488,30 +488,30 @@ bool NavMeshSurface::Build() {
     return true;
 }
 
-void NavMeshSurface::OnDestroy() {
+void NavigationSurface::OnDestroyed() {
     if (Navigation* nav = Navigation::Current()) {
         nav->_impl->Release();
     }
 }
 
-void NavMeshObstacle::SetCarving(bool on) {
+void NavigationObstacle::SetCarving(bool on) {
     if (carving == on) {
         return;
     }
     carving = on;
-    if (Navigation* nav = Navigation::Current(); nav && IsActiveAndEnabled()) {
+    if (Navigation* nav = Navigation::Current(); nav && IsRunning()) {
         on ? nav->_impl->AddObstacle(this) : nav->_impl->RemoveObstacle(this);
     }
 }
 
-void NavMeshObstacle::OnEnable() {
+void NavigationObstacle::OnActivate() {
     if (Navigation* nav = Navigation::Current()) {
         nav->_impl->obstacles.push_back(this);
         nav->_impl->AddObstacle(this);
     }
 }
 
-void NavMeshObstacle::OnDisable() {
+void NavigationObstacle::OnDeactivate() {
     if (Navigation* nav = Navigation::Current()) {
         auto& list = nav->_impl->obstacles;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -519,19 +519,19 @@ void NavMeshObstacle::OnDisable() {
     }
 }
 
-void NavMeshAgent::OnEnable() {
+void NavMeshAgent::OnActivate() {
     if (Navigation* nav = Navigation::Current()) {
         nav->_impl->agents.push_back(this);
     }
 }
 
-void NavMeshAgent::Start() {
+void NavMeshAgent::OnStart() {
     if (Navigation* nav = Navigation::Current()) {
         nav->_impl->AddAgent(this);
     }
 }
 
-void NavMeshAgent::OnDisable() {
+void NavMeshAgent::OnDeactivate() {
     if (Navigation* nav = Navigation::Current()) {
         auto& list = nav->_impl->agents;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -551,13 +551,13 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     }
     _destination = on;
     _hasDestination = true;
-    if (!isStopped) {
+    if (!stopped) {
         nav->_impl->crowd->requestMoveTarget(_index, ref, &on.x);
     }
     return true;
 }
 
-float NavMeshAgent::RemainingDistance() const {
+float NavMeshAgent::DistanceLeft() const {
     if (!_hasDestination) {
         return 0.0f;
     }

@@ -10,12 +10,12 @@
 namespace Engine {
 
 class NavMeshAgent;
-class NavMeshObstacle;
+class NavigationObstacle;
 
 // The walkable surface of the objects under it (their meshes), built with
 // Recast when it starts, into tiles whose obstacles can carve and stop
 // carving at run time.
-class NavMeshSurface : public Component {
+class NavigationSurface : public Component {
 public:
     float agentRadius = 0.4f;
     float agentHeight = 1.8f;
@@ -40,13 +40,13 @@ public:
     bool Build();
 
 protected:
-    void Start() override { Build(); }
-    void OnDestroy() override;
+    void OnStart() override { Build(); }
+    void OnDestroyed() override;
 };
 
 // A box that carves a hole into the walkable surface while carving is on
 // (a closed bridge's barrier).
-class NavMeshObstacle : public Component {
+class NavigationObstacle : public Component {
 public:
     Vector3 center{0.0f};
     Vector3 size{1.0f};
@@ -63,8 +63,8 @@ public:
     bool Carving() const { return carving; }
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     friend class Navigation;
@@ -79,8 +79,8 @@ public:
     float acceleration = 20.0f;
     float radius = 0.4f;
     float height = 1.8f;
-    bool updateRotation = true;  // turns towards where it walks
-    bool isStopped = false;
+    bool turns = true;  // turns towards where it walks
+    bool stopped = false;
 
     template <class V>
     void Reflect(V& v) {
@@ -88,25 +88,25 @@ public:
         v.Field("acceleration", acceleration);
         v.Field("radius", radius);
         v.Field("height", height);
-        v.Field("updateRotation", updateRotation);
+        v.Field("turns", turns);
     }
 
     // False when no point of the surface is near the destination.
     bool SetDestination(const Vector3& target);
     const Vector3& Destination() const { return _destination; }
     bool HasDestination() const { return _hasDestination; }
-    float RemainingDistance() const;
+    float DistanceLeft() const;
     Vector3 Velocity() const;
     void SetVelocity(const Vector3& velocity);
     // Moves by the displacement along the surface; never leaves it, and the
     // height follows the surface.
     void Move(const Vector3& displacement);
-    bool IsOnNavMesh() const { return _index >= 0; }
+    bool IsOnMesh() const { return _index >= 0; }
 
 protected:
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnStart() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     friend class Navigation;
@@ -128,7 +128,7 @@ public:
 
     static Navigation* Current() noexcept;
 
-    void Update() override;
+    void OnFrame() override;
     // Moves the agents by `deltaTime` and applies obstacle changes.
     void Step(float deltaTime);
 
@@ -136,15 +136,15 @@ public:
     // The nearest point of the surface within `reach`, or false.
     bool NearestPoint(const Vector3& point, Vector3& onMesh, float reach = 2.0f) const;
     // The corners of the shortest path; false when the end cannot be reached.
-    bool CalculatePath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
+    bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
     // Whether obstacle changes are still waiting to be carved.
     bool ObstaclesPending() const;
 
     struct Impl;
 
 private:
-    friend class NavMeshSurface;
-    friend class NavMeshObstacle;
+    friend class NavigationSurface;
+    friend class NavigationObstacle;
     friend class NavMeshAgent;
     std::unique_ptr<Impl> _impl;
     Navigation* _previous = nullptr;

@@ -6,7 +6,7 @@
 namespace Engine {
 
 Transform* Component::GetTransform() const {
-    return _gameObject ? _gameObject->GetTransform() : nullptr;
+    return _owner ? _owner->GetTransform() : nullptr;
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -14,24 +14,24 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     _enabled = enabled;
-    if (World* world = World::Current(); world && _gameObject) {
+    if (World* world = World::Current(); world && _owner) {
         world->SyncComponent(this);
     }
 }
 
 std::string Component::LogContextName() const {
-    return _gameObject ? _gameObject->Path() : Name();
+    return _owner ? _owner->Path() : Name();
 }
 
-void Component::DestroyNow() {
+void Component::DestroySelf() {
     if (World* world = World::Current()) {
         world->DestroyComponent(this);
         return;
     }
     MarkDestroyed();
-    if (_gameObject) {
-        _gameObject->ComponentsChanged();
-        auto& list = _gameObject->_components;
+    if (_owner) {
+        _owner->ComponentsChanged();
+        auto& list = _owner->_components;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->get() == this) {
                 list.erase(it);  // deletes this: nothing may follow

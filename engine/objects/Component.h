@@ -6,27 +6,27 @@
 
 namespace Engine {
 
-class Collider;
-class GameObject;
+class Volume;
+class SceneObject;
 class Transform;
 class World;
 
 // A behaviour attached to a scene object. The engine calls the lifecycle
-// hooks in this order: Awake (created, once its object is active),
-// OnEnable / OnDisable, Start (before its first frame), FixedUpdate (every
-// physics step), Update (every frame), LateUpdate (after the frame's
-// updates), OnApplicationPause, OnApplicationQuit, OnDestroy.
+// hooks in this order: OnCreate (created, once its object is active),
+// OnActivate / OnDeactivate, OnStart (before its first frame), OnPhysicsStep (every
+// physics step), OnFrame (every frame), OnLateFrame (after the frame's
+// updates), OnPause, OnQuit, OnDestroyed.
 class Component : public Object {
 public:
     Component() = default;
 
-    GameObject* GetGameObject() const { return _gameObject; }
+    SceneObject* Owner() const { return _owner; }
     Transform* GetTransform() const;
 
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in a live scene.
-    bool IsActiveAndEnabled() const { return _running; }
+    bool IsRunning() const { return _running; }
 
     template <class T>
     T* GetComponent() const;
@@ -35,41 +35,41 @@ public:
 
     // What the interface's walks over every object ask of each component,
     // answered without a cast.
-    enum class UiRole : uint8_t { None, Rect, Canvas, Group, Graphic };
+    enum class UiRole : uint8_t { None, Rect, Canvas, Group, UiVisual };
     UiRole GetUiRole() const { return _uiRole; }
 
 protected:
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
-    virtual void Start() {}
-    virtual void FixedUpdate() {}
-    // Another object's collider began or stopped touching one of this
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    // Another object's volume began or stopped touching one of this
     // object's, at least one of them a trigger. `other` is null when it went
     // away while the triggers were being reported.
-    virtual void OnTriggerEnter(Collider* /*other*/) {}
-    virtual void OnTriggerExit(Collider* /*other*/) {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnApplicationPause(bool /*paused*/) {}
-    virtual void OnApplicationQuit() {}
-    virtual void OnDestroy() {}
+    virtual void OnTriggerEntered(Volume* /*other*/) {}
+    virtual void OnTriggerLeft(Volume* /*other*/) {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnQuit() {}
+    virtual void OnDestroyed() {}
 
-    void DestroyNow() override;
+    void DestroySelf() override;
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class ObjectCloner;
     friend class PhysicsWorld;
     friend class World;
 
-    GameObject* _gameObject = nullptr;
+    SceneObject* _owner = nullptr;
     int32_t _runIndex = -1;  // place in the world's running list
     bool _enabled = true;
-    bool _awoken = false;
+    bool _created = false;
     bool _started = false;
     bool _startQueued = false;
-    bool _running = false;  // OnEnable sent and OnDisable not yet
+    bool _running = false;  // OnActivate sent and OnDeactivate not yet
 
 protected:
     UiRole _uiRole = UiRole::None;  // set once by the interface's component kinds
@@ -77,5 +77,5 @@ protected:
 
 }  // namespace Engine
 
-// Component::GetComponent is defined there, once GameObject is complete.
-#include "engine/objects/GameObject.h"
+// Component::GetComponent is defined there, once SceneObject is complete.
+#include "engine/objects/SceneObject.h"

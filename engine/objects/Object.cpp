@@ -12,7 +12,7 @@ Object::Object() : Object(std::string()) {}
 
 Object::Object(std::string name)
     : _name(std::move(name)),
-      _instanceId(g_nextInstanceId++),
+      _serialNumber(g_nextInstanceId++),
       _cell(new Detail::LifeCell{this, 0, true}) {}
 
 Object::~Object() {
@@ -30,13 +30,13 @@ void Object::Destroy(Object* object, float delaySeconds) {
     if (World* world = World::Current()) {
         world->ScheduleDestroy(object, delaySeconds);
     } else {
-        object->DestroyNow();
+        object->DestroySelf();
     }
 }
 
-void Object::DestroyImmediate(Object* object) {
+void Object::DestroyNow(Object* object) {
     if (!IsGone(object)) {
-        object->DestroyNow();
+        object->DestroySelf();
     }
 }
 

@@ -30,7 +30,7 @@ public:
 
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
-    uint64_t InstanceId() const { return _instanceId; }
+    uint64_t SerialNumber() const { return _serialNumber; }
     // Destroyed objects read as gone through every Ref at once, even while
     // their memory is still being taken down.
     bool IsDestroyed() const { return _cell->object == nullptr; }
@@ -41,18 +41,18 @@ public:
     // `delaySeconds` of game time from now (counted at the ends of frames).
     static void Destroy(Object* object, float delaySeconds = 0.0f);
     // Destroys it now.
-    static void DestroyImmediate(Object* object);
+    static void DestroyNow(Object* object);
 
     Detail::LifeCell* Cell() const { return _cell; }
 
 protected:
     // Called by Destroy; the default does nothing (assets are not destroyed).
-    virtual void DestroyNow() {}
+    virtual void DestroySelf() {}
     void MarkDestroyed() { _cell->object = nullptr; }
 
 private:
     std::string _name;
-    uint64_t _instanceId;
+    uint64_t _serialNumber;
     Detail::LifeCell* _cell;
 };
 

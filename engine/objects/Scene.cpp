@@ -1,6 +1,6 @@
 #include "engine/objects/Scene.h"
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 
 namespace Engine {
 
@@ -9,8 +9,8 @@ Scene::Scene(int32_t handle, std::string name, std::string path)
 
 Scene::~Scene() = default;
 
-std::vector<GameObject*> Scene::RootObjects() const {
-    std::vector<GameObject*> roots;
+std::vector<SceneObject*> Scene::Roots() const {
+    std::vector<SceneObject*> roots;
     roots.reserve(_roots.size());
     for (const auto& root : _roots) {
         if (!root->IsDestroyed()) {
@@ -20,7 +20,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
     return roots;
 }
 
-GameObject* Scene::Find(std::string_view path) const {
+SceneObject* Scene::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (const auto& root : _roots) {

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-class GameObject;
+class SceneObject;
 
 // A loaded scene: its root objects and whether it is live. Objects of a
 // scene that is not live yet (loaded without activation) run no hooks.
@@ -23,18 +23,18 @@ public:
     const std::string& Path() const { return _path; }
     bool IsLive() const { return _live; }
 
-    std::vector<GameObject*> RootObjects() const;
+    std::vector<SceneObject*> Roots() const;
     // An object by its path from a root, "Island/Bridge".
-    GameObject* Find(std::string_view path) const;
+    SceneObject* Find(std::string_view path) const;
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class ObjectCloner;
     friend class Transform;
     friend class World;
     Scene(int32_t handle, std::string name, std::string path);
 
-    std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<std::unique_ptr<SceneObject>> _roots;
     std::string _name;
     std::string _path;
     int32_t _handle;

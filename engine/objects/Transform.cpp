@@ -4,25 +4,25 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/World.h"
 
 namespace Engine {
 
 Transform* Transform::Parent() const {
-    GameObject* parent = GetGameObject()->Parent();
+    SceneObject* parent = Owner()->Parent();
     return parent ? parent->GetTransform() : nullptr;
 }
 
 size_t Transform::ChildCount() const {
-    return GetGameObject()->Children().size();
+    return Owner()->Children().size();
 }
 
-Transform* Transform::GetChild(size_t index) const {
-    const auto& children = GetGameObject()->Children();
+Transform* Transform::Child(size_t index) const {
+    const auto& children = Owner()->Children();
     if (index >= children.size()) {
-        throw IndexOutOfRangeException("Transform child out of bounds");
+        throw IndexOutOfRange("Transform child out of bounds");
     }
     return children[index]->GetTransform();
 }
@@ -36,35 +36,35 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    GameObject* self = GetGameObject();
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    SceneObject* self = Owner();
     if (parent == Parent()) {
         return;
     }
     if (parent && parent->IsChildOf(this)) {
-        throw InvalidOperationException("An object cannot become a child of its own descendant");
+        throw InvalidOperation("An object cannot become a child of its own descendant");
     }
     const Vector3 worldPosition = Position();
     const Quaternion worldRotation = Rotation();
-    const Vector3 worldScale = LossyScale();
+    const Vector3 worldScale = WorldScale();
 
     Scene* scene = self->GetScene();
     auto owned = self->Detach();
     if (!owned) {
-        throw InvalidOperationException("Only an object in a scene or under a parent can move");
+        throw InvalidOperation("Only an object in a scene or under a parent can move");
     }
     if (parent) {
-        self->AttachTo(parent->GetGameObject(), std::move(owned));
+        self->AttachTo(parent->Owner(), std::move(owned));
     } else {
         self->SetSceneRecursive(scene);
         scene->_roots.push_back(std::move(owned));
     }
     MarkMoved();
 
-    if (worldPositionStays) {
+    if (keepWorld) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
-        const Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
+        const Vector3 parentScale = parent ? parent->WorldScale() : Vector3(1.0f);
         auto safeDivide = [](float a, float b) { return b != 0.0f ? a / b : a; };
         SetLocalScale(Vector3(safeDivide(worldScale.x, parentScale.x),
                               safeDivide(worldScale.y, parentScale.y),
@@ -87,32 +87,32 @@ void Transform::MarkMoved() {
     if (_listener) {
         _listener->OnTransformMoved(*this);
     }
-    for (const auto& child : GetGameObject()->Children()) {
+    for (const auto& child : Owner()->Children()) {
         child->GetTransform()->MarkMoved();
     }
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const {
+Matrix4 Transform::WorldMatrix() const {
     if (_worldDirty) {
         const Transform* parent = Parent();
-        _world = parent ? parent->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _world = parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
         _worldDirty = false;
     }
     return _world;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+Matrix4 Transform::InverseWorldMatrix() const {
+    return glm::inverse(WorldMatrix());
 }
 
 Vector3 Transform::Position() const {
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+    return parent ? parent->ToWorld(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(const Vector3& world) {
     const Transform* parent = Parent();
-    SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
+    SetLocalPosition(parent ? parent->ToLocal(world) : world);
 }
 
 Quaternion Transform::Rotation() const {
@@ -125,17 +125,17 @@ void Transform::SetRotation(const Quaternion& world) {
     SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * world : world);
 }
 
-Vector3 Transform::LossyScale() const {
+Vector3 Transform::WorldScale() const {
     const Transform* parent = Parent();
-    return parent ? parent->LossyScale() * _localScale : _localScale;
+    return parent ? parent->WorldScale() * _localScale : _localScale;
 }
 
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-    return Vector3(LocalToWorldMatrix() * Vector4(local, 1.0f));
+Vector3 Transform::ToWorld(const Vector3& local) const {
+    return Vector3(WorldMatrix() * Vector4(local, 1.0f));
 }
 
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(WorldToLocalMatrix() * Vector4(world, 1.0f));
+Vector3 Transform::ToLocal(const Vector3& world) const {
+    return Vector3(InverseWorldMatrix() * Vector4(world, 1.0f));
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
@@ -146,7 +146,7 @@ void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
     SetRotation(glm::quatLookAtLH(glm::normalize(direction), worldUp));
 }
 
-void Transform::DestroyNow() {
+void Transform::DestroySelf() {
     Log::Error("A Transform cannot be destroyed; destroy its object instead", this);
 }
 

@@ -16,7 +16,7 @@ public:
 
 class Transform : public Component {
 public:
-    // One listener per transform (the physics world, for its colliders).
+    // One listener per transform (the physics world, for its volumes).
     void SetMoveListener(ITransformListener* listener) { _listener = listener; }
     ITransformListener* MoveListener() const { return _listener; }
 
@@ -24,10 +24,10 @@ public:
 
     Transform* Parent() const;
     size_t ChildCount() const;
-    Transform* GetChild(size_t index) const;
+    Transform* Child(size_t index) const;
     // Re-parents the object; null moves it to the root of its scene. With
-    // worldPositionStays the world placement is kept, else the local one.
-    void SetParent(Transform* parent, bool worldPositionStays = true);
+    // keepWorld the world placement is kept, else the local one.
+    void SetParent(Transform* parent, bool keepWorld = true);
     bool IsChildOf(const Transform* ancestor) const;
 
     const Vector3& LocalPosition() const { return _localPosition; }
@@ -45,10 +45,8 @@ public:
         _localScale = s;
         MarkMoved();
     }
-    Vector3 LocalEulerAngles() const { return EulerFromQuaternion(_localRotation); }
-    void SetLocalEulerAngles(const Vector3& degrees) {
-        SetLocalRotation(QuaternionFromEuler(degrees));
-    }
+    Vector3 LocalAngles() const { return EulerFromQuaternion(_localRotation); }
+    void SetLocalAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
 
     // Counts every change of this object's world placement (its own or a
     // parent's), so that caches elsewhere can tell when to look again.
@@ -58,30 +56,30 @@ public:
     void SetPosition(const Vector3& world);
     Quaternion Rotation() const;
     void SetRotation(const Quaternion& world);
-    Vector3 EulerAngles() const { return EulerFromQuaternion(Rotation()); }
-    void SetEulerAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
+    Vector3 Angles() const { return EulerFromQuaternion(Rotation()); }
+    void SetAngles(const Vector3& degrees) { SetRotation(QuaternionFromEuler(degrees)); }
     // The world scale, as far as a scale can be told apart from rotation.
-    Vector3 LossyScale() const;
+    Vector3 WorldScale() const;
 
     Matrix4 LocalMatrix() const;
-    Matrix4 LocalToWorldMatrix() const;
-    Matrix4 WorldToLocalMatrix() const;
+    Matrix4 WorldMatrix() const;
+    Matrix4 InverseWorldMatrix() const;
 
     Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
     Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
     Vector3 Up() const { return Rotation() * Vector3(0, 1, 0); }
 
-    Vector3 TransformPoint(const Vector3& local) const;
-    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 ToWorld(const Vector3& local) const;
+    Vector3 ToLocal(const Vector3& world) const;
 
     // Turns so that Forward points at the target.
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
 
 protected:
-    void DestroyNow() override;
+    void DestroySelf() override;
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class ObjectCloner;
     // This object and everything under it moved.
     void MarkMoved();

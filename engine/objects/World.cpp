@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Component.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 
 namespace Engine {
@@ -26,7 +26,7 @@ void Guarded(Component* component, F&& hook) {
     }
 }
 
-void CollectPreOrder(GameObject* root, std::vector<Ref<GameObject>>& out) {
+void CollectPreOrder(SceneObject* root, std::vector<Ref<SceneObject>>& out) {
     out.emplace_back(root);
     for (const auto& child : root->Children()) {
         CollectPreOrder(child.get(), out);
@@ -55,8 +55,8 @@ Scene* World::CreateScene(std::string name, std::string path, bool live) {
         std::unique_ptr<Scene>(new Scene(_nextSceneHandle++, std::move(name), std::move(path))));
     Scene* scene = _scenes.back().get();
     scene->_live = live;
-    if (!_activeScene) {
-        _activeScene = scene;
+    if (!_defaultScene) {
+        _defaultScene = scene;
     }
     return scene;
 }
@@ -66,7 +66,7 @@ void World::ActivateScene(Scene* scene) {
         return;
     }
     scene->_live = true;
-    for (GameObject* root : scene->RootObjects()) {
+    for (SceneObject* root : scene->Roots()) {
         if (!root->IsDestroyed()) {
             RefreshActivation(root);
         }
@@ -88,23 +88,23 @@ void World::DestroyScene(Scene* scene) {
                       [&](const auto& s) { return s.get() == scene; });
     std::unique_ptr<Scene> owned = std::move(*it);
     _scenes.erase(it);
-    if (_activeScene == scene) {
-        _activeScene = _scenes.empty() ? nullptr : _scenes.front().get();
+    if (_defaultScene == scene) {
+        _defaultScene = _scenes.empty() ? nullptr : _scenes.front().get();
     }
 }
 
-Scene* World::ActiveScene() {
-    if (!_activeScene) {
+Scene* World::DefaultScene() {
+    if (!_defaultScene) {
         CreateScene("Untitled");
     }
-    return _activeScene;
+    return _defaultScene;
 }
 
-void World::SetActiveScene(Scene* scene) {
+void World::SetDefaultScene(Scene* scene) {
     if (!scene || !SceneByHandle(scene->Handle())) {
-        throw ArgumentException("Only a loaded scene can become the active scene");
+        throw BadArgument("Only a loaded scene can become the active scene");
     }
-    _activeScene = scene;
+    _defaultScene = scene;
 }
 
 Scene* World::FindScene(const std::string& name) const {
@@ -135,61 +135,61 @@ std::vector<Scene*> World::Scenes() const {
 
 void World::ScheduleDestroy(Object* object, float delaySeconds) {
     if (delaySeconds > 0.0f) {
-        _delayedDestroys.push_back({Time::TimeSinceStartAsDouble() + delaySeconds, object});
+        _delayedDestroys.push_back({Time::SinceStartPrecise() + delaySeconds, object});
     } else {
         _destroyQueue.emplace_back(object);
     }
 }
 
-void World::RefreshActivation(GameObject* root) {
+void World::RefreshActivation(SceneObject* root) {
     // Work out the new states first, then run hooks: a hook may change more.
-    std::vector<Ref<GameObject>> changed;
+    std::vector<Ref<SceneObject>> changed;
     struct Walk {
-        static void Run(GameObject* go, std::vector<Ref<GameObject>>& changed) {
-            GameObject* parent = go->Parent();
+        static void Run(SceneObject* node, std::vector<Ref<SceneObject>>& changed) {
+            SceneObject* parent = node->Parent();
             const bool active =
-                go->_activeSelf && !go->IsDestroyed() &&
-                (parent ? parent->_activeInHierarchy : (go->_scene && go->_scene->IsLive()));
-            if (active != go->_activeInHierarchy) {
-                go->_activeInHierarchy = active;
-                changed.emplace_back(go);
+                node->_active && !node->IsDestroyed() &&
+                (parent ? parent->_activeInTree : (node->_scene && node->_scene->IsLive()));
+            if (active != node->_activeInTree) {
+                node->_activeInTree = active;
+                changed.emplace_back(node);
             }
-            for (const auto& child : go->_children) {
+            for (const auto& child : node->_children) {
                 Run(child.get(), changed);
             }
         }
     };
     Walk::Run(root, changed);
     for (auto& ref : changed) {
-        GameObject* go = ref.Get();
-        if (!go) {
+        SceneObject* node = ref.Get();
+        if (!node) {
             continue;
         }
-        // By index: Awake may add components.
-        for (size_t i = 0; i < go->_components.size() && ref; ++i) {
-            SyncComponent(go->_components[i].get());
+        // By index: OnCreate may add components.
+        for (size_t i = 0; i < node->_components.size() && ref; ++i) {
+            SyncComponent(node->_components[i].get());
         }
     }
 }
 
 void World::SyncComponent(Component* c) {
     Ref<Component> alive(c);
-    GameObject* go = c->_gameObject;
+    SceneObject* node = c->_owner;
     // A Transform is placement only: it has no hooks to run.
-    if (!go || c->IsDestroyed() || c == go->_transform) {
+    if (!node || c->IsDestroyed() || c == node->_transform) {
         return;
     }
-    if (go->_activeInHierarchy && !c->_awoken) {
-        c->_awoken = true;
-        Guarded(c, [&] { c->Awake(); });
+    if (node->_activeInTree && !c->_created) {
+        c->_created = true;
+        Guarded(c, [&] { c->OnCreate(); });
         if (!alive) {
             return;
         }
     }
-    const bool shouldRun = c->_awoken && go->_activeInHierarchy && c->_enabled && !go->_destroying;
+    const bool shouldRun = c->_created && node->_activeInTree && c->_enabled && !node->_destroying;
     if (shouldRun && !c->_running) {
         c->_running = true;
-        Guarded(c, [&] { c->OnEnable(); });
+        Guarded(c, [&] { c->OnActivate(); });
         if (!alive || !c->_running) {
             return;
         }
@@ -204,7 +204,7 @@ void World::SyncComponent(Component* c) {
     } else if (!shouldRun && c->_running) {
         c->_running = false;
         RemoveRunning(c);
-        Guarded(c, [&] { c->OnDisable(); });
+        Guarded(c, [&] { c->OnDeactivate(); });
     }
 }
 
@@ -302,7 +302,7 @@ void World::StartPending() {
                 continue;  // disabled before it could start: starts when enabled again
             }
             c->_started = true;
-            Guarded(c, [&] { c->Start(); });
+            Guarded(c, [&] { c->OnStart(); });
             if (ref && c->_running && c->_runIndex == -1) {
                 AddRunning(c);
             }
@@ -311,19 +311,19 @@ void World::StartPending() {
 }
 
 void World::FixedStep() {
-    EachRunning([](Component* c) { c->FixedUpdate(); });
+    EachRunning([](Component* c) { c->OnPhysicsStep(); });
 }
 
-void World::Update() {
-    EachRunning([](Component* c) { c->Update(); });
+void World::OnFrame() {
+    EachRunning([](Component* c) { c->OnFrame(); });
 }
 
-void World::LateUpdate() {
-    EachRunning([](Component* c) { c->LateUpdate(); });
+void World::OnLateFrame() {
+    EachRunning([](Component* c) { c->OnLateFrame(); });
 }
 
 void World::EndOfFrame() {
-    const double now = Time::TimeSinceStartAsDouble();
+    const double now = Time::SinceStartPrecise();
     for (size_t i = 0; i < _delayedDestroys.size();) {
         if (_delayedDestroys[i].due <= now) {
             _destroyQueue.push_back(_delayedDestroys[i].object);
@@ -338,7 +338,7 @@ void World::EndOfFrame() {
         queue.swap(_destroyQueue);
         for (auto& ref : queue) {
             if (Object* object = ref.Get()) {
-                Object::DestroyImmediate(object);
+                Object::DestroyNow(object);
             }
         }
     }
@@ -351,13 +351,13 @@ void World::EachLiveComponent(F&& call) {
         if (!scene->IsLive()) {
             continue;
         }
-        std::vector<Ref<GameObject>> objects;
+        std::vector<Ref<SceneObject>> objects;
         for (const auto& root : scene->_roots) {
             CollectPreOrder(root.get(), objects);
         }
-        for (auto& go : objects) {
-            for (const auto& c : go->_components) {
-                if (c->_awoken && !c->IsDestroyed()) {
+        for (auto& node : objects) {
+            for (const auto& c : node->_components) {
+                if (c->_created && !c->IsDestroyed()) {
                     live.emplace_back(c.get());
                 }
             }
@@ -371,52 +371,52 @@ void World::EachLiveComponent(F&& call) {
 }
 
 void World::ApplicationPause(bool paused) {
-    EachLiveComponent([paused](Component* c) { c->OnApplicationPause(paused); });
+    EachLiveComponent([paused](Component* c) { c->OnPause(paused); });
 }
 
 void World::ApplicationQuit() {
-    EachLiveComponent([](Component* c) { c->OnApplicationQuit(); });
+    EachLiveComponent([](Component* c) { c->OnQuit(); });
 }
 
-void World::DestroyHierarchy(GameObject* root) {
+void World::DestroyHierarchy(SceneObject* root) {
     if (root->_destroying) {
         return;
     }
-    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<SceneObject>> objects;
     CollectPreOrder(root, objects);
-    for (auto& go : objects) {
-        go->_destroying = true;
+    for (auto& node : objects) {
+        node->_destroying = true;
     }
-    // OnDisable for everything first, then OnDestroy, as a whole tree goes.
-    for (auto& go : objects) {
-        if (!go) {
+    // OnDeactivate for everything first, then OnDestroyed, as a whole tree goes.
+    for (auto& node : objects) {
+        if (!node) {
             continue;
         }
-        for (size_t i = 0; i < go->_components.size(); ++i) {
-            Component* c = go->_components[i].get();
+        for (size_t i = 0; i < node->_components.size(); ++i) {
+            Component* c = node->_components[i].get();
             if (c->_running) {
                 c->_running = false;
                 RemoveRunning(c);
-                Guarded(c, [&] { c->OnDisable(); });
+                Guarded(c, [&] { c->OnDeactivate(); });
             }
         }
     }
-    for (auto& go : objects) {
-        if (!go) {
+    for (auto& node : objects) {
+        if (!node) {
             continue;
         }
-        for (size_t i = 0; i < go->_components.size(); ++i) {
-            Component* c = go->_components[i].get();
-            if (c->_awoken && !c->IsDestroyed()) {
-                Guarded(c, [&] { c->OnDestroy(); });
+        for (size_t i = 0; i < node->_components.size(); ++i) {
+            Component* c = node->_components[i].get();
+            if (c->_created && !c->IsDestroyed()) {
+                Guarded(c, [&] { c->OnDestroyed(); });
             }
             c->MarkDestroyed();
         }
-        go->ComponentsChanged();
+        node->ComponentsChanged();
     }
-    for (auto& go : objects) {
-        if (GameObject* g = go.Get()) {
-            g->_activeInHierarchy = false;
+    for (auto& node : objects) {
+        if (SceneObject* g = node.Get()) {
+            g->_activeInTree = false;
             g->MarkDestroyed();
         }
     }
@@ -435,18 +435,18 @@ void World::DestroyComponent(Component* c) {
     if (c->_running) {
         c->_running = false;
         RemoveRunning(c);
-        Guarded(c, [&] { c->OnDisable(); });
+        Guarded(c, [&] { c->OnDeactivate(); });
     }
-    if (alive && c->_awoken) {
-        Guarded(c, [&] { c->OnDestroy(); });
+    if (alive && c->_created) {
+        Guarded(c, [&] { c->OnDestroyed(); });
     }
     if (!alive) {
         return;
     }
     c->MarkDestroyed();
-    if (GameObject* go = c->_gameObject) {
-        go->ComponentsChanged();
-        auto& list = go->_components;
+    if (SceneObject* node = c->_owner) {
+        node->ComponentsChanged();
+        auto& list = node->_components;
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->get() == c) {
                 std::unique_ptr<Component> owned = std::move(*it);

@@ -11,7 +11,7 @@
 namespace Engine {
 
 class Component;
-class GameObject;
+class SceneObject;
 class Scene;
 
 // The scenes and the lifecycle of everything in them. It takes its turns in
@@ -33,8 +33,8 @@ public:
     // Destroys a scene and everything in it.
     void DestroyScene(Scene* scene);
 
-    Scene* ActiveScene();  // creates an "Untitled" scene when there is none
-    void SetActiveScene(Scene* scene);
+    Scene* DefaultScene();  // creates an "Untitled" scene when there is none
+    void SetDefaultScene(Scene* scene);
     Scene* FindScene(const std::string& name) const;
     Scene* SceneByHandle(int32_t handle) const;
     std::vector<Scene*> Scenes() const;
@@ -44,21 +44,21 @@ public:
     // Frame phases.
     void StartPending() override;
     void FixedStep() override;
-    void Update() override;
-    void LateUpdate() override;
+    void OnFrame() override;
+    void OnLateFrame() override;
     void EndOfFrame() override;
     void ApplicationPause(bool paused) override;
     void ApplicationQuit() override;
 
-    // How many components take part in Update now.
+    // How many components take part in OnFrame now.
     size_t RunningCount() const;
 
     // Brings the hooks of a subtree up to date with its activation.
-    void RefreshActivation(GameObject* root);
-    // Brings one component up to date: Awake, OnEnable or OnDisable as due.
+    void RefreshActivation(SceneObject* root);
+    // Brings one component up to date: OnCreate, OnActivate or OnDeactivate as due.
     void SyncComponent(Component* component);
-    // Takes a hierarchy down: OnDisable, then OnDestroy, then frees it.
-    void DestroyHierarchy(GameObject* root);
+    // Takes a hierarchy down: OnDeactivate, then OnDestroyed, then frees it.
+    void DestroyHierarchy(SceneObject* root);
     void DestroyComponent(Component* component);
 
 private:
@@ -76,7 +76,7 @@ private:
     };
 
     std::vector<std::unique_ptr<Scene>> _scenes;
-    Scene* _activeScene = nullptr;
+    Scene* _defaultScene = nullptr;
     int32_t _nextSceneHandle = 1;
     std::vector<Component*> _running;
     std::vector<Component*> _joining;

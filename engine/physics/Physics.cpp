@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 
 namespace Engine {
@@ -62,7 +62,7 @@ struct OrientedBox {
     Vector3 axis[3];
     Vector3 half;
 
-    explicit OrientedBox(const Collider::WorldShape& shape) : center(shape.a), half(shape.half) {
+    explicit OrientedBox(const Volume::WorldShape& shape) : center(shape.a), half(shape.half) {
         for (int i = 0; i < 3; ++i) {
             axis[i] = shape.axis[i];
         }
@@ -141,12 +141,12 @@ uint64_t CellKey(int x, int y, int z) {
 }
 
 template <class F>
-void EachComponent(Collider* collider, F&& call) {
-    GameObject* go = collider->GetGameObject();
-    Ref<GameObject> alive(go);
-    for (size_t i = 0; alive && i < go->Components().size(); ++i) {
-        Component* c = go->Components()[i].get();
-        if (c->IsActiveAndEnabled()) {
+void EachComponent(Volume* volume, F&& call) {
+    SceneObject* node = volume->Owner();
+    Ref<SceneObject> alive(node);
+    for (size_t i = 0; alive && i < node->Components().size(); ++i) {
+        Component* c = node->Components()[i].get();
+        if (c->IsRunning()) {
             try {
                 call(c);
             } catch (const std::exception& e) {
@@ -158,7 +158,7 @@ void EachComponent(Collider* collider, F&& call) {
 
 }  // namespace
 
-const Bounds& Collider::WorldBounds() {
+const Bounds& Volume::WorldBounds() {
     const uint64_t version = GetTransform()->WorldVersion();
     if (version != _boundsVersion) {
         _bounds = ComputeBounds();
@@ -167,20 +167,20 @@ const Bounds& Collider::WorldBounds() {
     return _bounds;
 }
 
-void Collider::OnEnable() {
+void Volume::OnActivate() {
     if (PhysicsWorld* physics = PhysicsWorld::Current()) {
         physics->Add(this);
     }
 }
 
-void Collider::OnDisable() {
+void Volume::OnDeactivate() {
     if (PhysicsWorld* physics = PhysicsWorld::Current()) {
         physics->Remove(this);
     }
 }
 
-Bounds BoxCollider::ComputeBounds() {
-    const Matrix4 m = GetTransform()->LocalToWorldMatrix();
+Bounds BoxVolume::ComputeBounds() {
+    const Matrix4 m = GetTransform()->WorldMatrix();
     _shape.a = Vector3(m * Vector4(center, 1.0f));
     Vector3 extent(0.0f);
     for (int i = 0; i < 3; ++i) {
@@ -193,40 +193,40 @@ Bounds BoxCollider::ComputeBounds() {
     return {_shape.a - extent, _shape.a + extent};
 }
 
-Vector3 SphereCollider::WorldCenter() const {
-    return GetTransform()->TransformPoint(center);
+Vector3 SphereVolume::WorldCenter() const {
+    return GetTransform()->ToWorld(center);
 }
-float SphereCollider::WorldRadius() const {
-    return std::abs(radius) * MaxAbs(GetTransform()->LossyScale());
+float SphereVolume::WorldRadius() const {
+    return std::abs(radius) * MaxAbs(GetTransform()->WorldScale());
 }
-Bounds SphereCollider::ComputeBounds() {
+Bounds SphereVolume::ComputeBounds() {
     _shape.a = _shape.b = WorldCenter();
     _shape.radius = WorldRadius();
     return {_shape.a - Vector3(_shape.radius), _shape.a + Vector3(_shape.radius)};
 }
 
-void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& r) const {
-    const Vector3 scale = GetTransform()->LossyScale();
+void CapsuleVolume::WorldSegment(Vector3& a, Vector3& b, float& r) const {
+    const Vector3 scale = GetTransform()->WorldScale();
     r = std::abs(radius) * std::max(std::abs(scale.x), std::abs(scale.z));
     const float half = std::max(0.0f, std::abs(height * scale.y) * 0.5f - r);
-    const Vector3 c = GetTransform()->TransformPoint(center);
+    const Vector3 c = GetTransform()->ToWorld(center);
     const Vector3 up = GetTransform()->Up();
     a = c - up * half;
     b = c + up * half;
 }
-Bounds CapsuleCollider::ComputeBounds() {
+Bounds CapsuleVolume::ComputeBounds() {
     WorldSegment(_shape.a, _shape.b, _shape.radius);
     const float r = _shape.radius;
     return {glm::min(_shape.a, _shape.b) - Vector3(r), glm::max(_shape.a, _shape.b) + Vector3(r)};
 }
 
-bool Intersects(Collider& a, Collider& b) {
-    using S = Collider::Shape;
+bool Intersects(Volume& a, Volume& b) {
+    using S = Volume::Shape;
     if (a.GetShape() > b.GetShape()) {
         return Intersects(b, a);  // Box < Sphere < Capsule
     }
-    const Collider::WorldShape& sa = a.CachedShape();
-    const Collider::WorldShape& sb = b.CachedShape();
+    const Volume::WorldShape& sa = a.CachedShape();
+    const Volume::WorldShape& sb = b.CachedShape();
     if (a.GetShape() == S::Box) {
         const OrientedBox boxA(sa);
         if (b.GetShape() == S::Box) {
@@ -243,7 +243,7 @@ PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize), _previous(g_ph
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Collider* c : _colliders) {
+    for (Volume* c : _volumes) {
         c->_index = -1;
         if (c->GetTransform()->MoveListener() == this) {
             c->GetTransform()->SetMoveListener(nullptr);
@@ -266,7 +266,7 @@ PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& b) const {
     return r;
 }
 
-void PhysicsWorld::Unplace(Collider* c) {
+void PhysicsWorld::Unplace(Volume* c) {
     CellRange& r = _ranges[c->_id];
     if (r.large) {
         _large.erase(std::remove(_large.begin(), _large.end(), c), _large.end());
@@ -279,7 +279,7 @@ void PhysicsWorld::Unplace(Collider* c) {
                     auto& cell =
                         k < CellRange::kKept && r.cells[k] ? *r.cells[k] : _grid[CellKey(x, y, z)];
                     for (auto& entry : cell) {
-                        if (entry.collider == c) {
+                        if (entry.volume == c) {
                             entry = cell.back();
                             cell.pop_back();
                             break;
@@ -292,7 +292,7 @@ void PhysicsWorld::Unplace(Collider* c) {
     r = CellRange{};
 }
 
-void PhysicsWorld::Place(Collider* c) {
+void PhysicsWorld::Place(Volume* c) {
     const Bounds& bounds = c->WorldBounds();
     CellRange r = RangeOf(bounds);
     if (r.large) {
@@ -303,7 +303,7 @@ void PhysicsWorld::Place(Collider* c) {
             for (int32_t y = r.y0; y <= r.y1; ++y) {
                 for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
                     auto& cell = _grid[CellKey(x, y, z)];
-                    cell.push_back({bounds, c, c->_id, c->isTrigger});
+                    cell.push_back({bounds, c, c->_id, c->trigger});
                     if (k < CellRange::kKept) {
                         r.cells[k] = &cell;
                     }
@@ -314,7 +314,7 @@ void PhysicsWorld::Place(Collider* c) {
     _ranges[c->_id] = r;
 }
 
-void PhysicsWorld::MarkMoved(Collider* c) {
+void PhysicsWorld::MarkMoved(Volume* c) {
     if (!c->_moved) {
         c->_moved = true;
         _movedById[c->_id] = 1;
@@ -325,44 +325,44 @@ void PhysicsWorld::MarkMoved(Collider* c) {
 void PhysicsWorld::OnTransformMoved(Transform& transform) {
     auto it = _byTransform.find(&transform);
     if (it != _byTransform.end()) {
-        for (Collider* c : it->second) {
+        for (Volume* c : it->second) {
             MarkMoved(c);
         }
     }
 }
 
-void PhysicsWorld::Add(Collider* collider) {
-    if (collider->_index >= 0) {
+void PhysicsWorld::Add(Volume* volume) {
+    if (volume->_index >= 0) {
         return;
     }
     if (_freeIds.empty()) {
-        collider->_id = static_cast<uint32_t>(_byId.size());
-        _byId.push_back(collider);
+        volume->_id = static_cast<uint32_t>(_byId.size());
+        _byId.push_back(volume);
         _ranges.emplace_back();
         _movedById.push_back(0);
     } else {
-        collider->_id = _freeIds.back();
+        volume->_id = _freeIds.back();
         _freeIds.pop_back();
-        _byId[collider->_id] = collider;
+        _byId[volume->_id] = volume;
     }
-    collider->_index = static_cast<int32_t>(_colliders.size());
-    collider->_boundsVersion = 0;
-    collider->_moved = false;
-    _colliders.push_back(collider);
-    Transform* t = collider->GetTransform();
+    volume->_index = static_cast<int32_t>(_volumes.size());
+    volume->_boundsVersion = 0;
+    volume->_moved = false;
+    _volumes.push_back(volume);
+    Transform* t = volume->GetTransform();
     t->SetMoveListener(this);
-    _byTransform[t].push_back(collider);
+    _byTransform[t].push_back(volume);
     // Placed at the next step, when its fields have been set.
-    MarkMoved(collider);
+    MarkMoved(volume);
 }
 
 void PhysicsWorld::ForgetPairsOf(uint32_t id, bool tellOthers) {
     std::vector<uint64_t> kept;
-    std::vector<Collider*> others;
+    std::vector<Volume*> others;
     for (uint64_t key : _overlaps) {
         const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
         if (a == id || b == id) {
-            if (Collider* other = Find(a == id ? b : a)) {
+            if (Volume* other = Find(a == id ? b : a)) {
                 others.push_back(other);
             }
         } else {
@@ -371,32 +371,32 @@ void PhysicsWorld::ForgetPairsOf(uint32_t id, bool tellOthers) {
     }
     _overlaps.swap(kept);
     if (tellOthers) {
-        Collider* self = Find(id);
-        for (Collider* other : others) {
-            EachComponent(other, [&](Component* c) { c->OnTriggerExit(self); });
+        Volume* self = Find(id);
+        for (Volume* other : others) {
+            EachComponent(other, [&](Component* c) { c->OnTriggerLeft(self); });
         }
     }
 }
 
-void PhysicsWorld::Remove(Collider* collider) {
-    if (collider->_index < 0) {
+void PhysicsWorld::Remove(Volume* volume) {
+    if (volume->_index < 0) {
         return;
     }
-    Collider* last = _colliders.back();
-    _colliders[static_cast<size_t>(collider->_index)] = last;
-    last->_index = collider->_index;
-    _colliders.pop_back();
-    collider->_index = -1;
-    Unplace(collider);
-    auto& siblings = _byTransform[collider->GetTransform()];
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), collider), siblings.end());
+    Volume* last = _volumes.back();
+    _volumes[static_cast<size_t>(volume->_index)] = last;
+    last->_index = volume->_index;
+    _volumes.pop_back();
+    volume->_index = -1;
+    Unplace(volume);
+    auto& siblings = _byTransform[volume->GetTransform()];
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), volume), siblings.end());
     if (siblings.empty()) {
-        _byTransform.erase(collider->GetTransform());
+        _byTransform.erase(volume->GetTransform());
     }
-    _moved.erase(std::remove(_moved.begin(), _moved.end(), collider), _moved.end());
-    collider->_moved = false;
-    _movedById[collider->_id] = 0;
-    const uint32_t id = collider->_id;
+    _moved.erase(std::remove(_moved.begin(), _moved.end(), volume), _moved.end());
+    volume->_moved = false;
+    _movedById[volume->_id] = 0;
+    const uint32_t id = volume->_id;
     if (_stepping) {
         // Its partners hear of it once the step's events are out.
         _byId[id] = nullptr;
@@ -413,17 +413,17 @@ void PhysicsWorld::FixedStep() {
     Step();
 }
 
-void PhysicsWorld::SendEnter(Collider* a, Collider* b) {
-    EachComponent(a, [&](Component* c) { c->OnTriggerEnter(b); });
+void PhysicsWorld::SendEnter(Volume* a, Volume* b) {
+    EachComponent(a, [&](Component* c) { c->OnTriggerEntered(b); });
     if (Find(a->_id) == a && Find(b->_id) == b) {
-        EachComponent(b, [&](Component* c) { c->OnTriggerEnter(a); });
+        EachComponent(b, [&](Component* c) { c->OnTriggerEntered(a); });
     }
 }
 
-void PhysicsWorld::SendExit(Collider* a, Collider* b) {
-    EachComponent(a, [&](Component* c) { c->OnTriggerExit(b); });
+void PhysicsWorld::SendExit(Volume* a, Volume* b) {
+    EachComponent(a, [&](Component* c) { c->OnTriggerLeft(b); });
     if (Find(a->_id) == a && Find(b->_id) == b) {
-        EachComponent(b, [&](Component* c) { c->OnTriggerExit(a); });
+        EachComponent(b, [&](Component* c) { c->OnTriggerLeft(a); });
     }
 }
 
@@ -433,7 +433,7 @@ void PhysicsWorld::Consider(uint32_t a, uint32_t b) {
 
 void PhysicsWorld::Step() {
     // Movers take their new places in the grid.
-    for (Collider* c : _moved) {
+    for (Volume* c : _moved) {
         Unplace(c);
         Place(c);
     }
@@ -445,18 +445,18 @@ void PhysicsWorld::Step() {
     _candidates.clear();
     const float inverse = 1.0f / _cellSize;
     auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
-    for (Collider* p : _moved) {
+    for (Volume* p : _moved) {
         const CellRange& r = _ranges[p->_id];
         const Bounds& a = p->_bounds;
         const uint32_t pid = p->_id;
-        const bool pTrigger = p->isTrigger;
+        const bool pTrigger = p->trigger;
         auto test = [&](const Bounds& b, uint32_t qid, bool qTrigger) {
             return qid != pid && !(_movedById[qid] && qid < pid) && (pTrigger || qTrigger) &&
                    a.Overlaps(b);
         };
         if (r.large) {
-            for (Collider* q : _colliders) {
-                if (test(q->_bounds, q->_id, q->isTrigger)) {
+            for (Volume* q : _volumes) {
+                if (test(q->_bounds, q->_id, q->trigger)) {
                     Consider(pid, q->_id);
                 }
             }
@@ -489,14 +489,14 @@ void PhysicsWorld::Step() {
                 }
             }
         }
-        for (Collider* q : _large) {
-            if (!q->_moved && test(q->_bounds, q->_id, q->isTrigger)) {
+        for (Volume* q : _large) {
+            if (!q->_moved && test(q->_bounds, q->_id, q->trigger)) {
                 Consider(pid, q->_id);
             }
         }
     }
 
-    // Touching pairs of two still colliders carry over; the rest are tested.
+    // Touching pairs of two still volumes carry over; the rest are tested.
     _current.clear();
     for (uint64_t key : _overlaps) {
         const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
@@ -505,15 +505,15 @@ void PhysicsWorld::Step() {
         }
     }
     for (uint64_t key : _candidates) {
-        Collider* a = _byId[static_cast<uint32_t>(key >> 32)];
-        Collider* b = _byId[static_cast<uint32_t>(key)];
-        if (a->GetGameObject() != b->GetGameObject() && Intersects(*a, *b)) {
+        Volume* a = _byId[static_cast<uint32_t>(key >> 32)];
+        Volume* b = _byId[static_cast<uint32_t>(key)];
+        if (a->Owner() != b->Owner() && Intersects(*a, *b)) {
             _current.push_back(key);
         }
     }
     std::sort(_current.begin(), _current.end());
     _current.erase(std::unique(_current.begin(), _current.end()), _current.end());
-    for (Collider* c : _moved) {
+    for (Volume* c : _moved) {
         c->_moved = false;
         _movedById[c->_id] = 0;
     }
@@ -531,8 +531,8 @@ void PhysicsWorld::Step() {
         const bool began =
             i >= previous.size() || (j < _current.size() && _current[j] < previous[i]);
         const uint64_t key = ended ? previous[i] : _current[j];
-        Collider* a = Find(static_cast<uint32_t>(key >> 32));
-        Collider* b = Find(static_cast<uint32_t>(key));
+        Volume* a = Find(static_cast<uint32_t>(key >> 32));
+        Volume* b = Find(static_cast<uint32_t>(key));
         if (a && b) {
             if (ended) {
                 SendExit(a, b);
@@ -552,14 +552,14 @@ void PhysicsWorld::Step() {
     previous.swap(_current);  // keeps the buffers' capacity
     _stepping = false;
 
-    // Colliders that went away during the events: their partners hear it now.
+    // Volumes that went away during the events: their partners hear it now.
     for (uint32_t removed : _removedDuringStep) {
-        std::vector<Collider*> others;
+        std::vector<Volume*> others;
         std::vector<uint64_t> kept;
         for (uint64_t key : _overlaps) {
             const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
             if (a == removed || b == removed) {
-                if (Collider* other = Find(a == removed ? b : a)) {
+                if (Volume* other = Find(a == removed ? b : a)) {
                     others.push_back(other);
                 }
             } else {
@@ -567,8 +567,8 @@ void PhysicsWorld::Step() {
             }
         }
         _overlaps.swap(kept);
-        for (Collider* other : others) {
-            EachComponent(other, [&](Component* c) { c->OnTriggerExit(nullptr); });
+        for (Volume* other : others) {
+            EachComponent(other, [&](Component* c) { c->OnTriggerLeft(nullptr); });
         }
         _freeIds.push_back(removed);
     }

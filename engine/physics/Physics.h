@@ -23,17 +23,17 @@ struct Bounds {
     }
 };
 
-// A volume of an object. Pairs in which at least one collider is a trigger
-// report OnTriggerEnter and OnTriggerExit to the components of both objects
+// A volume of an object. Pairs in which at least one volume is a trigger
+// report OnTriggerEntered and OnTriggerLeft to the components of both objects
 // after each physics step.
-class Collider : public Component {
+class Volume : public Component {
 public:
-    bool isTrigger = false;
+    bool trigger = false;
     Vector3 center{0.0f};
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("isTrigger", isTrigger);
+        v.Field("trigger", trigger);
         v.Field("center", center);
     }
 
@@ -58,8 +58,8 @@ public:
     }
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     WorldShape _shape;
 
@@ -74,12 +74,12 @@ private:
     int32_t _index = -1;  // in the physics world's list
 };
 
-class BoxCollider final : public Collider {
+class BoxVolume final : public Volume {
 public:
     Vector3 size{1.0f};
     template <class V>
     void Reflect(V& v) {
-        Collider::Reflect(v);
+        Volume::Reflect(v);
         v.Field("size", size);
     }
     Shape GetShape() const override { return Shape::Box; }
@@ -88,12 +88,12 @@ private:
     Bounds ComputeBounds() override;
 };
 
-class SphereCollider final : public Collider {
+class SphereVolume final : public Volume {
 public:
     float radius = 0.5f;
     template <class V>
     void Reflect(V& v) {
-        Collider::Reflect(v);
+        Volume::Reflect(v);
         v.Field("radius", radius);
     }
     Shape GetShape() const override { return Shape::Sphere; }
@@ -106,13 +106,13 @@ private:
 };
 
 // Upright along the object's y axis.
-class CapsuleCollider final : public Collider {
+class CapsuleVolume final : public Volume {
 public:
     float radius = 0.5f;
     float height = 2.0f;
     template <class V>
     void Reflect(V& v) {
-        Collider::Reflect(v);
+        Volume::Reflect(v);
         v.Field("radius", radius);
         v.Field("height", height);
     }
@@ -124,12 +124,12 @@ private:
     Bounds ComputeBounds() override;
 };
 
-// Whether two colliders' shapes overlap (boxes are oriented).
-bool Intersects(Collider& a, Collider& b);
+// Whether two volumes' shapes overlap (boxes are oriented).
+bool Intersects(Volume& a, Volume& b);
 
-// Finds the trigger pairs after every physics step. Colliders live in a
-// uniform grid that only moving colliders update, and only pairs with a
-// collider that moved are looked at again, so a step costs what the movers
+// Finds the trigger pairs after every physics step. Volumes live in a
+// uniform grid that only moving volumes update, and only pairs with a
+// volume that moved are looked at again, so a step costs what the movers
 // and their neighbours cost. While it lives it is the current physics world.
 class PhysicsWorld final : public IFrameSystem, public ITransformListener {
 public:
@@ -145,11 +145,11 @@ public:
     // One detection pass; what FixedStep runs.
     void Step();
 
-    size_t ColliderCount() const { return _colliders.size(); }
+    size_t VolumeCount() const { return _volumes.size(); }
     size_t OverlapCount() const { return _overlaps.size(); }
 
-    void Add(Collider* collider);
-    void Remove(Collider* collider);
+    void Add(Volume* volume);
+    void Remove(Volume* volume);
     void OnTransformMoved(Transform& transform) override;
 
 private:
@@ -167,34 +167,34 @@ private:
     static uint64_t PairKey(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
-    Collider* Find(uint32_t id) const { return id < _byId.size() ? _byId[id] : nullptr; }
+    Volume* Find(uint32_t id) const { return id < _byId.size() ? _byId[id] : nullptr; }
     CellRange RangeOf(const Bounds& bounds) const;
-    void Unplace(Collider* collider);
-    void Place(Collider* collider);
-    void MarkMoved(Collider* collider);
+    void Unplace(Volume* volume);
+    void Place(Volume* volume);
+    void MarkMoved(Volume* volume);
     void Consider(uint32_t a, uint32_t b);
-    void SendEnter(Collider* a, Collider* b);
-    void SendExit(Collider* a, Collider* b);
+    void SendEnter(Volume* a, Volume* b);
+    void SendExit(Volume* a, Volume* b);
     void ForgetPairsOf(uint32_t id, bool tellOthers);
 
     float _cellSize;
-    std::vector<Collider*> _colliders;
-    std::vector<Collider*> _byId;  // by id; null for a free id
+    std::vector<Volume*> _volumes;
+    std::vector<Volume*> _byId;  // by id; null for a free id
     std::vector<uint32_t> _freeIds;
-    std::vector<CellRange> _ranges;  // by id: the cells each collider is in
-    // A collider in a cell, with what a pair test reads, so that rejecting
-    // a neighbour touches no collider's memory.
+    std::vector<CellRange> _ranges;  // by id: the cells each volume is in
+    // A volume in a cell, with what a pair test reads, so that rejecting
+    // a neighbour touches no volume's memory.
     struct GridEntry {
         Bounds bounds;
-        Collider* collider;
+        Volume* volume;
         uint32_t id;
         bool trigger;
     };
     std::unordered_map<uint64_t, std::vector<GridEntry>> _grid;
     std::vector<uint8_t> _movedById;
-    std::vector<Collider*> _large;
-    std::unordered_map<const Transform*, std::vector<Collider*>> _byTransform;
-    std::vector<Collider*> _moved;    // since the last step
+    std::vector<Volume*> _large;
+    std::unordered_map<const Transform*, std::vector<Volume*>> _byTransform;
+    std::vector<Volume*> _moved;      // since the last step
     std::vector<uint64_t> _overlaps;  // sorted pair keys touching now
     std::vector<uint64_t> _current;
     std::vector<uint64_t> _candidates;

@@ -16,14 +16,14 @@ std::string& DataPath() {
 bool g_headless = true;
 }  // namespace
 
-const std::string& Application::PersistentDataPath() {
+const std::string& Application::DataFolder() {
     if (DataPath().empty()) {
-        SetPersistentDataPath(DefaultDataDirectory("bramblewick"));
+        SetDataFolder(DefaultDataFolder("bramblewick"));
     }
     return DataPath();
 }
 
-void Application::SetPersistentDataPath(const std::string& path) {
+void Application::SetDataFolder(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     if (ec) {

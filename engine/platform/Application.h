@@ -9,9 +9,9 @@ class Application {
 public:
     // The per-user folder for saved data. Set once at start (the command
     // line may override the default); tests point it at a folder of their own.
-    static const std::string& PersistentDataPath();
+    static const std::string& DataFolder();
     // Sets the folder and creates it; throws Engine::Exception when it cannot.
-    static void SetPersistentDataPath(const std::string& path);
+    static void SetDataFolder(const std::string& path);
 
     // Since the process started (the first use of the clock counts, so the
     // game touches it at the top of main).

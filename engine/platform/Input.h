@@ -20,7 +20,7 @@ public:
 
 // Forgets the presses at the end of every frame: a key pressed before or
 // during a frame counts for that frame.
-class InputSystem final : public IFrameSystem {
+class KeyInput final : public IFrameSystem {
 public:
     void EndOfFrame() override { Input::NewFrame(); }
 };

@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-std::string DefaultDataDirectory(const std::string& applicationName) {
+std::string DefaultDataFolder(const std::string& applicationName) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return std::string(xdg) + "/" + applicationName;
     }

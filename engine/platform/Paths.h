@@ -6,6 +6,6 @@ namespace Engine {
 
 // The per-user folder for an application's saved data:
 // $XDG_DATA_HOME/<app>, else ~/.local/share/<app>, else ./<app>-data.
-std::string DefaultDataDirectory(const std::string& applicationName);
+std::string DefaultDataFolder(const std::string& applicationName);
 
 }  // namespace Engine

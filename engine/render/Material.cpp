@@ -2,7 +2,7 @@
 
 namespace Engine {
 
-float Material::GetFloat(std::string_view name, float fallback) const {
+float Material::Number(std::string_view name, float fallback) const {
     for (const auto& f : floats) {
         if (f.name == name) {
             return f.value;
@@ -11,7 +11,7 @@ float Material::GetFloat(std::string_view name, float fallback) const {
     return fallback;
 }
 
-void Material::SetFloat(std::string_view name, float value) {
+void Material::SetNumber(std::string_view name, float value) {
     for (auto& f : floats) {
         if (f.name == name) {
             f.value = value;

@@ -37,8 +37,8 @@ public:
         v.Field("floats", floats);
     }
 
-    float GetFloat(std::string_view name, float fallback = 0.0f) const;
-    void SetFloat(std::string_view name, float value);
+    float Number(std::string_view name, float fallback = 0.0f) const;
+    void SetNumber(std::string_view name, float value);
     bool HasFloat(std::string_view name) const;
     bool IsTransparent() const { return color.a < 0.999f; }
 

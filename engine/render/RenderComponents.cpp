@@ -31,7 +31,7 @@ void Leave(T* item) {
 
 }  // namespace
 
-const Mesh* MeshRenderer::GetMesh() const {
+const Mesh* MeshVisual::GetMesh() const {
     if (!_mesh || _meshName != mesh) {
         _meshName = mesh;
         _mesh = FindShapeMesh(mesh);
@@ -43,20 +43,20 @@ const Mesh* MeshRenderer::GetMesh() const {
     return _mesh;
 }
 
-Material* MeshRenderer::MaterialInstance() {
+Material* MeshVisual::OwnMaterial() {
     if (!_instance) {
-        _instance = SharedMaterial()->Clone();
+        _instance = BaseMaterial()->Clone();
     }
     return _instance.get();
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() {
-    return Registered<MeshRenderer>();
+const std::vector<MeshVisual*>& MeshVisual::All() {
+    return Registered<MeshVisual>();
 }
-void MeshRenderer::OnEnable() {
+void MeshVisual::OnActivate() {
     Join(this);
 }
-void MeshRenderer::OnDisable() {
+void MeshVisual::OnDeactivate() {
     Leave(this);
 }
 
@@ -71,25 +71,25 @@ Matrix4 Camera::ProjectionMatrix(float aspect) const {
     return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearPlane, farPlane);
 }
 
-Camera* Camera::Main() {
+Camera* Camera::Current() {
     auto& list = Registered<Camera>();
     return list.empty() ? nullptr : list.front();
 }
-void Camera::OnEnable() {
+void Camera::OnActivate() {
     Join(this);
 }
-void Camera::OnDisable() {
+void Camera::OnDeactivate() {
     Leave(this);
 }
 
-DirectionalLight* DirectionalLight::Main() {
+DirectionalLight* DirectionalLight::Current() {
     auto& list = Registered<DirectionalLight>();
     return list.empty() ? nullptr : list.front();
 }
-void DirectionalLight::OnEnable() {
+void DirectionalLight::OnActivate() {
     Join(this);
 }
-void DirectionalLight::OnDisable() {
+void DirectionalLight::OnDeactivate() {
     Leave(this);
 }
 

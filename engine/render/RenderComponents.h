@@ -13,7 +13,7 @@ namespace Engine {
 class Mesh;
 
 // Draws one of the procedural shapes with a material.
-class MeshRenderer : public Component {
+class MeshVisual : public Component {
 public:
     std::string mesh = "Box";
     Material* material = nullptr;
@@ -26,17 +26,17 @@ public:
 
     const Mesh* GetMesh() const;
     // The material drawn: this renderer's own instance if it made one.
-    Material* SharedMaterial() const { return material ? material : Material::Default(); }
-    Material* ActiveMaterial() const { return _instance ? _instance.get() : SharedMaterial(); }
+    Material* BaseMaterial() const { return material ? material : Material::Default(); }
+    Material* DrawnMaterial() const { return _instance ? _instance.get() : BaseMaterial(); }
     // This renderer's own copy of its material, made on first request, so
     // that changing it changes only this renderer.
-    Material* MaterialInstance();
+    Material* OwnMaterial();
 
-    static const std::vector<MeshRenderer*>& All();
+    static const std::vector<MeshVisual*>& All();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     std::unique_ptr<Material> _instance;
@@ -63,11 +63,11 @@ public:
     Matrix4 ViewMatrix() const;
     Matrix4 ProjectionMatrix(float aspect) const;
 
-    static Camera* Main();
+    static Camera* Current();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 // Sunlight from the direction the object faces, plus ambient light.
@@ -84,11 +84,11 @@ public:
         v.Field("ambient", ambient);
     }
 
-    static DirectionalLight* Main();
+    static DirectionalLight* Current();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 }  // namespace Engine

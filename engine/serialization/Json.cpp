@@ -179,7 +179,7 @@ private:
             }
         }
         std::string where = _source.empty() ? std::string("JSON") : std::string(_source);
-        throw FormatException(fmt::format("{}: line {}, column {}: {}", where, line, column, what));
+        throw BadFormat(fmt::format("{}: line {}, column {}: {}", where, line, column, what));
     }
 
     bool AtEnd() const { return _pos >= _text.size(); }

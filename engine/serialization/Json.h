@@ -64,7 +64,7 @@ struct JsonParseOptions {
     int maxDepth = 128;  // deeper nesting is refused, never a stack overflow
 };
 
-// Parses one JSON document. Throws FormatException with the line and the
+// Parses one JSON document. Throws BadFormat with the line and the
 // column of the first fault; `source` names the input in the message.
 JsonValue ParseJson(std::string_view text, std::string_view source = {},
                     const JsonParseOptions& options = {});

@@ -21,7 +21,7 @@ std::string JsonRecordReader::Path() const {
 
 void JsonRecordReader::Fail(const std::string& what) const {
     std::string where = _source.empty() ? std::string("JSON record") : std::string(_source);
-    throw FormatException(fmt::format("{}: at {}: {}", where, Path(), what));
+    throw BadFormat(fmt::format("{}: at {}: {}", where, Path(), what));
 }
 
 void JsonRecordReader::Require(const JsonValue& json, JsonValue::Type type) const {

@@ -3,7 +3,7 @@
 // The JSON serializer for plain records (the save file and its payloads).
 // Compact output, keys in declaration order, nested records as objects,
 // lists as arrays. Reading ignores unknown keys and leaves fields whose key
-// is missing at their defaults; every fault is a FormatException naming
+// is missing at their defaults; every fault is a BadFormat naming
 // the input and the field path.
 #include <cstdint>
 #include <limits>

@@ -71,12 +71,12 @@ float Audio::ClipLength(const std::string& fullPath) {
 int SilentAudio::Play(const std::string& clipPath, float) {
     const float length = Audio::ClipLength(Audio::ClipRoot() + "/" + clipPath);
     const int handle = _next++;
-    _playing.push_back({handle, Time::TimeSinceStartAsDouble() + length});
+    _playing.push_back({handle, Time::SinceStartPrecise() + length});
     return handle;
 }
 
 bool SilentAudio::IsPlaying(int handle) const {
-    const double now = Time::TimeSinceStartAsDouble();
+    const double now = Time::SinceStartPrecise();
     return std::any_of(_playing.begin(), _playing.end(),
                        [&](const Playing& p) { return p.handle == handle && p.until > now; });
 }
@@ -85,31 +85,31 @@ void SilentAudio::Stop(int handle) {
     _playing.erase(std::remove_if(_playing.begin(), _playing.end(),
                                   [&](const Playing& p) {
                                       return p.handle == handle ||
-                                             p.until <= Time::TimeSinceStartAsDouble();
+                                             p.until <= Time::SinceStartPrecise();
                                   }),
                    _playing.end());
 }
 
-void AudioSource::Awake() {
-    if (playOnAwake) {
+void SoundSource::OnCreate() {
+    if (playOnCreate) {
         Play();
     }
 }
 
-void AudioSource::Play() {
+void SoundSource::Play() {
     if (!clip.empty()) {
         _handle = Audio::Backend().Play(clip, volume);
     }
 }
 
-void AudioSource::Stop() {
+void SoundSource::Stop() {
     if (_handle >= 0) {
         Audio::Backend().Stop(_handle);
         _handle = -1;
     }
 }
 
-bool AudioSource::IsPlaying() const {
+bool SoundSource::IsPlaying() const {
     return _handle >= 0 && Audio::Backend().IsPlaying(_handle);
 }
 

@@ -48,17 +48,17 @@ private:
 };
 
 // A sound on a scene object (the hoover's suction, the coins, the clicks).
-class AudioSource : public Component {
+class SoundSource : public Component {
 public:
     std::string clip;  // a WAV file under the asset folder
     float volume = 1.0f;
-    bool playOnAwake = false;
+    bool playOnCreate = false;
 
     template <class V>
     void Reflect(V& v) {
         v.Field("clip", clip);
         v.Field("volume", volume);
-        v.Field("playOnAwake", playOnAwake);
+        v.Field("playOnCreate", playOnCreate);
     }
 
     void Play();
@@ -66,8 +66,8 @@ public:
     bool IsPlaying() const;
 
 protected:
-    void Awake() override;
-    void OnDisable() override { Stop(); }
+    void OnCreate() override;
+    void OnDeactivate() override { Stop(); }
 
 private:
     int _handle = -1;

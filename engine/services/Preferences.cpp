@@ -31,7 +31,7 @@ Store& TheStore() {
 }
 
 std::string PrefsPath() {
-    return Application::PersistentDataPath() + "/preferences.json";
+    return Application::DataFolder() + "/preferences.json";
 }
 
 // The file: {"key": {"int": 3}, "other": {"float": 0.5}, "name": {"string": "x"}}.
@@ -49,7 +49,7 @@ Store& Loaded() {
     try {
         const JsonValue doc = ParseJson(ReadAllText(path), path);
         if (!doc.IsObject()) {
-            throw FormatException(path + ": expected an object of keys");
+            throw BadFormat(path + ": expected an object of keys");
         }
         for (const auto& [key, entry] : doc.Members()) {
             if (const JsonValue* i = entry.Find("int"); i && i->IsNumber()) {
@@ -86,38 +86,38 @@ T Get(const std::string& key, T fallback) {
 
 }  // namespace
 
-int32_t PlayerPrefs::GetInt(const std::string& key, int32_t fallback) {
+int32_t Preferences::GetInt(const std::string& key, int32_t fallback) {
     return Get(key, fallback);
 }
-void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
+void Preferences::SetInt(const std::string& key, int32_t value) {
     Loaded().values[key] = value;
 }
-float PlayerPrefs::GetFloat(const std::string& key, float fallback) {
+float Preferences::GetFloat(const std::string& key, float fallback) {
     return Get(key, fallback);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void Preferences::SetFloat(const std::string& key, float value) {
     Loaded().values[key] = value;
 }
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) {
     return Get(key, fallback);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void Preferences::SetString(const std::string& key, const std::string& value) {
     Loaded().values[key] = value;
 }
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool Preferences::Has(const std::string& key) {
     return Loaded().values.count(key) > 0;
 }
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void Preferences::Remove(const std::string& key) {
     Loaded().values.erase(key);
 }
-void PlayerPrefs::DeleteAll() {
+void Preferences::RemoveAll() {
     Loaded().values.clear();
 }
-void PlayerPrefs::Reload() {
+void Preferences::Reload() {
     TheStore().loaded = false;
 }
 
-bool PlayerPrefs::Save() {
+bool Preferences::Save() {
     JsonValue doc = JsonValue::Object();
     for (const auto& [key, value] : Loaded().values) {
         JsonValue entry = JsonValue::Object();
@@ -148,12 +148,12 @@ std::optional<std::string>& CachedId() {
 }
 }  // namespace
 
-const std::string& SystemInfo::DeviceUniqueIdentifier() {
+const std::string& Device::UniqueId() {
     auto& id = CachedId();
     if (id) {
         return *id;
     }
-    const std::string path = Application::PersistentDataPath() + "/device-id";
+    const std::string path = Application::DataFolder() + "/device-id";
     try {
         if (FileExists(path)) {
             std::string text = ReadAllText(path);
@@ -182,7 +182,7 @@ const std::string& SystemInfo::DeviceUniqueIdentifier() {
     return *id;
 }
 
-void SystemInfo::ForgetCachedIdentifier() {
+void Device::ForgetCachedIdentifier() {
     CachedId().reset();
 }
 

@@ -7,32 +7,32 @@
 
 namespace Engine {
 
-void IdleMotion::Start() {
+void IdleMotion::OnStart() {
     Transform* t = GetTransform();
-    const float offset = Random::Range(0.0f, duration);
+    const float offset = Random::Between(0.0f, duration);
     if (motion == "tremble") {
         Tweens::ShakePosition(t, duration, amount, vibrato, 90.0f, false, false)
-            .SetLoops(-1)
+            .Repeat(-1)
             .SetDelay(offset);
     } else if (motion == "sway") {
-        const Vector3 rest = t->LocalEulerAngles();
-        t->SetLocalEulerAngles(rest - Vector3(0, 0, amount));
+        const Vector3 rest = t->LocalAngles();
+        t->SetLocalAngles(rest - Vector3(0, 0, amount));
         Tweens::LocalRotate(t, rest + Vector3(0, 0, amount), duration)
-            .SetEase(Ease::InOutSine)
-            .SetLoops(-1, LoopType::Yoyo)
+            .Easing(Ease::InOutSine)
+            .Repeat(-1, RepeatMode::PingPong)
             .SetDelay(offset);
     } else if (motion == "bob") {
         Tweens::LocalMoveY(t, t->LocalPosition().y + amount, duration)
-            .SetEase(Ease::InOutSine)
-            .SetLoops(-1, LoopType::Yoyo)
+            .Easing(Ease::InOutSine)
+            .Repeat(-1, RepeatMode::PingPong)
             .SetDelay(offset);
     } else {
         Log::Warning("Unknown idle motion \"" + motion + "\"", this);
     }
 }
 
-void IdleMotion::OnDestroy() {
-    if (auto* manager = TweenManager::Current()) {
+void IdleMotion::OnDestroyed() {
+    if (auto* manager = Tweener::Current()) {
         manager->Kill(GetTransform(), false);
     }
 }

@@ -26,8 +26,8 @@ public:
     }
 
 protected:
-    void Start() override;
-    void OnDestroy() override;
+    void OnStart() override;
+    void OnDestroyed() override;
 };
 
 }  // namespace Engine

@@ -16,7 +16,7 @@ using Detail::TweenKind;
 
 namespace {
 
-TweenManager* g_manager = nullptr;
+Tweener* g_manager = nullptr;
 constexpr float kPi = 3.14159265358979f;
 
 Vector3 V3(const Vector4& v) {
@@ -52,14 +52,14 @@ float PunchCurve(float t, int vibrato, float elasticity) {
 // A random unit vector turned by at most `degrees` from `from`, away from
 // the side it came from.
 Vector3 TurnFrom(const Vector3& from, float degrees) {
-    Vector3 axis(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
-                 Random::Range(-1.0f, 1.0f));
+    Vector3 axis(Random::Between(-1.0f, 1.0f), Random::Between(-1.0f, 1.0f),
+                 Random::Between(-1.0f, 1.0f));
     axis = glm::cross(from, axis);
     if (glm::length(axis) < 1e-4f) {
         axis = glm::cross(from, std::abs(from.y) < 0.9f ? Vector3(0, 1, 0) : Vector3(1, 0, 0));
     }
     axis = glm::normalize(axis);
-    const float angle = glm::radians(Random::Range(-degrees, degrees));
+    const float angle = glm::radians(Random::Between(-degrees, degrees));
     return glm::normalize(glm::angleAxis(angle, axis) * -from);
 }
 
@@ -69,8 +69,8 @@ void PrepareShake(TweenCore& core) {
         std::round(static_cast<float>(core.vibrato) * std::max(core.duration, 0.05f));
     core.shakeCount = std::clamp(static_cast<int>(jumps), 2, TweenCore::kMaxShakePoints - 1);
     Vector3 direction =
-        glm::normalize(Vector3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
-                               Random::Range(-1.0f, 1.0f)) +
+        glm::normalize(Vector3(Random::Between(-1.0f, 1.0f), Random::Between(-1.0f, 1.0f),
+                               Random::Between(-1.0f, 1.0f)) +
                        Vector3(1e-3f, 0, 0));
     const float randomness = std::clamp(core.randomness, 0.0f, 180.0f);
     for (int i = 0; i < core.shakeCount - 1; ++i) {
@@ -258,13 +258,13 @@ void GotoSequence(TweenCore& seq, float previous, float now) {
             }
             const float full = child.FullDuration();
             GotoTime(child, std::clamp(local, 0.0f, full));
-            if (child.onUpdate) {
-                child.onUpdate();
+            if (child.eachFrame) {
+                child.eachFrame();
             }
             if (local >= full && !child.completedOnce) {
                 child.completedOnce = true;
-                if (child.onComplete) {
-                    child.onComplete();
+                if (child.whenDone) {
+                    child.whenDone();
                 }
             }
         } else if (item.callback && previous < item.at && item.at <= now) {
@@ -281,7 +281,7 @@ void GotoTime(TweenCore& core, float time) {
         if (d > 0.0f && (core.loops < 0 || time < d * static_cast<float>(core.loops))) {
             const float loop = std::floor(time / d);
             local = time - loop * d;
-            if (core.loopType == LoopType::Yoyo && static_cast<int64_t>(loop) % 2 == 1) {
+            if (core.loopType == RepeatMode::PingPong && static_cast<int64_t>(loop) % 2 == 1) {
                 local = d - local;
             } else if (local < previous) {
                 // A new loop began: finish the old one's callbacks, start over.
@@ -296,7 +296,7 @@ void GotoTime(TweenCore& core, float time) {
                 return;
             }
         } else {
-            local = core.loopType == LoopType::Yoyo && core.loops % 2 == 0 ? 0.0f : d;
+            local = core.loopType == RepeatMode::PingPong && core.loops % 2 == 0 ? 0.0f : d;
         }
         GotoSequence(core, previous, local);
         core.sequenceTime = local;
@@ -314,7 +314,7 @@ void GotoTime(TweenCore& core, float time) {
         local = core.duration;
     }
     float t = local / core.duration;
-    if (core.loopType == LoopType::Yoyo && static_cast<int64_t>(loop) % 2 == 1) {
+    if (core.loopType == RepeatMode::PingPong && static_cast<int64_t>(loop) % 2 == 1) {
         t = 1.0f - t;
     }
     Apply(core, t);
@@ -335,7 +335,7 @@ TweenCore* Tween::Live() const {
     return _core && _core->active && _core->generation == _generation ? _core : nullptr;
 }
 
-Tween& Tween::SetEase(Ease ease) {
+Tween& Tween::Easing(Ease ease) {
     if (auto* c = Live()) {
         c->ease = ease;
     }
@@ -349,7 +349,7 @@ Tween& Tween::SetDelay(float seconds) {
     return *this;
 }
 
-Tween& Tween::SetLoops(int32_t loops, LoopType type) {
+Tween& Tween::Repeat(int32_t loops, RepeatMode type) {
     if (auto* c = Live()) {
         c->loops = loops < 0 ? -1 : std::max(loops, 1);
         c->loopType = type;
@@ -357,16 +357,16 @@ Tween& Tween::SetLoops(int32_t loops, LoopType type) {
     return *this;
 }
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::WhenDone(std::function<void()> callback) {
     if (auto* c = Live()) {
-        c->onComplete = std::move(callback);
+        c->whenDone = std::move(callback);
     }
     return *this;
 }
 
-Tween& Tween::OnUpdate(std::function<void()> callback) {
+Tween& Tween::EachFrame(std::function<void()> callback) {
     if (auto* c = Live()) {
-        c->onUpdate = std::move(callback);
+        c->eachFrame = std::move(callback);
     }
     return *this;
 }
@@ -398,7 +398,7 @@ void Tween::Play() {
 }
 void Tween::Kill(bool complete) {
     if (auto* c = Live(); c && !c->inSequence) {
-        TweenManager::Require().Finish(c, complete);
+        Tweener::Require().Finish(c, complete);
     }
 }
 float Tween::Duration(bool includeLoops) const {
@@ -423,7 +423,7 @@ void Sequence::Add(float at, Tween tween, bool append) {
         return;
     }
     child->inSequence = true;
-    auto& manager = TweenManager::Require();
+    auto& manager = Tweener::Require();
     (void)manager;
     const float start = at + child->delay;
     seq->items.push_back({at, child, nullptr});
@@ -463,7 +463,7 @@ Sequence& Sequence::Join(Tween tween) {
     }
     return *this;
 }
-Sequence& Sequence::AppendInterval(float seconds) {
+Sequence& Sequence::AppendWait(float seconds) {
     if (auto* seq = Live()) {
         seq->lastAppendStart = seq->lastAppendEnd;
         seq->lastAppendEnd += std::max(seconds, 0.0f);
@@ -471,13 +471,13 @@ Sequence& Sequence::AppendInterval(float seconds) {
     }
     return *this;
 }
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCall(std::function<void()> callback) {
     if (auto* seq = Live()) {
-        return InsertCallback(seq->lastAppendEnd, std::move(callback));
+        return InsertCall(seq->lastAppendEnd, std::move(callback));
     }
     return *this;
 }
-Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
+Sequence& Sequence::InsertCall(float at, std::function<void()> callback) {
     if (auto* seq = Live()) {
         seq->items.push_back({at, nullptr, std::move(callback)});
         seq->duration = std::max(seq->duration, at);
@@ -489,27 +489,27 @@ Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
 
 // --- The manager ------------------------------------------------------------------
 
-TweenManager::TweenManager() : _previous(g_manager) {
+Tweener::Tweener() : _previous(g_manager) {
     g_manager = this;
 }
 
-TweenManager::~TweenManager() {
+Tweener::~Tweener() {
     KillAll(false);
     g_manager = _previous;
 }
 
-TweenManager* TweenManager::Current() noexcept {
+Tweener* Tweener::Current() noexcept {
     return g_manager;
 }
 
-TweenManager& TweenManager::Require() {
+Tweener& Tweener::Require() {
     if (!g_manager) {
-        throw InvalidOperationException("No tween manager is running");
+        throw InvalidOperation("No tween manager is running");
     }
     return *g_manager;
 }
 
-TweenCore* TweenManager::Acquire(TweenKind kind, float duration) {
+TweenCore* Tweener::Acquire(TweenKind kind, float duration) {
     TweenCore* core = nullptr;
     if (_free.empty()) {
         _all.push_back(std::make_unique<TweenCore>());
@@ -534,7 +534,7 @@ TweenCore* TweenManager::Acquire(TweenKind kind, float duration) {
     return core;
 }
 
-void TweenManager::Finish(TweenCore* core, bool complete) {
+void Tweener::Finish(TweenCore* core, bool complete) {
     if (!core->active) {
         return;
     }
@@ -549,8 +549,8 @@ void TweenManager::Finish(TweenCore* core, bool complete) {
             for (auto& item : core->items) {
                 if (item.tween && !item.tween->completedOnce) {
                     item.tween->completedOnce = true;
-                    if (item.tween->onComplete) {
-                        item.tween->onComplete();
+                    if (item.tween->whenDone) {
+                        item.tween->whenDone();
                     }
                 }
             }
@@ -564,9 +564,9 @@ void TweenManager::Finish(TweenCore* core, bool complete) {
             Finish(item.tween, false);
         }
     }
-    std::function<void()> onComplete = complete ? std::move(core->onComplete) : nullptr;
-    core->onComplete = nullptr;
-    core->onUpdate = nullptr;
+    std::function<void()> whenDone = complete ? std::move(core->whenDone) : nullptr;
+    core->whenDone = nullptr;
+    core->eachFrame = nullptr;
     core->getFloat = nullptr;
     core->setFloat = nullptr;
     core->getVector = nullptr;
@@ -579,9 +579,9 @@ void TweenManager::Finish(TweenCore* core, bool complete) {
         _active.erase(std::remove(_active.begin(), _active.end(), core), _active.end());
         _free.push_back(core);
     }
-    if (onComplete) {
+    if (whenDone) {
         try {
-            onComplete();
+            whenDone();
         } catch (const std::exception& e) {
             Log::Exception(e);
         }
@@ -591,11 +591,11 @@ void TweenManager::Finish(TweenCore* core, bool complete) {
     }
 }
 
-void TweenManager::Tweens() {
-    Update(Time::DeltaTime());
+void Tweener::Tweens() {
+    Step(Time::Delta());
 }
 
-void TweenManager::Advance(TweenCore& core, float deltaTime) {
+void Tweener::Advance(TweenCore& core, float deltaTime) {
     if (TargetGone(core)) {
         Finish(&core, false);  // quietly: its target went away
         return;
@@ -618,15 +618,15 @@ void TweenManager::Advance(TweenCore& core, float deltaTime) {
         time = core.FullDuration();
     }
     GotoTime(core, static_cast<float>(time));
-    if (core.onUpdate) {
-        core.onUpdate();
+    if (core.eachFrame) {
+        core.eachFrame();
     }
     if (core.active && finished) {
         Finish(&core, true);
     }
 }
 
-void TweenManager::Update(float deltaTime) {
+void Tweener::Step(float deltaTime) {
     _updating = true;
     // Tweens made during this update begin next frame.
     const size_t count = _active.size();
@@ -654,12 +654,12 @@ void TweenManager::Update(float deltaTime) {
     _active.resize(kept);
 }
 
-size_t TweenManager::ActiveCount() const {
+size_t Tweener::ActiveCount() const {
     return static_cast<size_t>(std::count_if(
         _active.begin(), _active.end(), [](TweenCore* c) { return c->active && !c->inSequence; }));
 }
 
-int TweenManager::Kill(const Object* target, bool complete) {
+int Tweener::Kill(const Object* target, bool complete) {
     std::vector<TweenCore*> matching;
     for (TweenCore* core : _active) {
         if (core->active && !core->inSequence &&
@@ -674,7 +674,7 @@ int TweenManager::Kill(const Object* target, bool complete) {
     return static_cast<int>(matching.size());
 }
 
-int TweenManager::KillAll(bool complete) {
+int Tweener::KillAll(bool complete) {
     int killed = 0;
     while (true) {
         auto it = std::find_if(_active.begin(), _active.end(),
@@ -698,9 +698,9 @@ namespace Tweens {
 namespace {
 TweenCore* Make(TweenKind kind, Transform* target, float duration) {
     if (!target && IsTransformKind(kind)) {
-        throw ArgumentException("A transform tween needs a transform");
+        throw BadArgument("A transform tween needs a transform");
     }
-    TweenCore* core = TweenManager::Require().Acquire(kind, duration);
+    TweenCore* core = Tweener::Require().Acquire(kind, duration);
     core->transform = target;
     if (target) {
         core->target = target;
@@ -765,16 +765,16 @@ Tween Scale(Transform* t, float to, float d) {
     return Scale(t, Vector3(to), d);
 }
 
-Tween Rotate(Transform* t, Vector3 euler, float d, RotateMode mode) {
+Tween Rotate(Transform* t, Vector3 euler, float d, TurnMode mode) {
     TweenCore* core = Make(TweenKind::Rotate, t, d);
     core->to = V4(euler);
-    core->relativeAxisOnly = mode == RotateMode::FullTurns;
+    core->relativeAxisOnly = mode == TurnMode::FullTurns;
     return Tween::Wrap(core);
 }
-Tween LocalRotate(Transform* t, Vector3 euler, float d, RotateMode mode) {
+Tween LocalRotate(Transform* t, Vector3 euler, float d, TurnMode mode) {
     TweenCore* core = Make(TweenKind::LocalRotate, t, d);
     core->to = V4(euler);
-    core->relativeAxisOnly = mode == RotateMode::FullTurns;
+    core->relativeAxisOnly = mode == TurnMode::FullTurns;
     return Tween::Wrap(core);
 }
 
@@ -835,13 +835,13 @@ Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color
 }
 
 Sequence NewSequence() {
-    TweenCore* core = TweenManager::Require().Acquire(TweenKind::Sequence, 0.0f);
+    TweenCore* core = Tweener::Require().Acquire(TweenKind::Sequence, 0.0f);
     core->ease = Ease::Linear;
     return Sequence::Wrap(core);
 }
 
 int Kill(const Object* target, bool complete) {
-    return TweenManager::Require().Kill(target, complete);
+    return Tweener::Require().Kill(target, complete);
 }
 
 }  // namespace Tweens

@@ -19,11 +19,11 @@
 namespace Engine {
 
 class Transform;
-class TweenManager;
+class Tweener;
 
-enum class LoopType : int32_t { Restart = 0, Yoyo = 1 };
+enum class RepeatMode : int32_t { Restart = 0, PingPong = 1 };
 // Fast takes the shortest way; FullTurns turns through every degree asked for.
-enum class RotateMode : int32_t { Fast = 0, FullTurns = 1 };
+enum class TurnMode : int32_t { Shortest = 0, FullTurns = 1 };
 
 namespace Detail {
 
@@ -64,7 +64,7 @@ struct TweenCore {
     float delay = 0.0f;
     double elapsed = 0.0;  // game time since it was made (its delay included)
     int32_t loops = 1;     // -1: endless
-    LoopType loopType = LoopType::Restart;
+    RepeatMode loopType = RepeatMode::Restart;
     Ease ease = Ease::Unset;
 
     Ref<Object> target;
@@ -94,8 +94,8 @@ struct TweenCore {
     std::function<void(Vector3)> setVector;
     std::function<Color()> getColor;
     std::function<void(Color)> setColor;
-    std::function<void()> onComplete;
-    std::function<void()> onUpdate;
+    std::function<void()> whenDone;
+    std::function<void()> eachFrame;
     std::vector<std::coroutine_handle<>> waiters;
 
     // Sequences.
@@ -115,13 +115,13 @@ class Tween {
 public:
     Tween() = default;
 
-    Tween& SetEase(Ease ease);
+    Tween& Easing(Ease ease);
     Tween& SetDelay(float seconds);
     // -1 loops for ever.
-    Tween& SetLoops(int32_t loops, LoopType type = LoopType::Restart);
-    Tween& OnComplete(std::function<void()> callback);
+    Tween& Repeat(int32_t loops, RepeatMode type = RepeatMode::Restart);
+    Tween& WhenDone(std::function<void()> callback);
     // Called after every update of the tween's value.
-    Tween& OnUpdate(std::function<void()> callback);
+    Tween& EachFrame(std::function<void()> callback);
     // The object that Kill(target) finds it by.
     Tween& SetTarget(Object* target);
 
@@ -153,7 +153,7 @@ public:
     static Tween Wrap(Detail::TweenCore* core) { return Tween(core); }
 
 protected:
-    friend class TweenManager;
+    friend class Tweener;
     friend class Sequence;
     Tween(Detail::TweenCore* core) : _core(core), _generation(core ? core->generation : 0) {}
     Detail::TweenCore* Live() const;
@@ -171,31 +171,31 @@ public:
     Sequence& Insert(float at, Tween tween);
     // At the start of the last appended tween.
     Sequence& Join(Tween tween);
-    Sequence& AppendInterval(float seconds);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float at, std::function<void()> callback);
+    Sequence& AppendWait(float seconds);
+    Sequence& AppendCall(std::function<void()> callback);
+    Sequence& InsertCall(float at, std::function<void()> callback);
 
 private:
-    friend class TweenManager;
+    friend class Tweener;
     using Tween::Tween;
     void Add(float at, Tween tween, bool append);
 };
 
 // Runs every tween in the frame loop's tween phase. While it lives it is the
 // current manager.
-class TweenManager final : public IFrameSystem {
+class Tweener final : public IFrameSystem {
 public:
-    TweenManager();
-    ~TweenManager() override;
-    TweenManager(const TweenManager&) = delete;
-    TweenManager& operator=(const TweenManager&) = delete;
+    Tweener();
+    ~Tweener() override;
+    Tweener(const Tweener&) = delete;
+    Tweener& operator=(const Tweener&) = delete;
 
-    static TweenManager& Require();
-    static TweenManager* Current() noexcept;
+    static Tweener& Require();
+    static Tweener* Current() noexcept;
 
     void Tweens() override;
     // Advances every playing tween by `deltaTime` seconds.
-    void Update(float deltaTime);
+    void Step(float deltaTime);
 
     size_t ActiveCount() const;
     // Kills every tween of the target; returns how many.
@@ -212,7 +212,7 @@ private:
     std::vector<Detail::TweenCore*> _free;
     std::vector<Detail::TweenCore*> _active;
     bool _updating = false;
-    TweenManager* _previous = nullptr;
+    Tweener* _previous = nullptr;
 };
 
 // The tweens the game makes. Transform tweens take their start from the
@@ -228,9 +228,9 @@ Tween LocalMoveY(Transform* target, float to, float duration);
 Tween Scale(Transform* target, Vector3 to, float duration);
 Tween Scale(Transform* target, float to, float duration);
 Tween Rotate(Transform* target, Vector3 eulerDegrees, float duration,
-             RotateMode mode = RotateMode::Fast);
+             TurnMode mode = TurnMode::Shortest);
 Tween LocalRotate(Transform* target, Vector3 eulerDegrees, float duration,
-                  RotateMode mode = RotateMode::Fast);
+                  TurnMode mode = TurnMode::Shortest);
 
 // Swings from the start towards start + punch and back, oscillating about
 // the start with a decaying amplitude, and ends exactly at the start.

@@ -1,17 +1,17 @@
 #include "engine/ui/Button.h"
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {
 
 bool Button::IsInteractable() const {
-    return interactable && EffectOfGroups(*GetGameObject()).interactable;
+    return interactable && EffectOfGroups(*Owner()).interactable;
 }
 
-void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable() && GetGameObject()->ActiveInHierarchy()) {
-        onClick.Raise();
+void Button::OnTap(PointerEvent&) {
+    if (IsInteractable() && Owner()->IsActiveInTree()) {
+        Clicked.Raise();
     }
 }
 

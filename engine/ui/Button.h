@@ -1,16 +1,16 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace Engine {
 
-// Raises `onClick` when clicked, unless it or a group above it is not
+// Raises `Clicked` when clicked, unless it or a group above it is not
 // interactable at the moment of the click.
-class Button : public Component, public IPointerClickHandler {
+class Button : public Component, public PointerTarget {
 public:
     bool interactable = true;
-    Event<> onClick;
+    Event<> Clicked;
 
     template <class V>
     void Reflect(V& v) {
@@ -19,7 +19,7 @@ public:
 
     // Interactable itself and through every group above it.
     bool IsInteractable() const;
-    void OnPointerClick(PointerEventData& data) override;
+    void OnTap(PointerEvent& event) override;
 };
 
 }  // namespace Engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/platform/Screen.h"
 
 namespace Engine {
@@ -18,8 +18,8 @@ Rect Scaled(const Rect& r, float scale) {
 }
 }  // namespace
 
-Canvas* RectTransform::GetCanvas() const {
-    for (const GameObject* o = GetGameObject(); o; o = o->Parent()) {
+Canvas* UiRect::GetCanvas() const {
+    for (const SceneObject* o = Owner(); o; o = o->Parent()) {
         if (Canvas* canvas = o->GetComponent<Canvas>()) {
             return canvas;
         }
@@ -27,13 +27,13 @@ Canvas* RectTransform::GetCanvas() const {
     return nullptr;
 }
 
-Rect RectTransform::CanvasRect() const {
-    const GameObject* self = GetGameObject();
+Rect UiRect::CanvasRect() const {
+    const SceneObject* self = Owner();
     if (const Canvas* own = self->GetComponent<Canvas>(); own && own->IsRootCanvas()) {
         return own->Area();  // a root canvas covers the screen whatever its layout says
     }
-    for (const GameObject* p = self->Parent(); p; p = p->Parent()) {
-        if (const auto* parent = p->GetComponent<RectTransform>()) {
+    for (const SceneObject* p = self->Parent(); p; p = p->Parent()) {
+        if (const auto* parent = p->GetComponent<UiRect>()) {
             return LayoutRect(parent->CanvasRect(), layout);
         }
         if (const auto* canvas = p->GetComponent<Canvas>()) {
@@ -43,14 +43,14 @@ Rect RectTransform::CanvasRect() const {
     return LayoutRect(Rect{Vector2(0.0f), Screen::Size()}, layout);  // outside any canvas
 }
 
-Rect RectTransform::ScreenRect() const {
+Rect UiRect::ScreenRect() const {
     const Canvas* canvas = GetCanvas();
-    return Scaled(CanvasRect(), canvas ? canvas->ScaleFactor() : 1.0f);
+    return Scaled(CanvasRect(), canvas ? canvas->PixelsPerUnit() : 1.0f);
 }
 
 const Canvas* Canvas::RootCanvas() const {
     const Canvas* root = this;
-    for (const GameObject* o = GetGameObject()->Parent(); o; o = o->Parent()) {
+    for (const SceneObject* o = Owner()->Parent(); o; o = o->Parent()) {
         if (const Canvas* above = o->GetComponent<Canvas>()) {
             root = above;
         }
@@ -58,36 +58,36 @@ const Canvas* Canvas::RootCanvas() const {
     return root;
 }
 
-float Canvas::ScaleFactor() const {
+float Canvas::PixelsPerUnit() const {
     const Canvas* root = RootCanvas();
     if (root->worldSpace) {
         return 1.0f;
     }
-    return CanvasScaleFactor(Screen::Size(), root->referenceResolution, root->matchWidthOrHeight);
+    return CanvasScale(Screen::Size(), root->designSize, root->matchHeight);
 }
 
 int Canvas::DrawingOrder() const {
-    if (overrideSorting || IsRootCanvas()) {
-        return sortingOrder;
+    if (ownDrawOrder || IsRootCanvas()) {
+        return drawOrder;
     }
-    for (const GameObject* o = GetGameObject()->Parent(); o; o = o->Parent()) {
+    for (const SceneObject* o = Owner()->Parent(); o; o = o->Parent()) {
         if (const Canvas* above = o->GetComponent<Canvas>()) {
             return above->DrawingOrder();
         }
     }
-    return sortingOrder;
+    return drawOrder;
 }
 
 Rect Canvas::Area() const {
     if (IsRootCanvas() && worldSpace) {
-        const auto* rect = GetGameObject()->GetComponent<RectTransform>();
+        const auto* rect = Owner()->GetComponent<UiRect>();
         const RectLayout layout = rect ? rect->layout : RectLayout{};
-        return Rect{-layout.pivot * layout.sizeDelta, layout.sizeDelta};
+        return Rect{-layout.pivot * layout.size, layout.size};
     }
     if (IsRootCanvas()) {
-        return Rect{Vector2(0.0f), Screen::Size() / ScaleFactor()};
+        return Rect{Vector2(0.0f), Screen::Size() / PixelsPerUnit()};
     }
-    if (const auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+    if (const auto* rect = Owner()->GetComponent<UiRect>()) {
         return rect->CanvasRect();
     }
     return RootCanvas()->Area();
@@ -96,33 +96,33 @@ Rect Canvas::Area() const {
 const std::vector<Canvas*>& Canvas::All() {
     return Canvases();
 }
-void Canvas::OnEnable() {
+void Canvas::OnActivate() {
     Canvases().push_back(this);
 }
-void Canvas::OnDisable() {
+void Canvas::OnDeactivate() {
     auto& all = Canvases();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void SafeAreaFitter::Update() {
-    if (auto* rect = GetGameObject()->GetComponent<RectTransform>()) {
+void SafeAreaFitter::OnFrame() {
+    if (auto* rect = Owner()->GetComponent<UiRect>()) {
         const auto [min, max] = SafeAreaAnchors(Screen::SafeArea(), Screen::Size());
-        rect->layout.anchorMin = min;
-        rect->layout.anchorMax = max;
-        rect->layout.anchoredPosition = Vector2(0.0f);
-        rect->layout.sizeDelta = Vector2(0.0f);
+        rect->layout.anchorLow = min;
+        rect->layout.anchorHigh = max;
+        rect->layout.offset = Vector2(0.0f);
+        rect->layout.size = Vector2(0.0f);
     }
 }
 
-GroupEffect EffectOfGroups(const GameObject& object) {
+GroupEffect EffectOfGroups(const SceneObject& object) {
     GroupEffect effect;
-    for (const GameObject* o = &object; o; o = o->Parent()) {
+    for (const SceneObject* o = &object; o; o = o->Parent()) {
         const CanvasGroup* group = o->GetComponent<CanvasGroup>();
         if (!group || !group->Enabled()) {
             continue;
         }
         effect = effect.With(*group);
-        if (group->ignoreParentGroups) {
+        if (group->ignoreParents) {
             break;
         }
     }

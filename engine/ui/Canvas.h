@@ -11,18 +11,18 @@ class Canvas;
 
 // The interface's placement of an object: its rectangle laid out inside the
 // parent's rectangle, or inside the canvas when the parent has none.
-class RectTransform : public Component {
+class UiRect : public Component {
 public:
-    RectTransform() { _uiRole = UiRole::Rect; }
+    UiRect() { _uiRole = UiRole::Rect; }
     RectLayout layout;
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("anchorMin", layout.anchorMin);
-        v.Field("anchorMax", layout.anchorMax);
+        v.Field("anchorLow", layout.anchorLow);
+        v.Field("anchorHigh", layout.anchorHigh);
         v.Field("pivot", layout.pivot);
-        v.Field("anchoredPosition", layout.anchoredPosition);
-        v.Field("sizeDelta", layout.sizeDelta);
+        v.Field("offset", layout.offset);
+        v.Field("size", layout.size);
     }
 
     // The canvas this rectangle is drawn on: the nearest one above it (or on
@@ -40,10 +40,10 @@ public:
 class Canvas : public Component {
 public:
     Canvas() { _uiRole = UiRole::Canvas; }
-    Vector2 referenceResolution{1080.0f, 1920.0f};
-    float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height
-    int sortingOrder = 0;
-    bool overrideSorting = false;
+    Vector2 designSize{1080.0f, 1920.0f};
+    float matchHeight = 0.5f;  // 0 follows the width, 1 the height
+    int drawOrder = 0;
+    bool ownDrawOrder = false;
     // A root canvas in the world: its rectangle (from its rect transform)
     // lies in its object's plane, one canvas unit per unit of the object's
     // scale, and it draws among the island's objects. It takes no pointer.
@@ -52,10 +52,10 @@ public:
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("referenceResolution", referenceResolution);
-        v.Field("matchWidthOrHeight", matchWidthOrHeight);
-        v.Field("sortingOrder", sortingOrder);
-        v.Field("overrideSorting", overrideSorting);
+        v.Field("designSize", designSize);
+        v.Field("matchHeight", matchHeight);
+        v.Field("drawOrder", drawOrder);
+        v.Field("ownDrawOrder", ownDrawOrder);
         v.Field("worldSpace", worldSpace);
         v.Field("faceCamera", faceCamera);
     }
@@ -63,7 +63,7 @@ public:
     bool IsRootCanvas() const { return RootCanvas() == this; }
     const Canvas* RootCanvas() const;
     // Screen pixels per canvas unit, from the root canvas (1 in the world).
-    float ScaleFactor() const;
+    float PixelsPerUnit() const;
     // The order it draws in: its own when root or overriding, else its parent canvas's.
     int DrawingOrder() const;
     // The whole canvas in its own units, origin at the bottom left.
@@ -73,8 +73,8 @@ public:
     static const std::vector<Canvas*>& All();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 };
 
 // Keeps its rectangle on the screen's safe area (away from notches and
@@ -85,7 +85,7 @@ public:
     void Reflect(V&) {}
 
 protected:
-    void Update() override;
+    void OnFrame() override;
 };
 
 // Fades and switches off input for an object and everything under it.
@@ -94,15 +94,15 @@ public:
     CanvasGroup() { _uiRole = UiRole::Group; }
     float alpha = 1.0f;
     bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    bool blocksInput = true;
+    bool ignoreParents = false;
 
     template <class V>
     void Reflect(V& v) {
         v.Field("alpha", alpha);
         v.Field("interactable", interactable);
-        v.Field("blocksRaycasts", blocksRaycasts);
-        v.Field("ignoreParentGroups", ignoreParentGroups);
+        v.Field("blocksInput", blocksInput);
+        v.Field("ignoreParents", ignoreParents);
     }
 };
 
@@ -112,14 +112,14 @@ public:
 struct GroupEffect {
     float alpha = 1.0f;
     bool interactable = true;
-    bool blocksRaycasts = true;
+    bool blocksInput = true;
 
     // This effect with one more group's say in it (the order does not matter).
     GroupEffect With(const CanvasGroup& group) const {
         return {alpha * group.alpha, interactable && group.interactable,
-                blocksRaycasts && group.blocksRaycasts};
+                blocksInput && group.blocksInput};
     }
 };
-GroupEffect EffectOfGroups(const GameObject& object);
+GroupEffect EffectOfGroups(const SceneObject& object);
 
 }  // namespace Engine

@@ -122,37 +122,37 @@ const Sprite& Image::Resolve() {
     return _sprite ? *_sprite : atlas.White();
 }
 
-void Image::Populate(UiMesh& mesh, const Rect& area, float scale, float alpha) {
+void Image::Emit(UiMesh& mesh, const Rect& area, float scale, float alpha) {
     const Sprite& s = Resolve();
     const Rgba8 rgba = ToRgba8(color, alpha);
     if (rgba.a == 0) {
         return;
     }
     Rect r = area;
-    if (preserveAspect && s.size.x > 0 && s.size.y > 0 && r.size.x > 0 && r.size.y > 0) {
+    if (keepAspect && s.size.x > 0 && s.size.y > 0 && r.size.x > 0 && r.size.y > 0) {
         const float fit = std::min(r.size.x / s.size.x, r.size.y / s.size.y);
         const Vector2 size = s.size * fit;
         r = Rect{r.Center() - size * 0.5f, size};
     }
-    switch (type) {
-        case Type::Simple:
+    switch (mode) {
+        case Mode::Plain:
             mesh.AddQuad(r.min * scale, r.Max() * scale, s.uvMin, s.uvMax, rgba);
             break;
-        case Type::Sliced:
+        case Mode::Sliced:
             AddSliced(mesh, r, s, scale, rgba);
             break;
-        case Type::Filled: {
+        case Mode::Filled: {
             const float amount = std::clamp(fillAmount, 0.0f, 1.0f);
             if (amount <= 0.0f) {
                 break;
             }
             const UvMap uv{r, s.uvMin, s.uvMax};
-            if (fillMethod == FillMethod::Radial360) {
-                AddRadial(mesh, r, uv, scale, fillOrigin, fillClockwise, amount, rgba);
+            if (fill == FillKind::Radial) {
+                AddRadial(mesh, r, uv, scale, fillFrom, clockwise, amount, rgba);
                 break;
             }
             Vector2 min = r.min, max = r.Max();
-            if (fillOrigin == 1) {
+            if (fillFrom == 1) {
                 min.x = max.x - r.size.x * amount;
             } else {
                 max.x = min.x + r.size.x * amount;
@@ -163,7 +163,7 @@ void Image::Populate(UiMesh& mesh, const Rect& area, float scale, float alpha) {
     }
 }
 
-Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAnchor alignment,
+Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAlign alignment,
                    bool wrap, std::vector<PlacedGlyph>& out) {
     out.clear();
     const UiAtlas& atlas = UiAtlas::Get();
@@ -268,7 +268,7 @@ void Text::SetText(std::string text) {
     }
 }
 
-void Text::Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) {
+void Text::Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) {
     const LayoutKey key{_revision, fontSize, rect.size, alignment, wrap};
     if (!(key == _layoutKey)) {
         LayoutText(_text, fontSize, rect.size, alignment, wrap, _glyphs);

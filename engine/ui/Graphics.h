@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace Engine {
 
@@ -12,33 +12,33 @@ struct Sprite;
 
 // A sprite of the interface atlas, or a plain colour, stretched over its
 // rectangle, kept sharp at the corners (sliced) or partly filled.
-class Image : public Graphic {
+class Image : public UiVisual {
 public:
-    enum class Type : int32_t { Simple = 0, Sliced = 1, Filled = 2 };
-    enum class FillMethod : int32_t { Horizontal = 0, Radial360 = 1 };
+    enum class Mode : int32_t { Plain = 0, Sliced = 1, Filled = 2 };
+    enum class FillKind : int32_t { Horizontal = 0, Radial = 1 };
     // Horizontal: 0 fills from the left, 1 from the right. Radial: where the
     // fill starts, 0 bottom, 1 right, 2 top, 3 left.
     std::string sprite;  // empty: a plain rectangle
-    Type type = Type::Simple;
-    FillMethod fillMethod = FillMethod::Horizontal;
-    int32_t fillOrigin = 0;
-    bool fillClockwise = true;
+    Mode mode = Mode::Plain;
+    FillKind fill = FillKind::Horizontal;
+    int32_t fillFrom = 0;
+    bool clockwise = true;
     float fillAmount = 1.0f;
-    bool preserveAspect = false;
+    bool keepAspect = false;
 
     template <class V>
     void Reflect(V& v) {
-        Graphic::Reflect(v);
+        UiVisual::Reflect(v);
         v.Field("sprite", sprite);
-        v.Field("type", type);
-        v.Field("fillMethod", fillMethod);
-        v.Field("fillOrigin", fillOrigin);
-        v.Field("fillClockwise", fillClockwise);
+        v.Field("mode", mode);
+        v.Field("fill", fill);
+        v.Field("fillFrom", fillFrom);
+        v.Field("clockwise", clockwise);
         v.Field("fillAmount", fillAmount);
-        v.Field("preserveAspect", preserveAspect);
+        v.Field("keepAspect", keepAspect);
     }
 
-    void Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
+    void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
 
 private:
     const Sprite& Resolve();
@@ -47,16 +47,16 @@ private:
 };
 
 // Where a text sits in its rectangle.
-enum class TextAnchor : int32_t {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
+enum class TextAlign : int32_t {
+    TopLeft = 0,
+    Top = 1,
+    TopRight = 2,
+    Left = 3,
+    Center = 4,
+    Right = 5,
+    BottomLeft = 6,
+    Bottom = 7,
+    BottomRight = 8,
 };
 
 // A glyph's quad in canvas units, from the rectangle's bottom left.
@@ -71,19 +71,19 @@ struct PlacedGlyph {
 // at '\n' and, when wrapping, between words that would pass the right edge
 // (a word longer than the line stays whole). `fontSize` is the height from
 // the lowest descent to the highest ascent. Returns the block's size.
-Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAnchor alignment,
+Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAlign alignment,
                    bool wrap, std::vector<PlacedGlyph>& out);
 
 // A text in the interface font.
-class Text : public Graphic {
+class Text : public UiVisual {
 public:
     float fontSize = 40.0f;
-    TextAnchor alignment = TextAnchor::MiddleCenter;
+    TextAlign alignment = TextAlign::Center;
     bool wrap = true;
 
     template <class V>
     void Reflect(V& v) {
-        Graphic::Reflect(v);
+        UiVisual::Reflect(v);
         v.Field("text", _text);
         v.Field("fontSize", fontSize);
         v.Field("alignment", alignment);
@@ -95,7 +95,7 @@ public:
     void SetText(std::string text);
     uint32_t Revision() const { return _revision; }
 
-    void Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
+    void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
 
 private:
     std::string _text;
@@ -105,7 +105,7 @@ private:
         uint32_t revision = UINT32_MAX;
         float fontSize = 0.0f;
         Vector2 size{0.0f};
-        TextAnchor alignment = TextAnchor::MiddleCenter;
+        TextAlign alignment = TextAlign::Center;
         bool wrap = true;
         bool operator==(const LayoutKey&) const = default;
     };
@@ -116,15 +116,15 @@ private:
 // A copy of the text or image on the same object, drawn under it, offset and
 // tinted (its alpha times the graphic's); switched with the component's
 // enabled flag. The batcher casts it, so every kind of graphic has one.
-class Shadow : public Component {
+class TextShadow : public Component {
 public:
-    Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};
-    Vector2 effectDistance{3.0f, -3.0f};  // canvas units
+    Color color{0.0f, 0.0f, 0.0f, 0.5f};
+    Vector2 offset{3.0f, -3.0f};  // canvas units
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("effectColor", effectColor);
-        v.Field("effectDistance", effectDistance);
+        v.Field("color", color);
+        v.Field("offset", offset);
     }
 };
 

@@ -6,15 +6,14 @@
 namespace Engine {
 
 Rect LayoutRect(const Rect& parent, const RectLayout& layout) {
-    const Vector2 anchorLow = parent.min + parent.size * layout.anchorMin;
-    const Vector2 anchorHigh = parent.min + parent.size * layout.anchorMax;
-    const Vector2 size = (anchorHigh - anchorLow) + layout.sizeDelta;
-    const Vector2 pivotAt =
-        anchorLow + (anchorHigh - anchorLow) * layout.pivot + layout.anchoredPosition;
+    const Vector2 anchorLow = parent.min + parent.size * layout.anchorLow;
+    const Vector2 anchorHigh = parent.min + parent.size * layout.anchorHigh;
+    const Vector2 size = (anchorHigh - anchorLow) + layout.size;
+    const Vector2 pivotAt = anchorLow + (anchorHigh - anchorLow) * layout.pivot + layout.offset;
     return Rect{pivotAt - size * layout.pivot, size};
 }
 
-float CanvasScaleFactor(Vector2 screen, Vector2 reference, float match) {
+float CanvasScale(Vector2 screen, Vector2 reference, float match) {
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) {
         return 1.0f;
     }

@@ -24,14 +24,14 @@ struct Rect {
 
 // What a rect transform holds. Anchors are fractions of the parent's
 // rectangle; equal anchors pin a point, apart they stretch with the parent.
-// `sizeDelta` is what the rectangle adds to the anchors' span, and
-// `anchoredPosition` moves the pivot away from its place between the anchors.
+// `size` is what the rectangle adds to the anchors' span, and
+// `offset` moves the pivot away from its place between the anchors.
 struct RectLayout {
-    Vector2 anchorMin{0.5f};
-    Vector2 anchorMax{0.5f};
+    Vector2 anchorLow{0.5f};
+    Vector2 anchorHigh{0.5f};
     Vector2 pivot{0.5f};
-    Vector2 anchoredPosition{0.0f};
-    Vector2 sizeDelta{100.0f};
+    Vector2 offset{0.0f};
+    Vector2 size{100.0f};
 };
 
 // The rectangle the layout takes inside `parent`.
@@ -41,7 +41,7 @@ Rect LayoutRect(const Rect& parent, const RectLayout& layout);
 // `match` 0 follows the width, 1 the height, and between them a blend in
 // log space, so halving one side and doubling the other cancels out.
 // An empty screen or reference gives 1.
-float CanvasScaleFactor(Vector2 screen, Vector2 reference, float match);
+float CanvasScale(Vector2 screen, Vector2 reference, float match);
 
 // The safe area as anchors over the whole screen, clamped into it; a panel
 // with these anchors and no size delta keeps out of notches and rounded

@@ -6,8 +6,8 @@
 
 #include "engine/objects/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiWalk.h"
 
 namespace Engine {
@@ -31,9 +31,9 @@ bool LocalTurn(const Transform& t, Vector2 pivot, glm::mat3& turn) {
 }
 }  // namespace
 
-void UiBatcher::Collect(const GameObject& object, const UiWalk& above, bool world,
+void UiBatcher::Collect(const SceneObject& object, const UiWalk& above, bool world,
                         const glm::mat3& turn, bool turned) {
-    if (!object.ActiveInHierarchy()) {
+    if (!object.IsActiveInTree()) {
         return;
     }
     const UiParts parts = UiPartsOf(object);
@@ -77,12 +77,12 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
         const size_t first = _mesh.Size();
         for (const Entry& e : _entries) {
             const size_t from = _mesh.Size();
-            if (const Shadow* shadow = e.graphic->GetGameObject()->GetComponent<Shadow>();
+            if (const TextShadow* shadow = e.graphic->Owner()->GetComponent<TextShadow>();
                 shadow && shadow->Enabled()) {
-                e.graphic->Populate(_mesh, e.rect, e.scale, e.alpha);
-                _mesh.Shade(from, shadow->effectDistance * e.scale, shadow->effectColor);
+                e.graphic->Emit(_mesh, e.rect, e.scale, e.alpha);
+                _mesh.Shade(from, shadow->offset * e.scale, shadow->color);
             }
-            e.graphic->Populate(_mesh, e.rect, e.scale, e.alpha);
+            e.graphic->Emit(_mesh, e.rect, e.scale, e.alpha);
             if (e.turned) {
                 _mesh.Transform(from, e.turn);
             }
@@ -94,7 +94,7 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
     };
     ForEachRootCanvas([&](const Canvas& canvas, const UiWalk& above) {
         if (!canvas.worldSpace) {
-            Collect(*canvas.GetGameObject(), above, false, glm::mat3(1.0f), false);
+            Collect(*canvas.Owner(), above, false, glm::mat3(1.0f), false);
         }
     });
     emit(false, Matrix4(1.0f));
@@ -102,12 +102,12 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
         if (!canvas.worldSpace) {
             return;
         }
-        Collect(*canvas.GetGameObject(), above, true, glm::mat3(1.0f), false);
+        Collect(*canvas.Owner(), above, true, glm::mat3(1.0f), false);
         const Transform* t = canvas.GetTransform();
-        Matrix4 model = t->LocalToWorldMatrix();
+        Matrix4 model = t->WorldMatrix();
         if (canvas.faceCamera) {
             model = glm::translate(Matrix4(1.0f), t->Position()) * glm::mat4_cast(cameraRotation) *
-                    glm::scale(Matrix4(1.0f), t->LossyScale());
+                    glm::scale(Matrix4(1.0f), t->WorldScale());
         }
         emit(true, model);
     });

@@ -10,7 +10,7 @@
 namespace Engine {
 
 class Canvas;
-class Graphic;
+class UiVisual;
 
 // A run of the mesh drawn in one call: the screen's whole interface, or one
 // world-space canvas with its placement in the world.
@@ -37,14 +37,14 @@ private:
     struct Entry {
         int order;
         int sequence;
-        Graphic* graphic;
+        UiVisual* graphic;
         Rect rect;
         float scale;
         float alpha;
         glm::mat3 turn;  // the transforms' own rotations and scales, in output units
         bool turned;
     };
-    void Collect(const class GameObject& object, const struct UiWalk& above, bool world,
+    void Collect(const class SceneObject& object, const struct UiWalk& above, bool world,
                  const glm::mat3& turn, bool turned);
 
     UiMesh _mesh;

@@ -1,7 +1,7 @@
 #include "engine/ui/UiTweens.h"
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace Engine::Tweens {
 
@@ -28,16 +28,16 @@ Tween Fade(CanvasGroup* group, float to, float duration) {
         [](CanvasGroup& g, float a) { g.alpha = a; });
 }
 
-Tween Fade(Graphic* graphic, float to, float duration) {
+Tween Fade(UiVisual* graphic, float to, float duration) {
     return OfValue(
-        graphic, to, duration, [](const Graphic& g) { return g.color.a; },
-        [](Graphic& g, float a) { g.color.a = a; });
+        graphic, to, duration, [](const UiVisual& g) { return g.color.a; },
+        [](UiVisual& g, float a) { g.color.a = a; });
 }
 
-Tween ColorTo(Graphic* graphic, Color to, float duration) {
+Tween ColorTo(UiVisual* graphic, Color to, float duration) {
     return OfValue(
-        graphic, to, duration, [](const Graphic& g) { return g.color; },
-        [](Graphic& g, Color c) { g.color = c; });
+        graphic, to, duration, [](const UiVisual& g) { return g.color; },
+        [](UiVisual& g, Color c) { g.color = c; });
 }
 
 }  // namespace Engine::Tweens

@@ -5,7 +5,7 @@
 namespace Engine {
 
 class CanvasGroup;
-class Graphic;
+class UiVisual;
 
 // Fades on the generic tweens. Each tween has its target, so it ends with it
 // and Tweens::Kill(target) stops it.
@@ -13,8 +13,8 @@ namespace Tweens {
 
 Tween Fade(CanvasGroup* group, float to, float duration);
 // Texts and images, on the screen or in the world: the colour's alpha.
-Tween Fade(Graphic* graphic, float to, float duration);
-Tween ColorTo(Graphic* graphic, Color to, float duration);
+Tween Fade(UiVisual* graphic, float to, float duration);
+Tween ColorTo(UiVisual* graphic, Color to, float duration);
 
 }  // namespace Tweens
 

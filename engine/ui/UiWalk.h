@@ -1,23 +1,23 @@
 #pragma once
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {
 
-class Graphic;
+class UiVisual;
 
 // The interface components of one object, found in one pass.
 struct UiParts {
     const Canvas* canvas = nullptr;
-    const RectTransform* rect = nullptr;
+    const UiRect* rect = nullptr;
     const CanvasGroup* group = nullptr;
-    Graphic* graphic = nullptr;  // the first one
+    UiVisual* graphic = nullptr;  // the first one
 
     // On a switched-off canvas: neither drawn nor hit, with all under it.
     bool Hidden() const { return canvas && !canvas->Enabled(); }
 };
-UiParts UiPartsOf(const GameObject& object);
+UiParts UiPartsOf(const SceneObject& object);
 
 // What an object inherits from above it while a walk goes down a tree, so
 // every rectangle is laid out once from its parent's.
@@ -43,7 +43,7 @@ void ForEachRootCanvas(F&& visit) {
             continue;
         }
         UiWalk above;
-        if (const GameObject* parent = canvas->GetGameObject()->Parent()) {
+        if (const SceneObject* parent = canvas->Owner()->Parent()) {
             above.group = EffectOfGroups(*parent);
         }
         visit(*canvas, above);

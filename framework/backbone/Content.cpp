@@ -9,7 +9,7 @@ std::shared_ptr<IContent> Creator::Create() {
 }
 
 void FailNoMatchingElement() {
-    throw Engine::InvalidOperationException("Sequence contains no matching element");
+    throw Engine::InvalidOperation("Sequence contains no matching element");
 }
 
 }  // namespace Zembrin::Tessel::Backbone

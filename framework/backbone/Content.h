@@ -48,7 +48,7 @@ public:
         std::shared_ptr<IContent> content = Create();
         auto cast = std::dynamic_pointer_cast<T>(content);
         if (!cast) {
-            throw Engine::InvalidCastException("Unable to cast");
+            throw Engine::InvalidCast("Unable to cast");
         }
         return cast;
     }
@@ -73,14 +73,14 @@ public:
 
     void SetModel(ICreator* model) override {
         if (_model) {
-            throw Engine::OperationCanceledException("Model is already set!");
+            throw Engine::OperationCancelled("Model is already set!");
         }
         if (!model) {
-            throw Engine::NullReferenceException("Null model can not be set");
+            throw Engine::NullReference("Null model can not be set");
         }
         auto* specific = dynamic_cast<TModel*>(model);
         if (!specific) {
-            throw Engine::OperationCanceledException("Not correct model type caught");
+            throw Engine::OperationCancelled("Not correct model type caught");
         }
         _model = specific;
         _modelSet.Raise();  // unguarded: a throwing handler leaves SetModel
@@ -119,7 +119,7 @@ public:
     bool IsFilled() const override { return ResultWasSet; }
     void HandleItem(TItem* item) override {
         if (ResultWasSet) {
-            throw Engine::OperationCanceledException("Result was already set");
+            throw Engine::OperationCancelled("Result was already set");
         }
         Result = item;
         ResultWasSet = true;
@@ -132,7 +132,7 @@ class ItemResponse : public NullableItemResponse<TItem> {
 public:
     void OnQueryComplete() override {
         if (!this->ResultWasSet) {
-            throw Engine::NullReferenceException("No result for query");
+            throw Engine::NullReference("No result for query");
         }
     }
 };
@@ -195,7 +195,7 @@ public:
 protected:
     void Guard() const override {
         if (TargetId == Id()) {
-            throw Engine::NullReferenceException("Id is not set");
+            throw Engine::NullReference("Id is not set");
         }
     }
 };
@@ -222,7 +222,7 @@ public:
 protected:
     void Guard() const override {
         if (!TargetType) {
-            throw Engine::NullReferenceException("Type is not set");
+            throw Engine::NullReference("Type is not set");
         }
     }
 };
@@ -244,7 +244,7 @@ public:
 protected:
     void Guard() const override {
         if (!_predicate) {
-            throw Engine::NullReferenceException("Predicate is not set");
+            throw Engine::NullReference("Predicate is not set");
         }
     }
 
@@ -421,7 +421,8 @@ TContent* GetRandomItem(const Q& queryable) {
     if (items.empty()) {
         FailNoMatchingElement();
     }
-    return items[static_cast<size_t>(Engine::Random::Range(0, static_cast<int32_t>(items.size())))];
+    return items[static_cast<size_t>(
+        Engine::Random::Between(0, static_cast<int32_t>(items.size())))];
 }
 
 }  // namespace Zembrin::Tessel::Backbone

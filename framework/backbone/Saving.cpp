@@ -12,7 +12,7 @@ void SaveableState::Copy(const Saveable& saveable) {
 
 Saveable& SaveableState::Paste(Saveable& saveable, ContentTable* caretaker) const {
     if (saveable.GetId() != id) {
-        throw Engine::OperationCanceledException("Ids mismatch");
+        throw Engine::OperationCancelled("Ids mismatch");
     }
     SerializableQueue<std::string> texts = payload;
     saveable.SetPayload(texts, caretaker);
@@ -24,7 +24,7 @@ Saveable& SaveableState::Paste(Saveable& saveable, ContentTable* caretaker) cons
 namespace Zembrin::Tessel {
 
 std::string StateSaver::MainLocalStatePath() {
-    return Engine::Application::PersistentDataPath() + "/main.save";
+    return Engine::Application::DataFolder() + "/main.save";
 }
 
 bool StateSaver::MainLocalStateExists() {

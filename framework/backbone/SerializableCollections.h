@@ -46,7 +46,7 @@ public:
 protected:
     void RequireItems() const {
         if (_items.empty()) {
-            throw Engine::IndexOutOfRangeException();
+            throw Engine::IndexOutOfRange();
         }
     }
     std::vector<TItem> _items;
@@ -144,13 +144,13 @@ public:
     const TValue& At(const TKey& key) const {
         auto it = _dict.find(key);
         if (it == _dict.end()) {
-            throw Engine::KeyNotFoundException();
+            throw Engine::KeyNotFound();
         }
         return it->second;
     }
     void Add(const TKey& key, TValue value) {
         if (_dict.count(key)) {
-            throw Engine::ArgumentException("An item with the same key has already been added.");
+            throw Engine::BadArgument("An item with the same key has already been added.");
         }
         _dict.emplace(key, value);
         _order.push_back(key);
@@ -205,14 +205,13 @@ public:
     std::vector<TKey> Keys() const { return _order; }
     void CopyTo(std::vector<KeyValuePair>* array, int64_t arrayIndex) const {
         if (!array) {
-            throw Engine::ArgumentException("The array cannot be null.");
+            throw Engine::BadArgument("The array cannot be null.");
         }
         if (arrayIndex < 0) {
-            throw Engine::ArgumentOutOfRangeException(
-                "The starting array index cannot be negative.");
+            throw Engine::ArgumentOutOfRange("The starting array index cannot be negative.");
         }
         if (static_cast<int64_t>(array->size()) - arrayIndex < static_cast<int64_t>(Count())) {
-            throw Engine::ArgumentException(
+            throw Engine::BadArgument(
                 "The destination array has fewer elements than the collection.");
         }
         size_t at = static_cast<size_t>(arrayIndex);

@@ -154,7 +154,7 @@ void UserManager::Load() {
     }
     try {
         if (!_userCarrier->Current) {
-            throw Engine::NullReferenceException("The user carrier has no profile to load into");
+            throw Engine::NullReference("The user carrier has no profile to load into");
         }
         _userCarrier->Current->SetState(entry, _contentTable);
     } catch (const std::exception& e) {
@@ -188,7 +188,7 @@ void UserManager::Save() {
     StateSaver::SaveMainLocalState(_userCarrier->Current->GetState());
 }
 
-void UserManager::OnApplicationPause(bool paused) {
+void UserManager::OnPause(bool paused) {
     if (paused) {
         Save();
     }

@@ -59,7 +59,7 @@ public:
     // "User is already set" (null reference) when it has one.
     void AssignUser(const std::shared_ptr<User>& user) override {
         if (_assigned) {
-            throw Engine::NullReferenceException("User is already set");
+            throw Engine::NullReference("User is already set");
         }
         _user = user;
         _assigned = true;
@@ -106,7 +106,7 @@ public:
 
     User();
 
-    // The first component that is a T; InvalidOperationException when none is.
+    // The first component that is a T; InvalidOperation when none is.
     template <class T>
     std::shared_ptr<T> GetComponent() const {
         for (const auto& component : _components) {
@@ -114,7 +114,7 @@ public:
                 return typed;
             }
         }
-        throw Engine::InvalidOperationException("Sequence contains no matching element");
+        throw Engine::InvalidOperation("Sequence contains no matching element");
     }
 
     const std::vector<std::shared_ptr<IUserComponent>>& Components() const { return _components; }
@@ -161,7 +161,7 @@ public:
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
     void Reset();
-    void OnEnable() override { Reset(); }
+    void OnActivate() override { Reset(); }
 
     template <class V>
     void Reflect(V& v) {
@@ -188,10 +188,10 @@ public:
     void Load();
 
 protected:
-    void Awake() override { Load(); }
-    void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override { Save(); }
-    void OnDestroy() override { Save(); }
+    void OnCreate() override { Load(); }
+    void OnPause(bool paused) override;
+    void OnQuit() override { Save(); }
+    void OnDestroyed() override { Save(); }
 
 private:
     UserCarrier* _userCarrier = nullptr;

@@ -11,26 +11,26 @@ namespace Zembrin::Tessel::AssetTools::Scenes::Managment {
 
 using Providers::ContainsScene;
 
-Engine::Task<Engine::SceneInstance> ScenesLoader::LoadScene(SceneAssetLink& link,
-                                                            bool activateOnLoad) {
+Engine::Task<Engine::LoadedScene> ScenesLoader::LoadScene(SceneAssetLink& link,
+                                                          bool activateOnLoad) {
     if (!link.IsUnloaded()) {
-        throw Engine::InvalidOperationException("Scene can not start loading");
+        throw Engine::InvalidOperation("Scene can not start loading");
     }
     link.MarkAsLoading();
-    co_await Engine::AssetLoading::DownloadDependenciesAsync(link.Reference(), false).Wait();
-    auto handle = Engine::AssetLoading::LoadSceneAsync(
-        link.Reference(), Engine::LoadSceneMode::Additive, activateOnLoad, 100);
-    Engine::SceneInstance instance = co_await handle.Wait();
+    co_await Engine::AssetLoading::FetchDependencies(link.Reference(), false).Wait();
+    auto handle = Engine::AssetLoading::LoadScene(link.Reference(), Engine::SceneLoadMode::Additive,
+                                                  activateOnLoad, 100);
+    Engine::LoadedScene instance = co_await handle.Wait();
     link.MarkAsLoaded(handle);
     co_return instance;
 }
 
 Engine::Task<> ScenesLoader::UnloadScene(SceneAssetLink& link) {
     if (!link.IsLoaded()) {
-        throw Engine::InvalidOperationException("Scene can not be unloaded");
+        throw Engine::InvalidOperation("Scene can not be unloaded");
     }
     link.MarkAsUnloading();
-    co_await Engine::AssetLoading::UnloadSceneAsync(link.LastLoadHandle(), true).Wait();
+    co_await Engine::AssetLoading::UnloadScene(link.LastLoadHandle(), true).Wait();
     link.MarkAsUnloaded();
 }
 
@@ -110,7 +110,7 @@ void Erase(std::vector<SceneResource*>& list, const SceneResource* scene) {
 Engine::World& RequireWorld() {
     Engine::World* world = Engine::World::Current();
     if (!world) {
-        throw Engine::InvalidOperationException("No world is running");
+        throw Engine::InvalidOperation("No world is running");
     }
     return *world;
 }
@@ -119,19 +119,19 @@ Engine::World& RequireWorld() {
 void AssetScenesManager::RememberActiveSceneAsInitial() {
     auto& s = State();
     if (!s.rememberedInitialScene.empty()) {
-        throw Engine::InvalidOperationException("Initial scene is already remembered");
+        throw Engine::InvalidOperation("Initial scene is already remembered");
     }
-    s.rememberedInitialScene = RequireWorld().ActiveScene()->Name();
+    s.rememberedInitialScene = RequireWorld().DefaultScene()->Name();
 }
 
 Engine::Task<> AssetScenesManager::UnloadRememberedInitialScene() {
-    co_await Engine::AssetLoading::UnloadSceneByNameAsync(State().rememberedInitialScene).Wait();
+    co_await Engine::AssetLoading::UnloadSceneNamed(State().rememberedInitialScene).Wait();
 }
 
 Engine::Task<> AssetScenesManager::LoadCoreScene(SceneResource* scene) {
     auto& s = State();
     if (ContainsScene(s.loadedCoreScenes, scene)) {
-        throw Engine::InvalidOperationException("Core scene is already loaded");
+        throw Engine::InvalidOperation("Core scene is already loaded");
     }
     s.coreScenes.push_back(scene);
     co_await LoadRequiredDependentScenes();
@@ -141,10 +141,10 @@ Engine::Task<> AssetScenesManager::LoadCoreScene(SceneResource* scene) {
 Engine::Task<> AssetScenesManager::UnloadCoreScene(SceneResource* scene) {
     auto& s = State();
     if (!ContainsScene(s.loadedCoreScenes, scene)) {
-        throw Engine::InvalidOperationException("Core scene is not loaded");
+        throw Engine::InvalidOperation("Core scene is not loaded");
     }
     if (s.loadedCoreScenes.size() == 1) {
-        throw Engine::InvalidOperationException("Unable to unload only core scene");
+        throw Engine::InvalidOperation("Unable to unload only core scene");
     }
     Erase(s.coreScenes, scene);
     co_await UnloadScene(scene, true);
@@ -164,14 +164,14 @@ Engine::Task<> AssetScenesManager::LoadCoreSceneAsSingle(SceneResource* sceneRes
 Engine::Task<> AssetScenesManager::LoadScene(SceneResource* scene, bool isCore) {
     auto& s = State();
     if (ContainsScene(s.loadedScenes, scene)) {
-        throw Engine::InvalidOperationException("Scene is already loaded");
+        throw Engine::InvalidOperation("Scene is already loaded");
     }
-    Engine::SceneInstance instance = co_await ScenesLoader::LoadScene(scene->Reference(), true);
+    Engine::LoadedScene instance = co_await ScenesLoader::LoadScene(scene->Reference(), true);
     s.loadedScenes.push_back(scene);
     if (isCore) {
         s.loadedCoreScenes.push_back(scene);
         if (Engine::Scene* loaded = instance.GetScene()) {
-            RequireWorld().SetActiveScene(loaded);
+            RequireWorld().SetDefaultScene(loaded);
         }
     }
 }
@@ -179,7 +179,7 @@ Engine::Task<> AssetScenesManager::LoadScene(SceneResource* scene, bool isCore) 
 Engine::Task<> AssetScenesManager::UnloadScene(SceneResource* scene, bool isCore) {
     auto& s = State();
     if (!ContainsScene(s.loadedScenes, scene)) {
-        throw Engine::InvalidOperationException("Scene is not loaded");
+        throw Engine::InvalidOperation("Scene is not loaded");
     }
     Engine::Log::Message(scene->Name());
     co_await ScenesLoader::UnloadScene(scene->Reference());

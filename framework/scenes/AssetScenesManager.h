@@ -16,8 +16,8 @@ using Providers::SceneResource;
 class ScenesLoader {
 public:
     // "Scene can not start loading" unless the link is unloaded.
-    static Engine::Task<Engine::SceneInstance> LoadScene(SceneAssetLink& sceneReference,
-                                                         bool activateOnLoad);
+    static Engine::Task<Engine::LoadedScene> LoadScene(SceneAssetLink& sceneReference,
+                                                       bool activateOnLoad);
     // "Scene can not be unloaded" unless the link is loaded.
     static Engine::Task<> UnloadScene(SceneAssetLink& sceneReference);
 };

@@ -24,7 +24,7 @@ const char* ToString(ReferenceState state) {
 
 namespace {
 [[noreturn]] void Refuse(const std::string& message) {
-    throw Engine::InvalidOperationException(message);
+    throw Engine::InvalidOperation(message);
 }
 }  // namespace
 
@@ -49,7 +49,7 @@ void SceneAssetLink::MarkAsLoading() {
     _state = ReferenceState::Loading;
 }
 
-void SceneAssetLink::MarkAsLoaded(Engine::AsyncOperationHandle<Engine::SceneInstance> handle) {
+void SceneAssetLink::MarkAsLoaded(Engine::Operation<Engine::LoadedScene> handle) {
     CheckStateDuplication(ReferenceState::Loaded);
     if (_state != ReferenceState::Loading) {
         Refuse("Asset missed loading state!");

@@ -24,13 +24,11 @@ const char* ToString(ReferenceState state);
 class SceneAssetLink {
 public:
     SceneAssetLink() = default;
-    explicit SceneAssetLink(Engine::AssetReference reference) : _reference(std::move(reference)) {}
+    explicit SceneAssetLink(Engine::AssetAddress reference) : _reference(std::move(reference)) {}
 
-    Engine::AssetReference& Reference() { return _reference; }
-    const Engine::AssetReference& Reference() const { return _reference; }
-    const Engine::AsyncOperationHandle<Engine::SceneInstance>& LastLoadHandle() const {
-        return _lastLoadHandle;
-    }
+    Engine::AssetAddress& Reference() { return _reference; }
+    const Engine::AssetAddress& Reference() const { return _reference; }
+    const Engine::Operation<Engine::LoadedScene>& LastLoadHandle() const { return _lastLoadHandle; }
     ReferenceState State() const { return _state; }
 
     bool IsUnloading() const { return _state == ReferenceState::Unloading; }
@@ -43,7 +41,7 @@ public:
     // "State duplication. Unable to set <state>" when already in it.
     void CheckStateDuplication(ReferenceState state) const;
     void MarkAsLoading();
-    void MarkAsLoaded(Engine::AsyncOperationHandle<Engine::SceneInstance> handle);
+    void MarkAsLoaded(Engine::Operation<Engine::LoadedScene> handle);
     void MarkAsUnloading();
     void MarkAsUnloaded();
 
@@ -55,8 +53,8 @@ public:
 private:
     void RequireReferenceDone() const;
 
-    Engine::AssetReference _reference;
-    Engine::AsyncOperationHandle<Engine::SceneInstance> _lastLoadHandle;
+    Engine::AssetAddress _reference;
+    Engine::Operation<Engine::LoadedScene> _lastLoadHandle;
     ReferenceState _state = ReferenceState::Unloaded;
 };
 

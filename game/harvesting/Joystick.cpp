@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 
 namespace Zembrin::Bramblewick::Harvesting {
 
@@ -18,25 +18,25 @@ float Joystick::Snap(float value) {
     return value > 0.0f ? 1.0f : -1.0f;
 }
 
-void Joystick::Start() {
+void Joystick::OnStart() {
     handleRange = std::abs(handleRange);
     deadZone = std::abs(deadZone);
-    auto* own = GetGameObject()->GetComponent<Engine::RectTransform>();
+    auto* own = Owner()->GetComponent<Engine::UiRect>();
     _canvas = own ? own->GetCanvas() : nullptr;
     if (!_canvas) {
         Engine::Log::Error("The Joystick is not placed inside a canvas", this);
     }
 }
 
-void Joystick::OnPointerDown(Engine::PointerEventData& data) {
+void Joystick::OnPress(Engine::PointerEvent& data) {
     OnDrag(data);
 }
 
-void Joystick::OnDrag(Engine::PointerEventData& data) {
+void Joystick::OnDrag(Engine::PointerEvent& data) {
     if (!Works() || !background) {
         return;
     }
-    const float scale = _canvas->ScaleFactor();
+    const float scale = _canvas->PixelsPerUnit();
     const Engine::Rect area = background->CanvasRect();
     const Vector2 radius = area.size * 0.5f;
     Vector2 input(0.0f);
@@ -56,33 +56,33 @@ void Joystick::OnDrag(Engine::PointerEventData& data) {
     }
     _input = input;
     if (handle) {
-        handle->layout.anchoredPosition = input * radius * handleRange;
+        handle->layout.offset = input * radius * handleRange;
     }
     Dragged.Raise();
 }
 
-void Joystick::OnPointerUp(Engine::PointerEventData&) {
+void Joystick::OnRelease(Engine::PointerEvent&) {
     _input = Vector2(0.0f);
     if (handle) {
-        handle->layout.anchoredPosition = Vector2(0.0f);
+        handle->layout.offset = Vector2(0.0f);
     }
 }
 
-void FloatingJoystick::Start() {
-    Joystick::Start();
+void FloatingJoystick::OnStart() {
+    Joystick::OnStart();
     if (background) {
-        background->GetGameObject()->SetActive(false);
+        background->Owner()->SetActive(false);
     }
 }
 
-void FloatingJoystick::OnPointerDown(Engine::PointerEventData& data) {
+void FloatingJoystick::OnPress(Engine::PointerEvent& data) {
     if (Works() && background) {
         // Move the background so that its centre lies under the touch.
-        const float scale = _canvas->ScaleFactor();
+        const float scale = _canvas->PixelsPerUnit();
         const Vector2 touch = data.position / scale;
-        background->layout.anchoredPosition += touch - background->CanvasRect().Center();
+        background->layout.offset += touch - background->CanvasRect().Center();
     }
-    Joystick::OnPointerDown(data);
+    Joystick::OnPress(data);
 }
 
 }  // namespace Zembrin::Bramblewick::Harvesting

@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/objects/Object.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace Zembrin::Bramblewick::Harvesting {
 
@@ -14,10 +14,7 @@ enum class AxisOptions : int32_t { Both = 0, Horizontal = 1, Vertical = 2 };
 // An on-screen stick. Its own rectangle is the touch area (it needs a
 // graphic that takes the pointer); the background's centre is the origin of
 // the input and the handle shows it.
-class Joystick : public Engine::Component,
-                 public Engine::IPointerDownHandler,
-                 public Engine::IDragHandler,
-                 public Engine::IPointerUpHandler {
+class Joystick : public Engine::Component, public Engine::PointerTarget {
 public:
     Engine::Event<> Dragged;
     float handleRange = 1.0f;  // of the background's radius
@@ -25,8 +22,8 @@ public:
     AxisOptions axisOptions = AxisOptions::Both;
     bool snapX = false;
     bool snapY = false;
-    Engine::Ref<Engine::RectTransform> background;
-    Engine::Ref<Engine::RectTransform> handle;
+    Engine::Ref<Engine::UiRect> background;
+    Engine::Ref<Engine::UiRect> handle;
 
     template <class V>
     void Reflect(V& v) {
@@ -43,12 +40,12 @@ public:
     float Horizontal() const { return snapX ? Snap(_input.x) : _input.x; }
     float Vertical() const { return snapY ? Snap(_input.y) : _input.y; }
 
-    void OnPointerDown(Engine::PointerEventData& data) override;
-    void OnDrag(Engine::PointerEventData& data) override;
-    void OnPointerUp(Engine::PointerEventData& data) override;
+    void OnPress(Engine::PointerEvent& data) override;
+    void OnDrag(Engine::PointerEvent& data) override;
+    void OnRelease(Engine::PointerEvent& data) override;
 
 protected:
-    void Start() override;
+    void OnStart() override;
     bool Works() const { return _canvas != nullptr; }
     Engine::Canvas* _canvas = nullptr;
 
@@ -66,10 +63,10 @@ class FixedJoystick final : public Joystick {};
 // becomes its centre for that touch. It is never drawn.
 class FloatingJoystick final : public Joystick {
 public:
-    void OnPointerDown(Engine::PointerEventData& data) override;
+    void OnPress(Engine::PointerEvent& data) override;
 
 protected:
-    void Start() override;
+    void OnStart() override;
 };
 
 }  // namespace Zembrin::Bramblewick::Harvesting

@@ -35,8 +35,8 @@ public:
     float GetCurrentSpeed();
 
 protected:
-    void Start() override;
-    void Update() override;
+    void OnStart() override;
+    void OnFrame() override;
 
 private:
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
@@ -66,7 +66,7 @@ public:
     }
 
     // Where the rig must stand for the camera to look at `target`, shifted
-    // by `offset`. Throws InvalidOperationException when the rig's plane
+    // by `offset`. Throws InvalidOperation when the rig's plane
     // cannot be reached against the camera's view.
     Engine::Vector3 GetCameraPoint(const Engine::Transform& target,
                                    const Engine::Vector3& offset) const;
@@ -75,8 +75,8 @@ public:
     }
 
 protected:
-    void Awake() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFrame() override;
 
 private:
     Engine::Ref<Engine::Transform> _cameraTransform;

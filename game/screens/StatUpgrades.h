@@ -117,7 +117,7 @@ public:
 
     void IncreaseLevel() override {
         if (_level == LevelsAmount()) {
-            throw Engine::InvalidOperationException("Max MoveSpeed level already reached!");
+            throw Engine::InvalidOperation("Max MoveSpeed level already reached!");
         }
         SetLevel(_level + 1);
     }
@@ -131,7 +131,7 @@ private:
     const StatUpgradeLevel<TValue>& LevelAt(int32_t level) const {
         const auto& levels = LevelsData();
         if (level < 0 || static_cast<size_t>(level) >= levels.size()) {
-            throw Engine::IndexOutOfRangeException();
+            throw Engine::IndexOutOfRange();
         }
         return levels[static_cast<size_t>(level)];
     }
@@ -230,7 +230,7 @@ public:
                 return *typed;
             }
         }
-        throw Engine::InvalidOperationException("Upgrades for given stat model not found");
+        throw Engine::InvalidOperation("Upgrades for given stat model not found");
     }
 
     template <class TValue>
@@ -241,8 +241,7 @@ public:
                 return *typed;
             }
         }
-        throw Engine::InvalidOperationException("Upgrades for Id#" + id.Guid().value_or("") +
-                                                " not found");
+        throw Engine::InvalidOperation("Upgrades for Id#" + id.Guid().value_or("") + " not found");
     }
 
     SerializableQueue<std::string> GetPayload() const override;

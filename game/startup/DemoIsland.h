@@ -22,8 +22,8 @@ public:
     }
 
 protected:
-    void Start() override;
-    void Update() override;
+    void OnStart() override;
+    void OnFrame() override;
 
 private:
     void PickNext();
@@ -41,9 +41,9 @@ public:
     }
 
 protected:
-    void OnTriggerEnter(Engine::Collider* other) override;
-    void OnTriggerExit(Engine::Collider* other) override;
-    void OnDestroy() override;
+    void OnTriggerEntered(Engine::Volume* other) override;
+    void OnTriggerLeft(Engine::Volume* other) override;
+    void OnDestroyed() override;
 
 private:
     void Tremble(bool on);
@@ -53,7 +53,7 @@ private:
 // Demo: the key "B" opens and closes the bridge's barrier.
 class DemoBarrierSwitch : public Engine::Component {
 public:
-    Engine::Ref<Engine::GameObject> barrier;
+    Engine::Ref<Engine::SceneObject> barrier;
 
     template <class V>
     void Reflect(V& v) {
@@ -61,7 +61,7 @@ public:
     }
 
 protected:
-    void Update() override;
+    void OnFrame() override;
 };
 
 }  // namespace Zembrin::Bramblewick::Startup

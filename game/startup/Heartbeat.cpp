@@ -7,8 +7,8 @@
 
 namespace Zembrin::Bramblewick::Startup {
 
-void Heartbeat::Update() {
-    const double now = Engine::Time::TimeSinceStartAsDouble();
+void Heartbeat::OnFrame() {
+    const double now = Engine::Time::SinceStartPrecise();
     if (_nextBeat == 0.0) {
         _nextBeat = now + intervalSeconds;
         return;
@@ -17,8 +17,7 @@ void Heartbeat::Update() {
         _nextBeat += intervalSeconds;
         ++_beats;
         Engine::Log::Message(fmt::format("Bramblewick: {} s of game time, frame {}",
-                                         static_cast<int64_t>(now + 1e-9),
-                                         Engine::Time::FrameCount()));
+                                         static_cast<int64_t>(now + 1e-9), Engine::Time::Frame()));
     }
 }
 

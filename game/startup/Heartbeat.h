@@ -18,7 +18,7 @@ public:
     float intervalSeconds = 1.0f;
 
 protected:
-    void Update() override;
+    void OnFrame() override;
 
 private:
     double _nextBeat = 0.0;

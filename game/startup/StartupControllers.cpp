@@ -14,19 +14,19 @@ namespace Zembrin::Bramblewick::Scenes::Initial {
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 using Tessel::AssetTools::Scenes::Providers::SceneResource;
 
-void InitialSceneController::Awake() {
+void InitialSceneController::OnCreate() {
     HandOver(_loaderScene).Forget();
 }
 
 // A free flow: the initial scene, this controller with it, goes on the way.
-Engine::Task<> InitialSceneController::HandOver(Engine::AssetReference& loaderScene) {
+Engine::Task<> InitialSceneController::HandOver(Engine::AssetAddress& loaderScene) {
     try {
         Manager::RememberActiveSceneAsInitial();
         SceneResource* loader =
-            co_await Engine::AssetLoading::LoadAssetAsync<SceneResource>(loaderScene).Wait();
+            co_await Engine::AssetLoading::LoadAsset<SceneResource>(loaderScene).Wait();
         co_await Manager::LoadCoreSceneAsSingle(loader);
         co_await Manager::UnloadRememberedInitialScene();
-    } catch (const Engine::TaskCanceledException&) {
+    } catch (const Engine::FlowCancelled&) {
         // The game is closing while it starts: nothing to report.
     } catch (const std::exception& e) {
         // Start-up stops where it is; the game stays in the scene it is in.
@@ -40,7 +40,7 @@ namespace Zembrin::Bramblewick::Scenes::Loader {
 
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 
-void LoaderSceneController::Awake() {
+void LoaderSceneController::OnCreate() {
     HandOver(_mainScene, _loadDelay).Forget();
 }
 
@@ -51,7 +51,7 @@ Engine::Task<> LoaderSceneController::HandOver(
         co_await Engine::Delay(delay);
         const double waited = Engine::Application::MillisecondsSinceStart() - waitFrom;
         if (!mainScene) {
-            throw Engine::NullReferenceException("The loader scene names no main scene");
+            throw Engine::NullReference("The loader scene names no main scene");
         }
         co_await Manager::LoadCoreSceneAsSingle(mainScene);
         const double ms = Engine::Application::MillisecondsSinceStart();
@@ -59,7 +59,7 @@ Engine::Task<> LoaderSceneController::HandOver(
             "Bramblewick: the main scene is running {:.0f} ms after start, {:.0f} ms of it "
             "start-up work besides the loader's wait of {} ms",
             ms, ms - waited, delay));
-    } catch (const Engine::TaskCanceledException&) {
+    } catch (const Engine::FlowCancelled&) {
         // The game is closing while it starts: nothing to report.
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
@@ -68,19 +68,19 @@ Engine::Task<> LoaderSceneController::HandOver(
 
 }  // namespace Zembrin::Bramblewick::Scenes::Loader
 
-void LoadingAnimation::Start() {
+void LoadingAnimation::OnStart() {
     if (Engine::Transform* i = icon.Get()) {
         Engine::Tweens::PunchRotation(i, {0, 0, 2}, 1.5f, 2, 1.0f)
             .SetDelay(1.0f)
-            .SetLoops(-1, Engine::LoopType::Restart);
+            .Repeat(-1, Engine::RepeatMode::Restart);
     }
     if (Engine::Transform* t = text.Get()) {
-        Engine::Tweens::Scale(t, 1.1f, 1.0f).SetLoops(-1, Engine::LoopType::Yoyo);
+        Engine::Tweens::Scale(t, 1.1f, 1.0f).Repeat(-1, Engine::RepeatMode::PingPong);
     }
 }
 
-void LoadingAnimation::OnDestroy() {
-    if (!Engine::TweenManager::Current()) {
+void LoadingAnimation::OnDestroyed() {
+    if (!Engine::Tweener::Current()) {
         return;
     }
     if (icon) {

@@ -14,7 +14,7 @@ namespace Zembrin::Bramblewick::Scenes::Initial {
 // The first scene's one job: hand over to the loader scene.
 class InitialSceneController : public Engine::Component {
 public:
-    Engine::AssetReference _loaderScene;
+    Engine::AssetAddress _loaderScene;
 
     template <class V>
     void Reflect(V& v) {
@@ -22,10 +22,10 @@ public:
     }
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
 
 private:
-    static Engine::Task<> HandOver(Engine::AssetReference& loaderScene);
+    static Engine::Task<> HandOver(Engine::AssetAddress& loaderScene);
 };
 
 }  // namespace Zembrin::Bramblewick::Scenes::Initial
@@ -45,7 +45,7 @@ public:
     }
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
 
 private:
     static Engine::Task<> HandOver(Tessel::AssetTools::Scenes::Providers::SceneResource* mainScene,
@@ -67,6 +67,6 @@ public:
     }
 
 protected:
-    void Start() override;
-    void OnDestroy() override;
+    void OnStart() override;
+    void OnDestroyed() override;
 };

@@ -8,8 +8,8 @@
 #include "engine/assets/ObjectTree.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -25,7 +25,7 @@ protected:
     DemoIslandTest() : assets((Zembrin::Bramblewick::RegisterGameTypes(), BRAMBLEWICK_ASSETS_DIR)) {
         folder = std::filesystem::temp_directory_path() / "bramblewick-demo-island";
         std::filesystem::remove_all(folder);
-        Engine::Application::SetPersistentDataPath(folder.string());
+        Engine::Application::SetDataFolder(folder.string());
         for (Engine::IFrameSystem* s :
              std::initializer_list<Engine::IFrameSystem*>{&physics, &navigation, &tweens, &input}) {
             loop->AddSystem(s);
@@ -44,23 +44,23 @@ protected:
     Engine::AssetDatabase assets;
     Engine::PhysicsWorld physics;
     Engine::Navigation navigation;
-    Engine::TweenManager tweens;
-    Engine::InputSystem input;
+    Engine::Tweener tweens;
+    Engine::KeyInput input;
     std::filesystem::path folder;
 };
 
 TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
-    Engine::Random::InitState(1);  // the walkers choose their way the same every run
+    Engine::Random::Seed(1);  // the walkers choose their way the same every run
     auto* demo = assets.Load<Engine::SceneAsset>("scenes/Main.json");
-    Engine::Scene* scene = demo->Instantiate(*world, true);
+    Engine::Scene* scene = demo->Clone(*world, true);
     Frame();
     ASSERT_TRUE(navigation.HasMesh());
     const Engine::Vector3 island(0, 0.2f, 0);
     const Engine::Vector3 islet(3, 0.2f, 23);
     std::vector<Engine::Vector3> corners;
-    EXPECT_FALSE(navigation.CalculatePath(island, islet, corners));  // the barrier is down
+    EXPECT_FALSE(navigation.FindPath(island, islet, corners));  // the barrier is down
 
-    Engine::GameObject* walkers = scene->Find("Walkers");
+    Engine::SceneObject* walkers = scene->Find("Walkers");
     ASSERT_NE(walkers, nullptr);
     std::vector<Engine::Vector3> starts;
     for (const auto& w : walkers->Children()) {
@@ -76,24 +76,24 @@ TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
     EXPECT_GE(moved, 3);
 
     // A walker put next to a bush makes its berries tremble.
-    Engine::GameObject* bush = scene->Find("Island/Bushes/Bush (1)");
+    Engine::SceneObject* bush = scene->Find("Island/Bushes/Bush (1)");
     Engine::Transform* berry = bush->Find("Berries/Berry 1")->GetTransform();
     const Engine::Vector3 rest = berry->LocalPosition();
     auto* walker = walkers->Children()[0]->GetComponent<Engine::NavMeshAgent>();
-    walker->isStopped = true;
+    walker->stopped = true;
     walker->Move(bush->GetTransform()->Position() - walker->GetTransform()->Position());
     Frames(6, 1.0f / 30.0f);
     EXPECT_GT(glm::length(berry->LocalPosition() - rest), 1e-4f);
 
     Engine::Input::PressKey("B");
     Frame();
-    EXPECT_FALSE(scene->Find("Island/Bridge/Barrier")->ActiveSelf());
+    EXPECT_FALSE(scene->Find("Island/Bridge/Barrier")->IsActive());
     for (int i = 0; i < 10 && navigation.ObstaclesPending(); ++i) {
         Frame();
     }
-    EXPECT_TRUE(navigation.CalculatePath(island, islet, corners));
+    EXPECT_TRUE(navigation.FindPath(island, islet, corners));
     Frame();
-    EXPECT_FALSE(scene->Find("Island/Bridge/Barrier")->ActiveSelf());  // one press, one switch
+    EXPECT_FALSE(scene->Find("Island/Bridge/Barrier")->IsActive());  // one press, one switch
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
@@ -40,7 +40,7 @@ protected:
                  ("bramblewick-startup-" +
                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
-        Engine::Application::SetPersistentDataPath(folder.string());
+        Engine::Application::SetDataFolder(folder.string());
         Manager::Reset();
         for (Engine::IFrameSystem* s : Systems()) {
             loop->AddSystem(s);
@@ -61,8 +61,8 @@ protected:
     // Starts the game as main does: the first scene, added and active.
     void Boot() {
         assets = std::make_unique<Engine::AssetDatabase>(BRAMBLEWICK_ASSETS_DIR);
-        Engine::AssetReference first("scenes/Initial.json");
-        Engine::AssetLoading::LoadSceneAsync(first, Engine::LoadSceneMode::Additive, true, 100);
+        Engine::AssetAddress first("scenes/Initial.json");
+        Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true, 100);
     }
     // The game closes: every scene goes, with its destroy hooks.
     void Shutdown() {
@@ -112,8 +112,8 @@ protected:
 
     Engine::PhysicsWorld physics;
     Engine::Navigation navigation;
-    Engine::InputSystem input;
-    Engine::TweenManager tweens;
+    Engine::KeyInput input;
+    Engine::Tweener tweens;
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::filesystem::path folder;
 };
@@ -121,18 +121,18 @@ protected:
 TEST_F(StartupTest, InitialHandsOverToTheLoaderThenTheIslandWithTheProfileBeneath) {
     Boot();
     ASSERT_TRUE(RunUntil({"Loader", "Profile"}, 20)) << "the initial scene is still there";
-    EXPECT_EQ(world->ActiveScene()->Name(), "Loader");
+    EXPECT_EQ(world->DefaultScene()->Name(), "Loader");
     EXPECT_EQ(Manager::RememberedInitialScene(), "Initial");  // remembered, though gone
 
     // The loader holds the screen for its delay, its icon swinging meanwhile.
-    Engine::Transform* icon = world->ActiveScene()->Find("Loading Screen/Icon")->GetTransform();
+    Engine::Transform* icon = world->DefaultScene()->Find("Loading Screen/Icon")->GetTransform();
     const auto restRotation = icon->LocalRotation();
     Frames(70);  // 1.17 s of the loader's 1.2 s
     EXPECT_EQ(WorldScenes(), (Names{"Loader", "Profile"}));
     EXPECT_NE(icon->LocalRotation(), restRotation);
 
     ASSERT_TRUE(RunUntil({"Main", "Profile"}, 30));
-    EXPECT_EQ(world->ActiveScene()->Name(), "Main");
+    EXPECT_EQ(world->DefaultScene()->Name(), "Main");
     EXPECT_TRUE(navigation.HasMesh());
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "the main scene is running"));
     ExpectNoErrors();
@@ -156,7 +156,7 @@ TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
     juice = assets->Load<Currency>("economy/Juice.json");
     EXPECT_EQ((*Player()->GetComponent<EconomicComponent>())[*juice], 321u);
     // The HUD shows what was saved.
-    auto* shown = world->ActiveScene()->Find("HUD/Safe Area/Juice/Amount");
+    auto* shown = world->DefaultScene()->Find("HUD/Safe Area/Juice/Amount");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetComponent<Engine::Text>()->GetText(), "321");
     ExpectNoErrors();

@@ -29,7 +29,7 @@ protected:
                   ("bramblewick-profile-" +
                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
-        Engine::Application::SetPersistentDataPath(dataDir.string());
+        Engine::Application::SetDataFolder(dataDir.string());
     }
     ~ProfileFixture() override { std::filesystem::remove_all(dataDir); }
 
@@ -44,7 +44,7 @@ protected:
     // loads), and later goes (the manager saves).
     Engine::Scene* StartGame() {
         auto* scene = database.Load<Engine::SceneAsset>("ProfileScene.json");
-        return scene->Instantiate(*world, true);
+        return scene->Clone(*world, true);
     }
     void StopGame(Engine::Scene* scene) { world->DestroyScene(scene); }
 

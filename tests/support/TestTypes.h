@@ -26,7 +26,7 @@ public:
         v.Field("weight", weight);
         v.Field("tint", tint);
     }
-    void OnEnable() override { ++enabledCount; }
+    void OnActivate() override { ++enabledCount; }
 };
 
 struct Reward {
@@ -62,7 +62,7 @@ class Pointer : public Engine::Component {
 public:
     Engine::Ref<Engine::Transform> target;
     Engine::Ref<Pointer> partner;
-    Engine::Ref<Engine::GameObject> anything;
+    Engine::Ref<Engine::SceneObject> anything;
     Coin* coin = nullptr;
     Engine::Template* spawn = nullptr;
     std::vector<float> numbers;
@@ -81,7 +81,7 @@ public:
     }
 
 protected:
-    void Update() override { ++updates; }
+    void OnFrame() override { ++updates; }
 };
 
 void RegisterTestTypes();

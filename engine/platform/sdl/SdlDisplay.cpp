@@ -14,7 +14,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 namespace Engine {
 
@@ -109,7 +109,7 @@ Vector2 SdlDisplay::ToScreen(float x, float y) const {
 }
 
 void SdlDisplay::ForwardMouse(const SDL_Event& e) {
-    if (!EventSystem::IsRunning()) {
+    if (!PointerRouter::IsRunning()) {
         return;
     }
     // Touches arrive as fingers too; their copies as a mouse are dropped.
@@ -119,14 +119,14 @@ void SdlDisplay::ForwardMouse(const SDL_Event& e) {
         return;
     }
     if (e.type == SDL_MOUSEMOTION) {
-        EventSystem::PointerMove(
+        PointerRouter::Move(
             ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
     } else if (e.button.button == SDL_BUTTON_LEFT) {
         const Vector2 p = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         if (e.type == SDL_MOUSEBUTTONDOWN) {
-            EventSystem::PointerDown(p);
+            PointerRouter::Press(p);
         } else {
-            EventSystem::PointerUp(p);
+            PointerRouter::Release(p);
         }
     }
 }
@@ -153,7 +153,7 @@ void SdlDisplay::SimulateMouse(MouseAction action, float x, float y) {
 }
 
 void SdlDisplay::ForwardFinger(const SDL_Event& e) {
-    if (!EventSystem::IsRunning()) {
+    if (!PointerRouter::IsRunning()) {
         return;
     }
     int pw = 0, ph = 0;
@@ -163,11 +163,11 @@ void SdlDisplay::ForwardFinger(const SDL_Event& e) {
     // Finger ids start past the mouse's pointer 0.
     const auto id = static_cast<int32_t>(e.tfinger.fingerId & 0x3fffffff) + 1;
     if (e.type == SDL_FINGERDOWN) {
-        EventSystem::PointerDown(p, id);
+        PointerRouter::Press(p, id);
     } else if (e.type == SDL_FINGERUP) {
-        EventSystem::PointerUp(p, id);
+        PointerRouter::Release(p, id);
     } else {
-        EventSystem::PointerMove(p, id);
+        PointerRouter::Move(p, id);
     }
 }
 

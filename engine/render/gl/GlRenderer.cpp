@@ -11,7 +11,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderComponents.h"
@@ -418,7 +418,7 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::Render(int width, int height) {
     Impl& d = *_impl;
     _stats = {};
-    Camera* camera = Camera::Main();
+    Camera* camera = Camera::Current();
     const Color sky = camera ? camera->background : Color{0.45f, 0.75f, 0.95f, 1.0f};
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
@@ -441,16 +441,16 @@ void GlRenderer::Render(int width, int height) {
     for (auto& batch : d.batches) {
         batch.models.clear();
     }
-    for (MeshRenderer* renderer : MeshRenderer::All()) {
-        if (!renderer->IsActiveAndEnabled()) {
+    for (MeshVisual* renderer : MeshVisual::All()) {
+        if (!renderer->IsRunning()) {
             continue;
         }
-        BatchKey key{renderer->GetMesh(), renderer->ActiveMaterial()};
+        BatchKey key{renderer->GetMesh(), renderer->DrawnMaterial()};
         auto [it, added] = d.batchIndex.emplace(key, d.batches.size());
         if (added) {
             d.batches.push_back({key, {}, 0.0f});
         }
-        d.batches[it->second].models.push_back(renderer->GetTransform()->LocalToWorldMatrix());
+        d.batches[it->second].models.push_back(renderer->GetTransform()->WorldMatrix());
     }
 
     // Opaque first in any order, then transparent ones from far to near.
@@ -494,7 +494,7 @@ void GlRenderer::Render(int width, int height) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
 
-    DirectionalLight* light = DirectionalLight::Main();
+    DirectionalLight* light = DirectionalLight::Current();
     const Vector3 lightDirection =
         light ? light->GetTransform()->Forward() : glm::normalize(Vector3(0.3f, -1.0f, 0.4f));
     const Color lightColor = light ? light->color : Color{1, 1, 1, 1};
@@ -572,7 +572,7 @@ void GlRenderer::Render(int width, int height) {
             glUniform1i(program.Uniform("uShadowMap"), 0);
             glUniform1f(program.Uniform("uShadowTexel"), 1.0f / Impl::kShadowSize);
         }
-        const bool transparent = material.IsTransparent() || material.GetFloat("Opacity", 1) < 1;
+        const bool transparent = material.IsTransparent() || material.Number("Opacity", 1) < 1;
         if (transparent != blending) {
             blending = transparent;
             if (blending) {
@@ -586,7 +586,7 @@ void GlRenderer::Render(int width, int height) {
         }
         glUniform4f(program.Uniform("uColor"), material.color.r, material.color.g, material.color.b,
                     material.color.a);
-        glUniform1f(program.Uniform("u_Opacity"), material.GetFloat("Opacity", 1.0f));
+        glUniform1f(program.Uniform("u_Opacity"), material.Number("Opacity", 1.0f));
         for (const auto& f : material.floats) {
             if (f.name != "Opacity") {
                 glUniform1f(program.Uniform("u_" + f.name), f.value);

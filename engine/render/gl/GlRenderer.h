@@ -13,7 +13,7 @@ struct RenderStats {
     int instances = 0;
 };
 
-// Draws every enabled MeshRenderer through the main camera with OpenGL 3.3
+// Draws every enabled MeshVisual through the main camera with OpenGL 3.3
 // core. Equal meshes with equal materials go out as one instanced call.
 // Needs a current GL context for its whole life.
 class GlRenderer {

@@ -22,14 +22,14 @@ void Inventory::Append(std::shared_ptr<IContent> item) {
 
 void Inventory::Add(std::shared_ptr<IContent> content) {
     if (std::find(_items.begin(), _items.end(), content) != _items.end()) {
-        throw Engine::OperationCanceledException("Item is already in inventory");
+        throw Engine::OperationCancelled("Item is already in inventory");
     }
     Append(std::move(content));
 }
 
 void Inventory::ThrowIfExclusiveHolds(const Creator& creator) const {
     if (SpecificModel()->ItemsMustBeExclusive() && HoldsId(creator.GetId())) {
-        throw Engine::OperationCanceledException("Item Id is contained in inventory");
+        throw Engine::OperationCancelled("Item Id is contained in inventory");
     }
 }
 
@@ -44,7 +44,7 @@ void Inventory::Remove(const IContent* item) {
     auto it = std::find_if(_items.begin(), _items.end(),
                            [&](const auto& held) { return held.get() == item; });
     if (it == _items.end()) {
-        throw Engine::OperationCanceledException("Item is not in inventory");
+        throw Engine::OperationCancelled("Item is not in inventory");
     }
     std::shared_ptr<IContent> removed = *it;
     _items.erase(it);
@@ -56,7 +56,7 @@ void Inventory::Remove(const Id& id) {
     auto it = std::find_if(_items.begin(), _items.end(),
                            [&](const auto& held) { return held->GetId() == id; });
     if (it == _items.end()) {
-        throw Engine::OperationCanceledException("Item is not in inventory");
+        throw Engine::OperationCancelled("Item is not in inventory");
     }
     Remove(it->get());
 }

@@ -7,23 +7,23 @@
 
 namespace Zembrin::Tessel::Economic::UI {
 
-void CurrencyView::Awake() {
+void CurrencyView::OnCreate() {
     _target = GetTarget();
     if (!_target || !_currency) {
-        throw Engine::InvalidOperationException("The currency view has no account or currency");
+        throw Engine::InvalidOperation("The currency view has no account or currency");
     }
     ReadBalance();
     Apply();
     _target->TransactionProcessed.Add(this, &CurrencyView::ReadBalance);
 }
 
-void CurrencyView::LateUpdate() {
+void CurrencyView::OnLateFrame() {
     if (_lastAppliedVolume != _currentVolume) {
         Apply();
     }
 }
 
-void CurrencyView::OnDestroy() {
+void CurrencyView::OnDestroyed() {
     if (_target) {
         _target->TransactionProcessed.Remove(this, &CurrencyView::ReadBalance);
     }
@@ -43,11 +43,11 @@ void CurrencyView::Apply() {
 std::shared_ptr<Economics::EconomicAccount> UserCarrierCurrencyView::GetTarget() {
     using Backbone::Users::Components::EconomicComponent;
     if (!_userCarrier || !_userCarrier->Current) {
-        throw Engine::InvalidOperationException("The currency view's carrier has no profile");
+        throw Engine::InvalidOperation("The currency view's carrier has no profile");
     }
     auto economic = _userCarrier->Current->GetComponent<EconomicComponent>();
     if (!economic) {
-        throw Engine::InvalidOperationException("The profile has no economic component");
+        throw Engine::InvalidOperation("The profile has no economic component");
     }
     // Shares ownership with the component that holds the account.
     return std::shared_ptr<Economics::EconomicAccount>(economic, &economic->Account);

@@ -25,9 +25,9 @@ protected:
     // The account to observe; what holds it stays alive with the view.
     virtual std::shared_ptr<Economics::EconomicAccount> GetTarget() = 0;
 
-    void Awake() override;
-    void LateUpdate() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnLateFrame() override;
+    void OnDestroyed() override;
 
 private:
     void ReadBalance();

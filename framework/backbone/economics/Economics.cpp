@@ -8,7 +8,7 @@ namespace Zembrin::Tessel::Economics {
 
 namespace {
 [[noreturn]] void Cancel(const char* message) {
-    throw Engine::OperationCanceledException(message);
+    throw Engine::OperationCancelled(message);
 }
 
 bool DepositFits(uint32_t amount, uint32_t volume) {

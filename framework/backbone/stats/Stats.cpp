@@ -39,8 +39,7 @@ StatsComponent::StatsComponent() {
 void StatsComponent::OnModelSet() {
     auto* creator = SpecificModel()->StatsCreator();
     if (!creator) {
-        throw Engine::NullReferenceException(
-            "The stats component's creator names no stats creator");
+        throw Engine::NullReference("The stats component's creator names no stats creator");
     }
     Stats = creator->Create<ZembrinGames::Tessel::Stats::StatsContainer>();
 }

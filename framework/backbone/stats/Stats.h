@@ -99,7 +99,7 @@ public:
     void Initialize(IStatModel* model, TValue initial,
                     const std::vector<IModifier<TValue>*>& modifiers = {}) {
         if (IsInitialized) {
-            throw Engine::InvalidOperationException("Already initialized");
+            throw Engine::InvalidOperation("Already initialized");
         }
         _model = model;
         _modifiers.insert(_modifiers.end(), modifiers.begin(), modifiers.end());
@@ -118,7 +118,7 @@ public:
 
     void AddModifier(IModifier<TValue>* modifier) override {
         if (!modifier) {
-            throw Engine::ArgumentException("A missing modifier cannot be added");
+            throw Engine::BadArgument("A missing modifier cannot be added");
         }
         _modifiers.push_back(modifier);
         RecountCurrent();
@@ -126,7 +126,7 @@ public:
 
     void RemoveModifier(IModifier<TValue>* modifier) override {
         if (!modifier) {
-            throw Engine::ArgumentException("A missing modifier cannot be removed");
+            throw Engine::BadArgument("A missing modifier cannot be removed");
         }
         for (auto it = _modifiers.begin(); it != _modifiers.end(); ++it) {
             if (*it == modifier) {
@@ -267,8 +267,8 @@ public:
                 return *typed;
             }
         }
-        throw Engine::InvalidOperationException("Stat not found for model " +
-                                                (model ? model->Name() : std::string("(none)")));
+        throw Engine::InvalidOperation("Stat not found for model " +
+                                       (model ? model->Name() : std::string("(none)")));
     }
 
 private:

@@ -6,16 +6,16 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/assets/ObjectTree.h"
-#include "engine/objects/GameObject.h"
-#include "engine/objects/Instantiate.h"
+#include "engine/objects/Clone.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestTypes.h"
 
 namespace {
 
-using Engine::GameObject;
+using Engine::SceneObject;
 using Testing::Coin;
 using Testing::Pointer;
 using Testing::Purse;
@@ -46,16 +46,16 @@ TEST_F(AssetsTest, LoadsFieldsReferencesAndPolymorphicListsOnce) {
     EXPECT_EQ(reward->coin, purse->coins[0]);
     EXPECT_EQ(reward->amount, 12u);
     EXPECT_EQ(database.FindByGuid("9c1d2a3b-0001-4000-8000-000000000001"), gold);
-    EXPECT_THROW(database.Load<Purse>("gold.json"), Engine::InvalidCastException);
+    EXPECT_THROW(database.Load<Purse>("gold.json"), Engine::InvalidCast);
 }
 
 TEST_F(AssetsTest, InstantiateRepointsReferencesInsideTheTemplateOnly) {
     auto* pair = database.Load<Engine::Template>("pair.json");
-    GameObject* first = Engine::Instantiate(pair->Prototype());
-    GameObject* second = Engine::Instantiate(pair->Prototype());
-    for (GameObject* copy : {first, second}) {
+    SceneObject* first = Engine::Clone(pair->Prototype());
+    SceneObject* second = Engine::Clone(pair->Prototype());
+    for (SceneObject* copy : {first, second}) {
         auto* left = copy->GetComponent<Pointer>();
-        GameObject* right = copy->Find("Right");
+        SceneObject* right = copy->Find("Right");
         ASSERT_NE(right, nullptr);
         auto* rightPointer = right->GetComponent<Pointer>();
         EXPECT_EQ(left->target.Get(), right->GetTransform());
@@ -64,12 +64,12 @@ TEST_F(AssetsTest, InstantiateRepointsReferencesInsideTheTemplateOnly) {
         EXPECT_EQ(rightPointer->anything.Get(), copy);
         EXPECT_EQ(left->coin, database.Load<Coin>("gold.json"));  // outside: unchanged
         EXPECT_EQ(left->numbers, (std::vector<float>{1.0f, 2.5f}));
-        EXPECT_NEAR(right->GetTransform()->LossyScale().x, 2.0f, 1e-5f);
+        EXPECT_NEAR(right->GetTransform()->WorldScale().x, 2.0f, 1e-5f);
     }
     EXPECT_NE(first->GetComponent<Pointer>()->partner.Get(),
               second->GetComponent<Pointer>()->partner.Get());
     // The prototype itself never comes alive.
-    EXPECT_FALSE(pair->Prototype().ActiveInHierarchy());
+    EXPECT_FALSE(pair->Prototype().IsActiveInTree());
     Frame();
     EXPECT_EQ(first->GetComponent<Pointer>()->updates, 1);
     EXPECT_EQ(pair->Prototype().GetComponent<Pointer>()->updates, 0);
@@ -77,11 +77,11 @@ TEST_F(AssetsTest, InstantiateRepointsReferencesInsideTheTemplateOnly) {
 
 TEST_F(AssetsTest, InstantiateUnderAParentKeepsLocalOrWorldPlacement) {
     auto* pair = database.Load<Engine::Template>("pair.json");
-    GameObject* holder = GameObject::Create("holder");
+    SceneObject* holder = SceneObject::Create("holder");
     holder->GetTransform()->SetLocalPosition({0, 10, 0});
     const Pointer& right = *pair->Prototype().Find("Right")->GetComponent<Pointer>();
-    Pointer* local = Engine::Instantiate(right, holder->GetTransform(), false);
-    Pointer* world = Engine::Instantiate(right, holder->GetTransform(), true);
+    Pointer* local = Engine::Clone(right, holder->GetTransform(), false);
+    Pointer* world = Engine::Clone(right, holder->GetTransform(), true);
     EXPECT_NEAR(local->GetTransform()->Position().y, 10.0f, 1e-5f);
     EXPECT_NEAR(world->GetTransform()->Position().y, 0.0f, 1e-5f);
     EXPECT_NEAR(world->GetTransform()->Position().x, 1.0f, 1e-5f);
@@ -90,9 +90,9 @@ TEST_F(AssetsTest, InstantiateUnderAParentKeepsLocalOrWorldPlacement) {
 }
 
 TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
-    Engine::AssetReference meadow("meadow.json");
+    Engine::AssetAddress meadow("meadow.json");
     auto handle =
-        Engine::AssetLoading::LoadSceneAsync(meadow, Engine::LoadSceneMode::Additive, true, 100);
+        Engine::AssetLoading::LoadScene(meadow, Engine::SceneLoadMode::Additive, true, 100);
     EXPECT_FALSE(handle.IsDone());
     EXPECT_FALSE(meadow.IsDone());
     EXPECT_EQ(world->FindScene("meadow"), nullptr);
@@ -102,15 +102,15 @@ TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
     Engine::Scene* scene = handle.Result().GetScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->Name(), "meadow");
-    GameObject* sun = scene->Find("Sun");
-    GameObject* pair1 = scene->Find("Field/Pair (1)");
+    SceneObject* sun = scene->Find("Sun");
+    SceneObject* pair1 = scene->Find("Field/Pair (1)");
     ASSERT_NE(sun, nullptr);
     ASSERT_NE(pair1, nullptr);
     EXPECT_EQ(sun->GetComponent<Pointer>()->anything.Get(), pair1);
-    EXPECT_FALSE(scene->Find("Field/Pair (2)")->ActiveInHierarchy());
+    EXPECT_FALSE(scene->Find("Field/Pair (2)")->IsActiveInTree());
     EXPECT_NEAR(pair1->GetTransform()->Position().z, 5.0f, 1e-5f);
 
-    auto unload = Engine::AssetLoading::UnloadSceneAsync(handle);
+    auto unload = Engine::AssetLoading::UnloadScene(handle);
     EXPECT_NE(world->FindScene("meadow"), nullptr);
     Frame();
     EXPECT_TRUE(unload.IsDone());
@@ -119,36 +119,35 @@ TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
 }
 
 TEST_F(AssetsTest, SceneLoadedWithoutActivationStaysAsleepUntilActivated) {
-    Engine::AssetReference meadow("meadow.json");
+    Engine::AssetAddress meadow("meadow.json");
     auto handle =
-        Engine::AssetLoading::LoadSceneAsync(meadow, Engine::LoadSceneMode::Additive, false, 100);
+        Engine::AssetLoading::LoadScene(meadow, Engine::SceneLoadMode::Additive, false, 100);
     Frames(2);
     Engine::Scene* scene = handle.Result().GetScene();
     auto* sun = scene->Find("Sun")->GetComponent<Pointer>();
     EXPECT_FALSE(scene->IsLive());
     EXPECT_EQ(sun->updates, 0);
-    auto activate = handle.Result().ActivateAsync();
+    auto activate = handle.Result().Activate();
     Frame();
     EXPECT_TRUE(scene->IsLive());
     Frame();
     EXPECT_GE(sun->updates, 1);
 
-    auto byName = Engine::AssetLoading::UnloadSceneByNameAsync("meadow");
+    auto byName = Engine::AssetLoading::UnloadSceneNamed("meadow");
     Frame();
-    EXPECT_EQ(byName.Status(), Engine::AsyncOperationStatus::Succeeded);
-    auto missing = Engine::AssetLoading::UnloadSceneByNameAsync("meadow");
+    EXPECT_EQ(byName.Status(), Engine::OperationStatus::Succeeded);
+    auto missing = Engine::AssetLoading::UnloadSceneNamed("meadow");
     Frame();
-    EXPECT_EQ(missing.Status(), Engine::AsyncOperationStatus::Failed);
+    EXPECT_EQ(missing.Status(), Engine::OperationStatus::Failed);
     EXPECT_NE(missing.Error().find("meadow"), std::string::npos);
 }
 
 TEST_F(AssetsTest, AwaitingOperationsFromAFlow) {
-    Engine::AssetReference purseRef("purse.json");
+    Engine::AssetAddress purseRef("purse.json");
     Purse* loaded = nullptr;
     auto flow = [&]() -> Engine::Task<> {
-        loaded = co_await Engine::AssetLoading::LoadAssetAsync<Purse>(purseRef).Wait();
-        co_await Engine::AssetLoading::DownloadDependenciesAsync(
-            Engine::AssetReference("gold.json"), false)
+        loaded = co_await Engine::AssetLoading::LoadAsset<Purse>(purseRef).Wait();
+        co_await Engine::AssetLoading::FetchDependencies(Engine::AssetAddress("gold.json"), false)
             .Wait();
     };
     auto task = flow();
@@ -165,12 +164,12 @@ TEST_F(AssetsTest, AwaitingOperationsFromAFlow) {
 // The game closes while a flow waits on a load: the flow unwinds cancelled
 // (and its frame is freed, which the sanitizer build checks).
 TEST_F(AssetsTest, FlowsWaitingOnLoadsAreCancelledWhenTheLoadingSystemGoes) {
-    Engine::AssetReference purseRef("purse.json");
+    Engine::AssetAddress purseRef("purse.json");
     bool cancelled = false;
-    auto flow = [](Engine::AssetReference& ref, bool& cancelled) -> Engine::Task<> {
+    auto flow = [](Engine::AssetAddress& ref, bool& cancelled) -> Engine::Task<> {
         try {
-            co_await Engine::AssetLoading::LoadAssetAsync<Purse>(ref).Wait();
-        } catch (const Engine::TaskCanceledException&) {
+            co_await Engine::AssetLoading::LoadAsset<Purse>(ref).Wait();
+        } catch (const Engine::FlowCancelled&) {
             cancelled = true;
         }
     };
@@ -229,7 +228,7 @@ TEST_F(BadAssetsTest, CheckerReportsEveryProblemWithFileAndField) {
     try {
         database.Load("dangling.json");
         FAIL();
-    } catch (const Engine::FormatException& e) {
+    } catch (const Engine::BadFormat& e) {
         EXPECT_NE(std::string(e.what()).find("fields.main"), std::string::npos);
     }
 }

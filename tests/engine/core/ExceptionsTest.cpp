@@ -36,27 +36,25 @@ TEST_P(FailureKinds, WhatIsTheFixedMessageAndTheBaseCatchesIt) {
     }
 
 INSTANTIATE_TEST_SUITE_P(Exceptions, FailureKinds,
-                         ::testing::Values(KIND(Exception), KIND(NullReferenceException),
-                                           KIND(OperationCanceledException),
-                                           KIND(InvalidOperationException), KIND(ArgumentException),
-                                           KIND(ArgumentOutOfRangeException),
-                                           KIND(IndexOutOfRangeException),
-                                           KIND(InvalidCastException), KIND(KeyNotFoundException),
-                                           KIND(NotImplementedException),
-                                           KIND(TaskCanceledException)),
+                         ::testing::Values(KIND(Exception), KIND(NullReference),
+                                           KIND(OperationCancelled), KIND(InvalidOperation),
+                                           KIND(BadArgument), KIND(ArgumentOutOfRange),
+                                           KIND(IndexOutOfRange), KIND(InvalidCast),
+                                           KIND(KeyNotFound), KIND(NotImplemented),
+                                           KIND(FlowCancelled)),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 #undef KIND
 
 TEST(Exceptions, KindsCatchAsTheirFamily) {
-    EXPECT_THROW(throw Engine::ArgumentOutOfRangeException("x"), Engine::ArgumentException);
-    EXPECT_THROW(throw Engine::TaskCanceledException(), Engine::OperationCanceledException);
-    EXPECT_THROW(throw Engine::NotImplementedException(), std::exception);
+    EXPECT_THROW(throw Engine::ArgumentOutOfRange("x"), Engine::BadArgument);
+    EXPECT_THROW(throw Engine::FlowCancelled(), Engine::OperationCancelled);
+    EXPECT_THROW(throw Engine::NotImplemented(), std::exception);
 }
 
 TEST(Exceptions, ExceptionTextNamesTheKind) {
-    EXPECT_EQ(Engine::ExceptionText(Engine::OperationCanceledException("Insufficient funds")),
-              "OperationCanceledException: Insufficient funds");
+    EXPECT_EQ(Engine::ExceptionText(Engine::OperationCancelled("Insufficient funds")),
+              "OperationCancelled: Insufficient funds");
     EXPECT_EQ(Engine::ExceptionText(std::runtime_error("disk")), "std::exception: disk");
 }
 

@@ -16,11 +16,11 @@ struct Recorder : Engine::IFrameSystem {
     void BeginFrame() override { calls->push_back("begin"); }
     void StartPending() override { calls->push_back("start"); }
     void FixedStep() override {
-        calls->push_back(Engine::Time::InFixedStep() ? "fixed" : "fixed?");
+        calls->push_back(Engine::Time::InPhysicsStep() ? "fixed" : "fixed?");
     }
-    void Update() override { calls->push_back("update"); }
+    void OnFrame() override { calls->push_back("update"); }
     void Tweens() override { calls->push_back("tweens"); }
-    void LateUpdate() override { calls->push_back("late"); }
+    void OnLateFrame() override { calls->push_back("late"); }
     void Render() override { calls->push_back("render"); }
     void EndOfFrame() override { calls->push_back("end"); }
     void ApplicationPause(bool paused) override { calls->push_back(paused ? "pause" : "resume"); }
@@ -57,7 +57,7 @@ TEST_F(FrameLoopTest, RunStopsAfterMaxFramesOrQuitAndNotifiesOnce) {
     Engine::FrameLoopSettings settings;
     settings.maxFrames = 3;
     EXPECT_EQ(loop.Run(settings), 3);
-    EXPECT_EQ(Engine::Time::FrameCount(), 3);
+    EXPECT_EQ(Engine::Time::Frame(), 3);
     EXPECT_EQ(calls.back(), "quit");
     loop.Quit();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "quit"), 1);
@@ -68,8 +68,8 @@ TEST_F(FrameLoopTest, QuitRequestedDuringAFrameEndsTheRun) {
     Engine::FrameLoop loop;
     struct Quitter : Engine::IFrameSystem {
         Engine::FrameLoop* loop;
-        void Update() override {
-            if (Engine::Time::FrameCount() == 4) {
+        void OnFrame() override {
+            if (Engine::Time::Frame() == 4) {
                 loop->RequestQuit();
             }
         }
@@ -100,7 +100,7 @@ TEST_F(FrameLoopTest, SystemRemovedDuringAPhaseMissesTheRestOfTheFrame) {
     struct Remover : Engine::IFrameSystem {
         Engine::FrameLoop* loop;
         Engine::IFrameSystem* victim;
-        void Update() override { loop->RemoveSystem(victim); }
+        void OnFrame() override { loop->RemoveSystem(victim); }
     } remover;
     remover.loop = &loop;
     remover.victim = &recorder;

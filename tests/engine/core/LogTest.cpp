@@ -23,8 +23,7 @@ TEST(Log, EachLevelReachesTheSinkWithItsContext) {
     Engine::Log::Message("hello");
     Engine::Log::Warning("Controller is not set - unable to open", &bush);
     Engine::Log::Error("broken");
-    Engine::Log::Exception(Engine::InvalidOperationException("Listener is already registered!"),
-                           &bush);
+    Engine::Log::Exception(Engine::InvalidOperation("Listener is already registered!"), &bush);
     bush.name = "renamed later";
 
     const auto& entries = capture.Entries();
@@ -36,7 +35,7 @@ TEST(Log, EachLevelReachesTheSinkWithItsContext) {
     EXPECT_EQ(entries[1].contextName, "Bush (3)");
     EXPECT_EQ(entries[2].level, Engine::LogLevel::Error);
     EXPECT_EQ(entries[3].level, Engine::LogLevel::Exception);
-    EXPECT_EQ(entries[3].text, "InvalidOperationException: Listener is already registered!");
+    EXPECT_EQ(entries[3].text, "InvalidOperation: Listener is already registered!");
     EXPECT_TRUE(capture.Sink().Contains(Engine::LogLevel::Warning, "unable to open"));
     EXPECT_FALSE(capture.Sink().Contains(Engine::LogLevel::Error, "unable to open"));
 }

@@ -50,7 +50,7 @@ TEST_F(TaskTest, WithNothingToWaitForEveryStepRunsBeforeTheCallReturns) {
 Task<> Delayed(std::vector<std::string>& steps, int ms) {
     steps.push_back("before");
     co_await Delay(ms);
-    steps.push_back("after " + std::to_string(Engine::Time::FrameCount()));
+    steps.push_back("after " + std::to_string(Engine::Time::Frame()));
 }
 
 TEST_F(TaskTest, DelaysCountGameTime) {
@@ -59,14 +59,14 @@ TEST_F(TaskTest, DelaysCountGameTime) {
     Frame();  // 0.1
     Frame();  // 0.2
     EXPECT_FALSE(task.IsCompleted());
-    Engine::Time::SetTimeScale(0.5f);
+    Engine::Time::SetScale(0.5f);
     Frame();  // 0.25: due exactly now
     EXPECT_TRUE(task.IsCompleted());
     EXPECT_EQ(steps.back(), "after 3");
 }
 
 TEST_F(TaskTest, ZeroTimeScaleHoldsDelaysButNotNextFrame) {
-    Engine::Time::SetTimeScale(0.0f);
+    Engine::Time::SetScale(0.0f);
     Task<> delayed = Delayed(steps, 10);
     bool nextFrame = false;
     auto waitNextFrame = [&]() -> Task<> {
@@ -85,12 +85,12 @@ TEST_F(TaskTest, NextFrameWaitsExactlyOneFrameEvenWhenAwaitedWhileResuming) {
     std::vector<int64_t> frames;
     auto waitFramesAndDelay = [&]() -> Task<> {
         co_await NextFrame();
-        frames.push_back(Engine::Time::FrameCount());
+        frames.push_back(Engine::Time::Frame());
         co_await NextFrame();
-        frames.push_back(Engine::Time::FrameCount());
+        frames.push_back(Engine::Time::Frame());
         co_await Delay(50);
         co_await NextFrame();
-        frames.push_back(Engine::Time::FrameCount());
+        frames.push_back(Engine::Time::Frame());
     };
     auto flow = waitFramesAndDelay();
     for (int i = 0; i < 5; ++i) {
@@ -145,12 +145,12 @@ TEST_F(TaskTest, CompletionSourceResumesItsWaitersInOrderInsideTheCall) {
     };
     auto third = thirdWaiter();
     EXPECT_TRUE(order.empty());
-    EXPECT_TRUE(source.TrySetResult(21));
+    EXPECT_TRUE(source.TryComplete(21));
     EXPECT_EQ(order, (std::vector<std::string>{"first 21", "third 21"}));
     ASSERT_TRUE(parent.IsCompleted());
     EXPECT_EQ(parent.Result(), "84");
-    EXPECT_FALSE(source.TrySetResult(1));
-    EXPECT_THROW(source.SetResult(1), Engine::InvalidOperationException);
+    EXPECT_FALSE(source.TryComplete(1));
+    EXPECT_THROW(source.Complete(1), Engine::InvalidOperation);
 }
 
 TEST_F(TaskTest, FailuresTravelToTheAwaiter) {
@@ -160,16 +160,16 @@ TEST_F(TaskTest, FailuresTravelToTheAwaiter) {
         try {
             auto failingPayment = [&]() -> Task<int> {
                 co_await source;
-                throw Engine::OperationCanceledException("Insufficient funds");
+                throw Engine::OperationCancelled("Insufficient funds");
             };
             co_await failingPayment();
-        } catch (const Engine::OperationCanceledException& e) {
+        } catch (const Engine::OperationCancelled& e) {
             caught = e.what();
         }
     };
     auto flow = catchPayment();
     Engine::ScopedLogCapture capture;
-    source.TrySetResult();
+    source.TryComplete();
     EXPECT_EQ(caught, "Insufficient funds");
     EXPECT_TRUE(capture.Entries().empty());
 }
@@ -179,14 +179,14 @@ TEST_F(TaskTest, AForgottenFailingFlowIsLoggedAsAnError) {
     CompletionSource<> source;
     auto failLater = [&]() -> Task<> {
         co_await source;
-        throw Engine::InvalidOperationException("Container is full!");
+        throw Engine::InvalidOperation("Container is full!");
     };
     failLater().Forget();
     EXPECT_TRUE(capture.Entries().empty());
-    source.TrySetResult();
+    source.TryComplete();
     ASSERT_EQ(capture.Sink().Count(Engine::LogLevel::Error), 1u);
-    EXPECT_TRUE(capture.Sink().Contains(Engine::LogLevel::Error,
-                                        "InvalidOperationException: Container is full!"));
+    EXPECT_TRUE(
+        capture.Sink().Contains(Engine::LogLevel::Error, "InvalidOperation: Container is full!"));
 
     // Kept but never awaited: logged when the task is dropped.
     {
@@ -230,7 +230,7 @@ TEST_F(TaskTest, TearingTheSchedulerDownUnwindsEveryWaitingFlowQuietly) {
         Tracker t(&alive);
         try {
             co_await WaitUntil([] { return false; });
-        } catch (const Engine::TaskCanceledException&) {
+        } catch (const Engine::FlowCancelled&) {
             caughtAndWaitedAgain = true;
         }
         co_await NextFrame();  // refused at once: the scheduler is going away
@@ -249,7 +249,7 @@ TEST_F(TaskTest, TearingTheSchedulerDownUnwindsEveryWaitingFlowQuietly) {
     EXPECT_EQ(alive, 0);
     EXPECT_TRUE(caughtAndWaitedAgain);
     EXPECT_TRUE(kept.IsCompleted());
-    EXPECT_THROW(kept.Result(), Engine::TaskCanceledException);
+    EXPECT_THROW(kept.Result(), Engine::FlowCancelled);
     EXPECT_TRUE(capture.Entries().empty());
 }
 
@@ -259,14 +259,14 @@ TEST_F(TaskTest, DestroyingAnUncompletedSourceCancelsItsWaiters) {
     Task<int> waiting = awaitSource();
     source.reset();
     ASSERT_TRUE(waiting.IsCompleted());
-    EXPECT_THROW(waiting.Result(), Engine::TaskCanceledException);
+    EXPECT_THROW(waiting.Result(), Engine::FlowCancelled);
 }
 
 TEST_F(TaskTest, WaitingWithoutASchedulerIsRefused) {
     scheduler.reset();
     Task<> flow = Delayed(steps, 10);
     ASSERT_TRUE(flow.IsCompleted());
-    EXPECT_THROW(flow.Result(), Engine::InvalidOperationException);
+    EXPECT_THROW(flow.Result(), Engine::InvalidOperation);
 }
 
 }  // namespace

@@ -16,19 +16,19 @@ protected:
 
 TEST_F(ClockTest, AdvancesFrameByFrameWithScale) {
     Engine::Clock::Advance(0.5f);
-    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 0.5f);
-    EXPECT_EQ(Engine::Time::FrameCount(), 1);
-    Engine::Time::SetTimeScale(0.5f);
+    EXPECT_FLOAT_EQ(Engine::Time::Delta(), 0.5f);
+    EXPECT_EQ(Engine::Time::Frame(), 1);
+    Engine::Time::SetScale(0.5f);
     Engine::Clock::Advance(0.5f);
-    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 0.25f);
-    EXPECT_FLOAT_EQ(Engine::Time::UnscaledDeltaTime(), 0.5f);
-    EXPECT_DOUBLE_EQ(Engine::Time::TimeSinceStartAsDouble(), 0.75);
-    EXPECT_DOUBLE_EQ(Engine::Time::UnscaledTimeSinceStart(), 1.0);
-    Engine::Time::SetTimeScale(-3.0f);
-    EXPECT_EQ(Engine::Time::TimeScale(), 0.0f);
+    EXPECT_FLOAT_EQ(Engine::Time::Delta(), 0.25f);
+    EXPECT_FLOAT_EQ(Engine::Time::RealDelta(), 0.5f);
+    EXPECT_DOUBLE_EQ(Engine::Time::SinceStartPrecise(), 0.75);
+    EXPECT_DOUBLE_EQ(Engine::Time::RealSinceStart(), 1.0);
+    Engine::Time::SetScale(-3.0f);
+    EXPECT_EQ(Engine::Time::Scale(), 0.0f);
     Engine::Clock::Advance(-1.0f);
-    EXPECT_EQ(Engine::Time::DeltaTime(), 0.0f);
-    EXPECT_EQ(Engine::Time::FrameCount(), 3);
+    EXPECT_EQ(Engine::Time::Delta(), 0.0f);
+    EXPECT_EQ(Engine::Time::Frame(), 3);
 }
 
 TEST_F(ClockTest, FixedStepsFollowGameTime) {
@@ -36,52 +36,52 @@ TEST_F(ClockTest, FixedStepsFollowGameTime) {
     int steps = 0;
     for (int i = 0; i < 60; ++i) {
         Engine::Clock::Advance(1.0f / 60.0f);
-        steps += Engine::Clock::TakeFixedSteps();
+        steps += Engine::Clock::TakePhysicsSteps();
     }
     EXPECT_EQ(steps, 50);
 
-    Engine::Clock::SetInFixedStep(true);
-    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 0.02f);
-    Engine::Clock::SetInFixedStep(false);
-    EXPECT_FLOAT_EQ(Engine::Time::DeltaTime(), 1.0f / 60.0f);
+    Engine::Clock::SetInPhysicsStep(true);
+    EXPECT_FLOAT_EQ(Engine::Time::Delta(), 0.02f);
+    Engine::Clock::SetInPhysicsStep(false);
+    EXPECT_FLOAT_EQ(Engine::Time::Delta(), 1.0f / 60.0f);
 }
 
 TEST_F(ClockTest, LongStallIsCappedNotReplayed) {
     Engine::Clock::Advance(10.0f);
-    EXPECT_EQ(Engine::Clock::TakeFixedSteps(8), 8);
+    EXPECT_EQ(Engine::Clock::TakePhysicsSteps(8), 8);
     Engine::Clock::Advance(0.0f);
-    EXPECT_LE(Engine::Clock::TakeFixedSteps(8), 1);
+    EXPECT_LE(Engine::Clock::TakePhysicsSteps(8), 1);
 }
 
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
-    Engine::Random::InitState(1234);
+    Engine::Random::Seed(1234);
     std::vector<uint32_t> first;
     for (int i = 0; i < 16; ++i) {
         first.push_back(Engine::Random::NextUInt());
     }
-    Engine::Random::InitState(1234);
+    Engine::Random::Seed(1234);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(Engine::Random::NextUInt(), first[i]);
     }
-    Engine::Random::InitState(1235);
+    Engine::Random::Seed(1235);
     EXPECT_NE(Engine::Random::NextUInt(), first[0]);
 
     std::set<int32_t> seen;
     for (int i = 0; i < 2000; ++i) {
-        float v = Engine::Random::Value();
+        float v = Engine::Random::Unit();
         ASSERT_GE(v, 0.0f);
         ASSERT_LT(v, 1.0f);
-        float r = Engine::Random::Range(-2.0f, 3.0f);
+        float r = Engine::Random::Between(-2.0f, 3.0f);
         ASSERT_GE(r, -2.0f);
         ASSERT_LE(r, 3.0f);
-        int32_t k = Engine::Random::Range(-1, 3);
+        int32_t k = Engine::Random::Between(-1, 3);
         ASSERT_GE(k, -1);
         ASSERT_LT(k, 3);
         seen.insert(k);
     }
     EXPECT_EQ(seen.size(), 4u);
-    EXPECT_EQ(Engine::Random::Range(5, 5), 5);
-    EXPECT_EQ(Engine::Random::Range(5, 2), 5);
+    EXPECT_EQ(Engine::Random::Between(5, 5), 5);
+    EXPECT_EQ(Engine::Random::Between(5, 2), 5);
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/RenderComponents.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
-using Engine::GameObject;
+using Engine::SceneObject;
 using Engine::Vector3;
 
 class NavigationTest : public Testing::EngineFixture {
@@ -19,51 +19,51 @@ protected:
     NavigationTest() { loop->AddSystem(&navigation); }
     ~NavigationTest() override { loop->RemoveSystem(&navigation); }
 
-    GameObject* Box(const char* name, GameObject* parent, Vector3 at, Vector3 scale) {
-        GameObject* go = GameObject::Create(name, parent->GetTransform());
-        go->GetTransform()->SetLocalPosition(at);
-        go->GetTransform()->SetLocalScale(scale);
-        go->AddComponent<Engine::MeshRenderer>()->mesh = "Box";
-        return go;
+    SceneObject* Box(const char* name, SceneObject* parent, Vector3 at, Vector3 scale) {
+        SceneObject* node = SceneObject::Create(name, parent->GetTransform());
+        node->GetTransform()->SetLocalPosition(at);
+        node->GetTransform()->SetLocalScale(scale);
+        node->AddComponent<Engine::MeshVisual>()->mesh = "Box";
+        return node;
     }
     // A 20 x 20 floor, its top at y = 0.
-    GameObject* Island() {
-        GameObject* island = GameObject::Create("Island");
-        island->AddComponent<Engine::NavMeshSurface>();
+    SceneObject* Island() {
+        SceneObject* island = SceneObject::Create("Island");
+        island->AddComponent<Engine::NavigationSurface>();
         Box("Floor", island, {0, -0.1f, 0}, {20, 0.2f, 20});
         return island;
     }
-    Engine::NavMeshObstacle* Wall(GameObject* island, Vector3 at, Vector3 scale) {
-        auto* obstacle = Box("Wall", island, at, scale)->AddComponent<Engine::NavMeshObstacle>();
+    Engine::NavigationObstacle* Wall(SceneObject* island, Vector3 at, Vector3 scale) {
+        auto* obstacle = Box("Wall", island, at, scale)->AddComponent<Engine::NavigationObstacle>();
         return obstacle;
     }
     Engine::NavMeshAgent* Walker(Vector3 at) {
-        GameObject* go = GameObject::Create("Walker");
-        go->GetTransform()->SetPosition(at);
-        return go->AddComponent<Engine::NavMeshAgent>();
+        SceneObject* node = SceneObject::Create("Walker");
+        node->GetTransform()->SetPosition(at);
+        return node->AddComponent<Engine::NavMeshAgent>();
     }
 
     Engine::Navigation navigation;
 };
 
 TEST_F(NavigationTest, AnAgentWalksAroundAnObstacleToItsDestination) {
-    GameObject* island = Island();
+    SceneObject* island = Island();
     Wall(island, {0, 1, 0}, {14, 2, 1});
     auto* walker = Walker({0, 0, -5});
     Frame();
     ASSERT_TRUE(navigation.HasMesh());
-    ASSERT_TRUE(walker->IsOnNavMesh());
+    ASSERT_TRUE(walker->IsOnMesh());
     std::vector<Vector3> corners;
-    ASSERT_TRUE(navigation.CalculatePath({0, 0, -5}, {0, 0, 5}, corners));
+    ASSERT_TRUE(navigation.FindPath({0, 0, -5}, {0, 0, 5}, corners));
     EXPECT_GT(corners.size(), 2u);  // not straight through the wall
     ASSERT_TRUE(walker->SetDestination({0, 0, 5}));
-    for (int i = 0; i < 600 && walker->RemainingDistance() > 0.3f; ++i) {
+    for (int i = 0; i < 600 && walker->DistanceLeft() > 0.3f; ++i) {
         Frame(1.0f / 30.0f);
         const Vector3 p = walker->GetTransform()->Position();
         ASSERT_FALSE(std::abs(p.x) < 7.0f && std::abs(p.z) < 0.5f)
             << "walked into the wall at " << p.x << ", " << p.z;
     }
-    EXPECT_LT(walker->RemainingDistance(), 0.3f);
+    EXPECT_LT(walker->DistanceLeft(), 0.3f);
     EXPECT_NEAR(walker->GetTransform()->Position().y, 0.0f, 0.25f);
 }
 
@@ -82,25 +82,25 @@ TEST_F(NavigationTest, MoveKeepsTheAgentOnTheSurface) {
 
 TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
     // Two halves joined by a narrow bridge; the barrier stands on the bridge.
-    GameObject* island = GameObject::Create("Island");
-    island->AddComponent<Engine::NavMeshSurface>();
+    SceneObject* island = SceneObject::Create("Island");
+    island->AddComponent<Engine::NavigationSurface>();
     Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
     Box("East", island, {6, -0.1f, 0}, {8, 0.2f, 8});
     Box("Bridge", island, {0, -0.1f, 0}, {4.5f, 0.2f, 2});
     auto* barrier = Wall(island, {0, 1, 0}, {1, 2, 3});
     Frame();
     std::vector<Vector3> corners;
-    EXPECT_FALSE(navigation.CalculatePath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
     barrier->SetCarving(false);
     for (int i = 0; i < 10 && navigation.ObstaclesPending(); ++i) {
         Frame();
     }
-    EXPECT_TRUE(navigation.CalculatePath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_TRUE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
     barrier->SetCarving(true);
     for (int i = 0; i < 10 && navigation.ObstaclesPending(); ++i) {
         Frame();
     }
-    EXPECT_FALSE(navigation.CalculatePath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
 }
 
 TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
@@ -110,12 +110,12 @@ TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
     walker->SetDestination({5, 0, 0});
     Frames(20, 1.0f / 30.0f);
     EXPECT_GT(walker->GetTransform()->Forward().x, 0.9f);  // facing east
-    walker->isStopped = true;
+    walker->stopped = true;
     Frames(30, 1.0f / 30.0f);
     const Vector3 held = walker->GetTransform()->Position();
     Frames(10, 1.0f / 30.0f);
     EXPECT_LT(glm::length(walker->GetTransform()->Position() - held), 0.05f);
-    walker->isStopped = false;
+    walker->stopped = false;
     Frames(10, 1.0f / 30.0f);
     EXPECT_GT(walker->GetTransform()->Position().x, held.x + 0.1f);
 }

@@ -4,53 +4,53 @@
 #include <vector>
 
 #include "engine/objects/Component.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
 using Engine::Component;
-using Engine::GameObject;
 using Engine::Ref;
+using Engine::SceneObject;
 
 std::vector<std::string> g_calls;
 
 // Records every hook as "<object>.<hook>".
 class Probe : public Component {
 public:
-    std::function<void(Probe&)> onUpdate;
+    std::function<void(Probe&)> eachFrame;
     std::function<void(Probe&)> onAwake;
     std::function<void(Probe&)> onStart;
 
 protected:
-    void Record(const char* hook) { g_calls.push_back(GetGameObject()->Name() + "." + hook); }
-    void Awake() override {
-        Record("Awake");
+    void Record(const char* hook) { g_calls.push_back(Owner()->Name() + "." + hook); }
+    void OnCreate() override {
+        Record("OnCreate");
         if (onAwake) {
             onAwake(*this);
         }
     }
-    void OnEnable() override { Record("OnEnable"); }
-    void OnDisable() override { Record("OnDisable"); }
-    void Start() override {
-        Record("Start");
+    void OnActivate() override { Record("OnActivate"); }
+    void OnDeactivate() override { Record("OnDeactivate"); }
+    void OnStart() override {
+        Record("OnStart");
         if (onStart) {
             onStart(*this);
         }
     }
-    void FixedUpdate() override { Record("FixedUpdate"); }
-    void Update() override {
-        Record("Update");
-        if (onUpdate) {
-            onUpdate(*this);
+    void OnPhysicsStep() override { Record("OnPhysicsStep"); }
+    void OnFrame() override {
+        Record("OnFrame");
+        if (eachFrame) {
+            eachFrame(*this);
         }
     }
-    void LateUpdate() override { Record("LateUpdate"); }
-    void OnApplicationPause(bool paused) override { Record(paused ? "Pause" : "Resume"); }
-    void OnApplicationQuit() override { Record("Quit"); }
-    void OnDestroy() override { Record("OnDestroy"); }
+    void OnLateFrame() override { Record("OnLateFrame"); }
+    void OnPause(bool paused) override { Record(paused ? "Pause" : "Resume"); }
+    void OnQuit() override { Record("Quit"); }
+    void OnDestroyed() override { Record("OnDestroyed"); }
 };
 
 class LifecycleTest : public Testing::EngineFixture {
@@ -62,80 +62,82 @@ protected:
 using Calls = std::vector<std::string>;
 
 TEST_F(LifecycleTest, HooksRunInOrderAcrossTheFirstFrames) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     a->AddComponent<Probe>();
-    EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable"}));
+    EXPECT_EQ(Take(), (Calls{"a.OnCreate", "a.OnActivate"}));
     Frame(0.02f);  // one physics step is owed
-    EXPECT_EQ(Take(), (Calls{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"a.OnStart", "a.OnPhysicsStep", "a.OnFrame", "a.OnLateFrame"}));
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"a.OnFrame", "a.OnLateFrame"}));
 }
 
 TEST_F(LifecycleTest, ObjectMadeDuringUpdateStartsNextFrame) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     auto* probe = a->AddComponent<Probe>();
-    probe->onUpdate = [](Probe& self) {
-        self.onUpdate = nullptr;
-        GameObject::Create("b")->AddComponent<Probe>();
+    probe->eachFrame = [](Probe& self) {
+        self.eachFrame = nullptr;
+        SceneObject::Create("b")->AddComponent<Probe>();
     };
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "b.Awake",
-                             "b.OnEnable", "a.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"a.OnCreate", "a.OnActivate", "a.OnStart", "a.OnFrame", "b.OnCreate",
+                             "b.OnActivate", "a.OnLateFrame"}));
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(Take(),
+              (Calls{"b.OnStart", "a.OnFrame", "b.OnFrame", "a.OnLateFrame", "b.OnLateFrame"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectWaitsForItsFirstActivationToAwake) {
-    GameObject* parent = GameObject::Create("parent");
+    SceneObject* parent = SceneObject::Create("parent");
     parent->SetActive(false);
-    GameObject* child = GameObject::Create("child", parent->GetTransform());
+    SceneObject* child = SceneObject::Create("child", parent->GetTransform());
     child->AddComponent<Probe>();
     Frames(3, 0.001f);
     EXPECT_TRUE(Take().empty());
-    EXPECT_FALSE(child->ActiveInHierarchy());
-    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->IsActiveInTree());
+    EXPECT_TRUE(child->IsActive());
 
     parent->SetActive(true);
-    EXPECT_EQ(Take(), (Calls{"child.Awake", "child.OnEnable"}));
+    EXPECT_EQ(Take(), (Calls{"child.OnCreate", "child.OnActivate"}));
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"child.Start", "child.Update", "child.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"child.OnStart", "child.OnFrame", "child.OnLateFrame"}));
 
     parent->SetActive(false);
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"child.OnDisable"}));
+    EXPECT_EQ(Take(), (Calls{"child.OnDeactivate"}));
     parent->SetActive(true);
     Frame(0.001f);
-    // Enabled again: no second Awake or Start.
-    EXPECT_EQ(Take(), (Calls{"child.OnEnable", "child.Update", "child.LateUpdate"}));
+    // Enabled again: no second OnCreate or OnStart.
+    EXPECT_EQ(Take(), (Calls{"child.OnActivate", "child.OnFrame", "child.OnLateFrame"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentAwakesButNeitherStartsNorUpdates) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     auto probe = std::make_unique<Probe>();
     probe->SetEnabled(false);
     Probe* raw = static_cast<Probe*>(a->AddComponent(std::move(probe)));
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"a.Awake"}));
+    EXPECT_EQ(Take(), (Calls{"a.OnCreate"}));
     raw->SetEnabled(true);
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+    EXPECT_EQ(Take(), (Calls{"a.OnActivate", "a.OnStart", "a.OnFrame", "a.OnLateFrame"}));
 }
 
 TEST_F(LifecycleTest, DestroyedDuringItsOwnUpdateGoesAtTheEndOfTheFrame) {
-    GameObject* a = GameObject::Create("a");
-    GameObject::Create("child", a->GetTransform())->AddComponent<Probe>();
+    SceneObject* a = SceneObject::Create("a");
+    SceneObject::Create("child", a->GetTransform())->AddComponent<Probe>();
     auto* probe = a->AddComponent<Probe>();
-    Ref<GameObject> ref(a);
+    Ref<SceneObject> ref(a);
     Ref<Probe> probeRef(probe);
     Frame(0.001f);
     Take();
-    probe->onUpdate = [](Probe& self) {
-        Engine::Object::Destroy(self.GetGameObject());
+    probe->eachFrame = [](Probe& self) {
+        Engine::Object::Destroy(self.Owner());
         EXPECT_FALSE(self.IsDestroyed());  // still whole for the rest of the frame
     };
     Frame(0.001f);
-    EXPECT_EQ(Take(), (Calls{"child.Update", "a.Update", "child.LateUpdate", "a.LateUpdate",
-                             "a.OnDisable", "child.OnDisable", "a.OnDestroy", "child.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"child.OnFrame", "a.OnFrame", "child.OnLateFrame", "a.OnLateFrame",
+                             "a.OnDeactivate", "child.OnDeactivate", "a.OnDestroyed",
+                             "child.OnDestroyed"}));
     EXPECT_FALSE(ref);
     EXPECT_FALSE(probeRef);
     EXPECT_TRUE(ref.WasDestroyed());
@@ -145,8 +147,8 @@ TEST_F(LifecycleTest, DestroyedDuringItsOwnUpdateGoesAtTheEndOfTheFrame) {
 }
 
 TEST_F(LifecycleTest, DestroyAfterADelayCountsGameTime) {
-    GameObject* a = GameObject::Create("a");
-    Ref<GameObject> ref(a);
+    SceneObject* a = SceneObject::Create("a");
+    Ref<SceneObject> ref(a);
     Engine::Object::Destroy(a, 0.5f);
     Frames(4, 0.1f);
     EXPECT_TRUE(ref);
@@ -155,37 +157,35 @@ TEST_F(LifecycleTest, DestroyAfterADelayCountsGameTime) {
 }
 
 TEST_F(LifecycleTest, DestroyImmediateAndDestroyingOneComponent) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     auto* first = a->AddComponent<Probe>();
     auto* second = a->AddComponent<Probe>();
     Ref<Probe> firstRef(first);
     Frame(0.001f);
     Take();
-    Engine::Object::DestroyImmediate(first);
-    EXPECT_EQ(Take(), (Calls{"a.OnDisable", "a.OnDestroy"}));
+    Engine::Object::DestroyNow(first);
+    EXPECT_EQ(Take(), (Calls{"a.OnDeactivate", "a.OnDestroyed"}));
     EXPECT_FALSE(firstRef);
     EXPECT_EQ(a->GetComponent<Probe>(), second);
-    Engine::Object::DestroyImmediate(a->GetTransform());  // refused, logged
+    Engine::Object::DestroyNow(a->GetTransform());  // refused, logged
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "Transform cannot be destroyed"));
     EXPECT_FALSE(a->IsDestroyed());
 }
 
 TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
-    GameObject* a = GameObject::Create("a");
-    a->AddComponent<Probe>()->onUpdate = [](Probe&) {
-        throw Engine::InvalidOperationException("Bad boy");
-    };
-    GameObject::Create("b")->AddComponent<Probe>();
+    SceneObject* a = SceneObject::Create("a");
+    a->AddComponent<Probe>()->eachFrame = [](Probe&) { throw Engine::InvalidOperation("Bad boy"); };
+    SceneObject::Create("b")->AddComponent<Probe>();
     Frame(0.001f);
-    EXPECT_EQ(Take().back(), "b.LateUpdate");
+    EXPECT_EQ(Take().back(), "b.OnLateFrame");
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Exception, "Bad boy"));
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_EQ(log.Entries().back().contextName, "a");
 }
 
 TEST_F(LifecycleTest, PauseQuitAndTeardownReachEveryLiveComponent) {
-    GameObject::Create("a")->AddComponent<Probe>();
-    GameObject* off = GameObject::Create("off");
+    SceneObject::Create("a")->AddComponent<Probe>();
+    SceneObject* off = SceneObject::Create("off");
     off->SetActive(false);
     off->AddComponent<Probe>();  // never awake: gets nothing
     Frame(0.001f);
@@ -195,23 +195,23 @@ TEST_F(LifecycleTest, PauseQuitAndTeardownReachEveryLiveComponent) {
     loop->Quit();
     loop->RemoveSystem(world.get());
     world.reset();
-    EXPECT_EQ(Take(), (Calls{"a.Pause", "a.Resume", "a.Quit", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(Take(), (Calls{"a.Pause", "a.Resume", "a.Quit", "a.OnDeactivate", "a.OnDestroyed"}));
 }
 
 TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrder) {
-    GameObject* root = GameObject::Create("root");
-    GameObject* a = GameObject::Create("a", root->GetTransform());
-    GameObject* a1 = GameObject::Create("a1", a->GetTransform());
-    GameObject* b = GameObject::Create("b", root->GetTransform());
+    SceneObject* root = SceneObject::Create("root");
+    SceneObject* a = SceneObject::Create("a", root->GetTransform());
+    SceneObject* a1 = SceneObject::Create("a1", a->GetTransform());
+    SceneObject* b = SceneObject::Create("b", root->GetTransform());
     auto* pa1 = a1->AddComponent<Probe>();
     auto* pb = b->AddComponent<Probe>();
     auto* pa = a->AddComponent<Probe>();
     EXPECT_EQ(root->GetComponent<Probe>(), nullptr);
-    EXPECT_EQ(root->GetComponentInChildren<Probe>(), pa);
-    EXPECT_EQ(root->GetComponentsInChildren<Probe>(), (std::vector<Probe*>{pa, pa1, pb}));
+    EXPECT_EQ(root->FindInTree<Probe>(), pa);
+    EXPECT_EQ(root->FindAllInTree<Probe>(), (std::vector<Probe*>{pa, pa1, pb}));
     a->SetActive(false);
-    EXPECT_EQ(root->GetComponentsInChildren<Probe>(), (std::vector<Probe*>{pb}));
-    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true), (std::vector<Probe*>{pa, pa1, pb}));
+    EXPECT_EQ(root->FindAllInTree<Probe>(), (std::vector<Probe*>{pb}));
+    EXPECT_EQ(root->FindAllInTree<Probe>(true), (std::vector<Probe*>{pa, pa1, pb}));
     EXPECT_EQ(root->Find("a/a1"), a1);
     EXPECT_EQ(a1->Path(), "root/a/a1");
     EXPECT_EQ(root->GetScene()->Find("root/b"), b);

@@ -2,14 +2,14 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
-using Engine::GameObject;
 using Engine::Quaternion;
+using Engine::SceneObject;
 using Engine::Vector3;
 
 bool Near(const Vector3& a, const Vector3& b) {
@@ -19,35 +19,35 @@ bool Near(const Vector3& a, const Vector3& b) {
 class TransformTest : public Testing::EngineFixture {};
 
 TEST_F(TransformTest, WorldPlacementComposesParents) {
-    GameObject* parent = GameObject::Create("parent");
+    SceneObject* parent = SceneObject::Create("parent");
     parent->GetTransform()->SetLocalPosition({10, 0, 0});
-    parent->GetTransform()->SetLocalEulerAngles({0, 90, 0});
+    parent->GetTransform()->SetLocalAngles({0, 90, 0});
     parent->GetTransform()->SetLocalScale({2, 2, 2});
-    GameObject* child = GameObject::Create("child", parent->GetTransform());
+    SceneObject* child = SceneObject::Create("child", parent->GetTransform());
     child->GetTransform()->SetLocalPosition({0, 0, 1});
 
     // Yaw 90 turns +Z towards +X; scale 2 doubles the offset.
     EXPECT_TRUE(Near(child->GetTransform()->Position(), {12, 0, 0}));
     EXPECT_TRUE(Near(child->GetTransform()->Forward(), {1, 0, 0}));
-    EXPECT_TRUE(Near(child->GetTransform()->LossyScale(), {2, 2, 2}));
+    EXPECT_TRUE(Near(child->GetTransform()->WorldScale(), {2, 2, 2}));
 
     child->GetTransform()->SetPosition({10, 4, 0});
     EXPECT_TRUE(Near(child->GetTransform()->LocalPosition(), {0, 2, 0}));
-    EXPECT_TRUE(Near(parent->GetTransform()->InverseTransformPoint({10, 4, 0}), {0, 2, 0}));
-    EXPECT_TRUE(Near(child->GetTransform()->InverseTransformPoint({10, 4, 0}), {0, 0, 0}));
+    EXPECT_TRUE(Near(parent->GetTransform()->ToLocal({10, 4, 0}), {0, 2, 0}));
+    EXPECT_TRUE(Near(child->GetTransform()->ToLocal({10, 4, 0}), {0, 0, 0}));
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {
-    GameObject* a = GameObject::Create("a");
+    SceneObject* a = SceneObject::Create("a");
     a->GetTransform()->SetLocalPosition({5, 0, 0});
-    GameObject* b = GameObject::Create("b");
+    SceneObject* b = SceneObject::Create("b");
     b->GetTransform()->SetLocalPosition({0, 0, 3});
-    b->GetTransform()->SetLocalEulerAngles({0, 45, 0});
+    b->GetTransform()->SetLocalAngles({0, 45, 0});
 
     b->GetTransform()->SetParent(a->GetTransform(), true);
     EXPECT_TRUE(Near(b->GetTransform()->Position(), {0, 0, 3}));
     EXPECT_TRUE(Near(b->GetTransform()->LocalPosition(), {-5, 0, 3}));
-    EXPECT_NEAR(b->GetTransform()->EulerAngles().y, 45.0f, 1e-3f);
+    EXPECT_NEAR(b->GetTransform()->Angles().y, 45.0f, 1e-3f);
     EXPECT_EQ(a->GetTransform()->ChildCount(), 1u);
 
     b->GetTransform()->SetParent(nullptr, false);
@@ -56,19 +56,18 @@ TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {
 
     b->GetTransform()->SetParent(a->GetTransform(), false);
     EXPECT_TRUE(Near(b->GetTransform()->Position(), {0, 0, 3}));
-    EXPECT_THROW(a->GetTransform()->SetParent(b->GetTransform()),
-                 Engine::InvalidOperationException);
+    EXPECT_THROW(a->GetTransform()->SetParent(b->GetTransform()), Engine::InvalidOperation);
 }
 
 TEST_F(TransformTest, MovingUnderAnInactiveParentDisablesTheObject) {
-    GameObject* off = GameObject::Create("off");
+    SceneObject* off = SceneObject::Create("off");
     off->SetActive(false);
-    GameObject* a = GameObject::Create("a");
-    EXPECT_TRUE(a->ActiveInHierarchy());
+    SceneObject* a = SceneObject::Create("a");
+    EXPECT_TRUE(a->IsActiveInTree());
     a->GetTransform()->SetParent(off->GetTransform());
-    EXPECT_FALSE(a->ActiveInHierarchy());
+    EXPECT_FALSE(a->IsActiveInTree());
     a->GetTransform()->SetParent(nullptr);
-    EXPECT_TRUE(a->ActiveInHierarchy());
+    EXPECT_TRUE(a->IsActiveInTree());
 }
 
 }  // namespace

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
-using Engine::BoxCollider;
-using Engine::CapsuleCollider;
-using Engine::GameObject;
-using Engine::SphereCollider;
+using Engine::BoxVolume;
+using Engine::CapsuleVolume;
+using Engine::SceneObject;
+using Engine::SphereVolume;
 using Engine::Vector3;
 
 std::vector<std::string> g_events;
@@ -22,15 +22,15 @@ std::vector<std::string> g_events;
 // Records what its object hears.
 class Listener : public Engine::Component {
 protected:
-    void OnTriggerEnter(Engine::Collider* other) override {
-        g_events.push_back(GetGameObject()->Name() + " enter " + Name(other));
+    void OnTriggerEntered(Engine::Volume* other) override {
+        g_events.push_back(Owner()->Name() + " enter " + Name(other));
     }
-    void OnTriggerExit(Engine::Collider* other) override {
-        g_events.push_back(GetGameObject()->Name() + " exit " + Name(other));
+    void OnTriggerLeft(Engine::Volume* other) override {
+        g_events.push_back(Owner()->Name() + " exit " + Name(other));
     }
 
 private:
-    static std::string Name(Engine::Collider* c) { return c ? c->GetGameObject()->Name() : "gone"; }
+    static std::string Name(Engine::Volume* c) { return c ? c->Owner()->Name() : "gone"; }
 };
 
 class TriggerTest : public Testing::EngineFixture {
@@ -43,12 +43,12 @@ protected:
 
     template <class T>
     T* Make(const char* name, Vector3 at, bool trigger) {
-        GameObject* go = GameObject::Create(name);
-        go->GetTransform()->SetPosition(at);
-        go->AddComponent<Listener>();
-        T* collider = go->AddComponent<T>();
-        collider->isTrigger = trigger;
-        return collider;
+        SceneObject* node = SceneObject::Create(name);
+        node->GetTransform()->SetPosition(at);
+        node->AddComponent<Listener>();
+        T* volume = node->AddComponent<T>();
+        volume->trigger = trigger;
+        return volume;
     }
     std::vector<std::string> Take() { return std::exchange(g_events, {}); }
     void Step() { Frame(0.02f); }  // exactly one physics step
@@ -59,14 +59,14 @@ protected:
 using Events = std::vector<std::string>;
 
 TEST_F(TriggerTest, EnterAndExitReachBothObjectsAsOneMoves) {
-    auto* zone = Make<SphereCollider>("zone", {0, 0, 0}, true);
+    auto* zone = Make<SphereVolume>("zone", {0, 0, 0}, true);
     zone->radius = 1.0f;
-    auto* walker = Make<CapsuleCollider>("walker", {5, 0, 0}, false);
+    auto* walker = Make<CapsuleVolume>("walker", {5, 0, 0}, false);
     Step();
     EXPECT_TRUE(Take().empty());
     walker->GetTransform()->SetPosition({1.2f, 0, 0});  // capsule radius 0.5 reaches in
     Step();
-    EXPECT_EQ(Take(), (Events{"zone enter walker", "walker enter zone"}));  // older collider first
+    EXPECT_EQ(Take(), (Events{"zone enter walker", "walker enter zone"}));  // older volume first
     Step();
     EXPECT_TRUE(Take().empty());  // staying in says nothing
     walker->GetTransform()->SetPosition({1.6f, 0, 0});
@@ -75,40 +75,40 @@ TEST_F(TriggerTest, EnterAndExitReachBothObjectsAsOneMoves) {
 }
 
 TEST_F(TriggerTest, TwoSolidCollidersReportNothing) {
-    Make<BoxCollider>("a", {0, 0, 0}, false);
-    Make<BoxCollider>("b", {0.5f, 0, 0}, false);
+    Make<BoxVolume>("a", {0, 0, 0}, false);
+    Make<BoxVolume>("b", {0.5f, 0, 0}, false);
     Step();
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(TriggerTest, DeactivatedOrDestroyedObjectsStopReportingAndTheOtherHearsExit) {
-    auto* zone = Make<BoxCollider>("zone", {0, 0, 0}, true);
+    auto* zone = Make<BoxVolume>("zone", {0, 0, 0}, true);
     zone->size = {4, 4, 4};
-    auto* a = Make<SphereCollider>("a", {1, 0, 0}, false);
-    auto* b = Make<SphereCollider>("b", {-1, 0, 0}, false);
+    auto* a = Make<SphereVolume>("a", {1, 0, 0}, false);
+    auto* b = Make<SphereVolume>("b", {-1, 0, 0}, false);
     Step();
     Take();
-    a->GetGameObject()->SetActive(false);
+    a->Owner()->SetActive(false);
     EXPECT_EQ(Take(), (Events{"zone exit a"}));  // at once, to the side still there
     Step();
     EXPECT_TRUE(Take().empty());
-    Engine::Object::DestroyImmediate(b->GetGameObject());
+    Engine::Object::DestroyNow(b->Owner());
     EXPECT_EQ(Take(), (Events{"zone exit b"}));
-    a->GetGameObject()->SetActive(true);
+    a->Owner()->SetActive(true);
     Step();
     EXPECT_EQ(Take(), (Events{"zone enter a", "a enter zone"}));
-    // A disabled collider is gone for the pair, like a deactivated object.
+    // A disabled volume is gone for the pair, like a deactivated object.
     zone->SetEnabled(false);
     EXPECT_EQ(Take(), (Events{"a exit zone"}));
 }
 
 TEST_F(TriggerTest, RotatedBoxesAndCapsulesOverlapByTheirRealShape) {
-    auto* box = Make<BoxCollider>("box", {0, 0, 0}, true);
+    auto* box = Make<BoxVolume>("box", {0, 0, 0}, true);
     box->size = {4, 0.2f, 0.2f};
-    box->GetTransform()->SetEulerAngles({0, 0, 45});  // a thin diagonal bar
-    auto* corner = Make<SphereCollider>("corner", {1.3f, -1.3f, 0}, false);
+    box->GetTransform()->SetAngles({0, 0, 45});  // a thin diagonal bar
+    auto* corner = Make<SphereVolume>("corner", {1.3f, -1.3f, 0}, false);
     corner->radius = 0.3f;
-    auto* onBar = Make<SphereCollider>("onBar", {1.3f, 1.3f, 0}, false);
+    auto* onBar = Make<SphereVolume>("onBar", {1.3f, 1.3f, 0}, false);
     onBar->radius = 0.3f;
     Step();
     // Both inside the bar's bounds; only one touches the bar itself.
@@ -116,25 +116,25 @@ TEST_F(TriggerTest, RotatedBoxesAndCapsulesOverlapByTheirRealShape) {
 }
 
 TEST_F(TriggerTest, ADestroyDuringTheEventsIsReportedAfterThem) {
-    auto* zone = Make<SphereCollider>("zone", {0, 0, 0}, true);
-    auto* a = Make<SphereCollider>("a", {0.2f, 0, 0}, false);
-    auto* b = Make<SphereCollider>("b", {-0.2f, 0, 0}, false);
+    auto* zone = Make<SphereVolume>("zone", {0, 0, 0}, true);
+    auto* a = Make<SphereVolume>("a", {0.2f, 0, 0}, false);
+    auto* b = Make<SphereVolume>("b", {-0.2f, 0, 0}, false);
     struct Killer : Engine::Component {
-        Engine::GameObject* victim = nullptr;
+        Engine::SceneObject* victim = nullptr;
 
     protected:
-        void OnTriggerEnter(Engine::Collider*) override {
+        void OnTriggerEntered(Engine::Volume*) override {
             if (victim) {
-                Engine::Object::DestroyImmediate(std::exchange(victim, nullptr));
+                Engine::Object::DestroyNow(std::exchange(victim, nullptr));
             }
         }
     };
-    a->GetGameObject()->AddComponent<Killer>()->victim = b->GetGameObject();
+    a->Owner()->AddComponent<Killer>()->victim = b->Owner();
     (void)zone;
     Step();
     const Events events = Take();
     EXPECT_NE(std::find(events.begin(), events.end(), "a enter zone"), events.end());
-    EXPECT_EQ(physics.ColliderCount(), 2u);
+    EXPECT_EQ(physics.VolumeCount(), 2u);
     Step();
     EXPECT_TRUE(Take().empty());
 }

@@ -71,8 +71,8 @@ TEST_F(FileSystemTest, MoveAsideFindsAFreeName) {
 
 TEST_F(FileSystemTest, DataFolderIsCreatedWhereTold) {
     const std::string data = Path("deep/data");
-    Engine::Application::SetPersistentDataPath(data);
-    EXPECT_EQ(Engine::Application::PersistentDataPath(), data);
+    Engine::Application::SetDataFolder(data);
+    EXPECT_EQ(Engine::Application::DataFolder(), data);
     EXPECT_TRUE(fs::is_directory(data));
 }
 

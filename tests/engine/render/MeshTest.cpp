@@ -38,14 +38,14 @@ TEST(Mesh, ShapesFaceOutwardsAndStayInsideTheirUnitBounds) {
 
 TEST(Material, FloatsByNameAndInstancesAreIndependent) {
     Engine::Material shared;
-    shared.SetFloat("Opacity", 0.5f);
+    shared.SetNumber("Opacity", 0.5f);
     auto instance = shared.Clone();
-    instance->SetFloat("Opacity", 1.0f);
-    instance->SetFloat("GlowStrength", 2.0f);
-    EXPECT_FLOAT_EQ(shared.GetFloat("Opacity"), 0.5f);
-    EXPECT_FLOAT_EQ(instance->GetFloat("Opacity"), 1.0f);
+    instance->SetNumber("Opacity", 1.0f);
+    instance->SetNumber("GlowStrength", 2.0f);
+    EXPECT_FLOAT_EQ(shared.Number("Opacity"), 0.5f);
+    EXPECT_FLOAT_EQ(instance->Number("Opacity"), 1.0f);
     EXPECT_FALSE(shared.HasFloat("GlowStrength"));
-    EXPECT_FLOAT_EQ(shared.GetFloat("Missing", 7.0f), 7.0f);
+    EXPECT_FLOAT_EQ(shared.Number("Missing", 7.0f), 7.0f);
     shared.color.a = 0.5f;
     EXPECT_TRUE(shared.IsTransparent());
     EXPECT_FALSE(instance->IsTransparent());

@@ -171,7 +171,7 @@ TEST_P(Malformed, GivesAClearErrorNamingWhere) {
     try {
         FromJson<Everything>(GetParam().json, "main.save");
         FAIL() << "accepted";
-    } catch (const Engine::FormatException& e) {
+    } catch (const Engine::BadFormat& e) {
         const std::string message = e.what();
         EXPECT_NE(message.find("main.save"), std::string::npos) << message;
         EXPECT_NE(message.find(GetParam().mentions), std::string::npos) << message;

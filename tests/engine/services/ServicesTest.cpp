@@ -7,7 +7,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
@@ -24,43 +24,43 @@ protected:
                  ("bramblewick-services-" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
-        Engine::Application::SetPersistentDataPath(folder.string());
-        Engine::PlayerPrefs::Reload();
-        Engine::SystemInfo::ForgetCachedIdentifier();
+        Engine::Application::SetDataFolder(folder.string());
+        Engine::Preferences::Reload();
+        Engine::Device::ForgetCachedIdentifier();
     }
     ~ServicesTest() override {
-        Engine::PlayerPrefs::Reload();
-        Engine::SystemInfo::ForgetCachedIdentifier();
+        Engine::Preferences::Reload();
+        Engine::Device::ForgetCachedIdentifier();
         std::filesystem::remove_all(folder);
     }
     std::filesystem::path folder;
 };
 
 TEST_F(ServicesTest, AnimatorKeepsItsParametersAndWarnsOnceAboutOthers) {
-    auto* animator = Engine::GameObject::Create("body")->AddComponent<Engine::Animator>();
+    auto* animator = Engine::SceneObject::Create("body")->AddComponent<Engine::Animator>();
     animator->parameters = {{"Velocity", 0.0f}};
-    animator->SetFloat("Velocity", 0.8f);
-    EXPECT_FLOAT_EQ(animator->GetFloat("Velocity"), 0.8f);
+    animator->SetParameter("Velocity", 0.8f);
+    EXPECT_FLOAT_EQ(animator->Parameter("Velocity"), 0.8f);
     for (int frame = 0; frame < 30; ++frame) {
-        animator->SetFloat("Speed", 1.0f);
+        animator->SetParameter("Speed", 1.0f);
     }
-    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 0.0f);
+    EXPECT_FLOAT_EQ(animator->Parameter("Speed"), 0.0f);
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "\"Speed\""));
 }
 
 TEST_F(ServicesTest, AWalkCycleMovesWithTheVelocityAndSettlesAtRest) {
-    auto* body = Engine::GameObject::Create("body");
+    auto* body = Engine::SceneObject::Create("body");
     auto* animator = body->AddComponent<Engine::Animator>();
     animator->parameters = {{"Velocity", 0.0f}};
-    auto* model = Engine::GameObject::Create("model", body->GetTransform());
+    auto* model = Engine::SceneObject::Create("model", body->GetTransform());
     model->GetTransform()->SetLocalPosition({0, 0.5f, 0});
     auto* walk = model->AddComponent<Engine::WalkCycle>();
     walk->animator = animator;
     Frames(10);
     EXPECT_EQ(model->GetTransform()->LocalPosition(), Engine::Vector3(0, 0.5f, 0));  // standing
 
-    animator->SetFloat("Velocity", 1.0f);
+    animator->SetParameter("Velocity", 1.0f);
     float highest = 0.0f;
     for (int i = 0; i < 60; ++i) {
         Frame();
@@ -69,7 +69,7 @@ TEST_F(ServicesTest, AWalkCycleMovesWithTheVelocityAndSettlesAtRest) {
     EXPECT_NEAR(walk->Weight(), 1.0f, 0.01f);
     EXPECT_NEAR(highest, walk->bounce, 0.01f);  // each step lifts it by the bounce
 
-    animator->SetFloat("Velocity", 0.0f);
+    animator->SetParameter("Velocity", 0.0f);
     Frames(90);
     EXPECT_FLOAT_EQ(walk->Weight(), 0.0f);
     EXPECT_EQ(model->GetTransform()->LocalPosition(), Engine::Vector3(0, 0.5f, 0));
@@ -91,40 +91,40 @@ TEST_F(ServicesTest, HapticsAreRecordedInOrderAndSilentWithoutADevice) {
 }
 
 TEST_F(ServicesTest, PreferencesSurviveARestartOfTheStore) {
-    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("session_count"));
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt("session_count", -1), -1);
-    Engine::PlayerPrefs::SetInt("session_count", 3);
-    Engine::PlayerPrefs::SetFloat("volume", 0.1f + 0.2f);
-    Engine::PlayerPrefs::SetString("name", "Ann \"B\"");
-    Engine::PlayerPrefs::SetInt("gone", 1);
-    Engine::PlayerPrefs::DeleteKey("gone");
-    ASSERT_TRUE(Engine::PlayerPrefs::Save());
+    EXPECT_FALSE(Engine::Preferences::Has("session_count"));
+    EXPECT_EQ(Engine::Preferences::GetInt("session_count", -1), -1);
+    Engine::Preferences::SetInt("session_count", 3);
+    Engine::Preferences::SetFloat("volume", 0.1f + 0.2f);
+    Engine::Preferences::SetString("name", "Ann \"B\"");
+    Engine::Preferences::SetInt("gone", 1);
+    Engine::Preferences::Remove("gone");
+    ASSERT_TRUE(Engine::Preferences::Save());
     EXPECT_FALSE(Engine::FileExists((folder / "preferences.json.tmp").string()));
 
-    Engine::PlayerPrefs::Reload();
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt("session_count"), 3);
-    EXPECT_EQ(Engine::PlayerPrefs::GetFloat("volume"), 0.1f + 0.2f);
-    EXPECT_EQ(Engine::PlayerPrefs::GetString("name"), "Ann \"B\"");
-    EXPECT_FALSE(Engine::PlayerPrefs::HasKey("gone"));
+    Engine::Preferences::Reload();
+    EXPECT_EQ(Engine::Preferences::GetInt("session_count"), 3);
+    EXPECT_EQ(Engine::Preferences::GetFloat("volume"), 0.1f + 0.2f);
+    EXPECT_EQ(Engine::Preferences::GetString("name"), "Ann \"B\"");
+    EXPECT_FALSE(Engine::Preferences::Has("gone"));
     // A key of another kind reads as the fallback.
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt("name", 7), 7);
+    EXPECT_EQ(Engine::Preferences::GetInt("name", 7), 7);
 }
 
 TEST_F(ServicesTest, ABrokenPreferencesFileStartsOverWithAnError) {
     std::filesystem::create_directories(folder);
     Engine::WriteAllTextAtomic((folder / "preferences.json").string(), "{not json");
-    EXPECT_EQ(Engine::PlayerPrefs::GetInt("session_count", 5), 5);
+    EXPECT_EQ(Engine::Preferences::GetInt("session_count", 5), 5);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "preferences.json"));
 }
 
 TEST_F(ServicesTest, TheDeviceIdentifierIsMadeOnceAndKept) {
-    const std::string first = Engine::SystemInfo::DeviceUniqueIdentifier();
+    const std::string first = Engine::Device::UniqueId();
     EXPECT_EQ(first.size(), 32u);
-    Engine::SystemInfo::ForgetCachedIdentifier();
-    EXPECT_EQ(Engine::SystemInfo::DeviceUniqueIdentifier(), first);
+    Engine::Device::ForgetCachedIdentifier();
+    EXPECT_EQ(Engine::Device::UniqueId(), first);
     std::filesystem::remove(folder / "device-id");
-    Engine::SystemInfo::ForgetCachedIdentifier();
-    EXPECT_NE(Engine::SystemInfo::DeviceUniqueIdentifier(), first);
+    Engine::Device::ForgetCachedIdentifier();
+    EXPECT_NE(Engine::Device::UniqueId(), first);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ TEST_F(AudioTest, SilentSoundsStillPlayForTheirLength) {
     EXPECT_NEAR(length, 0.4f, 0.01f);
     EXPECT_EQ(Engine::Audio::ClipLength("/nowhere.wav"), 0.0f);
 
-    auto* source = Engine::GameObject::Create("coins")->AddComponent<Engine::AudioSource>();
+    auto* source = Engine::SceneObject::Create("coins")->AddComponent<Engine::SoundSource>();
     source->clip = "sounds/coin.wav";
     EXPECT_FALSE(source->IsPlaying());
     source->Play();

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
 
 using Engine::Ease;
-using Engine::LoopType;
+using Engine::RepeatMode;
 using Engine::Tween;
 using Engine::Vector3;
 namespace Tweens = Engine::Tweens;
@@ -30,9 +30,9 @@ protected:
     // Frames of 0.1 s: easy times to reason about.
     void Step(int frames = 1) { Frames(frames, 0.1f); }
     Engine::Transform* Thing(const char* name = "thing") {
-        return Engine::GameObject::Create(name)->GetTransform();
+        return Engine::SceneObject::Create(name)->GetTransform();
     }
-    Engine::TweenManager tweens;
+    Engine::Tweener tweens;
 };
 
 TEST(Ease, EveryKindStartsAtZeroAndEndsAtOne) {
@@ -50,7 +50,7 @@ TEST_F(TweenTest, MoveValuesAtStartMiddleAndEnd) {
     auto* t = Thing();
     t->SetPosition({1, 0, 0});
     bool completed = false;
-    Tweens::Move(t, {3, 0, 4}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completed = true; });
+    Tweens::Move(t, {3, 0, 4}, 1.0f).Easing(Ease::Linear).WhenDone([&] { completed = true; });
     EXPECT_TRUE(Near(t->Position(), {1, 0, 0}));  // nothing moves inside the call
     Step(5);
     EXPECT_TRUE(Near(t->Position(), {2, 0, 2}));
@@ -69,20 +69,20 @@ TEST_F(TweenTest, TransformKindsEndExactlyWhereTold) {
     Step(5);
     EXPECT_EQ(t->LocalScale(), Vector3(2.0f));
     EXPECT_EQ(t->Position(), Vector3(0, 5, 0));
-    EXPECT_NEAR(t->LocalEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(t->LocalAngles().y, 90.0f, 1e-3f);
 
     // Full turns go through every degree.
     auto* spinner = Thing("spinner");
-    Tweens::LocalRotate(spinner, {0, 360, 0}, 1.0f, Engine::RotateMode::FullTurns)
-        .SetEase(Ease::Linear);
+    Tweens::LocalRotate(spinner, {0, 360, 0}, 1.0f, Engine::TurnMode::FullTurns)
+        .Easing(Ease::Linear);
     Step(5);
-    EXPECT_NEAR(std::abs(spinner->LocalEulerAngles().y), 180.0f, 1e-2f);
+    EXPECT_NEAR(std::abs(spinner->LocalAngles().y), 180.0f, 1e-2f);
 }
 
 TEST_F(TweenTest, GenericTweensAndDelays) {
     float value = 10.0f;
     Tweens::To([&] { return value; }, [&](float v) { value = v; }, 20.0f, 1.0f)
-        .SetEase(Ease::Linear)
+        .Easing(Ease::Linear)
         .SetDelay(0.5f);
     Step(4);
     EXPECT_FLOAT_EQ(value, 10.0f);  // still waiting, start not yet taken
@@ -97,12 +97,12 @@ TEST_F(TweenTest, LoopsRestartAndYoyoAndCount) {
     float restart = 0, yoyo = 0;
     int restartDone = 0;
     Tweens::To([&] { return restart; }, [&](float v) { restart = v; }, 1.0f, 1.0f)
-        .SetEase(Ease::Linear)
-        .SetLoops(2, LoopType::Restart)
-        .OnComplete([&] { ++restartDone; });
+        .Easing(Ease::Linear)
+        .Repeat(2, RepeatMode::Restart)
+        .WhenDone([&] { ++restartDone; });
     auto endless = Tweens::To([&] { return yoyo; }, [&](float v) { yoyo = v; }, 1.0f, 1.0f)
-                       .SetEase(Ease::Linear)
-                       .SetLoops(-1, LoopType::Yoyo);
+                       .Easing(Ease::Linear)
+                       .Repeat(-1, RepeatMode::PingPong);
     Step(15);  // 1.5 s
     EXPECT_NEAR(restart, 0.5f, 1e-4f);
     EXPECT_NEAR(yoyo, 0.5f, 1e-4f);  // on its way back
@@ -126,11 +126,11 @@ TEST_F(TweenTest, SequenceCallbacksRunInTimeOrderAndItsDurationIsTheLongestTrack
     sequence.Append(Tweens::MoveX(a, 1.0f, 1.0f))
         .Append(Tweens::MoveX(a, 2.0f, 1.0f))
         .Join(Tweens::Scale(a, 3.0f, 0.5f))
-        .InsertCallback(1.5f, [&] { calls.push_back("1.5"); })
-        .InsertCallback(0.0f, [&] { calls.push_back("0"); })
-        .AppendCallback([&] { calls.push_back("end"); })
+        .InsertCall(1.5f, [&] { calls.push_back("1.5"); })
+        .InsertCall(0.0f, [&] { calls.push_back("0"); })
+        .AppendCall([&] { calls.push_back("end"); })
         .Insert(0.5f, Tweens::MoveZ(a, 9.0f, 3.0f))
-        .OnComplete([&] { calls.push_back("complete"); });
+        .WhenDone([&] { calls.push_back("complete"); });
     EXPECT_FLOAT_EQ(sequence.Duration(), 3.5f);
     Step(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"0"}));
@@ -145,7 +145,7 @@ TEST_F(TweenTest, SequenceCallbacksRunInTimeOrderAndItsDurationIsTheLongestTrack
 TEST_F(TweenTest, KillWithAndWithoutCompleting) {
     auto* t = Thing();
     int done = 0;
-    auto moving = Tweens::Move(t, {10, 0, 0}, 1.0f).OnComplete([&] { ++done; });
+    auto moving = Tweens::Move(t, {10, 0, 0}, 1.0f).WhenDone([&] { ++done; });
     Step(2);
     const Vector3 partway = t->Position();
     moving.Kill();
@@ -153,7 +153,7 @@ TEST_F(TweenTest, KillWithAndWithoutCompleting) {
     EXPECT_EQ(t->Position(), partway);
     EXPECT_EQ(done, 0);
 
-    auto other = Tweens::Move(t, {0, 0, 7}, 1.0f).OnComplete([&] { ++done; });
+    auto other = Tweens::Move(t, {0, 0, 7}, 1.0f).WhenDone([&] { ++done; });
     other.Kill(true);
     EXPECT_EQ(t->Position(), Vector3(0, 0, 7));
     EXPECT_EQ(done, 1);
@@ -219,13 +219,13 @@ TEST_F(TweenTest, PunchAndShakeEndAtTheirStart) {
     Step();
     EXPECT_EQ(puncher->LocalPosition(), Vector3(1, 2, 3));
     EXPECT_EQ(shaker->LocalPosition(), Vector3(-1, 0, 0));
-    EXPECT_NEAR(spinner->LocalEulerAngles().z, 0.0f, 1e-4f);
+    EXPECT_NEAR(spinner->LocalAngles().z, 0.0f, 1e-4f);
 }
 
 TEST_F(TweenTest, ShakesRepeatWithTheSameSeed) {
     std::vector<Vector3> runs[2];
     for (auto& run : runs) {
-        Engine::Random::InitState(77);
+        Engine::Random::Seed(77);
         auto* t = Thing();
         Tweens::ShakePosition(t, 1.0f, 1.0f, 8, 45.0f, false, false);
         for (int i = 0; i < 10; ++i) {
@@ -239,9 +239,9 @@ TEST_F(TweenTest, ShakesRepeatWithTheSameSeed) {
 TEST_F(TweenTest, ATweenOfADestroyedTargetStopsQuietly) {
     auto* t = Thing();
     int done = 0;
-    auto tween = Tweens::Move(t, {1, 0, 0}, 1.0f).OnComplete([&] { ++done; });
+    auto tween = Tweens::Move(t, {1, 0, 0}, 1.0f).WhenDone([&] { ++done; });
     Step(2);
-    Engine::Object::DestroyImmediate(t->GetGameObject());
+    Engine::Object::DestroyNow(t->Owner());
     Step(20);
     EXPECT_FALSE(tween.IsActive());
     EXPECT_EQ(done, 0);

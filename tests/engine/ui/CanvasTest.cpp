@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
 #include "tests/support/EngineFixture.h"
@@ -11,7 +11,7 @@
 namespace {
 
 using Engine::Rect;
-using Engine::RectTransform;
+using Engine::UiRect;
 using Engine::Vector2;
 
 class CanvasTest : public Testing::EngineFixture {
@@ -19,11 +19,11 @@ protected:
     CanvasTest() { Engine::Screen::Reset(); }
     ~CanvasTest() override { Engine::Screen::Reset(); }
 
-    Engine::GameObject* Make(const char* name, Engine::GameObject* parent = nullptr) {
-        return Engine::GameObject::Create(name, parent ? parent->GetTransform() : nullptr);
+    Engine::SceneObject* Make(const char* name, Engine::SceneObject* parent = nullptr) {
+        return Engine::SceneObject::Create(name, parent ? parent->GetTransform() : nullptr);
     }
-    RectTransform* Rectangle(Engine::GameObject* o, Engine::RectLayout layout) {
-        auto* r = o->AddComponent<RectTransform>();
+    UiRect* Rectangle(Engine::SceneObject* o, Engine::RectLayout layout) {
+        auto* r = o->AddComponent<UiRect>();
         r->layout = layout;
         return r;
     }
@@ -44,7 +44,7 @@ TEST_F(CanvasTest, RectanglesNestInsideTheCanvasAndScaleToTheScreen) {
     auto* coinsRect = Rectangle(coins, {Vector2(0, 0.5f), Vector2(0, 0.5f), Vector2(0, 0.5f),
                                         Vector2(40, 0), Vector2(300, 100)});
 
-    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
+    EXPECT_FLOAT_EQ(canvas->PixelsPerUnit(), 0.5f);
     ExpectRect(canvas->Area(), {Vector2(0), Vector2(1080, 1920)});
     ExpectRect(coinsRect->CanvasRect(), {Vector2(40, 1770), Vector2(300, 100)});
     ExpectRect(coinsRect->ScreenRect(), {Vector2(20, 885), Vector2(150, 50)});
@@ -52,7 +52,7 @@ TEST_F(CanvasTest, RectanglesNestInsideTheCanvasAndScaleToTheScreen) {
 
     // A taller phone: the canvas grows in height, the bar stays at the top.
     Engine::Screen::SetSize(Vector2(1080, 2400));
-    EXPECT_NEAR(canvas->ScaleFactor(), std::sqrt(2400.0f / 1920.0f), 1e-5f);
+    EXPECT_NEAR(canvas->PixelsPerUnit(), std::sqrt(2400.0f / 1920.0f), 1e-5f);
     EXPECT_NEAR(coinsRect->CanvasRect().Max().y + 50, canvas->Area().Max().y, 1e-2f);
 }
 
@@ -79,14 +79,14 @@ TEST_F(CanvasTest, ASafeAreaPanelKeepsItsChildrenOutOfTheNotch) {
 TEST_F(CanvasTest, NestedCanvasesDrawInTheirParentsOrderUnlessTheyOverride) {
     auto* root = Make("Root");
     auto* rootCanvas = root->AddComponent<Engine::Canvas>();
-    rootCanvas->sortingOrder = 5;
+    rootCanvas->drawOrder = 5;
     auto* inner = Make("Popup", root)->AddComponent<Engine::Canvas>();
-    inner->sortingOrder = 20;
-    inner->referenceResolution = Vector2(10, 10);  // only the root's counts
+    inner->drawOrder = 20;
+    inner->designSize = Vector2(10, 10);  // only the root's counts
     EXPECT_EQ(inner->DrawingOrder(), 5);
     EXPECT_FALSE(inner->IsRootCanvas());
-    EXPECT_FLOAT_EQ(inner->ScaleFactor(), rootCanvas->ScaleFactor());
-    inner->overrideSorting = true;
+    EXPECT_FLOAT_EQ(inner->PixelsPerUnit(), rootCanvas->PixelsPerUnit());
+    inner->ownDrawOrder = true;
     EXPECT_EQ(inner->DrawingOrder(), 20);
 }
 
@@ -102,20 +102,20 @@ TEST_F(CanvasTest, GroupsMultiplyAlphaAndCombineTheirFlags) {
     auto effect = Engine::EffectOfGroups(*button);
     EXPECT_FLOAT_EQ(effect.alpha, 0.25f);
     EXPECT_TRUE(effect.interactable);
-    EXPECT_TRUE(effect.blocksRaycasts);
+    EXPECT_TRUE(effect.blocksInput);
 
     outer->interactable = false;
-    middle->blocksRaycasts = false;
+    middle->blocksInput = false;
     effect = Engine::EffectOfGroups(*button);
     EXPECT_FALSE(effect.interactable);
-    EXPECT_FALSE(effect.blocksRaycasts);
+    EXPECT_FALSE(effect.blocksInput);
 
     // A group that ignores its parents shields what is under it.
-    middle->ignoreParentGroups = true;
+    middle->ignoreParents = true;
     effect = Engine::EffectOfGroups(*button);
     EXPECT_FLOAT_EQ(effect.alpha, 0.5f);
     EXPECT_TRUE(effect.interactable);
-    EXPECT_FALSE(effect.blocksRaycasts);
+    EXPECT_FALSE(effect.blocksInput);
 
     // A switched-off group has no say.
     middle->SetEnabled(false);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/tween/Tween.h"
@@ -23,11 +23,11 @@
 
 namespace {
 
-using Engine::GameObject;
 using Engine::Image;
 using Engine::PlacedGlyph;
 using Engine::Rect;
-using Engine::TextAnchor;
+using Engine::SceneObject;
+using Engine::TextAlign;
 using Engine::UiMesh;
 using Engine::Vector2;
 
@@ -80,13 +80,13 @@ TEST(TextLayout, AlignsTheBlockInItsRectangle) {
     std::vector<PlacedGlyph> glyphs;
     const Vector2 size(400, 200);
     struct Case {
-        TextAnchor anchor;
+        TextAlign anchor;
         int column;  // 0 left, 1 centre, 2 right
         int row;     // 0 top, 1 middle, 2 bottom
     };
-    for (const Case& c : {Case{TextAnchor::UpperLeft, 0, 0}, Case{TextAnchor::MiddleCenter, 1, 1},
-                          Case{TextAnchor::LowerRight, 2, 2}, Case{TextAnchor::UpperRight, 2, 0},
-                          Case{TextAnchor::LowerLeft, 0, 2}}) {
+    for (const Case& c : {Case{TextAlign::TopLeft, 0, 0}, Case{TextAlign::Center, 1, 1},
+                          Case{TextAlign::BottomRight, 2, 2}, Case{TextAlign::TopRight, 2, 0},
+                          Case{TextAlign::BottomLeft, 0, 2}}) {
         SCOPED_TRACE(static_cast<int>(c.anchor));
         const Vector2 block = Engine::LayoutText("Hello", 40, size, c.anchor, true, glyphs);
         ASSERT_EQ(glyphs.size(), 5u);
@@ -107,10 +107,9 @@ TEST(TextLayout, AlignsTheBlockInItsRectangle) {
 
 TEST(TextLayout, WrapsBetweenWordsAndAtLineBreaks) {
     std::vector<PlacedGlyph> glyphs;
-    const float line =
-        Engine::LayoutText("x", 40, {1000, 100}, TextAnchor::UpperLeft, true, glyphs).y;
+    const float line = Engine::LayoutText("x", 40, {1000, 100}, TextAlign::TopLeft, true, glyphs).y;
     const float word =
-        Engine::LayoutText("abcd", 40, {1000, 100}, TextAnchor::UpperLeft, true, glyphs).x;
+        Engine::LayoutText("abcd", 40, {1000, 100}, TextAlign::TopLeft, true, glyphs).x;
     struct Case {
         const char* text;
         float width;
@@ -125,20 +124,20 @@ TEST(TextLayout, WrapsBetweenWordsAndAtLineBreaks) {
           Case{"", 100.0f, true, 0}}) {
         SCOPED_TRACE(c.text);
         const Vector2 block =
-            Engine::LayoutText(c.text, 40, {c.width, 500}, TextAnchor::UpperLeft, c.wrap, glyphs);
+            Engine::LayoutText(c.text, 40, {c.width, 500}, TextAlign::TopLeft, c.wrap, glyphs);
         EXPECT_NEAR(block.y, line * c.lines, 0.01f);
         if (c.wrap && c.lines > 1) {
             EXPECT_LE(Bounds(glyphs).Max().x, c.width + 0.01f);
         }
     }
     // Spaces draw nothing; broken UTF-8 shows a mark and goes on.
-    EXPECT_EQ(Engine::LayoutText("a b", 40, {500, 100}, TextAnchor::UpperLeft, true, glyphs).x > 0,
+    EXPECT_EQ(Engine::LayoutText("a b", 40, {500, 100}, TextAlign::TopLeft, true, glyphs).x > 0,
               true);
     EXPECT_EQ(glyphs.size(), 2u);
     Engine::LayoutText(
         "a\xff"
         "b\xe2\x82",
-        40, {500, 100}, TextAnchor::UpperLeft, true, glyphs);
+        40, {500, 100}, TextAlign::TopLeft, true, glyphs);
     EXPECT_EQ(glyphs.size(), 4u);
 }
 
@@ -146,9 +145,9 @@ class UiDrawingTest : public Testing::EngineFixture {
 protected:
     UiDrawingTest() { Engine::Screen::Reset(); }  // 1080 x 1920: one unit a pixel
 
-    GameObject* Node(const char* name, GameObject* parent, Engine::RectLayout layout = Full()) {
-        GameObject* o = GameObject::Create(name, parent ? parent->GetTransform() : nullptr);
-        o->AddComponent<Engine::RectTransform>()->layout = layout;
+    SceneObject* Node(const char* name, SceneObject* parent, Engine::RectLayout layout = Full()) {
+        SceneObject* o = SceneObject::Create(name, parent ? parent->GetTransform() : nullptr);
+        o->AddComponent<Engine::UiRect>()->layout = layout;
         return o;
     }
     static Engine::RectLayout Full() {
@@ -158,12 +157,12 @@ protected:
         return {Vector2(0), Vector2(0), Vector2(0), min, size};
     }
     Engine::Canvas* CanvasNode(const char* name, int order) {
-        GameObject* o = GameObject::Create(name);
+        SceneObject* o = SceneObject::Create(name);
         auto* canvas = o->AddComponent<Engine::Canvas>();
-        canvas->sortingOrder = order;
+        canvas->drawOrder = order;
         return canvas;
     }
-    Image* Picture(GameObject* parent, Vector2 min, Vector2 size, Engine::Color color = {}) {
+    Image* Picture(SceneObject* parent, Vector2 min, Vector2 size, Engine::Color color = {}) {
         auto* image = Node("Image", parent, At(min, size))->AddComponent<Image>();
         image->color = color;
         return image;
@@ -174,33 +173,33 @@ protected:
 
 TEST_F(UiDrawingTest, ImagesFillTheirShareOfTheRectangle) {
     auto* canvas = CanvasNode("UI", 0);
-    Image* image = Picture(canvas->GetGameObject(), {100, 100}, {200, 200});
+    Image* image = Picture(canvas->Owner(), {100, 100}, {200, 200});
     UiMesh mesh;
     const Rect r{Vector2(100), Vector2(200)};
-    image->Populate(mesh, r, 1.0f, 1.0f);
+    image->Emit(mesh, r, 1.0f, 1.0f);
     EXPECT_NEAR(Area(mesh), 40000.0f, 0.5f);
 
-    image->type = Image::Type::Filled;
+    image->mode = Image::Mode::Filled;
     struct Case {
-        Image::FillMethod method;
+        Image::FillKind method;
         int origin;
         float amount;
         Vector2 centroidSide;  // where the filled part lies: -1, 0 or 1 per axis
     };
-    using M = Image::FillMethod;
+    using M = Image::FillKind;
     for (const Case& c :
          {Case{M::Horizontal, 0, 0.25f, {-1, 0}}, Case{M::Horizontal, 1, 0.25f, {1, 0}},
-          Case{M::Radial360, 0, 0.25f, {-1, -1}},  // from the bottom, clockwise
-          Case{M::Radial360, 2, 0.25f, {1, 1}},    // from the top
-          Case{M::Radial360, 0, 0.125f, {-1, -1}},
-          Case{M::Radial360, 1, 0.5f, {0, -1}},  // from the right: the lower half
-          Case{M::Radial360, 3, 0.75f, {0, 0}}, Case{M::Radial360, 0, 1.0f, {0, 0}}}) {
+          Case{M::Radial, 0, 0.25f, {-1, -1}},  // from the bottom, clockwise
+          Case{M::Radial, 2, 0.25f, {1, 1}},    // from the top
+          Case{M::Radial, 0, 0.125f, {-1, -1}},
+          Case{M::Radial, 1, 0.5f, {0, -1}},  // from the right: the lower half
+          Case{M::Radial, 3, 0.75f, {0, 0}}, Case{M::Radial, 0, 1.0f, {0, 0}}}) {
         SCOPED_TRACE(testing::Message() << int(c.method) << " " << c.origin << " " << c.amount);
-        image->fillMethod = c.method;
-        image->fillOrigin = c.origin;
+        image->fill = c.method;
+        image->fillFrom = c.origin;
         image->fillAmount = c.amount;
         mesh.Clear();
-        image->Populate(mesh, r, 1.0f, 1.0f);
+        image->Emit(mesh, r, 1.0f, 1.0f);
         EXPECT_NEAR(Area(mesh), 40000.0f * c.amount, 1.0f);
         const Vector2 d = Centroid(mesh) - r.Center();
         for (int axis = 0; axis < 2; ++axis) {
@@ -211,14 +210,14 @@ TEST_F(UiDrawingTest, ImagesFillTheirShareOfTheRectangle) {
     }
     image->fillAmount = 0.0f;
     mesh.Clear();
-    image->Populate(mesh, r, 1.0f, 1.0f);
+    image->Emit(mesh, r, 1.0f, 1.0f);
     EXPECT_EQ(mesh.Size(), 0u);
 
     // Sliced: nine pieces, the corners kept at the sprite's border.
-    image->type = Image::Type::Sliced;
+    image->mode = Image::Mode::Sliced;
     image->sprite = "Rounded";
     mesh.Clear();
-    image->Populate(mesh, Rect{Vector2(0), Vector2(300, 100)}, 1.0f, 1.0f);
+    image->Emit(mesh, Rect{Vector2(0), Vector2(300, 100)}, 1.0f, 1.0f);
     ASSERT_EQ(mesh.Size(), 9u * 6u);
     const float border = Engine::UiAtlas::Get().FindSprite("Rounded")->border;
     EXPECT_FLOAT_EQ(mesh.Vertices()[1].x - mesh.Vertices()[0].x, border);
@@ -228,24 +227,24 @@ TEST_F(UiDrawingTest, ImagesFillTheirShareOfTheRectangle) {
 TEST_F(UiDrawingTest, TheScreenIsOneListInDrawingOrderWithGroupsApplied) {
     auto* back = CanvasNode("Back", 1);
     auto* front = CanvasNode("Front", 5);
-    Picture(front->GetGameObject(), {0, 0}, {10, 10}, {0, 0, 1, 1});
-    Picture(back->GetGameObject(), {0, 0}, {10, 10}, {1, 0, 0, 1});
+    Picture(front->Owner(), {0, 0}, {10, 10}, {0, 0, 1, 1});
+    Picture(back->Owner(), {0, 0}, {10, 10}, {1, 0, 0, 1});
     // A nested canvas drawing over everything, inside the back one.
-    GameObject* popup = Node("Popup", back->GetGameObject());
+    SceneObject* popup = Node("Popup", back->Owner());
     auto* popupCanvas = popup->AddComponent<Engine::Canvas>();
-    popupCanvas->overrideSorting = true;
-    popupCanvas->sortingOrder = 9;
+    popupCanvas->ownDrawOrder = true;
+    popupCanvas->drawOrder = 9;
     Picture(popup, {0, 0}, {10, 10}, {0, 1, 0, 1});
     // A group at half, with a quarter inside: 1/8; a hidden group draws nothing.
-    GameObject* faded = Node("Faded", front->GetGameObject());
+    SceneObject* faded = Node("Faded", front->Owner());
     faded->AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
-    GameObject* inner = Node("Inner", faded);
+    SceneObject* inner = Node("Inner", faded);
     inner->AddComponent<Engine::CanvasGroup>()->alpha = 0.25f;
     Picture(inner, {0, 0}, {10, 10}, {1, 1, 1, 1});
-    GameObject* hidden = Node("Hidden", front->GetGameObject());
+    SceneObject* hidden = Node("Hidden", front->Owner());
     hidden->AddComponent<Engine::CanvasGroup>()->alpha = 0.0f;
     Picture(hidden, {0, 0}, {10, 10});
-    GameObject* off = Node("Off", front->GetGameObject());
+    SceneObject* off = Node("Off", front->Owner());
     Picture(off, {0, 0}, {10, 10});
     off->SetActive(false);
     Frame();
@@ -268,7 +267,7 @@ TEST_F(UiDrawingTest, TheScreenIsOneListInDrawingOrderWithGroupsApplied) {
     popupCanvas->SetEnabled(false);
     batcher.Build();
     EXPECT_EQ(batcher.Mesh().Size(), 3u * 6u);
-    Engine::Object::Destroy(front->GetGameObject());
+    Engine::Object::Destroy(front->Owner());
     Frame();
     batcher.Build();
     ASSERT_EQ(batcher.Mesh().Size(), 1u * 6u);
@@ -277,10 +276,10 @@ TEST_F(UiDrawingTest, TheScreenIsOneListInDrawingOrderWithGroupsApplied) {
 
 TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
     auto* canvas = CanvasNode("UI", 0);
-    GameObject* label = Node("Label", canvas->GetGameObject(), At({100, 100}, {400, 100}));
+    SceneObject* label = Node("Label", canvas->Owner(), At({100, 100}, {400, 100}));
     auto* text = label->AddComponent<Engine::Text>();
     text->SetText("Coins");
-    auto* shadow = label->AddComponent<Engine::Shadow>();
+    auto* shadow = label->AddComponent<Engine::TextShadow>();
     Frame();
     batcher.Build();
     EXPECT_EQ(batcher.Mesh().Size(), 2u * 5u * 6u);  // the shadow's copy, then the text
@@ -298,9 +297,9 @@ TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
                 0.1f);
 
     // A canvas in the world draws as a list of its own, placed by its object.
-    GameObject* sign = GameObject::Create("Sign");
+    SceneObject* sign = SceneObject::Create("Sign");
     sign->GetTransform()->SetPosition({3, 1, 2});
-    sign->AddComponent<Engine::RectTransform>()->layout.sizeDelta = Vector2(200, 50);
+    sign->AddComponent<Engine::UiRect>()->layout.size = Vector2(200, 50);
     sign->AddComponent<Engine::Canvas>()->worldSpace = true;
     Picture(sign, {0, 0}, {20, 20});
     Frame();
@@ -314,13 +313,13 @@ TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
 }
 
 TEST_F(UiDrawingTest, FadesRunOnTheGenericTweens) {
-    Engine::TweenManager tweens;
+    Engine::Tweener tweens;
     loop->AddSystem(&tweens);
     auto* canvas = CanvasNode("UI", 0);
-    auto* group = canvas->GetGameObject()->AddComponent<Engine::CanvasGroup>();
-    Image* image = Picture(canvas->GetGameObject(), {0, 0}, {10, 10});
-    Engine::Tweens::Fade(group, 0.0f, 1.0f).SetEase(Engine::Ease::Linear);
-    Engine::Tweens::Fade(image, 0.2f, 0.5f).SetEase(Engine::Ease::Linear);
+    auto* group = canvas->Owner()->AddComponent<Engine::CanvasGroup>();
+    Image* image = Picture(canvas->Owner(), {0, 0}, {10, 10});
+    Engine::Tweens::Fade(group, 0.0f, 1.0f).Easing(Engine::Ease::Linear);
+    Engine::Tweens::Fade(image, 0.2f, 0.5f).Easing(Engine::Ease::Linear);
     Frames(15, 1.0f / 60.0f);  // a quarter of a second
     EXPECT_NEAR(group->alpha, 0.75f, 0.02f);
     EXPECT_NEAR(image->color.a, 0.6f, 0.04f);

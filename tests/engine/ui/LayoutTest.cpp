@@ -53,18 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CanvasScaleFactorTest, FollowsWidthHeightOrTheirLogBlend) {
     const Vector2 ref(1080, 1920);
-    EXPECT_FLOAT_EQ(Engine::CanvasScaleFactor(ref, ref, 0.5f), 1.0f);
-    EXPECT_FLOAT_EQ(Engine::CanvasScaleFactor(Vector2(540, 960), ref, 0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(Engine::CanvasScale(ref, ref, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(Engine::CanvasScale(Vector2(540, 960), ref, 0.0f), 0.5f);
     // A square screen: narrower in height than the reference.
     const Vector2 square(1080, 1080);
-    EXPECT_FLOAT_EQ(Engine::CanvasScaleFactor(square, ref, 0.0f), 1.0f);
-    EXPECT_FLOAT_EQ(Engine::CanvasScaleFactor(square, ref, 1.0f), 0.5625f);
-    EXPECT_NEAR(Engine::CanvasScaleFactor(square, ref, 0.5f), 0.75f, 1e-5f);
+    EXPECT_FLOAT_EQ(Engine::CanvasScale(square, ref, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Engine::CanvasScale(square, ref, 1.0f), 0.5625f);
+    EXPECT_NEAR(Engine::CanvasScale(square, ref, 0.5f), 0.75f, 1e-5f);
     // Twice as wide and half as high cancel out at the midpoint.
-    EXPECT_NEAR(Engine::CanvasScaleFactor(Vector2(2160, 960), ref, 0.5f), 1.0f, 1e-5f);
+    EXPECT_NEAR(Engine::CanvasScale(Vector2(2160, 960), ref, 0.5f), 1.0f, 1e-5f);
     // Out-of-range match is clamped; a minimised window (empty screen) is 1.
-    EXPECT_FLOAT_EQ(Engine::CanvasScaleFactor(square, ref, 7.0f), 0.5625f);
-    EXPECT_FLOAT_EQ(Engine::CanvasScaleFactor(Vector2(0, 0), ref, 0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(Engine::CanvasScale(square, ref, 7.0f), 0.5625f);
+    EXPECT_FLOAT_EQ(Engine::CanvasScale(Vector2(0, 0), ref, 0.5f), 1.0f);
 }
 
 TEST(SafeAreaTest, AnchorsKeepOutOfTheNotchAndStayOnScreen) {

@@ -2,8 +2,8 @@
 // once a frame, at the frame's end, however many transactions the frame has.
 #include <gtest/gtest.h>
 
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
@@ -22,7 +22,7 @@ protected:
         gold = database.Load<Currency>("Gold.json");
     }
     Engine::Text& Load() {
-        scene = database.Load<Engine::SceneAsset>("ViewScene.json")->Instantiate(*world, true);
+        scene = database.Load<Engine::SceneAsset>("ViewScene.json")->Clone(*world, true);
         return *scene->Find("HUD/Coins")->GetComponent<Engine::Text>();
     }
     EconomicComponent& Economy() { return *Current()->GetComponent<EconomicComponent>(); }

@@ -123,7 +123,7 @@ TEST_F(EconomyTest, EconomicAccountMovesTheProcessedAccountLast) {
     EXPECT_EQ(Order(account), (std::vector<Currency*>{juice, gold}));
     EXPECT_EQ(processed, 1);
     EXPECT_THROW(account.Process(Transaction(TransactionKind::Deposit, gems, 1)),
-                 Engine::InvalidOperationException);
+                 Engine::InvalidOperation);
     EXPECT_TRUE(account.OverlapsVolume({juice, 5}));
     EXPECT_FALSE(account.OverlapsVolume({juice, 6}));
     EXPECT_FALSE(account.OverlapsVolume({gems, 0}));
@@ -183,7 +183,7 @@ TEST_F(EconomyTest, TheComponentStartsFromACopyOfTheTemplate) {
     EXPECT_EQ(processed, 2);
     EXPECT_EQ(creator->Account()[*gold], 100u);  // the template is untouched
     EXPECT_THROW(economy->Process(Transaction(TransactionKind::Withdraw, gold, 71)),
-                 Engine::OperationCanceledException);
+                 Engine::OperationCancelled);
     EXPECT_EQ(processed, 2);
     EXPECT_EQ((*economy)[*gold], 70u);
 

@@ -127,14 +127,14 @@ TEST(Reactive, AThrowingHandlerIsLoggedAndSkipsTheRestOfThatRaise) {
     std::vector<std::string> calls;
     value.ValueSet().Add(Engine::Delegate<int>::Kept([&](int) { calls.push_back("first"); }));
     value.ValueSet().Add(Engine::Delegate<int>::Kept(
-        [](int) { throw Engine::InvalidOperationException("Container is full!"); }));
+        [](int) { throw Engine::InvalidOperation("Container is full!"); }));
     value.ValueSet().Add(Engine::Delegate<int>::Kept([&](int) { calls.push_back("skipped"); }));
     value.ValueChanged().Add(Engine::Delegate<int>::Kept([&](int) { calls.push_back("changed"); }));
     value = 5;
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "changed"}));
     EXPECT_EQ(value.Value(), 5);
-    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error,
-                                    "InvalidOperationException: Container is full!"));
+    EXPECT_TRUE(
+        log.Sink().Contains(Engine::LogLevel::Error, "InvalidOperation: Container is full!"));
 }
 
 TEST(Reactive, ASetHandlerThatReassignsDecidesTheChange) {
@@ -190,8 +190,8 @@ TEST(SerializableCollections, QueueAndStackOrder) {
     EXPECT_EQ(stack.Pop(), "b");
     stack.Clear();
     queue.Clear();
-    EXPECT_THROW(stack.Peek(), Engine::IndexOutOfRangeException);
-    EXPECT_THROW(queue.Dequeue(), Engine::IndexOutOfRangeException);
+    EXPECT_THROW(stack.Peek(), Engine::IndexOutOfRange);
+    EXPECT_THROW(queue.Dequeue(), Engine::IndexOutOfRange);
 }
 
 TEST(SerializableCollections, DictionaryLoadKeepsFirstPairAndSkipsAbsentKeys) {
@@ -207,7 +207,7 @@ TEST(SerializableCollections, DictionaryOperationsKeepTheListInStep) {
     SerializableDictionary<std::string, int> dict;
     dict.Add("a", 1);
     dict.Add("b", 2);
-    EXPECT_THROW(dict.Add("a", 9), Engine::ArgumentException);
+    EXPECT_THROW(dict.Add("a", 9), Engine::BadArgument);
     dict.Set("a", 5);
     dict.Set("c", 3);
     EXPECT_TRUE(dict.Remove("b"));
@@ -218,7 +218,7 @@ TEST(SerializableCollections, DictionaryOperationsKeepTheListInStep) {
     ASSERT_EQ(dict.list.size(), 2u);
     EXPECT_EQ(dict.list[0].Key, "a");
     EXPECT_EQ(dict.list[0].Value, 5);
-    EXPECT_THROW(dict.At("zzz"), Engine::KeyNotFoundException);
+    EXPECT_THROW(dict.At("zzz"), Engine::KeyNotFound);
     EXPECT_EQ(dict.CreateCopy().Keys(), dict.Keys());
 
     std::vector<SerializableDictionary<std::string, int>::KeyValuePair> three(3);
@@ -226,11 +226,11 @@ TEST(SerializableCollections, DictionaryOperationsKeepTheListInStep) {
     try {
         dict.CopyTo(&three, 1);
         FAIL();
-    } catch (const Engine::ArgumentException& e) {
+    } catch (const Engine::BadArgument& e) {
         EXPECT_STREQ(e.what(), "The destination array has fewer elements than the collection.");
     }
-    EXPECT_THROW(dict.CopyTo(&three, -1), Engine::ArgumentOutOfRangeException);
-    EXPECT_THROW(dict.CopyTo(nullptr, 0), Engine::ArgumentException);
+    EXPECT_THROW(dict.CopyTo(&three, -1), Engine::ArgumentOutOfRange);
+    EXPECT_THROW(dict.CopyTo(nullptr, 0), Engine::BadArgument);
     dict.CopyTo(&three, 0);
     EXPECT_EQ(three[2].Key, "d");
 }

@@ -27,22 +27,22 @@ TEST_F(ProfileTest, CreatorsMakeContentThatTakesTheirId) {
     try {
         hat->Create<User>();
         FAIL();
-    } catch (const Engine::InvalidCastException& e) {
+    } catch (const Engine::InvalidCast& e) {
         EXPECT_STREQ(e.what(), "Unable to cast");
     }
     try {
         item->SetModel(hat);
         FAIL();
-    } catch (const Engine::OperationCanceledException& e) {
+    } catch (const Engine::OperationCancelled& e) {
         EXPECT_STREQ(e.what(), "Model is already set!");
     }
     TestItem fresh;
-    EXPECT_THROW(fresh.SetModel(nullptr), Engine::NullReferenceException);
+    EXPECT_THROW(fresh.SetModel(nullptr), Engine::NullReference);
     User user;
     try {
         user.SetModel(hat);
         FAIL();
-    } catch (const Engine::OperationCanceledException& e) {
+    } catch (const Engine::OperationCancelled& e) {
         EXPECT_STREQ(e.what(), "Not correct model type caught");
     }
     EXPECT_EQ(user.Model(), nullptr);
@@ -55,13 +55,13 @@ TEST_F(ProfileTest, TableQueriesNarrowThenMatchInOrder) {
     try {
         (*table)[Id("nope")];
         FAIL();
-    } catch (const Engine::NullReferenceException& e) {
+    } catch (const Engine::NullReference& e) {
         EXPECT_STREQ(e.what(), "No result for query");
     }
     try {
         (*table)[Id()];
         FAIL();
-    } catch (const Engine::NullReferenceException& e) {
+    } catch (const Engine::NullReference& e) {
         EXPECT_STREQ(e.what(), "Id is not set");
     }
     auto nullable =
@@ -75,14 +75,14 @@ TEST_F(ProfileTest, TableQueriesNarrowThenMatchInOrder) {
         TypeDescriptor<Creator>::Of<Testing::TestItemCreator>()));
     EXPECT_EQ(items.Result().size(), 2u);
     EXPECT_THROW((table->ProcessQuery(TypeQuery<ItemResponse<Creator>, Creator>())),
-                 Engine::NullReferenceException);
+                 Engine::NullReference);
     EXPECT_THROW((table->ProcessQuery(PredicateQuery<ItemResponse<Creator>, Creator>())),
-                 Engine::NullReferenceException);
+                 Engine::NullReference);
     EXPECT_TRUE(table->Contains(hat->GetId()));
     EXPECT_FALSE(table->Contains(Id("")));
     EXPECT_EQ(FindItem<Testing::TestItemCreator>(*table)->GetId(),
               Id("00000000-0000-4000-8000-00000000b001"));
-    EXPECT_THROW(GetRandomItem<UserCarrier>(*table), Engine::InvalidOperationException);
+    EXPECT_THROW(GetRandomItem<UserCarrier>(*table), Engine::InvalidOperation);
     EXPECT_EQ(GetItems<Testing::TestItemCreator>(*table).size(), 2u);
 }
 
@@ -99,7 +99,7 @@ TEST_F(ProfileTest, AFreshProfileHoldsEveryComponentInCreatorOrder) {
     EXPECT_FALSE(user->GetComponent<NicknameComponent>()->Nickname);
     EXPECT_TRUE(user->GetComponent<Inventory>()->Items().empty());
     EXPECT_EQ(audio->GetUser(), user);
-    EXPECT_THROW(audio->AssignUser(user), Engine::NullReferenceException);
+    EXPECT_THROW(audio->AssignUser(user), Engine::NullReference);
 
     auto* emptyCarrier = database.Load<UserCarrier>("EmptyCarrier.json");
     EXPECT_EQ(emptyCarrier->Current, nullptr);  // no creator: nothing to make
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "NoProfileText",
             R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":[]}})",
-            "IndexOutOfRangeException"}),
+            "IndexOutOfRange"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A level-2 text with entries for the nickname (which requires the vibration
@@ -339,13 +339,13 @@ TEST_F(ProfileTest, InventoryRules) {
     try {
         inventory->Add(*hat);  // items are exclusive here
         FAIL();
-    } catch (const Engine::OperationCanceledException& e) {
+    } catch (const Engine::OperationCancelled& e) {
         EXPECT_STREQ(e.what(), "Item Id is contained in inventory");
     }
     try {
         inventory->Add(first);
         FAIL();
-    } catch (const Engine::OperationCanceledException& e) {
+    } catch (const Engine::OperationCancelled& e) {
         EXPECT_STREQ(e.what(), "Item is already in inventory");
     }
     auto second = hat->Create();
@@ -356,7 +356,7 @@ TEST_F(ProfileTest, InventoryRules) {
     try {
         inventory->Remove(first.get());
         FAIL();
-    } catch (const Engine::OperationCanceledException& e) {
+    } catch (const Engine::OperationCancelled& e) {
         EXPECT_STREQ(e.what(), "Item is not in inventory");
     }
     EXPECT_EQ(changed, 3);

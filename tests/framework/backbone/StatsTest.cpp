@@ -118,7 +118,7 @@ TEST_F(LadderTest, LevelsRaiseTheStatOneModifierAtATime) {
     EXPECT_EQ(seenByHandler, (std::vector<int32_t>{10, 15}));  // the previous level's value
     EXPECT_EQ(FailureOf([&] { power.IncreaseLevel(); }), "Max MoveSpeed level already reached!");
     EXPECT_EQ(stat.Modifiers().size(), 1u);
-    EXPECT_THROW(power.NextModifierValue(), Engine::IndexOutOfRangeException);
+    EXPECT_THROW(power.NextModifierValue(), Engine::IndexOutOfRange);
 
     auto& speed = Upgrades().Find<float>(Speed());
     auto& speedStat = Stats().Find<float>(Speed());
@@ -200,7 +200,7 @@ TEST_F(LadderTest, SavedLevelsOfMissingLaddersAreDroppedAndTooHighOnesLogged) {
     EXPECT_EQ(power.Level(), 9);
     EXPECT_TRUE(power.IsMaxLevel());
     EXPECT_EQ(Stats().Find<int32_t>(Power()).CurrentValue(), 10);
-    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "IndexOutOfRangeException"));
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "IndexOutOfRange"));
     StopGame(scene);
     EXPECT_EQ(SaveText().find("retired-ladder"), std::string::npos);
 }
@@ -208,7 +208,7 @@ TEST_F(LadderTest, SavedLevelsOfMissingLaddersAreDroppedAndTooHighOnesLogged) {
 TEST_F(LadderTest, UpgradesBeforeStatsCannotMakeAProfile) {
     auto* creator = database.Load<Zembrin::Tessel::Backbone::Users::UserCreator>("BadOrder.json");
     EXPECT_THROW(creator->Create<Zembrin::Tessel::Backbone::Users::User>(),
-                 Engine::InvalidOperationException);
+                 Engine::InvalidOperation);
 }
 
 }  // namespace

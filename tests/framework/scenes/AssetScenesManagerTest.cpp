@@ -75,7 +75,7 @@ TEST_F(AssetScenesManagerTest, ACoreSceneLoadsAfterItsDependenciesAndBecomesActi
     EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"B", "C", "A"}));
     EXPECT_EQ(NamesOf(Manager::LoadedCoreScenes()), (Names{"A"}));
     EXPECT_EQ(WorldScenes(), (Names{"SceneB", "SceneC", "SceneA"}));
-    EXPECT_EQ(world->ActiveScene()->Name(), "SceneA");
+    EXPECT_EQ(world->DefaultScene()->Name(), "SceneA");
     EXPECT_EQ(R("A")->Reference().State(), ReferenceState::Loaded);
 }
 
@@ -86,7 +86,7 @@ TEST_F(AssetScenesManagerTest, HandingOverKeepsSharedDependenciesLoaded) {
     EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"C", "D"}));
     EXPECT_EQ(NamesOf(Manager::LoadedCoreScenes()), (Names{"D"}));
     EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"D"}));
-    EXPECT_EQ(world->ActiveScene()->Name(), "SceneD");
+    EXPECT_EQ(world->DefaultScene()->Name(), "SceneD");
     EXPECT_EQ(world->FindScene("SceneC")->Handle(), handleOfC);  // not loaded again
     EXPECT_EQ(world->FindScene("SceneA"), nullptr);
     EXPECT_EQ(world->FindScene("SceneB"), nullptr);
@@ -113,7 +113,7 @@ TEST_F(AssetScenesManagerTest, TheRulesOfTheManager) {
 
 TEST_F(AssetScenesManagerTest, TheInitialSceneIsRememberedOnceAndUnloadedByName) {
     auto* initial = assets.Load<Engine::SceneAsset>("Initial.scene.json");
-    world->SetActiveScene(initial->Instantiate(*world, true));
+    world->SetDefaultScene(initial->Clone(*world, true));
     Manager::RememberActiveSceneAsInitial();
     EXPECT_EQ(Manager::RememberedInitialScene(), "Initial");
     EXPECT_EQ(FailureOf([] { Manager::RememberActiveSceneAsInitial(); }),
@@ -124,7 +124,7 @@ TEST_F(AssetScenesManagerTest, TheInitialSceneIsRememberedOnceAndUnloadedByName)
 }
 
 TEST_F(AssetScenesManagerTest, ALinkMovesThroughItsStatesInOrderOnly) {
-    SceneAssetLink link(Engine::AssetReference("C.scene.json"));
+    SceneAssetLink link(Engine::AssetAddress("C.scene.json"));
     EXPECT_EQ(FailureOf([&] { link.MarkAsUnloaded(); }),
               "State duplication. Unable to set Unloaded");
     EXPECT_EQ(FailureOf([&] { link.MarkAsUnloading(); }), "Asset can not start unloading!");
@@ -163,7 +163,7 @@ class LoaderDelayTest : public AssetScenesManagerTest,
 
 TEST_P(LoaderDelayTest, TheMainSceneIsRequestedOnceTheDelayHasPassed) {
     auto* loader = assets.Load<Engine::SceneAsset>(GetParam().scene);
-    loader->Instantiate(*world, true);
+    loader->Clone(*world, true);
     for (int frame = 0; frame < GetParam().framesBeforeRequest; ++frame) {
         EXPECT_TRUE(Manager::CoreScenes().empty()) << "requested after " << frame << " frames";
         Frame();

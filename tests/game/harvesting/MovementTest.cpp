@@ -11,11 +11,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ObjectTree.h"
 #include "engine/navigation/Navigation.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/stats/Stats.h"
 #include "game/GameTypes.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using Engine::EventSystem;
-using Engine::GameObject;
+using Engine::PointerRouter;
+using Engine::SceneObject;
 using Engine::Vector2;
 using Engine::Vector3;
 using Zembrin::Bramblewick::Harvesting::AxisOptions;
@@ -53,18 +53,18 @@ protected:
     }
 
     void Make() {
-        scene = database.Load<Engine::SceneAsset>("WalkScene.json")->Instantiate(*world, true);
+        scene = database.Load<Engine::SceneAsset>("WalkScene.json")->Clone(*world, true);
     }
     void Load() {
         Make();
         Frame();  // starts everything and builds the floor's mesh
         ASSERT_TRUE(navigation.HasMesh());
     }
-    GameObject* Find(const char* path) { return scene->Find(path); }
+    SceneObject* Find(const char* path) { return scene->Find(path); }
     Joystick& Stick() { return *Find("UI/Joystick")->GetComponent<FloatingJoystick>(); }
     Engine::Transform& Character() { return *Find("Character")->GetTransform(); }
     float Velocity() {
-        return Find("Character")->GetComponent<Engine::Animator>()->GetFloat("Velocity");
+        return Find("Character")->GetComponent<Engine::Animator>()->Parameter("Velocity");
     }
     CameraMovementController& Rig(const char* path = "Rig") {
         return *Find(path)->GetComponent<CameraMovementController>();
@@ -78,13 +78,13 @@ protected:
     }
     // Puts a finger down at `from` and drags it to `to`, one frame each.
     void Push(Vector2 from, Vector2 to) {
-        EventSystem::PointerDown(from);
+        PointerRouter::Press(from);
         Frame();
-        EventSystem::PointerMove(to);
+        PointerRouter::Move(to);
         Frame();
     }
 
-    Engine::EventSystem events;
+    Engine::PointerRouter events;
     Engine::Navigation navigation;
     Engine::AssetDatabase database;
     Engine::Scene* scene = nullptr;
@@ -113,7 +113,7 @@ TEST_F(MovementTest, TheJoystickTurnsTheDragIntoItsInput) {
     };
     Load();
     Joystick& stick = Stick();
-    auto* handle = Find("UI/Joystick/Background/Handle")->GetComponent<Engine::RectTransform>();
+    auto* handle = Find("UI/Joystick/Background/Handle")->GetComponent<Engine::UiRect>();
     int dragged = 0;
     Vector2 seenInDragged{-9.0f};
     stick.Dragged.Add(Engine::Delegate<>::Kept([&] {
@@ -125,48 +125,47 @@ TEST_F(MovementTest, TheJoystickTurnsTheDragIntoItsInput) {
         stick.axisOptions = c.axis;
         stick.snapX = stick.snapY = c.snap;
         dragged = 0;
-        EventSystem::PointerDown({500, 600});
+        PointerRouter::Press({500, 600});
         Frame();
         EXPECT_EQ(dragged, 1);  // the press is handled as a drag, from zero
         EXPECT_EQ(seenInDragged, Vector2(0.0f));
-        EventSystem::PointerMove(c.to);
+        PointerRouter::Move(c.to);
         Frame();
         EXPECT_EQ(dragged, 2);
         EXPECT_NEAR(stick.Horizontal(), c.expected.x, 1e-5f);
         EXPECT_NEAR(stick.Vertical(), c.expected.y, 1e-5f);
         EXPECT_EQ(seenInDragged, Vector2(stick.Horizontal(), stick.Vertical()));
         // The handle shows the unsnapped input at half the radius (|-0.5|).
-        EXPECT_NEAR(glm::length(handle->layout.anchoredPosition - stick.Input() * 50.0f), 0.0f,
-                    1e-3f);
-        EventSystem::PointerUp(c.to);
+        EXPECT_NEAR(glm::length(handle->layout.offset - stick.Input() * 50.0f), 0.0f, 1e-3f);
+        PointerRouter::Release(c.to);
         Frame();
         EXPECT_EQ(stick.Input(), Vector2(0.0f));
-        EXPECT_EQ(handle->layout.anchoredPosition, Vector2(0.0f));
+        EXPECT_EQ(handle->layout.offset, Vector2(0.0f));
     }
 }
 
 TEST_F(MovementTest, TheFloatingJoystickIsNeverDrawnAndTakesAbsoluteSettings) {
     Load();
-    EXPECT_FALSE(Find("UI/Joystick/Background")->ActiveSelf());
+    EXPECT_FALSE(Find("UI/Joystick/Background")->IsActive());
     EXPECT_FLOAT_EQ(Stick().deadZone, 0.1f);
     EXPECT_FLOAT_EQ(Stick().handleRange, 0.5f);
     Push({300, 900}, {400, 900});
-    EXPECT_FALSE(Find("UI/Joystick/Background")->ActiveSelf());
-    auto* background = Find("UI/Joystick/Background")->GetComponent<Engine::RectTransform>();
+    EXPECT_FALSE(Find("UI/Joystick/Background")->IsActive());
+    auto* background = Find("UI/Joystick/Background")->GetComponent<Engine::UiRect>();
     EXPECT_EQ(background->CanvasRect().Center(), Vector2(300, 900));
 }
 
 TEST_F(MovementTest, AJoystickOutsideACanvasSaysSoAndDoesNothing) {
     Load();
-    GameObject* lost = GameObject::Create("Lost");
-    lost->AddComponent<Engine::RectTransform>();
+    SceneObject* lost = SceneObject::Create("Lost");
+    lost->AddComponent<Engine::UiRect>();
     auto* stick = lost->AddComponent<FloatingJoystick>();
     Frame();
     EXPECT_TRUE(
         log.Sink().Contains(Engine::LogLevel::Error, "The Joystick is not placed inside a canvas"));
-    Engine::PointerEventData data;
+    Engine::PointerEvent data;
     data.position = {999, 999};
-    stick->OnPointerDown(data);
+    stick->OnPress(data);
     stick->OnDrag(data);
     EXPECT_EQ(stick->Input(), Vector2(0.0f));
 }
@@ -196,7 +195,7 @@ TEST_F(MovementTest, TheCharacterWalksFacesAndStops) {
     EXPECT_NEAR(Velocity(), 1.0f, 1e-3f);
 
     // Released: it stops where it is, keeps its facing, and the walk ends.
-    EventSystem::PointerUp({700, 800});
+    PointerRouter::Release({700, 800});
     Frame(dt);
     before = Character().Position();
     const auto rotation = Character().Rotation();
@@ -236,7 +235,7 @@ TEST_F(MovementTest, TheRigKeepsItsPlaneAndGlidesAfterTheCharacter) {
     // dt x speed of what is left, in its plane.
     Push({500, 600}, {700, 600});
     Frames(30);
-    EventSystem::PointerUp({700, 600});
+    PointerRouter::Release({700, 600});
     Frame();
     const Vector3 goal = rig.GetCameraPointWithDefaultOffset(Character());
     float left = glm::length(goal - t.Position());
@@ -268,13 +267,13 @@ TEST_F(MovementTest, ARigThatCannotReachItsPlaneFails) {
     CameraMovementController& rig = Rig();
     Engine::Transform* camera = Find("Rig/Camera")->GetTransform();
     for (const Vector3 euler : {Vector3(0, 0, 0), Vector3(-30, 0, 0)}) {  // level, then upwards
-        camera->SetLocalEulerAngles(euler);
+        camera->SetLocalAngles(euler);
         EXPECT_EQ(Testing::FailureOf([&] { rig.GetCameraPoint(Character(), Vector3(0.0f)); }),
                   "Camera plane was not reached");
     }
     // Below the plane with the camera looking down works; above it fails.
-    camera->SetLocalEulerAngles({45, 0, 0});
-    GameObject* high = GameObject::Create("High");
+    camera->SetLocalAngles({45, 0, 0});
+    SceneObject* high = SceneObject::Create("High");
     high->GetTransform()->SetPosition({0, 12, 0});
     EXPECT_EQ(Testing::FailureOf([&] { rig.GetCameraPoint(*high->GetTransform(), Vector3(0.0f)); }),
               "Camera plane was not reached");

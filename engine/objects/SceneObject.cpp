@@ -1,4 +1,4 @@
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 
 #include "engine/core/Exceptions.h"
 #include "engine/objects/Scene.h"
@@ -7,14 +7,14 @@
 
 namespace Engine {
 
-GameObject::GameObject(std::string name) : Object(std::move(name)) {
+SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
     auto transform = std::make_unique<Transform>();
-    transform->_gameObject = this;
+    transform->_owner = this;
     _transform = transform.get();
     _components.push_back(std::move(transform));
 }
 
-GameObject::~GameObject() {
+SceneObject::~SceneObject() {
     // Children first, then components in reverse; nothing here runs hooks.
     _children.clear();
     while (!_components.empty()) {
@@ -22,21 +22,21 @@ GameObject::~GameObject() {
     }
 }
 
-std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
-    return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
+    return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
 }
 
-GameObject* GameObject::Create(std::string name, Transform* parent) {
+SceneObject* SceneObject::Create(std::string name, Transform* parent) {
     auto object = CreateDetached(std::move(name));
-    GameObject* raw = object.get();
+    SceneObject* raw = object.get();
     if (parent) {
-        raw->AttachTo(parent->GetGameObject(), std::move(object));
+        raw->AttachTo(parent->Owner(), std::move(object));
     } else {
         World* world = World::Current();
         if (!world) {
-            throw InvalidOperationException("A scene object needs a world or a parent");
+            throw InvalidOperation("A scene object needs a world or a parent");
         }
-        Scene* scene = world->ActiveScene();
+        Scene* scene = world->DefaultScene();
         raw->SetSceneRecursive(scene);
         scene->_roots.push_back(std::move(object));
     }
@@ -46,12 +46,12 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return raw;
 }
 
-GameObject* GameObject::CreateIn(Scene* scene, std::string name) {
+SceneObject* SceneObject::CreateIn(Scene* scene, std::string name) {
     if (!scene) {
-        throw ArgumentException("No scene given for a new object");
+        throw BadArgument("No scene given for a new object");
     }
     auto object = CreateDetached(std::move(name));
-    GameObject* raw = object.get();
+    SceneObject* raw = object.get();
     raw->SetSceneRecursive(scene);
     scene->_roots.push_back(std::move(object));
     if (World* world = World::Current()) {
@@ -60,25 +60,25 @@ GameObject* GameObject::CreateIn(Scene* scene, std::string name) {
     return raw;
 }
 
-Scene* GameObject::GetScene() const {
+Scene* SceneObject::GetScene() const {
     return _scene;
 }
 
-bool GameObject::IsLive() const {
+bool SceneObject::IsLive() const {
     return _scene && _scene->IsLive() && !IsDestroyed();
 }
 
-void GameObject::SetActive(bool active) {
-    if (_activeSelf == active) {
+void SceneObject::SetActive(bool active) {
+    if (_active == active) {
         return;
     }
-    _activeSelf = active;
+    _active = active;
     if (World* world = World::Current()) {
         world->RefreshActivation(this);
     }
 }
 
-const GameObject::UiComponents& GameObject::GetUiComponents() const {
+const SceneObject::UiComponents& SceneObject::GetUiComponents() const {
     if (_uiValid) {
         return _ui;
     }
@@ -94,7 +94,7 @@ const GameObject::UiComponents& GameObject::GetUiComponents() const {
             case Component::UiRole::Rect:
                 _ui.rect = component;
                 break;
-            case Component::UiRole::Graphic:
+            case Component::UiRole::UiVisual:
                 _ui.graphic = _ui.graphic ? _ui.graphic : component;
                 break;
             case Component::UiRole::Canvas:
@@ -109,14 +109,14 @@ const GameObject::UiComponents& GameObject::GetUiComponents() const {
     return _ui;
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) {
-        throw ArgumentException("A null component cannot be added");
+        throw BadArgument("A null component cannot be added");
     }
     if (IsDestroyed()) {
-        throw InvalidOperationException("A component cannot be added to a destroyed object");
+        throw InvalidOperation("A component cannot be added to a destroyed object");
     }
-    component->_gameObject = this;
+    component->_owner = this;
     Component* raw = component.get();
     _components.push_back(std::move(component));
     ComponentsChanged();
@@ -126,7 +126,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
-GameObject* GameObject::Find(std::string_view path) const {
+SceneObject* SceneObject::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (const auto& child : _children) {
@@ -138,11 +138,11 @@ GameObject* GameObject::Find(std::string_view path) const {
     return nullptr;
 }
 
-std::string GameObject::Path() const {
+std::string SceneObject::Path() const {
     return _parent ? _parent->Path() + "/" + Name() : Name();
 }
 
-std::unique_ptr<GameObject> GameObject::Detach() {
+std::unique_ptr<SceneObject> SceneObject::Detach() {
     auto& list = _parent ? _parent->_children : (_scene ? _scene->_roots : _children);
     if (&list == &_children) {
         return nullptr;  // belongs to nothing: the caller already owns it
@@ -150,7 +150,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
     // From the back: a scene or a parent is usually taken down last first.
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->get() == this) {
-            std::unique_ptr<GameObject> self = std::move(*it);
+            std::unique_ptr<SceneObject> self = std::move(*it);
             list.erase(std::next(it).base());
             _parent = nullptr;
             return self;
@@ -159,21 +159,21 @@ std::unique_ptr<GameObject> GameObject::Detach() {
     return nullptr;
 }
 
-void GameObject::AttachTo(GameObject* parent, std::unique_ptr<GameObject> self) {
+void SceneObject::AttachTo(SceneObject* parent, std::unique_ptr<SceneObject> self) {
     _parent = parent;
     SetSceneRecursive(parent->_scene);
     parent->_children.push_back(std::move(self));
     _transform->MarkMoved();
 }
 
-void GameObject::SetSceneRecursive(Scene* scene) {
+void SceneObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
     for (auto& child : _children) {
         child->SetSceneRecursive(scene);
     }
 }
 
-void GameObject::DestroyNow() {
+void SceneObject::DestroySelf() {
     if (_destroying) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "engine/objects/Instantiate.h"
+#include "engine/objects/Clone.h"
 
 #include "engine/core/Exceptions.h"
 #include "engine/objects/Scene.h"
@@ -9,9 +9,9 @@
 
 namespace Engine {
 
-std::unique_ptr<GameObject> ObjectCloner::CloneTree(const GameObject& original, Map& map) {
-    auto copy = GameObject::CreateDetached(original.Name());
-    copy->_activeSelf = original._activeSelf;
+std::unique_ptr<SceneObject> ObjectCloner::CloneTree(const SceneObject& original, Map& map) {
+    auto copy = SceneObject::CreateDetached(original.Name());
+    copy->_active = original._active;
     map.emplace(&original, copy.get());
     const Transform& from = *original.GetTransform();
     Transform& to = *copy->GetTransform();
@@ -27,13 +27,13 @@ std::unique_ptr<GameObject> ObjectCloner::CloneTree(const GameObject& original, 
         }
         const auto* entry = TypeRegistry<Component>::FindFor(component);
         if (!entry) {
-            throw InvalidOperationException("The component of \"" + original.Path() +
-                                            "\" cannot be copied: its type is not registered");
+            throw InvalidOperation("The component of \"" + original.Path() +
+                                   "\" cannot be copied: its type is not registered");
         }
         std::unique_ptr<Component> made(entry->create());
         entry->copyFields(*made, component);
         made->_enabled = component._enabled;
-        made->_gameObject = copy.get();
+        made->_owner = copy.get();
         made->SetName(component.Name());
         map.emplace(&component, made.get());
         copy->_components.push_back(std::move(made));
@@ -51,7 +51,7 @@ std::unique_ptr<GameObject> ObjectCloner::CloneTree(const GameObject& original, 
     return copy;
 }
 
-void ObjectCloner::Remap(GameObject& copy, const Map& map) {
+void ObjectCloner::Remap(SceneObject& copy, const Map& map) {
     RefRemapper remapper(map);
     for (size_t i = 1; i < copy._components.size(); ++i) {
         Component& component = *copy._components[i];
@@ -64,7 +64,7 @@ void ObjectCloner::Remap(GameObject& copy, const Map& map) {
     }
 }
 
-std::unique_ptr<GameObject> ObjectCloner::CloneDetached(const GameObject& original, Map* map) {
+std::unique_ptr<SceneObject> ObjectCloner::CloneDetached(const SceneObject& original, Map* map) {
     Map local;
     Map& m = map ? *map : local;
     auto copy = CloneTree(original, m);
@@ -72,13 +72,13 @@ std::unique_ptr<GameObject> ObjectCloner::CloneDetached(const GameObject& origin
     return copy;
 }
 
-std::vector<std::unique_ptr<GameObject>> ObjectCloner::CloneForest(
-    const std::vector<const GameObject*>& roots, Map* map) {
+std::vector<std::unique_ptr<SceneObject>> ObjectCloner::CloneForest(
+    const std::vector<const SceneObject*>& roots, Map* map) {
     Map local;
     Map& m = map ? *map : local;
-    std::vector<std::unique_ptr<GameObject>> copies;
+    std::vector<std::unique_ptr<SceneObject>> copies;
     copies.reserve(roots.size());
-    for (const GameObject* root : roots) {
+    for (const SceneObject* root : roots) {
         copies.push_back(CloneTree(*root, m));
     }
     for (auto& copy : copies) {
@@ -87,25 +87,25 @@ std::vector<std::unique_ptr<GameObject>> ObjectCloner::CloneForest(
     return copies;
 }
 
-void ObjectCloner::Adopt(GameObject& parent, std::unique_ptr<GameObject> child) {
+void ObjectCloner::Adopt(SceneObject& parent, std::unique_ptr<SceneObject> child) {
     child->_parent = &parent;
     child->_transform->MarkMoved();
     child->SetSceneRecursive(parent._scene);
     parent._children.push_back(std::move(child));
 }
 
-GameObject* ObjectCloner::Place(std::unique_ptr<GameObject> object, Transform* parent,
-                                Scene* scene) {
-    GameObject* raw = object.get();
+SceneObject* ObjectCloner::Place(std::unique_ptr<SceneObject> object, Transform* parent,
+                                 Scene* scene) {
+    SceneObject* raw = object.get();
     if (parent) {
-        raw->AttachTo(parent->GetGameObject(), std::move(object));
+        raw->AttachTo(parent->Owner(), std::move(object));
     } else {
         if (!scene) {
             World* world = World::Current();
             if (!world) {
-                throw InvalidOperationException("A copy needs a world or a parent to go to");
+                throw InvalidOperation("A copy needs a world or a parent to go to");
             }
-            scene = world->ActiveScene();
+            scene = world->DefaultScene();
         }
         raw->SetSceneRecursive(scene);
         scene->_roots.push_back(std::move(object));
@@ -116,19 +116,19 @@ GameObject* ObjectCloner::Place(std::unique_ptr<GameObject> object, Transform* p
     return raw;
 }
 
-GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays,
-                        ObjectCloner::Map& map) {
+SceneObject* Clone(const SceneObject& original, Transform* parent, bool keepWorld,
+                   ObjectCloner::Map& map) {
     auto copy = ObjectCloner::CloneDetached(original, &map);
-    if (worldPositionStays) {
+    if (keepWorld) {
         // Placed by world values: work them out before the copy moves in.
         const Vector3 position = original.GetTransform()->Position();
         const Quaternion rotation = original.GetTransform()->Rotation();
-        const Vector3 scale = original.GetTransform()->LossyScale();
+        const Vector3 scale = original.GetTransform()->WorldScale();
         Transform& t = *copy->GetTransform();
-        const Matrix4 parentInverse = parent ? parent->WorldToLocalMatrix() : Matrix4(1.0f);
+        const Matrix4 parentInverse = parent ? parent->InverseWorldMatrix() : Matrix4(1.0f);
         t.SetLocalPosition(Vector3(parentInverse * Vector4(position, 1.0f)));
         t.SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
-        const Vector3 parentScale = parent ? parent->LossyScale() : Vector3(1.0f);
+        const Vector3 parentScale = parent ? parent->WorldScale() : Vector3(1.0f);
         auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
         t.SetLocalScale(Vector3(divide(scale.x, parentScale.x), divide(scale.y, parentScale.y),
                                 divide(scale.z, parentScale.z)));
@@ -136,9 +136,9 @@ GameObject* Instantiate(const GameObject& original, Transform* parent, bool worl
     return ObjectCloner::Place(std::move(copy), parent, nullptr);
 }
 
-GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+SceneObject* Clone(const SceneObject& original, Transform* parent, bool keepWorld) {
     ObjectCloner::Map map;
-    return Instantiate(original, parent, worldPositionStays, map);
+    return Clone(original, parent, keepWorld, map);
 }
 
 }  // namespace Engine

@@ -1,4 +1,4 @@
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/PointerRouter.h"
 
 #include "engine/ui/Button.h"
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/GameObject.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -18,22 +18,18 @@ namespace {
 using Engine::Vector2;
 
 // Writes down every pointer call it gets, with the object's name.
-class Recorder : public Engine::Component,
-                 public Engine::IPointerDownHandler,
-                 public Engine::IDragHandler,
-                 public Engine::IPointerUpHandler,
-                 public Engine::IPointerClickHandler {
+class Recorder : public Engine::Component, public Engine::PointerTarget {
 public:
     std::vector<std::string>* log = nullptr;
-    void OnPointerDown(Engine::PointerEventData&) override { Note("down"); }
-    void OnDrag(Engine::PointerEventData& d) override {
+    void OnPress(Engine::PointerEvent&) override { Note("down"); }
+    void OnDrag(Engine::PointerEvent& d) override {
         Note("drag " + std::to_string(static_cast<int>(d.delta.x)));
     }
-    void OnPointerUp(Engine::PointerEventData&) override { Note("up"); }
-    void OnPointerClick(Engine::PointerEventData&) override { Note("click"); }
+    void OnRelease(Engine::PointerEvent&) override { Note("up"); }
+    void OnTap(Engine::PointerEvent&) override { Note("click"); }
 
 private:
-    void Note(const std::string& what) { log->push_back(GetGameObject()->Name() + " " + what); }
+    void Note(const std::string& what) { log->push_back(Owner()->Name() + " " + what); }
 };
 
 class EventSystemTest : public Testing::EngineFixture {
@@ -48,17 +44,17 @@ protected:
         Engine::Screen::Reset();
     }
 
-    Engine::GameObject* Canvas(const char* name, int order) {
-        auto* o = Engine::GameObject::Create(name);
-        o->AddComponent<Engine::Canvas>()->sortingOrder = order;
+    Engine::SceneObject* Canvas(const char* name, int order) {
+        auto* o = Engine::SceneObject::Create(name);
+        o->AddComponent<Engine::Canvas>()->drawOrder = order;
         return o;
     }
     // A graphic covering [x, x + w] x [y, y + h] of the screen.
-    template <class G = Engine::Graphic>
-    Engine::GameObject* Box(const char* name, Engine::GameObject* parent, float x, float y, float w,
-                            float h, bool records = true) {
-        auto* o = Engine::GameObject::Create(name, parent->GetTransform());
-        auto* r = o->AddComponent<Engine::RectTransform>();
+    template <class G = Engine::UiVisual>
+    Engine::SceneObject* Box(const char* name, Engine::SceneObject* parent, float x, float y,
+                             float w, float h, bool records = true) {
+        auto* o = Engine::SceneObject::Create(name, parent->GetTransform());
+        auto* r = o->AddComponent<Engine::UiRect>();
         r->layout = {Vector2(0), Vector2(0), Vector2(0), Vector2(x, y), Vector2(w, h)};
         o->AddComponent<G>();
         if (records) {
@@ -67,17 +63,17 @@ protected:
         return o;
     }
     void Tap(Vector2 p) {
-        Engine::EventSystem::PointerDown(p);
-        Engine::EventSystem::PointerUp(p);
+        Engine::PointerRouter::Press(p);
+        Engine::PointerRouter::Release(p);
         Frame();
     }
     std::string Hit(Vector2 p) {
-        auto* g = Engine::EventSystem::Raycast(p);
-        return g ? g->GetGameObject()->Name() : "nothing";
+        auto* g = Engine::PointerRouter::HitTest(p);
+        return g ? g->Owner()->Name() : "nothing";
     }
 
-    Engine::EventSystem events;
-    Engine::GameObject* hud = nullptr;
+    Engine::PointerRouter events;
+    Engine::SceneObject* hud = nullptr;
     std::vector<std::string> calls;
 };
 
@@ -100,10 +96,10 @@ TEST_F(EventSystemTest, TheTopmostElementThatTakesInputIsHit) {
 
     // A group that does not block input lets the pointer through to what is below.
     auto* group = popup->AddComponent<Engine::CanvasGroup>();
-    group->blocksRaycasts = false;
+    group->blocksInput = false;
     EXPECT_EQ(Hit({400, 400}), "Back");
-    group->blocksRaycasts = true;
-    popup->GetComponentInChildren<Engine::Graphic>()->raycastTarget = false;
+    group->blocksInput = true;
+    popup->FindInTree<Engine::UiVisual>()->takesPointer = false;
     EXPECT_EQ(Hit({400, 400}), "Back");
 
     // An input blocker takes the pointer and hands it to nobody.
@@ -116,49 +112,49 @@ TEST_F(EventSystemTest, TheTopmostElementThatTakesInputIsHit) {
 TEST_F(EventSystemTest, DownDragUpAndClickGoToWhatTookThePress) {
     auto* button = Box("Button", hud, 100, 100, 200, 100);
     Box("Label", button, 10, 10, 50, 50, false);  // a press on the label is the button's
-    Engine::EventSystem::PointerDown({120, 120});
+    Engine::PointerRouter::Press({120, 120});
     Frame();
-    EXPECT_TRUE(Engine::EventSystem::IsTouching());
-    Engine::EventSystem::PointerMove({150, 120});
-    Engine::EventSystem::PointerMove({900, 120});  // drags follow the press off the button
-    Engine::EventSystem::PointerMove({250, 120});
-    Engine::EventSystem::PointerUp({250, 120});
+    EXPECT_TRUE(Engine::PointerRouter::IsTouching());
+    Engine::PointerRouter::Move({150, 120});
+    Engine::PointerRouter::Move({900, 120});  // drags follow the press off the button
+    Engine::PointerRouter::Move({250, 120});
+    Engine::PointerRouter::Release({250, 120});
     Frame();
-    EXPECT_FALSE(Engine::EventSystem::IsTouching());
+    EXPECT_FALSE(Engine::PointerRouter::IsTouching());
     EXPECT_EQ(calls, (std::vector<std::string>{"Button down", "Button drag 30", "Button drag 750",
                                                "Button drag -650", "Button up", "Button click"}));
 
     // Lifted elsewhere: up, but no click. Hovering without a press sends nothing.
     calls.clear();
-    Engine::EventSystem::PointerMove({150, 150});
-    Engine::EventSystem::PointerDown({150, 150});
-    Engine::EventSystem::PointerUp({900, 900});
+    Engine::PointerRouter::Move({150, 150});
+    Engine::PointerRouter::Press({150, 150});
+    Engine::PointerRouter::Release({900, 900});
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"Button down", "Button up"}));
 }
 
 TEST_F(EventSystemTest, APressedElementDestroyedBeforeTheUpHearsNothingMore) {
     auto* button = Box("Button", hud, 0, 0, 200, 200);
-    Engine::EventSystem::PointerDown({50, 50});
+    Engine::PointerRouter::Press({50, 50});
     Frame();
     Engine::Object::Destroy(button);
     Frame();
-    Engine::EventSystem::PointerMove({60, 50});
-    Engine::EventSystem::PointerUp({60, 50});
+    Engine::PointerRouter::Move({60, 50});
+    Engine::PointerRouter::Release({60, 50});
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"Button down"}));
-    EXPECT_FALSE(Engine::EventSystem::IsTouching());
+    EXPECT_FALSE(Engine::PointerRouter::IsTouching());
 }
 
 TEST_F(EventSystemTest, PointersAreTrackedApart) {
     Box("Left", hud, 0, 0, 400, 400);
     Box("Right", hud, 600, 0, 400, 400);
-    Engine::EventSystem::PointerDown({100, 100}, 1);
-    Engine::EventSystem::PointerDown({700, 100}, 2);
-    Engine::EventSystem::PointerUp({700, 100}, 2);
+    Engine::PointerRouter::Press({100, 100}, 1);
+    Engine::PointerRouter::Press({700, 100}, 2);
+    Engine::PointerRouter::Release({700, 100}, 2);
     Frame();
-    EXPECT_TRUE(Engine::EventSystem::IsTouching());  // finger 1 is still down
-    Engine::EventSystem::PointerUp({100, 100}, 1);
+    EXPECT_TRUE(Engine::PointerRouter::IsTouching());  // finger 1 is still down
+    Engine::PointerRouter::Release({100, 100}, 1);
     Frame();
     EXPECT_EQ(calls, (std::vector<std::string>{"Left down", "Right down", "Right up", "Right click",
                                                "Left up", "Left click"}));
@@ -169,13 +165,13 @@ TEST_F(EventSystemTest, PointersAreTrackedApart) {
 namespace {
 
 TEST_F(EventSystemTest, AButtonClicksOnlyWhileItAndItsGroupsAreInteractable) {
-    auto* panel = Engine::GameObject::Create("Panel", hud->GetTransform());
+    auto* panel = Engine::SceneObject::Create("Panel", hud->GetTransform());
     auto* group = panel->AddComponent<Engine::CanvasGroup>();
     auto* object = Box("Buy", panel, 100, 100, 300, 120, false);
     auto* button = object->AddComponent<Engine::Button>();
     int clicks = 0;
     auto count = Engine::Delegate<>::Kept([&] { ++clicks; });
-    button->onClick += count;
+    button->Clicked += count;
 
     Tap({200, 150});
     EXPECT_EQ(clicks, 1);

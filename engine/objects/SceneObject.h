@@ -17,24 +17,24 @@ class Transform;
 // A scene object: a name, an active flag, a Transform and components. It
 // owns its children; a root object is owned by its scene. An object outside
 // every scene (a template's prototype) never runs any lifecycle hook.
-class GameObject final : public Object {
+class SceneObject final : public Object {
 public:
     // A new active object under `parent`, or at the root of the active scene.
-    static GameObject* Create(std::string name, Transform* parent = nullptr);
+    static SceneObject* Create(std::string name, Transform* parent = nullptr);
     // A new object at the root of `scene`.
-    static GameObject* CreateIn(Scene* scene, std::string name);
+    static SceneObject* CreateIn(Scene* scene, std::string name);
     // A new object that belongs to nothing yet; the caller owns it.
-    static std::unique_ptr<GameObject> CreateDetached(std::string name);
+    static std::unique_ptr<SceneObject> CreateDetached(std::string name);
 
-    ~GameObject() override;
+    ~SceneObject() override;
 
     Transform* GetTransform() const { return _transform; }
     Scene* GetScene() const;
-    GameObject* Parent() const { return _parent; }
-    const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
+    SceneObject* Parent() const { return _parent; }
+    const std::vector<std::unique_ptr<SceneObject>>& Children() const { return _children; }
 
-    bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    bool IsActive() const { return _active; }
+    bool IsActiveInTree() const { return _activeInTree; }
     void SetActive(bool active);
 
     template <class T, class... A>
@@ -56,15 +56,15 @@ public:
 
     // Depth first from this object, children in order.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !_activeInHierarchy && IsLive()) {
+    T* FindInTree(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInTree && IsLive()) {
             return nullptr;
         }
         if (T* own = GetComponent<T>()) {
             return own;
         }
         for (const auto& child : _children) {
-            if (T* found = child->GetComponentInChildren<T>(includeInactive)) {
+            if (T* found = child->FindInTree<T>(includeInactive)) {
                 return found;
             }
         }
@@ -72,14 +72,14 @@ public:
     }
 
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> FindAllInTree(bool includeInactive = false) const {
         std::vector<T*> result;
         CollectInChildren(result, includeInactive);
         return result;
     }
 
     // A descendant by a path of names, "Bridge/Barrier".
-    GameObject* Find(std::string_view path) const;
+    SceneObject* Find(std::string_view path) const;
     // This object's path from the top of its tree, "Island/Bridge/Barrier".
     std::string Path() const;
 
@@ -108,11 +108,11 @@ private:
     friend class Transform;
     friend class World;
 
-    explicit GameObject(std::string name);
+    explicit SceneObject(std::string name);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !_activeInHierarchy && IsLive()) {
+        if (!includeInactive && !_activeInTree && IsLive()) {
             return;
         }
         for (const auto& c : _components) {
@@ -125,25 +125,25 @@ private:
         }
     }
 
-    void DestroyNow() override;
+    void DestroySelf() override;
     // Takes this object out of its parent or scene; the caller gets ownership.
-    std::unique_ptr<GameObject> Detach();
-    void AttachTo(GameObject* parent, std::unique_ptr<GameObject> self);
+    std::unique_ptr<SceneObject> Detach();
+    void AttachTo(SceneObject* parent, std::unique_ptr<SceneObject> self);
     void SetSceneRecursive(Scene* scene);
 
     std::vector<std::unique_ptr<Component>> _components;  // [0] is the Transform
-    std::vector<std::unique_ptr<GameObject>> _children;
+    std::vector<std::unique_ptr<SceneObject>> _children;
     Transform* _transform = nullptr;
-    GameObject* _parent = nullptr;
+    SceneObject* _parent = nullptr;
     Scene* _scene = nullptr;
-    bool _activeSelf = true;
-    bool _activeInHierarchy = false;
+    bool _active = true;
+    bool _activeInTree = false;
     bool _destroying = false;
 };
 
 template <class T>
 T* Component::GetComponent() const {
-    return _gameObject ? _gameObject->GetComponent<T>() : nullptr;
+    return _owner ? _owner->GetComponent<T>() : nullptr;
 }
 
 }  // namespace Engine

@@ -6,8 +6,8 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
-#include "engine/objects/GameObject.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/ui/Layout.h"
 
 namespace Engine {
@@ -16,72 +16,64 @@ class UiMesh;
 
 // One pointer (the mouse or a finger) as the handlers see it, in screen
 // pixels with the origin at the bottom left.
-struct PointerEventData {
-    int32_t pointerId = 0;
+struct PointerEvent {
+    int32_t pointer = 0;
     Vector2 position{0.0f};
-    Vector2 delta{0.0f};            // since the last event of this pointer
-    Vector2 pressPosition{0.0f};    // where it went down
-    GameObject* pressed = nullptr;  // the object that took the press, if any
+    Vector2 delta{0.0f};             // since the last event of this pointer
+    Vector2 pressedAt{0.0f};         // where it went down
+    SceneObject* pressed = nullptr;  // the object that took the press, if any
 };
 
-class IPointerDownHandler {
+// Takes the pointer: the nearest target on the touched object or above it
+// gets the press, every drag of that pointer, its release, and a tap when
+// it is released over the same target. A press on a button's label belongs
+// to the button.
+class PointerTarget {
 public:
-    virtual ~IPointerDownHandler() = default;
-    virtual void OnPointerDown(PointerEventData& data) = 0;
-};
-class IDragHandler {
-public:
-    virtual ~IDragHandler() = default;
-    virtual void OnDrag(PointerEventData& data) = 0;
-};
-class IPointerUpHandler {
-public:
-    virtual ~IPointerUpHandler() = default;
-    virtual void OnPointerUp(PointerEventData& data) = 0;
-};
-class IPointerClickHandler {
-public:
-    virtual ~IPointerClickHandler() = default;
-    virtual void OnPointerClick(PointerEventData& data) = 0;
+    virtual ~PointerTarget() = default;
+    virtual void OnPress(PointerEvent& /*event*/) {}
+    virtual void OnDrag(PointerEvent& /*event*/) {}
+    virtual void OnRelease(PointerEvent& /*event*/) {}
+    virtual void OnTap(PointerEvent& /*event*/) {}
 };
 
 // Something drawn on a canvas that can take the pointer: its rectangle is
 // where it is hit.
-class Graphic : public Component {
+class UiVisual : public Component {
 public:
-    Graphic() { _uiRole = UiRole::Graphic; }
+    UiVisual() { _uiRole = UiRole::UiVisual; }
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    bool raycastTarget = true;
+    bool takesPointer = true;
 
     template <class V>
     void Reflect(V& v) {
         v.Field("color", color);
-        v.Field("raycastTarget", raycastTarget);
+        v.Field("takesPointer", takesPointer);
     }
 
     // Adds its triangles over `rect` (canvas units) to the mesh, positions
     // multiplied by `scale`, its colour's alpha by `alpha`. Draws nothing
     // unless a kind of graphic says otherwise.
-    virtual void Populate(UiMesh& mesh, const Rect& rect, float scale, float alpha);
+    virtual void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha);
 };
 
 // Takes the pointer where it lies and draws nothing: keeps touches away
 // from what is under it.
-class InputBlocker : public Graphic {};
+class InputBlocker : public UiVisual {};
 
 // Hands pointer down, drag, up and click to the topmost element that takes
 // input. Pointer events come from the window backend or, headless, from
 // tests and the bot; they are handled at the start of the next frame.
-class EventSystem final : public IFrameSystem {
+class PointerRouter final : public IFrameSystem {
 public:
-    EventSystem();
-    ~EventSystem() override;
-    EventSystem(const EventSystem&) = delete;
-    EventSystem& operator=(const EventSystem&) = delete;
+    PointerRouter();
+    ~PointerRouter() override;
+    PointerRouter(const PointerRouter&) = delete;
+    PointerRouter& operator=(const PointerRouter&) = delete;
 
-    static void PointerDown(Vector2 screenPoint, int32_t pointerId = 0);
-    static void PointerMove(Vector2 screenPoint, int32_t pointerId = 0);
-    static void PointerUp(Vector2 screenPoint, int32_t pointerId = 0);
+    static void Press(Vector2 screenPoint, int32_t pointer = 0);
+    static void Move(Vector2 screenPoint, int32_t pointer = 0);
+    static void Release(Vector2 screenPoint, int32_t pointer = 0);
     // Whether a pointer is down on the screen (over the interface or not).
     static bool IsTouching();
     static bool IsRunning() { return Current() != nullptr; }
@@ -89,7 +81,7 @@ public:
     // The topmost graphic that takes input at the point: highest drawing
     // order first, then the one drawn last; groups that do not block input
     // let the pointer through. Null when the point is over nothing.
-    static Graphic* Raycast(Vector2 screenPoint);
+    static UiVisual* HitTest(Vector2 screenPoint);
 
     void BeginFrame() override;
 
@@ -98,24 +90,22 @@ private:
     struct Queued {
         Kind kind;
         Vector2 position;
-        int32_t pointerId;
+        int32_t pointer;
     };
     struct Pointer {
-        PointerEventData data;
+        PointerEvent data;
         // Weak: what was pressed may be destroyed before the pointer lifts.
-        Ref<GameObject> dragTarget;
-        Ref<GameObject> upTarget;
-        Ref<GameObject> clickTarget;
+        Ref<SceneObject> target;
     };
 
     void Handle(const Queued& event);
-    Pointer* Find(int32_t pointerId);
-    static EventSystem& Require();
-    static EventSystem* Current();
+    Pointer* Find(int32_t pointer);
+    static PointerRouter& Require();
+    static PointerRouter* Current();
 
     std::vector<Queued> _queue;
     std::vector<Pointer> _pointers;
-    EventSystem* _previous = nullptr;
+    PointerRouter* _previous = nullptr;
 };
 
 }  // namespace Engine

@@ -1,0 +1,176 @@
+#include "engine/ui/PointerRouter.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiWalk.h"
+
+namespace Engine {
+
+namespace {
+PointerRouter* g_events = nullptr;
+
+// The nearest pointer target on the object or above it.
+SceneObject* TargetFor(SceneObject* object) {
+    for (SceneObject* o = object; o; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (dynamic_cast<PointerTarget*>(c.get()) && c->Enabled() && !c->IsDestroyed()) {
+                return o;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class F>
+void Send(SceneObject* target, F&& call) {
+    if (!target) {
+        return;
+    }
+    for (const auto& c : target->Components()) {
+        if (auto* h = dynamic_cast<PointerTarget*>(c.get());
+            h && c->Enabled() && !c->IsDestroyed()) {
+            call(*h);
+        }
+    }
+}
+}  // namespace
+
+PointerRouter::PointerRouter() : _previous(g_events) {
+    g_events = this;
+}
+
+PointerRouter::~PointerRouter() {
+    g_events = _previous;
+}
+
+PointerRouter* PointerRouter::Current() {
+    return g_events;
+}
+
+PointerRouter& PointerRouter::Require() {
+    if (!g_events) {
+        throw InvalidOperation("The event system is not running");
+    }
+    return *g_events;
+}
+
+void PointerRouter::Press(Vector2 p, int32_t id) {
+    Require()._queue.push_back({Kind::Down, p, id});
+}
+void PointerRouter::Move(Vector2 p, int32_t id) {
+    Require()._queue.push_back({Kind::Move, p, id});
+}
+void PointerRouter::Release(Vector2 p, int32_t id) {
+    Require()._queue.push_back({Kind::Up, p, id});
+}
+
+void UiVisual::Emit(UiMesh&, const Rect&, float, float) {}
+
+bool PointerRouter::IsTouching() {
+    return g_events && !g_events->_pointers.empty();
+}
+
+namespace {
+struct Best {
+    Vector2 point;
+    UiVisual* graphic = nullptr;
+    int order = 0;
+};
+
+// One walk down each tree; depth first is drawing order within a canvas
+// (later is on top). World-space canvases take no pointer.
+void Visit(const SceneObject& object, const UiWalk& above, Best& best) {
+    if (!object.IsActiveInTree()) {
+        return;
+    }
+    const UiParts parts = UiPartsOf(object);
+    if (parts.Hidden() || (parts.canvas && !above.InCanvas() && parts.canvas->worldSpace)) {
+        return;
+    }
+    const UiWalk walk = above.Enter(parts);
+    UiVisual* graphic = parts.graphic;
+    if (graphic && parts.rect && walk.InCanvas() && graphic->takesPointer && graphic->Enabled() &&
+        walk.group.blocksInput &&
+        Rect{walk.rect.min * walk.scale, walk.rect.size * walk.scale}.Contains(best.point) &&
+        (!best.graphic || walk.order >= best.order)) {
+        best.graphic = graphic;
+        best.order = walk.order;
+    }
+    for (const auto& child : object.Children()) {
+        Visit(*child, walk, best);
+    }
+}
+}  // namespace
+
+UiVisual* PointerRouter::HitTest(Vector2 screenPoint) {
+    Best best;
+    best.point = screenPoint;
+    ForEachRootCanvas(
+        [&](const Canvas& canvas, const UiWalk& above) { Visit(*canvas.Owner(), above, best); });
+    return best.graphic;
+}
+
+void PointerRouter::BeginFrame() {
+    std::vector<Queued> events;
+    events.swap(_queue);
+    for (const Queued& e : events) {
+        Handle(e);
+    }
+}
+
+PointerRouter::Pointer* PointerRouter::Find(int32_t pointer) {
+    auto it = std::find_if(_pointers.begin(), _pointers.end(),
+                           [&](const Pointer& p) { return p.data.pointer == pointer; });
+    return it == _pointers.end() ? nullptr : &*it;
+}
+
+void PointerRouter::Handle(const Queued& event) {
+    Pointer* pointer = Find(event.pointer);
+    switch (event.kind) {
+        case Kind::Down: {
+            if (pointer) {
+                return;  // a second down without an up: the first press stands
+            }
+            _pointers.push_back({});
+            pointer = &_pointers.back();
+            pointer->data.pointer = event.pointer;
+            pointer->data.position = pointer->data.pressedAt = event.position;
+            UiVisual* hit = HitTest(event.position);
+            SceneObject* target = TargetFor(hit ? hit->Owner() : nullptr);
+            pointer->target = target;
+            pointer->data.pressed = target;
+            Send(target, [&](PointerTarget& t) { t.OnPress(pointer->data); });
+            break;
+        }
+        case Kind::Move: {
+            if (!pointer) {
+                return;  // hovering: nothing takes it
+            }
+            pointer->data.delta = event.position - pointer->data.position;
+            pointer->data.position = event.position;
+            Send(pointer->target.Get(), [&](PointerTarget& t) { t.OnDrag(pointer->data); });
+            break;
+        }
+        case Kind::Up: {
+            if (!pointer) {
+                return;
+            }
+            pointer->data.delta = event.position - pointer->data.position;
+            pointer->data.position = event.position;
+            PointerEvent data = pointer->data;
+            SceneObject* target = pointer->target.Get();
+            _pointers.erase(_pointers.begin() + (pointer - _pointers.data()));
+            Send(target, [&](PointerTarget& t) { t.OnRelease(data); });
+            // A tap is a release over what took the press.
+            UiVisual* hit = HitTest(event.position);
+            if (target && TargetFor(hit ? hit->Owner() : nullptr) == target) {
+                Send(target, [&](PointerTarget& t) { t.OnTap(data); });
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace Engine
