@@ -14,6 +14,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/reflection/Registration.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/serialization/RecordSerializer.h"
 
 namespace {
@@ -42,7 +43,8 @@ struct TickerWorld {
         }
         world.StartPending();
     }
-    Engine::World world;
+    Engine::Runtime runtime;
+    Engine::World& world = runtime.GetWorld();
     std::vector<Engine::Component*> tickers;
 };
 
@@ -65,7 +67,7 @@ BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 void BM_WorldUpdateDispatch(benchmark::State& state) {
     TickerWorld scene;
     for (auto _ : state) {
-        scene.world.OnFrame();
+        scene.world.RunFrame();
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
@@ -79,7 +81,7 @@ void BM_UpdateDispatchAgainstPlainLoop(benchmark::State& state) {
     bool worldFirst = true;
     auto timeWorld = [&] {
         auto t0 = Clock::now();
-        scene.world.OnFrame();
+        scene.world.RunFrame();
         worldTime += Clock::now() - t0;
     };
     auto timePlain = [&] {
@@ -110,7 +112,7 @@ BENCHMARK(BM_UpdateDispatchAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     Engine::Register<Ticker, Engine::Component>("BenchTicker");
     Engine::Clock::Reset();
-    Engine::World world;
+    Engine::Runtime runtime;
     auto prototype = Engine::SceneObject::CreateDetached("Root");
     std::vector<Engine::SceneObject*> objects{prototype.get()};
     for (int i = 1; i < 50; ++i) {

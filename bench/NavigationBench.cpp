@@ -10,6 +10,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ void BM_FiftyAgentsPerFrame(benchmark::State& state) {
     Engine::ScopedLogCapture quiet;
     Engine::Clock::Reset();
     Engine::Random::Seed(11);
-    Engine::World world;
-    Engine::Navigation navigation;
+    Engine::Runtime runtime;
+    Engine::World& world = runtime.GetWorld();
+    Engine::Navigation& navigation = runtime.GetNavigation();
     auto* island = Engine::SceneObject::Create("Island");
     auto* surface = island->AddComponent<Engine::NavigationSurface>();
     auto box = [&](Engine::Vector3 at, Engine::Vector3 scale, bool obstacle) {

@@ -11,6 +11,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 
@@ -47,8 +48,9 @@ struct Field {
         }
     }
     using Vector3 = Engine::Vector3;
-    Engine::World world;
-    Engine::PhysicsWorld physics{4.0f};
+    Engine::Runtime runtime;
+    Engine::World& world = runtime.GetWorld();
+    Engine::PhysicsWorld& physics = runtime.GetPhysics();
     std::vector<Engine::Transform*> movers;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/Tween.h"
 
 namespace {
@@ -14,8 +15,8 @@ namespace {
 // 2,000 endless tweens of mixed kinds on 400 objects, one frame at a time.
 void BM_Update2000Tweens(benchmark::State& state) {
     Engine::Clock::Reset();
-    Engine::World world;
-    Engine::Tweener tweens;
+    Engine::Runtime runtime;
+    Engine::Tweener& tweens = runtime.GetTweener();
     std::vector<float> values(400, 0.0f);
     namespace T = Engine::Tweens;
     for (int i = 0; i < 400; ++i) {

@@ -8,6 +8,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/platform/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -20,8 +21,8 @@ namespace {
 // elements: 50 panels of 9 buttons each with a label, under one canvas.
 void BM_TapThrough500Elements(benchmark::State& state) {
     Engine::Screen::Reset();
-    Engine::World world;
-    Engine::PointerRouter events;
+    Engine::Runtime runtime;
+    Engine::PointerRouter& events = runtime.GetPointers();
     auto* canvas = Engine::SceneObject::Create("HUD");
     canvas->AddComponent<Engine::Canvas>();
     int clicks = 0;
@@ -47,7 +48,7 @@ void BM_TapThrough500Elements(benchmark::State& state) {
     for (auto _ : state) {
         Engine::PointerRouter::Press(at);
         Engine::PointerRouter::Release(at);
-        events.BeginFrame();
+        events.Dispatch();
     }
     state.counters["clicks"] = static_cast<double>(clicks);
 }
@@ -57,7 +58,7 @@ BENCHMARK(BM_TapThrough500Elements)->Unit(benchmark::kMicrosecond);
 // sliced panel, an icon with its rim and shine, and a shadowed number.
 void BM_HudLayoutAndBatching50Elements(benchmark::State& state) {
     Engine::Screen::Reset();
-    Engine::World world;
+    Engine::Runtime runtime;
     auto* canvas = Engine::SceneObject::Create("HUD");
     canvas->AddComponent<Engine::Canvas>();
     auto place = [](Engine::SceneObject* parent, const char* name, Engine::Vector2 at,

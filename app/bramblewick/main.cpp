@@ -7,21 +7,16 @@
 #include "app/bramblewick/CommandLine.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/navigation/Navigation.h"
-#include "engine/objects/World.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Signals.h"
 #include "engine/platform/sdl/SdlDisplay.h"
 #include "engine/platform/sdl/SdlHaptics.h"
 #include "engine/platform/sdl/SdlMixerAudio.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Haptics.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/GameTypes.h"
 
@@ -32,12 +27,12 @@ constexpr const char* kFirstScene = "scenes/Initial.json";
 
 // --drag: a finger that goes down at frame 100 and slides over ten frames,
 // through the window's own mouse handling when there is a window.
-class ScriptedDrag final : public Engine::IFrameSystem {
+class ScriptedDrag {
 public:
     ScriptedDrag(std::array<float, 4> points, Engine::SdlDisplay* display)
         : _points(points), _display(display) {}
 
-    void BeginFrame() override {
+    void Step() {
         constexpr int64_t kPress = 100, kSlide = 10;
         const int64_t frame = _frame++;
         if (frame < kPress || frame > kPress + kSlide) {
@@ -73,7 +68,6 @@ int Run(const Bramblewick::CommandLine& commandLine) {
 
     Engine::InstallQuitSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);
-    Engine::FrameLoop loop;
 
     std::unique_ptr<Engine::SdlDisplay> display;
     if (!commandLine.headless) {
@@ -85,7 +79,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         settings.screenshotPath = commandLine.screenshotPath;
         settings.screenshotFolder = Engine::Application::DataFolder() + "/screenshots";
         std::string whyNot;
-        display = Engine::SdlDisplay::Open(settings, loop, whyNot);
+        display = Engine::SdlDisplay::Open(settings, whyNot);
         if (!display) {
             Engine::Log::Message("No display (" + whyNot + "): running headless");
         }
@@ -97,59 +91,38 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         Engine::Audio::SetBackend(Engine::SdlMixerAudio::Open());  // silent when it cannot
     }
 
-    auto world = std::make_unique<Engine::World>();
-    Engine::AssetLoading loading;
-    Engine::Tweener tweens;
-    Engine::PhysicsWorld physics;
-    Engine::Navigation navigation;
-    Engine::KeyInput input;
-    Engine::PointerRouter events;
-    std::unique_ptr<ScriptedDrag> drag;
-    if (commandLine.drag) {
-        drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
-        loop.AddSystem(drag.get());
-    }
-    if (display) {
-        loop.AddSystem(display.get());
-    }
-    loop.AddSystem(&events);  // pointer events the window queued this frame
-    loop.AddSystem(&loading);
-    loop.AddSystem(world.get());
-    loop.AddSystem(&physics);     // after the world: triggers follow the physics step
-    loop.AddSystem(&navigation);  // agents move after the updates that steer them
-    loop.AddSystem(&input);
-    loop.AddSystem(&tweens);
+    int64_t frames = 0;
+    bool loadFailed = false;
+    std::string loadError;
+    {
+        Engine::Runtime runtime;
+        runtime.SetDisplay(display.get());
+        std::unique_ptr<ScriptedDrag> drag;
+        if (commandLine.drag) {
+            drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
+            runtime.FrameBegun.Add(drag.get(), &ScriptedDrag::Step);
+        }
 
-    Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
-                                     display ? "in a window" : "headless",
-                                     Engine::Application::DataFolder()));
-    Engine::AssetAddress firstScene(kFirstScene);
-    auto load =
-        Engine::AssetLoading::LoadScene(firstScene, Engine::SceneLoadMode::Additive, true, 100);
-    Engine::FrameLoopSettings settings;
-    settings.paced = !commandLine.fast;
-    settings.maxFrames = commandLine.frames;
-    const int64_t frames = loop.Run(settings);  // ends with the quit notification
+        Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
+                                         display ? "in a window" : "headless",
+                                         Engine::Application::DataFolder()));
+        Engine::AssetAddress firstScene(kFirstScene);
+        auto load =
+            Engine::AssetLoading::LoadScene(firstScene, Engine::SceneLoadMode::Additive, true, 100);
+        Engine::RunSettings settings;
+        settings.paced = !commandLine.fast;
+        settings.maxFrames = commandLine.frames;
+        settings.quitWhen = Engine::QuitSignalReceived;
+        frames = runtime.Run(settings);  // ends with the quit notification
 
-    const bool loaded = load.Status() == Engine::OperationStatus::Succeeded;
-    if (display) {
-        loop.RemoveSystem(display.get());
-    }
-    loop.RemoveSystem(world.get());
-    world.reset();  // every scene goes, with its destroy hooks
-    loop.RemoveSystem(&loading);
-    loop.RemoveSystem(&tweens);
-    loop.RemoveSystem(&physics);
-    loop.RemoveSystem(&navigation);
-    loop.RemoveSystem(&input);
-    loop.RemoveSystem(&events);
-    if (drag) {
-        loop.RemoveSystem(drag.get());
+        loadFailed = load.IsDone() && load.Status() != Engine::OperationStatus::Succeeded;
+        loadError = load.IsDone() ? load.Error() : std::string();
+        // The runtime goes here: every scene, with its destroy hooks.
     }
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
-    if (!loaded && load.IsDone()) {
-        Engine::Log::Error("The first scene could not be loaded: " + load.Error());
+    if (loadFailed) {
+        Engine::Log::Error("The first scene could not be loaded: " + loadError);
         return 1;
     }
     Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));

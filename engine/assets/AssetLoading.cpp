@@ -61,7 +61,7 @@ AssetLoading& AssetLoading::Require() {
     return *g_loading;
 }
 
-void AssetLoading::BeginFrame() {
+void AssetLoading::RunQueued() {
     if (_queue.empty()) {
         return;
     }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Task.h"
 
 namespace Engine {
@@ -124,10 +123,10 @@ enum class SceneLoadMode : int32_t { Replace = 0, Additive = 1 };
 
 // Runs the queued operations at the start of the next frame, the most urgent
 // (highest priority) first. While it lives it is the current system.
-class AssetLoading final : public IFrameSystem {
+class AssetLoading final {
 public:
     AssetLoading();
-    ~AssetLoading() override;
+    ~AssetLoading();
     static AssetLoading& Require();
 
     template <class T>
@@ -148,7 +147,8 @@ public:
     template <class T>
     static Operation<T> Enqueue(std::function<T()> work, int priority = 0);
 
-    void BeginFrame() override;
+    // Runs what was queued before this frame.
+    void RunQueued();
     size_t PendingCount() const { return _queue.size(); }
 
 private:

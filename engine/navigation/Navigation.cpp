@@ -238,10 +238,6 @@ bool Navigation::FindPath(const Vector3& from, const Vector3& to,
     return !corners.empty();
 }
 
-void Navigation::OnFrame() {
-    Step(Time::Delta());
-}
-
 void Navigation::Step(float deltaTime) {
     Impl& d = *_impl;
     if (!d.mesh) {

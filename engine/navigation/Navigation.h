@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 
@@ -119,16 +118,15 @@ private:
 // The navigation of the scene: the surface's mesh, its obstacles and the
 // crowd of agents, stepped in the frame loop after the updates. While it
 // lives it is the current navigation.
-class Navigation final : public IFrameSystem {
+class Navigation final {
 public:
     Navigation();
-    ~Navigation() override;
+    ~Navigation();
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
     static Navigation* Current() noexcept;
 
-    void OnFrame() override;
     // Moves the agents by `deltaTime` and applies obstacle changes.
     void Step(float deltaTime);
 

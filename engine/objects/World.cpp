@@ -310,19 +310,19 @@ void World::StartPending() {
     }
 }
 
-void World::FixedStep() {
+void World::RunPhysicsStep() {
     EachRunning([](Component* c) { c->OnPhysicsStep(); });
 }
 
-void World::OnFrame() {
+void World::RunFrame() {
     EachRunning([](Component* c) { c->OnFrame(); });
 }
 
-void World::OnLateFrame() {
+void World::RunLateFrame() {
     EachRunning([](Component* c) { c->OnLateFrame(); });
 }
 
-void World::EndOfFrame() {
+void World::DestroyPending() {
     const double now = Time::SinceStartPrecise();
     for (size_t i = 0; i < _delayedDestroys.size();) {
         if (_delayedDestroys[i].due <= now) {
@@ -370,11 +370,11 @@ void World::EachLiveComponent(F&& call) {
     }
 }
 
-void World::ApplicationPause(bool paused) {
+void World::Pause(bool paused) {
     EachLiveComponent([paused](Component* c) { c->OnPause(paused); });
 }
 
-void World::ApplicationQuit() {
+void World::Quit() {
     EachLiveComponent([](Component* c) { c->OnQuit(); });
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/objects/Object.h"
 
 namespace Engine {
@@ -17,10 +16,10 @@ class Scene;
 // The scenes and the lifecycle of everything in them. It takes its turns in
 // the frame loop: pending starts, physics steps, updates, late updates and
 // the destruction of what was destroyed during the frame.
-class World final : public IFrameSystem {
+class World final {
 public:
     World();
-    ~World() override;  // destroys every scene, with the destroy hooks
+    ~World();  // destroys every scene, with the destroy hooks
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -41,14 +40,16 @@ public:
 
     void ScheduleDestroy(Object* object, float delaySeconds);
 
-    // Frame phases.
-    void StartPending() override;
-    void FixedStep() override;
-    void OnFrame() override;
-    void OnLateFrame() override;
-    void EndOfFrame() override;
-    void ApplicationPause(bool paused) override;
-    void ApplicationQuit() override;
+    // The world's turns in the frame (the runtime calls them in order).
+    // Starts the components that are due to start, before their first frame.
+    void StartPending();
+    void RunPhysicsStep();
+    void RunFrame();
+    void RunLateFrame();
+    // Destroys what was destroyed this frame and what is due after a delay.
+    void DestroyPending();
+    void Pause(bool paused);
+    void Quit();
 
     // How many components take part in OnFrame now.
     size_t RunningCount() const;

@@ -409,10 +409,6 @@ void PhysicsWorld::Remove(Volume* volume) {
     _freeIds.push_back(id);
 }
 
-void PhysicsWorld::FixedStep() {
-    Step();
-}
-
 void PhysicsWorld::SendEnter(Volume* a, Volume* b) {
     EachComponent(a, [&](Component* c) { c->OnTriggerEntered(b); });
     if (Find(a->_id) == a && Find(b->_id) == b) {

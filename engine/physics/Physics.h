@@ -5,7 +5,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
@@ -131,17 +130,16 @@ bool Intersects(Volume& a, Volume& b);
 // uniform grid that only moving volumes update, and only pairs with a
 // volume that moved are looked at again, so a step costs what the movers
 // and their neighbours cost. While it lives it is the current physics world.
-class PhysicsWorld final : public IFrameSystem, public ITransformListener {
+class PhysicsWorld final : public ITransformListener {
 public:
     explicit PhysicsWorld(float cellSize = 4.0f);
-    ~PhysicsWorld() override;
+    ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     static PhysicsWorld* Current() noexcept;
 
     // Runs after the world's physics step in the frame's fixed phase.
-    void FixedStep() override;
     // One detection pass; what FixedStep runs.
     void Step();
 

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
-
 namespace Engine {
 
 // Keys pressed during this frame, by name ("B", "F12"); the window fills it,
@@ -16,13 +14,6 @@ public:
     static void PressKey(std::string name);
     // Forgets this frame's presses.
     static void NewFrame();
-};
-
-// Forgets the presses at the end of every frame: a key pressed before or
-// during a frame counts for that frame.
-class KeyInput final : public IFrameSystem {
-public:
-    void EndOfFrame() override { Input::NewFrame(); }
 };
 
 }  // namespace Engine

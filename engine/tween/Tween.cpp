@@ -591,10 +591,6 @@ void Tweener::Finish(TweenCore* core, bool complete) {
     }
 }
 
-void Tweener::Tweens() {
-    Step(Time::Delta());
-}
-
 void Tweener::Advance(TweenCore& core, float deltaTime) {
     if (TargetGone(core)) {
         Finish(&core, false);  // quietly: its target went away

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
 #include "engine/objects/Object.h"
@@ -183,17 +182,16 @@ private:
 
 // Runs every tween in the frame loop's tween phase. While it lives it is the
 // current manager.
-class Tweener final : public IFrameSystem {
+class Tweener final {
 public:
     Tweener();
-    ~Tweener() override;
+    ~Tweener();
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
 
     static Tweener& Require();
     static Tweener* Current() noexcept;
 
-    void Tweens() override;
     // Advances every playing tween by `deltaTime` seconds.
     void Step(float deltaTime);
 

@@ -112,7 +112,7 @@ UiVisual* PointerRouter::HitTest(Vector2 screenPoint) {
     return best.graphic;
 }
 
-void PointerRouter::BeginFrame() {
+void PointerRouter::Dispatch() {
     std::vector<Queued> events;
     events.swap(_queue);
     for (const Queued& e : events) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
@@ -64,10 +63,10 @@ class InputBlocker : public UiVisual {};
 // Hands pointer down, drag, up and click to the topmost element that takes
 // input. Pointer events come from the window backend or, headless, from
 // tests and the bot; they are handled at the start of the next frame.
-class PointerRouter final : public IFrameSystem {
+class PointerRouter final {
 public:
     PointerRouter();
-    ~PointerRouter() override;
+    ~PointerRouter();
     PointerRouter(const PointerRouter&) = delete;
     PointerRouter& operator=(const PointerRouter&) = delete;
 
@@ -83,7 +82,8 @@ public:
     // let the pointer through. Null when the point is over nothing.
     static UiVisual* HitTest(Vector2 screenPoint);
 
-    void BeginFrame() override;
+    // Hands the queued pointer events to their targets.
+    void Dispatch();
 
 private:
     enum class Kind { Down, Move, Up };

@@ -26,39 +26,26 @@ protected:
         folder = std::filesystem::temp_directory_path() / "bramblewick-demo-island";
         std::filesystem::remove_all(folder);
         Engine::Application::SetDataFolder(folder.string());
-        for (Engine::IFrameSystem* s :
-             std::initializer_list<Engine::IFrameSystem*>{&physics, &navigation, &tweens, &input}) {
-            loop->AddSystem(s);
-        }
     }
     ~DemoIslandTest() override {
-        loop->RemoveSystem(world.get());
-        world.reset();
-        for (Engine::IFrameSystem* s :
-             std::initializer_list<Engine::IFrameSystem*>{&physics, &navigation, &tweens, &input}) {
-            loop->RemoveSystem(s);
-        }
+        runtime.reset();
         std::filesystem::remove_all(folder);
     }
 
     Engine::AssetDatabase assets;
-    Engine::PhysicsWorld physics;
-    Engine::Navigation navigation;
-    Engine::Tweener tweens;
-    Engine::KeyInput input;
     std::filesystem::path folder;
 };
 
 TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
     Engine::Random::Seed(1);  // the walkers choose their way the same every run
     auto* demo = assets.Load<Engine::SceneAsset>("scenes/Main.json");
-    Engine::Scene* scene = demo->Clone(*world, true);
+    Engine::Scene* scene = demo->Clone(*world(), true);
     Frame();
-    ASSERT_TRUE(navigation.HasMesh());
+    ASSERT_TRUE(runtime->GetNavigation().HasMesh());
     const Engine::Vector3 island(0, 0.2f, 0);
     const Engine::Vector3 islet(3, 0.2f, 23);
     std::vector<Engine::Vector3> corners;
-    EXPECT_FALSE(navigation.FindPath(island, islet, corners));  // the barrier is down
+    EXPECT_FALSE(runtime->GetNavigation().FindPath(island, islet, corners));  // the barrier is down
 
     Engine::SceneObject* walkers = scene->Find("Walkers");
     ASSERT_NE(walkers, nullptr);
@@ -88,10 +75,10 @@ TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
     Engine::Input::PressKey("B");
     Frame();
     EXPECT_FALSE(scene->Find("Island/Bridge/Barrier")->IsActive());
-    for (int i = 0; i < 10 && navigation.ObstaclesPending(); ++i) {
+    for (int i = 0; i < 10 && runtime->GetNavigation().ObstaclesPending(); ++i) {
         Frame();
     }
-    EXPECT_TRUE(navigation.FindPath(island, islet, corners));
+    EXPECT_TRUE(runtime->GetNavigation().FindPath(island, islet, corners));
     Frame();
     EXPECT_FALSE(scene->Find("Island/Bridge/Barrier")->IsActive());  // one press, one switch
 }

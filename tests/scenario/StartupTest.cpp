@@ -42,20 +42,11 @@ protected:
         std::filesystem::remove_all(folder);
         Engine::Application::SetDataFolder(folder.string());
         Manager::Reset();
-        for (Engine::IFrameSystem* s : Systems()) {
-            loop->AddSystem(s);
-        }
     }
     ~StartupTest() override {
         Shutdown();
-        for (Engine::IFrameSystem* s : Systems()) {
-            loop->RemoveSystem(s);
-        }
         Manager::Reset();
         std::filesystem::remove_all(folder);
-    }
-    std::vector<Engine::IFrameSystem*> Systems() {
-        return {&physics, &navigation, &input, &tweens};
     }
 
     // Starts the game as main does: the first scene, added and active.
@@ -66,23 +57,21 @@ protected:
     }
     // The game closes: every scene goes, with its destroy hooks.
     void Shutdown() {
-        if (!world) {
+        if (!runtime) {
             return;
         }
-        loop->RemoveSystem(world.get());
-        world.reset();
+        runtime.reset();
         Manager::Reset();
         assets.reset();
     }
     void Reboot() {
         Shutdown();
-        world = std::make_unique<Engine::World>();
-        loop->AddSystem(world.get());
+        runtime = std::make_unique<Engine::Runtime>();
         Boot();
     }
     Names WorldScenes() {
         Names names;
-        for (auto* s : world->Scenes()) {
+        for (auto* s : world()->Scenes()) {
             names.push_back(s->Name());
         }
         std::sort(names.begin(), names.end());
@@ -110,10 +99,6 @@ protected:
         }
     }
 
-    Engine::PhysicsWorld physics;
-    Engine::Navigation navigation;
-    Engine::KeyInput input;
-    Engine::Tweener tweens;
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::filesystem::path folder;
 };
@@ -121,19 +106,19 @@ protected:
 TEST_F(StartupTest, InitialHandsOverToTheLoaderThenTheIslandWithTheProfileBeneath) {
     Boot();
     ASSERT_TRUE(RunUntil({"Loader", "Profile"}, 20)) << "the initial scene is still there";
-    EXPECT_EQ(world->DefaultScene()->Name(), "Loader");
+    EXPECT_EQ(world()->DefaultScene()->Name(), "Loader");
     EXPECT_EQ(Manager::RememberedInitialScene(), "Initial");  // remembered, though gone
 
     // The loader holds the screen for its delay, its icon swinging meanwhile.
-    Engine::Transform* icon = world->DefaultScene()->Find("Loading Screen/Icon")->GetTransform();
+    Engine::Transform* icon = world()->DefaultScene()->Find("Loading Screen/Icon")->GetTransform();
     const auto restRotation = icon->LocalRotation();
     Frames(70);  // 1.17 s of the loader's 1.2 s
     EXPECT_EQ(WorldScenes(), (Names{"Loader", "Profile"}));
     EXPECT_NE(icon->LocalRotation(), restRotation);
 
     ASSERT_TRUE(RunUntil({"Main", "Profile"}, 30));
-    EXPECT_EQ(world->DefaultScene()->Name(), "Main");
-    EXPECT_TRUE(navigation.HasMesh());
+    EXPECT_EQ(world()->DefaultScene()->Name(), "Main");
+    EXPECT_TRUE(runtime->GetNavigation().HasMesh());
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "the main scene is running"));
     ExpectNoErrors();
 }
@@ -148,7 +133,7 @@ TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
     auto* juice = assets->Load<Currency>("economy/Juice.json");
     Player()->GetComponent<EconomicComponent>()->Process(
         Transaction(TransactionKind::Deposit, juice, 321));
-    loop->SetPaused(true);  // the phone goes to the background
+    runtime->SetPaused(true);  // the phone goes to the background
     ASSERT_TRUE(std::filesystem::exists(folder / "main.save"));
 
     Reboot();
@@ -156,7 +141,7 @@ TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
     juice = assets->Load<Currency>("economy/Juice.json");
     EXPECT_EQ((*Player()->GetComponent<EconomicComponent>())[*juice], 321u);
     // The HUD shows what was saved.
-    auto* shown = world->DefaultScene()->Find("HUD/Safe Area/Juice/Amount");
+    auto* shown = world()->DefaultScene()->Find("HUD/Safe Area/Juice/Amount");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetComponent<Engine::Text>()->GetText(), "321");
     ExpectNoErrors();

@@ -44,9 +44,9 @@ protected:
     // loads), and later goes (the manager saves).
     Engine::Scene* StartGame() {
         auto* scene = database.Load<Engine::SceneAsset>("ProfileScene.json");
-        return scene->Clone(*world, true);
+        return scene->Clone(*world(), true);
     }
-    void StopGame(Engine::Scene* scene) { world->DestroyScene(scene); }
+    void StopGame(Engine::Scene* scene) { world()->DestroyScene(scene); }
 
     Engine::AssetDatabase database;
     std::filesystem::path dataDir;

@@ -18,8 +18,7 @@
 
 namespace Engine {
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, FrameLoop& loop,
-                                             std::string& whyNot) {
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, std::string& whyNot) {
 #if defined(__linux__)
     // Without a desktop session SDL would probe for one and complain.
     const char* x11 = std::getenv("DISPLAY");
@@ -48,7 +47,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, Fr
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
 
-    std::unique_ptr<SdlDisplay> display(new SdlDisplay(settings, loop));
+    std::unique_ptr<SdlDisplay> display(new SdlDisplay(settings));
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* window =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -84,8 +83,8 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const DisplaySettings& settings, Fr
     return display;
 }
 
-SdlDisplay::SdlDisplay(const DisplaySettings& settings, FrameLoop& loop)
-    : _settings(settings), _loop(loop), _statsSince(std::chrono::steady_clock::now()) {}
+SdlDisplay::SdlDisplay(const DisplaySettings& settings)
+    : _settings(settings), _statsSince(std::chrono::steady_clock::now()) {}
 
 SdlDisplay::~SdlDisplay() {
     _renderer.reset();  // needs the context
@@ -171,31 +170,34 @@ void SdlDisplay::ForwardFinger(const SDL_Event& e) {
     }
 }
 
-void SdlDisplay::BeginFrame() {
+void SdlDisplay::TakeInput(Runtime& runtime) {
     _frameStart = std::chrono::steady_clock::now();
+    // The interface lays out this frame for the size the window has now.
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
+    Screen::SetSize(Vector2(static_cast<float>(_width), static_cast<float>(_height)));
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
-                _loop.RequestQuit();
+                runtime.RequestQuit();
                 break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        _loop.SetPaused(true);
+                        runtime.SetPaused(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (!_minimised) {
-                            _loop.SetPaused(false);
+                            runtime.SetPaused(false);
                         }
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         _minimised = true;
-                        _loop.SetPaused(true);
+                        runtime.SetPaused(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         _minimised = false;
-                        _loop.SetPaused(false);
+                        runtime.SetPaused(false);
                         break;
                     default:
                         break;
@@ -224,7 +226,7 @@ void SdlDisplay::BeginFrame() {
                         fmt::format("{}/bramblewick-{}-{}.png", folder,
                                     static_cast<long long>(std::time(nullptr)), ++_shots);
                     try {
-                        Screenshot(path);
+                        Screenshot(runtime, path);
                         Log::Message("Screenshot saved to " + path);
                     } catch (const std::exception& e) {
                         Log::Error(e.what());
@@ -237,10 +239,8 @@ void SdlDisplay::BeginFrame() {
     }
 }
 
-void SdlDisplay::Render() {
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &_width, &_height);
-    Screen::SetSize(Vector2(static_cast<float>(_width), static_cast<float>(_height)));
-    _renderer->Render(_width, _height);
+void SdlDisplay::Show(Runtime& runtime) {
+    _renderer->Render(_width, _height, runtime.GetUi());
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
     if (!_firstFrameShown) {
         _firstFrameShown = true;
@@ -267,13 +267,13 @@ void SdlDisplay::PrintStats() {
     _frameCount = 0;
 }
 
-void SdlDisplay::ApplicationQuit() {
+void SdlDisplay::OnQuit(Runtime& runtime) {
     if (_settings.stats && _frameCount > 0) {
         PrintStats();
     }
     if (!_settings.screenshotPath.empty()) {
         try {
-            Screenshot(_settings.screenshotPath);
+            Screenshot(runtime, _settings.screenshotPath);
             Log::Message("Screenshot saved to " + _settings.screenshotPath);
         } catch (const std::exception& e) {
             Log::Error(e.what());
@@ -281,9 +281,9 @@ void SdlDisplay::ApplicationQuit() {
     }
 }
 
-void SdlDisplay::Screenshot(const std::string& path) {
+void SdlDisplay::Screenshot(const Runtime& runtime, const std::string& path) {
     // Drawn again into the back buffer so that the picture is this frame exactly.
-    _renderer->Render(_width, _height);
+    _renderer->Render(_width, _height, runtime.GetUi());
     WritePng(path, _renderer->ReadPixels(_width, _height), _width, _height);
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Math.h"
+#include "engine/runtime/Runtime.h"
 
 union SDL_Event;
 
@@ -25,23 +25,22 @@ struct DisplaySettings {
 };
 
 // The desktop window: SDL2 with an OpenGL 3.3 core context. It turns window
-// events into the loop's pause, resume and quit, draws each frame and takes
+// events into the runtime's pause, resume and quit, draws each frame and takes
 // screenshots.
-class SdlDisplay final : public IFrameSystem {
+class SdlDisplay final : public Display {
 public:
     // The window, or null with `whyNot` set when there is no display.
-    static std::unique_ptr<SdlDisplay> Open(const DisplaySettings& settings, FrameLoop& loop,
-                                            std::string& whyNot);
+    static std::unique_ptr<SdlDisplay> Open(const DisplaySettings& settings, std::string& whyNot);
     ~SdlDisplay() override;
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    void BeginFrame() override;
-    void Render() override;
-    void ApplicationQuit() override;
+    void TakeInput(Runtime& runtime) override;
+    void Show(Runtime& runtime) override;
+    void OnQuit(Runtime& runtime) override;
 
     // Draws the current state and writes it as a PNG; throws naming the path.
-    void Screenshot(const std::string& path);
+    void Screenshot(const Runtime& runtime, const std::string& path);
 
     // Queues the left mouse button's press, or a slide with it held, at a
     // point of the window (fractions of its size, y from the top), as if a
@@ -56,11 +55,10 @@ private:
     Vector2 ToScreen(float x, float y) const;
     void ForwardMouse(const SDL_Event& e);
     void ForwardFinger(const SDL_Event& e);
-    SdlDisplay(const DisplaySettings& settings, FrameLoop& loop);
+    explicit SdlDisplay(const DisplaySettings& settings);
     void PrintStats();
 
     DisplaySettings _settings;
-    FrameLoop& _loop;
     void* _window = nullptr;   // SDL_Window
     void* _context = nullptr;  // SDL_GLContext
     std::unique_ptr<GlRenderer> _renderer;

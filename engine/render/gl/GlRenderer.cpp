@@ -214,7 +214,6 @@ struct GlRenderer::Impl {
     size_t instanceCapacity = 0;
     Program depth;
     Program ui;
-    UiBatcher uiBatcher;
     GLuint uiVao = 0;
     GLuint uiBuffer = 0;
     size_t uiCapacity = 0;
@@ -327,8 +326,9 @@ struct GlRenderer::Impl {
 
     // Draws the interface lists of the frame: world canvases among the
     // island's objects, then the screen's interface over everything.
-    void DrawUi(int width, int height, const Matrix4* viewProjection, RenderStats& stats) {
-        const auto& vertices = uiBatcher.Mesh().Vertices();
+    void DrawUi(const UiBatcher& batch, int width, int height, const Matrix4* viewProjection,
+                RenderStats& stats) {
+        const auto& vertices = batch.Mesh().Vertices();
         if (vertices.empty()) {
             return;
         }
@@ -350,7 +350,7 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         const Matrix4 screen =
             glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
-        for (const UiDrawList& list : uiBatcher.Lists()) {
+        for (const UiDrawList& list : batch.Lists()) {
             if (list.world) {
                 if (!viewProjection) {
                     continue;
@@ -415,7 +415,7 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &_impl->shadowMap);
 }
 
-void GlRenderer::Render(int width, int height) {
+void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     Impl& d = *_impl;
     _stats = {};
     Camera* camera = Camera::Current();
@@ -426,9 +426,8 @@ void GlRenderer::Render(int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
-    d.uiBatcher.Build(camera ? camera->GetTransform()->Rotation() : Quaternion(1, 0, 0, 0));
     if (!camera) {
-        d.DrawUi(width, height, nullptr, _stats);
+        d.DrawUi(ui, width, height, nullptr, _stats);
         return;
     }
 
@@ -622,7 +621,7 @@ void GlRenderer::Render(int width, int height) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    d.DrawUi(width, height, &viewProjection, _stats);
+    d.DrawUi(ui, width, height, &viewProjection, _stats);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

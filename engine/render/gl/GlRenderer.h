@@ -7,6 +7,8 @@
 
 namespace Engine {
 
+class UiBatcher;
+
 struct RenderStats {
     int drawCalls = 0;
     int64_t triangles = 0;
@@ -23,7 +25,8 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    void Render(int width, int height);
+    // The island and the interface as `ui` gathered it this frame.
+    void Render(int width, int height, const UiBatcher& ui);
     // The pixels of the frame just drawn, RGBA, top row first.
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 

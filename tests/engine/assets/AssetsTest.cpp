@@ -95,7 +95,7 @@ TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
         Engine::AssetLoading::LoadScene(meadow, Engine::SceneLoadMode::Additive, true, 100);
     EXPECT_FALSE(handle.IsDone());
     EXPECT_FALSE(meadow.IsDone());
-    EXPECT_EQ(world->FindScene("meadow"), nullptr);
+    EXPECT_EQ(world()->FindScene("meadow"), nullptr);
     Frame();
     ASSERT_TRUE(handle.IsDone()) << handle.Error();
     EXPECT_TRUE(meadow.IsDone());
@@ -111,10 +111,10 @@ TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
     EXPECT_NEAR(pair1->GetTransform()->Position().z, 5.0f, 1e-5f);
 
     auto unload = Engine::AssetLoading::UnloadScene(handle);
-    EXPECT_NE(world->FindScene("meadow"), nullptr);
+    EXPECT_NE(world()->FindScene("meadow"), nullptr);
     Frame();
     EXPECT_TRUE(unload.IsDone());
-    EXPECT_EQ(world->FindScene("meadow"), nullptr);
+    EXPECT_EQ(world()->FindScene("meadow"), nullptr);
     EXPECT_FALSE(handle.IsValid());
 }
 
@@ -163,7 +163,7 @@ TEST_F(AssetsTest, AwaitingOperationsFromAFlow) {
 
 // The game closes while a flow waits on a load: the flow unwinds cancelled
 // (and its frame is freed, which the sanitizer build checks).
-TEST_F(AssetsTest, FlowsWaitingOnLoadsAreCancelledWhenTheLoadingSystemGoes) {
+TEST_F(AssetsTest, FlowsWaitingOnLoadsAreCancelledWhenTheRuntimeGoes) {
     Engine::AssetAddress purseRef("purse.json");
     bool cancelled = false;
     auto flow = [](Engine::AssetAddress& ref, bool& cancelled) -> Engine::Task<> {
@@ -174,12 +174,9 @@ TEST_F(AssetsTest, FlowsWaitingOnLoadsAreCancelledWhenTheLoadingSystemGoes) {
         }
     };
     flow(purseRef, cancelled).Forget();
-    loop->RemoveSystem(loading.get());
-    loading.reset();
+    runtime.reset();
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(purseRef.IsDone());
-    loading = std::make_unique<Engine::AssetLoading>();
-    loop->AddSystem(loading.get());
 }
 
 class BadAssetsTest : public ::testing::Test {

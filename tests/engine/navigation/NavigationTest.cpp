@@ -16,9 +16,6 @@ using Engine::Vector3;
 
 class NavigationTest : public Testing::EngineFixture {
 protected:
-    NavigationTest() { loop->AddSystem(&navigation); }
-    ~NavigationTest() override { loop->RemoveSystem(&navigation); }
-
     SceneObject* Box(const char* name, SceneObject* parent, Vector3 at, Vector3 scale) {
         SceneObject* node = SceneObject::Create(name, parent->GetTransform());
         node->GetTransform()->SetLocalPosition(at);
@@ -43,7 +40,7 @@ protected:
         return node->AddComponent<Engine::NavMeshAgent>();
     }
 
-    Engine::Navigation navigation;
+    Engine::Navigation& navigation = runtime->GetNavigation();
 };
 
 TEST_F(NavigationTest, AnAgentWalksAroundAnObstacleToItsDestination) {

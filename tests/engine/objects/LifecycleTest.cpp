@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Exceptions.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
@@ -21,15 +22,15 @@ std::vector<std::string> g_calls;
 class Probe : public Component {
 public:
     std::function<void(Probe&)> eachFrame;
-    std::function<void(Probe&)> onAwake;
+    std::function<void(Probe&)> onCreate;
     std::function<void(Probe&)> onStart;
 
 protected:
     void Record(const char* hook) { g_calls.push_back(Owner()->Name() + "." + hook); }
     void OnCreate() override {
         Record("OnCreate");
-        if (onAwake) {
-            onAwake(*this);
+        if (onCreate) {
+            onCreate(*this);
         }
     }
     void OnActivate() override { Record("OnActivate"); }
@@ -141,7 +142,7 @@ TEST_F(LifecycleTest, DestroyedDuringItsOwnUpdateGoesAtTheEndOfTheFrame) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(probeRef);
     EXPECT_TRUE(ref.WasDestroyed());
-    EXPECT_EQ(world->RunningCount(), 0u);
+    EXPECT_EQ(world()->RunningCount(), 0u);
     Frame(0.001f);
     EXPECT_TRUE(Take().empty());
 }
@@ -190,11 +191,10 @@ TEST_F(LifecycleTest, PauseQuitAndTeardownReachEveryLiveComponent) {
     off->AddComponent<Probe>();  // never awake: gets nothing
     Frame(0.001f);
     Take();
-    loop->SetPaused(true);
-    loop->SetPaused(false);
-    loop->Quit();
-    loop->RemoveSystem(world.get());
-    world.reset();
+    runtime->SetPaused(true);
+    runtime->SetPaused(false);
+    runtime->Quit();
+    runtime.reset();
     EXPECT_EQ(Take(), (Calls{"a.Pause", "a.Resume", "a.Quit", "a.OnDeactivate", "a.OnDestroyed"}));
 }
 

@@ -35,11 +35,7 @@ private:
 
 class TriggerTest : public Testing::EngineFixture {
 protected:
-    TriggerTest() {
-        g_events.clear();
-        loop->AddSystem(&physics);
-    }
-    ~TriggerTest() override { loop->RemoveSystem(&physics); }
+    TriggerTest() { g_events.clear(); }
 
     template <class T>
     T* Make(const char* name, Vector3 at, bool trigger) {
@@ -53,7 +49,7 @@ protected:
     std::vector<std::string> Take() { return std::exchange(g_events, {}); }
     void Step() { Frame(0.02f); }  // exactly one physics step
 
-    Engine::PhysicsWorld physics{2.0f};
+    Engine::PhysicsWorld& physics = runtime->GetPhysics();
 };
 
 using Events = std::vector<std::string>;

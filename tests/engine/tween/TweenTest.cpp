@@ -25,14 +25,12 @@ bool Near(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
 
 class TweenTest : public Testing::EngineFixture {
 protected:
-    TweenTest() { loop->AddSystem(&tweens); }
-    ~TweenTest() override { loop->RemoveSystem(&tweens); }
     // Frames of 0.1 s: easy times to reason about.
     void Step(int frames = 1) { Frames(frames, 0.1f); }
     Engine::Transform* Thing(const char* name = "thing") {
         return Engine::SceneObject::Create(name)->GetTransform();
     }
-    Engine::Tweener tweens;
+    Engine::Tweener& tweens = runtime->GetTweener();
 };
 
 TEST(Ease, EveryKindStartsAtZeroAndEndsAtOne) {

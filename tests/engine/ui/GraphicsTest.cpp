@@ -313,8 +313,6 @@ TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
 }
 
 TEST_F(UiDrawingTest, FadesRunOnTheGenericTweens) {
-    Engine::Tweener tweens;
-    loop->AddSystem(&tweens);
     auto* canvas = CanvasNode("UI", 0);
     auto* group = canvas->Owner()->AddComponent<Engine::CanvasGroup>();
     Image* image = Picture(canvas->Owner(), {0, 0}, {10, 10});
@@ -332,8 +330,7 @@ TEST_F(UiDrawingTest, FadesRunOnTheGenericTweens) {
     Engine::Tweens::Fade(image, 1.0f, 1.0f);
     Engine::Object::Destroy(image);
     Frames(3);
-    EXPECT_EQ(tweens.ActiveCount(), 0u);
-    loop->RemoveSystem(&tweens);
+    EXPECT_EQ(runtime->GetTweener().ActiveCount(), 0u);
 }
 
 }  // namespace

@@ -36,13 +36,9 @@ class EventSystemTest : public Testing::EngineFixture {
 protected:
     EventSystemTest() {
         Engine::Screen::Reset();  // 1080 x 1920: one canvas unit is one pixel
-        loop->AddSystem(&events);
         hud = Canvas("HUD", 0);
     }
-    ~EventSystemTest() override {
-        loop->RemoveSystem(&events);
-        Engine::Screen::Reset();
-    }
+    ~EventSystemTest() override { Engine::Screen::Reset(); }
 
     Engine::SceneObject* Canvas(const char* name, int order) {
         auto* o = Engine::SceneObject::Create(name);
@@ -72,7 +68,7 @@ protected:
         return g ? g->Owner()->Name() : "nothing";
     }
 
-    Engine::PointerRouter events;
+    Engine::PointerRouter& events = runtime->GetPointers();
     Engine::SceneObject* hud = nullptr;
     std::vector<std::string> calls;
 };

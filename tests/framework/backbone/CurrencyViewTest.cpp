@@ -22,7 +22,7 @@ protected:
         gold = database.Load<Currency>("Gold.json");
     }
     Engine::Text& Load() {
-        scene = database.Load<Engine::SceneAsset>("ViewScene.json")->Clone(*world, true);
+        scene = database.Load<Engine::SceneAsset>("ViewScene.json")->Clone(*world(), true);
         return *scene->Find("HUD/Coins")->GetComponent<Engine::Text>();
     }
     EconomicComponent& Economy() { return *Current()->GetComponent<EconomicComponent>(); }
@@ -66,7 +66,7 @@ TEST_F(CurrencyViewTest, AViewMadeAtZeroShowsZeroUntilTheBalanceChanges) {
 TEST_F(CurrencyViewTest, ADestroyedViewNoLongerListens) {
     Load();
     Frame();
-    world->DestroyScene(scene);
+    world()->DestroyScene(scene);
     // A view still listening would be called here after it is gone (the
     // sanitizer build catches that).
     Pay(TransactionKind::Deposit, 1);

@@ -130,7 +130,7 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
     auto inventory = user->GetComponent<Inventory>();
     inventory->Add(*database.Load<Creator>("items/Hat.json"));
     std::static_pointer_cast<TestItem>(inventory->Items().back())->uses = 7;
-    loop->SetPaused(true);
+    runtime->SetPaused(true);
     const std::string saved = SaveText();
     StopGame(scene);
     EXPECT_EQ(SaveText(), saved);  // teardown saves the same profile again
@@ -164,12 +164,12 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
 TEST_F(ProfileTest, PauseSavesAndResumeDoesNot) {
     auto* scene = StartGame();
     EXPECT_FALSE(Engine::FileExists(SavePath()));
-    loop->SetPaused(true);
+    runtime->SetPaused(true);
     EXPECT_TRUE(Engine::FileExists(SavePath()));
     std::filesystem::remove(SavePath());
-    loop->SetPaused(false);
+    runtime->SetPaused(false);
     EXPECT_FALSE(Engine::FileExists(SavePath()));
-    loop->Quit();
+    runtime->Quit();
     EXPECT_TRUE(Engine::FileExists(SavePath()));
     StopGame(scene);
 }
@@ -291,7 +291,7 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
     const std::string before = SaveText();
     auto* scene = StartGame();
     std::filesystem::create_directories(SavePath() + ".tmp");  // the write cannot start
-    loop->SetPaused(true);
+    runtime->SetPaused(true);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "main.save.tmp"));
     EXPECT_EQ(SaveText(), before);
     std::filesystem::remove_all(SavePath() + ".tmp");

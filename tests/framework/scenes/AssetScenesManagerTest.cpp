@@ -41,7 +41,7 @@ protected:
     }
     std::vector<std::string> WorldScenes() {
         std::vector<std::string> names;
-        for (auto* s : world->Scenes()) {
+        for (auto* s : world()->Scenes()) {
             names.push_back(s->Name());
         }
         return names;
@@ -75,21 +75,21 @@ TEST_F(AssetScenesManagerTest, ACoreSceneLoadsAfterItsDependenciesAndBecomesActi
     EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"B", "C", "A"}));
     EXPECT_EQ(NamesOf(Manager::LoadedCoreScenes()), (Names{"A"}));
     EXPECT_EQ(WorldScenes(), (Names{"SceneB", "SceneC", "SceneA"}));
-    EXPECT_EQ(world->DefaultScene()->Name(), "SceneA");
+    EXPECT_EQ(world()->DefaultScene()->Name(), "SceneA");
     EXPECT_EQ(R("A")->Reference().State(), ReferenceState::Loaded);
 }
 
 TEST_F(AssetScenesManagerTest, HandingOverKeepsSharedDependenciesLoaded) {
     ASSERT_EQ(Run(Manager::LoadCoreScene(R("A"))), kOk);
-    const int32_t handleOfC = world->FindScene("SceneC")->Handle();
+    const int32_t handleOfC = world()->FindScene("SceneC")->Handle();
     ASSERT_EQ(Run(Manager::LoadCoreSceneAsSingle(R("D"))), kOk);
     EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"C", "D"}));
     EXPECT_EQ(NamesOf(Manager::LoadedCoreScenes()), (Names{"D"}));
     EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"D"}));
-    EXPECT_EQ(world->DefaultScene()->Name(), "SceneD");
-    EXPECT_EQ(world->FindScene("SceneC")->Handle(), handleOfC);  // not loaded again
-    EXPECT_EQ(world->FindScene("SceneA"), nullptr);
-    EXPECT_EQ(world->FindScene("SceneB"), nullptr);
+    EXPECT_EQ(world()->DefaultScene()->Name(), "SceneD");
+    EXPECT_EQ(world()->FindScene("SceneC")->Handle(), handleOfC);  // not loaded again
+    EXPECT_EQ(world()->FindScene("SceneA"), nullptr);
+    EXPECT_EQ(world()->FindScene("SceneB"), nullptr);
     // A went first, then B, as the log tells.
     std::vector<std::string> unloaded;
     for (const auto& e : log.Entries()) {
@@ -113,13 +113,13 @@ TEST_F(AssetScenesManagerTest, TheRulesOfTheManager) {
 
 TEST_F(AssetScenesManagerTest, TheInitialSceneIsRememberedOnceAndUnloadedByName) {
     auto* initial = assets.Load<Engine::SceneAsset>("Initial.scene.json");
-    world->SetDefaultScene(initial->Clone(*world, true));
+    world()->SetDefaultScene(initial->Clone(*world(), true));
     Manager::RememberActiveSceneAsInitial();
     EXPECT_EQ(Manager::RememberedInitialScene(), "Initial");
     EXPECT_EQ(FailureOf([] { Manager::RememberActiveSceneAsInitial(); }),
               "Initial scene is already remembered");
     EXPECT_EQ(Run(Manager::UnloadRememberedInitialScene()), kOk);
-    EXPECT_EQ(world->FindScene("Initial"), nullptr);
+    EXPECT_EQ(world()->FindScene("Initial"), nullptr);
     EXPECT_EQ(Manager::RememberedInitialScene(), "Initial");
 }
 
@@ -163,7 +163,7 @@ class LoaderDelayTest : public AssetScenesManagerTest,
 
 TEST_P(LoaderDelayTest, TheMainSceneIsRequestedOnceTheDelayHasPassed) {
     auto* loader = assets.Load<Engine::SceneAsset>(GetParam().scene);
-    loader->Clone(*world, true);
+    loader->Clone(*world(), true);
     for (int frame = 0; frame < GetParam().framesBeforeRequest; ++frame) {
         EXPECT_TRUE(Manager::CoreScenes().empty()) << "requested after " << frame << " frames";
         Frame();

@@ -41,24 +41,20 @@ protected:
         : database((Zembrin::Bramblewick::RegisterGameTypes(),
                     std::string(BRAMBLEWICK_TEST_DATA) + "/economy")) {
         Engine::Screen::Reset();
-        loop->AddSystem(&events);
-        loop->AddSystem(&navigation);
     }
     ~MovementTest() override {
-        for (Engine::Scene* s : world->Scenes()) {
-            world->DestroyScene(s);
+        for (Engine::Scene* s : world()->Scenes()) {
+            world()->DestroyScene(s);
         }
-        loop->RemoveSystem(&navigation);
-        loop->RemoveSystem(&events);
     }
 
     void Make() {
-        scene = database.Load<Engine::SceneAsset>("WalkScene.json")->Clone(*world, true);
+        scene = database.Load<Engine::SceneAsset>("WalkScene.json")->Clone(*world(), true);
     }
     void Load() {
         Make();
         Frame();  // starts everything and builds the floor's mesh
-        ASSERT_TRUE(navigation.HasMesh());
+        ASSERT_TRUE(runtime->GetNavigation().HasMesh());
     }
     SceneObject* Find(const char* path) { return scene->Find(path); }
     Joystick& Stick() { return *Find("UI/Joystick")->GetComponent<FloatingJoystick>(); }
@@ -84,8 +80,6 @@ protected:
         Frame();
     }
 
-    Engine::PointerRouter events;
-    Engine::Navigation navigation;
     Engine::AssetDatabase database;
     Engine::Scene* scene = nullptr;
 };

@@ -1,0 +1,143 @@
+#include "engine/runtime/Runtime.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/assets/AssetLoading.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Input.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiBatcher.h"
+
+namespace Engine {
+
+namespace {
+Runtime* g_runtime = nullptr;
+}
+
+Runtime::Runtime()
+    : _scheduler(std::make_unique<Scheduler>()),
+      _loading(std::make_unique<AssetLoading>()),
+      _physics(std::make_unique<PhysicsWorld>()),
+      _navigation(std::make_unique<Navigation>()),
+      _tweener(std::make_unique<Tweener>()),
+      _pointers(std::make_unique<PointerRouter>()),
+      _ui(std::make_unique<UiBatcher>()),
+      _world(std::make_unique<World>()),
+      _previous(g_runtime) {
+    g_runtime = this;
+}
+
+Runtime::~Runtime() {
+    _world.reset();
+    _ui.reset();
+    _pointers.reset();
+    _tweener.reset();
+    _navigation.reset();
+    _physics.reset();
+    _loading.reset();  // flows waiting on loads resume cancelled while flows still run
+    _scheduler.reset();
+    g_runtime = _previous;
+}
+
+Runtime* Runtime::Current() noexcept {
+    return g_runtime;
+}
+
+void Runtime::Frame(float realDelta) {
+    Clock::Advance(realDelta);
+    FrameBegun.Raise();
+
+    Begin(Phase::Input);
+    if (_display) {
+        _display->TakeInput(*this);
+    }
+    Begin(Phase::Loading);
+    _loading->RunQueued();
+    Begin(Phase::Start);
+    _world->StartPending();
+    Begin(Phase::Physics);
+    const int steps = Clock::TakePhysicsSteps();
+    for (int i = 0; i < steps; ++i) {
+        Clock::SetInPhysicsStep(true);
+        _world->RunPhysicsStep();
+        _physics->Step();
+        Clock::SetInPhysicsStep(false);
+    }
+    Begin(Phase::Pointers);
+    _pointers->Dispatch();
+    Begin(Phase::Frame);
+    _world->RunFrame();
+    Begin(Phase::Navigation);
+    _navigation->Step(Time::Delta());
+    Begin(Phase::Waits);
+    _scheduler->ResumeDue();
+    Begin(Phase::Tweens);
+    _tweener->Step(Time::Delta());
+    Begin(Phase::LateFrame);
+    _world->RunLateFrame();
+    Begin(Phase::Layout);
+    const Camera* camera = Camera::Current();
+    _ui->Build(camera ? camera->GetTransform()->Rotation() : Quaternion(1, 0, 0, 0));
+    Begin(Phase::Render);
+    if (_display) {
+        _display->Show(*this);
+    }
+    Begin(Phase::Destroy);
+    _world->DestroyPending();
+
+    Input::NewFrame();  // a key counts for the frame it was pressed before or in
+    FrameEnded.Raise();
+}
+
+int64_t Runtime::Run(const RunSettings& settings) {
+    using Clock = std::chrono::steady_clock;
+    const auto frameLength = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(settings.frameDelta));
+    auto nextFrameAt = Clock::now();
+    int64_t frames = 0;
+    auto quitting = [&] { return _quitRequested || (settings.quitWhen && settings.quitWhen()); };
+    while (!quitting() && (settings.maxFrames < 0 || frames < settings.maxFrames)) {
+        Frame(settings.frameDelta);
+        ++frames;
+        if (settings.paced) {
+            nextFrameAt += frameLength;
+            const auto now = Clock::now();
+            if (nextFrameAt > now) {
+                std::this_thread::sleep_until(nextFrameAt);
+            } else {
+                nextFrameAt = now;  // fell behind: do not try to catch up
+            }
+        }
+    }
+    Quit();
+    return frames;
+}
+
+void Runtime::SetPaused(bool paused) {
+    if (paused == _paused) {
+        return;
+    }
+    _paused = paused;
+    _world->Pause(paused);
+}
+
+void Runtime::Quit() {
+    if (_quitSent) {
+        return;
+    }
+    _quitSent = true;
+    _world->Quit();
+    if (_display) {
+        _display->OnQuit(*this);
+    }
+}
+
+}  // namespace Engine
