@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 
 namespace Engine {
 
