@@ -1,5 +1,6 @@
 #include "tests/support/TestTypes.h"
 
+#include "engine/assets/ObjectTree.h"
 #include "engine/reflection/Registration.h"
 
 namespace Testing {
