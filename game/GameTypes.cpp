@@ -1,7 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/assets/ObjectTree.h"
-#include "engine/reflection/Registration.h"
+#include "engine/assets/Registration.h"
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneResources.h"
 #include "game/harvesting/Joystick.h"

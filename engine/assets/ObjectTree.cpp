@@ -4,13 +4,13 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/FieldLoader.h"
+#include "engine/assets/Registration.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/assets/Template.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/reflection/Registration.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/serialization/Json.h"
@@ -205,7 +205,7 @@ void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
     Component* raw = object.AddComponent(std::move(component));
     if (const JsonValue* fields = json.Find("fields")) {
         FieldLoader loader(_context, where + ".fields");
-        entry->load(*raw, loader, *fields);
+        LoadFunctions<Component>::Find(entry->type)(*raw, loader, *fields);
     }
 }
 

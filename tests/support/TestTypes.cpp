@@ -1,7 +1,7 @@
 #include "tests/support/TestTypes.h"
 
 #include "engine/assets/ObjectTree.h"
-#include "engine/reflection/Registration.h"
+#include "engine/assets/Registration.h"
 
 namespace Testing {
 
