@@ -2,24 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/animation/Animator.h"
 #include "engine/assets/FieldLoader.h"
-#include "engine/assets/Registration.h"
-#include "engine/assets/SceneAsset.h"
 #include "engine/assets/Template.h"
-#include "engine/navigation/Navigation.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/Transform.h"
-#include "engine/physics/Physics.h"
 #include "engine/reflection/TypeRegistry.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/serialization/Json.h"
-#include "engine/services/Audio.h"
-#include "engine/tween/IdleMotion.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphics.h"
-#include "engine/ui/UiVisual.h"
 
 namespace Engine {
 
@@ -207,35 +195,6 @@ void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
         FieldLoader loader(_context, where + ".fields");
         LoadFunctions<Component>::Find(entry->type)(*raw, loader, *fields);
     }
-}
-
-void RegisterEngineTypes() {
-    Register<Template, Asset>("Template");
-    Register<SceneAsset, Asset>("Scene");
-    Register<Material, Asset>("Material");
-    Register<MeshVisual, Component>("MeshVisual");
-    Register<Camera, Component>("Camera");
-    Register<DirectionalLight, Component>("DirectionalLight");
-    Register<IdleMotion, Component>("IdleMotion");
-    Register<Animator, Component>("Animator");
-    Register<WalkCycle, Component>("WalkCycle");
-    Register<SoundSource, Component>("SoundSource");
-    Register<NavigationSurface, Component>("NavigationSurface");
-    Register<NavigationObstacle, Component>("NavigationObstacle");
-    Register<NavMeshAgent, Component>("NavMeshAgent");
-    Register<BoxVolume, Component>("BoxVolume");
-    Register<SphereVolume, Component>("SphereVolume");
-    Register<CapsuleVolume, Component>("CapsuleVolume");
-    Register<UiRect, Component>("UiRect");
-    Register<Canvas, Component>("Canvas");
-    Register<CanvasGroup, Component>("CanvasGroup");
-    Register<InputBlocker, Component>("InputBlocker");
-    Register<UiVisual, Component>("UiVisual");
-    Register<Button, Component>("Button");
-    Register<Image, Component>("Image");
-    Register<Text, Component>("Text");
-    Register<TextShadow, Component>("TextShadow");
-    Register<SafeAreaFitter, Component>("SafeAreaFitter");
 }
 
 }  // namespace Engine

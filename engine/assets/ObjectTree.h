@@ -30,7 +30,4 @@ private:
     AssetLoadContext& _context;
 };
 
-// Registers the engine's own asset and component types. Call once at start.
-void RegisterEngineTypes();
-
 }  // namespace Engine

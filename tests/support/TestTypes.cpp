@@ -1,6 +1,6 @@
 #include "tests/support/TestTypes.h"
 
-#include "engine/assets/ObjectTree.h"
+#include "engine/EngineTypes.h"
 #include "engine/assets/Registration.h"
 
 namespace Testing {
