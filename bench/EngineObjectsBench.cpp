@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
-#include "engine/reflection/Registration.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialization/RecordSerializer.h"
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiBatcher.h"
+#include "engine/ui/UiVisual.h"
 
 namespace {
 

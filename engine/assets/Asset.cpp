@@ -5,13 +5,13 @@
 namespace Engine {
 
 void Asset::LoadContent(const JsonValue& document, AssetLoadContext& context) {
-    const auto* entry = TypeRegistry<Asset>::FindFor(*this);
+    auto load = LoadFunctions<Asset>::FindFor(*this);
     const JsonValue* fields = document.Find("fields");
-    if (!entry || !fields) {
+    if (!load || !fields) {
         return;
     }
     FieldLoader loader(context, "fields");
-    entry->load(*this, loader, *fields);
+    load(*this, loader, *fields);
 }
 
 }  // namespace Engine

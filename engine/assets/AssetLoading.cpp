@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/World.h"
 

@@ -35,6 +35,13 @@ struct PendingObjectRef {
     std::function<bool(SceneObject& target)> assign;
 };
 
+class FieldLoader;
+
+// How each registered type reads its fields from a file.
+template <class Base>
+using LoadFunctions =
+    TypeFunctions<Base, void (*)(Base& object, FieldLoader& loader, const JsonValue& fields)>;
+
 struct AssetLoadContext {
     AssetDatabase* database = nullptr;
     std::string file;
@@ -254,7 +261,7 @@ private:
         }
         if (fields) {
             _steps.push_back("fields");
-            entry->load(*object, *this, *fields);
+            LoadFunctions<Base>::Find(entry->type)(*object, *this, *fields);
             _steps.pop_back();
         }
         return object;

@@ -2,22 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/animation/Animator.h"
 #include "engine/assets/FieldLoader.h"
-#include "engine/navigation/Navigation.h"
+#include "engine/assets/Template.h"
 #include "engine/objects/Clone.h"
-#include "engine/objects/Scene.h"
 #include "engine/objects/Transform.h"
-#include "engine/objects/World.h"
-#include "engine/physics/Physics.h"
-#include "engine/reflection/Registration.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/services/Audio.h"
-#include "engine/tween/IdleMotion.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphics.h"
-#include "engine/ui/PointerRouter.h"
+#include "engine/reflection/TypeRegistry.h"
+#include "engine/serialization/Json.h"
 
 namespace Engine {
 
@@ -41,253 +31,170 @@ struct Placement {
     }
 };
 
-// Builds one prototype object (and its subtree) from its JSON.
-class TreeBuilder {
-public:
-    explicit TreeBuilder(AssetLoadContext& context) : _context(context) {}
-
-    std::unique_ptr<SceneObject> Build(const JsonValue& json, const std::string& where) {
-        if (!json.IsObject()) {
-            _context.Problem(where, "expected an object");
-            return nullptr;
-        }
-        for (const auto& member : json.Members()) {
-            if (std::find(kObjectKeys.begin(), kObjectKeys.end(), member.first) ==
-                kObjectKeys.end()) {
-                _context.Problem(where + "." + member.first, "unknown key");
-            }
-        }
-        std::unique_ptr<SceneObject> object;
-        if (const JsonValue* templ = json.Find("template")) {
-            object = FromTemplate(*templ, where + ".template");
-            if (!object) {
-                return nullptr;
-            }
-        }
-        std::string name;
-        if (const JsonValue* n = json.Find("name"); n && n->IsString()) {
-            name = n->Text();
-        } else if (!object) {
-            _context.Problem(where + ".name", "every object needs a name");
-            name = "?";
-        }
-        if (!object) {
-            object = SceneObject::CreateDetached(name);
-        } else if (!name.empty()) {
-            object->SetName(name);
-        }
-        ReadPlacement(json, *object, where);
-        if (const JsonValue* components = json.Find("components")) {
-            if (!components->IsArray()) {
-                _context.Problem(where + ".components", "expected an array");
-            } else {
-                for (size_t i = 0; i < components->Items().size(); ++i) {
-                    AddComponent(components->Items()[i], *object,
-                                 where + ".components[" + std::to_string(i) + "]");
-                }
-            }
-        }
-        if (const JsonValue* children = json.Find("children")) {
-            if (!children->IsArray()) {
-                _context.Problem(where + ".children", "expected an array");
-            } else {
-                for (size_t i = 0; i < children->Items().size(); ++i) {
-                    auto child =
-                        Build(children->Items()[i], where + ".children[" + std::to_string(i) + "]");
-                    if (child) {
-                        ObjectCloner::Adopt(*object, std::move(child));
-                    }
-                }
-            }
-        }
-        return object;
-    }
-
-    // Points every reference written in the tree at its object.
-    void ResolveRefs(const std::vector<SceneObject*>& roots) {
-        for (auto& pending : _context.pendingRefs) {
-            SceneObject* target = nullptr;
-            const std::string& path = pending.path;
-            const size_t slash = path.find('/');
-            const std::string head = path.substr(0, slash);
-            for (SceneObject* root : roots) {
-                if (root->Name() == head) {
-                    target = slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
-                    break;
-                }
-            }
-            if (!target) {
-                _context.Problem(pending.field, "no object at \"" + path + "\" in this file");
-            } else if (!pending.assign(*target)) {
-                _context.Problem(pending.field, "the object \"" + path +
-                                                    "\" has no component of the kind this "
-                                                    "field takes");
-            }
-        }
-        _context.pendingRefs.clear();
-    }
-
-private:
-    std::unique_ptr<SceneObject> FromTemplate(const JsonValue& json, const std::string& where) {
-        if (!json.IsString()) {
-            _context.Problem(where, "expected the path of a template");
-            return nullptr;
-        }
-        Asset* asset = _context.database->LoadForReference(json.Text(), *_context.problems);
-        auto* templ = dynamic_cast<Template*>(asset);
-        if (!templ) {
-            _context.Problem(where,
-                             asset ? "\"" + json.Text() + "\" is not a template"
-                                   : "the template \"" + json.Text() + "\" could not be loaded");
-            return nullptr;
-        }
-        return ObjectCloner::CloneDetached(templ->Prototype());
-    }
-
-    void ReadPlacement(const JsonValue& json, SceneObject& object, const std::string& where) {
-        Placement placement;
-        Transform& t = *object.GetTransform();
-        placement.active = object.IsActive();
-        placement.position = t.LocalPosition();
-        placement.rotation = t.LocalRotation();
-        placement.scale = t.LocalScale();
-        // Only the placement keys: the others are this builder's own.
-        JsonValue only = JsonValue::Object();
-        for (const char* key : {"active", "position", "rotation", "scale"}) {
-            if (const JsonValue* v = json.Find(key)) {
-                if (std::string_view(key) == "scale" && v->IsNumber()) {
-                    JsonValue uniform = JsonValue::Array();
-                    for (int i = 0; i < 3; ++i) {
-                        uniform.Push(*v);
-                    }
-                    only.Set(key, uniform);
-                } else {
-                    only.Set(key, *v);
-                }
-            }
-        }
-        FieldLoader loader(_context, where);
-        loader.LoadRecord(only, placement);
-        object.SetActive(placement.active);
-        t.SetLocalPosition(placement.position);
-        t.SetLocalRotation(placement.rotation);
-        t.SetLocalScale(placement.scale);
-    }
-
-    void AddComponent(const JsonValue& json, SceneObject& object, const std::string& where) {
-        if (!json.IsObject()) {
-            _context.Problem(where, "expected an object");
-            return;
-        }
-        for (const auto& member : json.Members()) {
-            if (std::find(kComponentKeys.begin(), kComponentKeys.end(), member.first) ==
-                kComponentKeys.end()) {
-                _context.Problem(where + "." + member.first, "unknown key");
-            }
-        }
-        const JsonValue* type = json.Find("type");
-        if (!type || !type->IsString()) {
-            _context.Problem(where + ".type", "every component names its type");
-            return;
-        }
-        const auto* entry = TypeRegistry<Component>::Find(type->Text());
-        if (!entry) {
-            _context.Problem(where + ".type", "unknown component type \"" + type->Text() + "\"");
-            return;
-        }
-        std::unique_ptr<Component> component(entry->create());
-        if (const JsonValue* enabled = json.Find("enabled")) {
-            if (enabled->IsBool()) {
-                component->SetEnabled(enabled->AsBool());
-            } else {
-                _context.Problem(where + ".enabled", "expected a boolean");
-            }
-        }
-        Component* raw = object.AddComponent(std::move(component));
-        if (const JsonValue* fields = json.Find("fields")) {
-            FieldLoader loader(_context, where + ".fields");
-            entry->load(*raw, loader, *fields);
-        }
-    }
-
-    AssetLoadContext& _context;
-};
-
 }  // namespace
 
-void Template::LoadContent(const JsonValue& document, AssetLoadContext& context) {
-    const JsonValue* root = document.Find("root");
-    if (!root) {
-        context.Problem("root", "a template has one root object");
-        return;
+std::unique_ptr<SceneObject> ObjectTreeBuilder::Build(const JsonValue& json,
+                                                      const std::string& where) {
+    if (!json.IsObject()) {
+        _context.Problem(where, "expected an object");
+        return nullptr;
     }
-    TreeBuilder builder(context);
-    _root = builder.Build(*root, "root");
-    if (_root) {
-        builder.ResolveRefs({_root.get()});
-    }
-}
-
-void SceneAsset::LoadContent(const JsonValue& document, AssetLoadContext& context) {
-    const JsonValue* objects = document.Find("objects");
-    if (!objects || !objects->IsArray()) {
-        context.Problem("objects", "a scene lists its root objects in an array");
-        return;
-    }
-    TreeBuilder builder(context);
-    std::vector<SceneObject*> roots;
-    for (size_t i = 0; i < objects->Items().size(); ++i) {
-        auto root = builder.Build(objects->Items()[i], "objects[" + std::to_string(i) + "]");
-        if (root) {
-            roots.push_back(root.get());
-            _roots.push_back(std::move(root));
+    for (const auto& member : json.Members()) {
+        if (std::find(kObjectKeys.begin(), kObjectKeys.end(), member.first) == kObjectKeys.end()) {
+            _context.Problem(where + "." + member.first, "unknown key");
         }
     }
-    builder.ResolveRefs(roots);
+    std::unique_ptr<SceneObject> object;
+    if (const JsonValue* templ = json.Find("template")) {
+        object = FromTemplate(*templ, where + ".template");
+        if (!object) {
+            return nullptr;
+        }
+    }
+    std::string name;
+    if (const JsonValue* n = json.Find("name"); n && n->IsString()) {
+        name = n->Text();
+    } else if (!object) {
+        _context.Problem(where + ".name", "every object needs a name");
+        name = "?";
+    }
+    if (!object) {
+        object = SceneObject::CreateDetached(name);
+    } else if (!name.empty()) {
+        object->SetName(name);
+    }
+    ReadPlacement(json, *object, where);
+    if (const JsonValue* components = json.Find("components")) {
+        if (!components->IsArray()) {
+            _context.Problem(where + ".components", "expected an array");
+        } else {
+            for (size_t i = 0; i < components->Items().size(); ++i) {
+                AddComponent(components->Items()[i], *object,
+                             where + ".components[" + std::to_string(i) + "]");
+            }
+        }
+    }
+    if (const JsonValue* children = json.Find("children")) {
+        if (!children->IsArray()) {
+            _context.Problem(where + ".children", "expected an array");
+        } else {
+            for (size_t i = 0; i < children->Items().size(); ++i) {
+                auto child =
+                    Build(children->Items()[i], where + ".children[" + std::to_string(i) + "]");
+                if (child) {
+                    ObjectCloner::Adopt(*object, std::move(child));
+                }
+            }
+        }
+    }
+    return object;
 }
 
-Scene* SceneAsset::Clone(World& world, bool activate) const {
-    Scene* scene = world.CreateScene(Name(), AssetPath(), false);
-    std::vector<const SceneObject*> originals;
-    for (const auto& root : _roots) {
-        originals.push_back(root.get());
+void ObjectTreeBuilder::ResolveRefs(const std::vector<SceneObject*>& roots) {
+    for (auto& pending : _context.pendingRefs) {
+        SceneObject* target = nullptr;
+        const std::string& path = pending.path;
+        const size_t slash = path.find('/');
+        const std::string head = path.substr(0, slash);
+        for (SceneObject* root : roots) {
+            if (root->Name() == head) {
+                target = slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
+                break;
+            }
+        }
+        if (!target) {
+            _context.Problem(pending.field, "no object at \"" + path + "\" in this file");
+        } else if (!pending.assign(*target)) {
+            _context.Problem(pending.field, "the object \"" + path +
+                                                "\" has no component of the kind this "
+                                                "field takes");
+        }
     }
-    for (auto& copy : ObjectCloner::CloneForest(originals)) {
-        ObjectCloner::Place(std::move(copy), nullptr, scene);
-    }
-    if (activate) {
-        world.ActivateScene(scene);
-    }
-    return scene;
+    _context.pendingRefs.clear();
 }
 
-void RegisterEngineTypes() {
-    Register<Template, Asset>("Template");
-    Register<SceneAsset, Asset>("Scene");
-    Register<Material, Asset>("Material");
-    Register<MeshVisual, Component>("MeshVisual");
-    Register<Camera, Component>("Camera");
-    Register<DirectionalLight, Component>("DirectionalLight");
-    Register<IdleMotion, Component>("IdleMotion");
-    Register<Animator, Component>("Animator");
-    Register<WalkCycle, Component>("WalkCycle");
-    Register<SoundSource, Component>("SoundSource");
-    Register<NavigationSurface, Component>("NavigationSurface");
-    Register<NavigationObstacle, Component>("NavigationObstacle");
-    Register<NavMeshAgent, Component>("NavMeshAgent");
-    Register<BoxVolume, Component>("BoxVolume");
-    Register<SphereVolume, Component>("SphereVolume");
-    Register<CapsuleVolume, Component>("CapsuleVolume");
-    Register<UiRect, Component>("UiRect");
-    Register<Canvas, Component>("Canvas");
-    Register<CanvasGroup, Component>("CanvasGroup");
-    Register<InputBlocker, Component>("InputBlocker");
-    Register<UiVisual, Component>("UiVisual");
-    Register<Button, Component>("Button");
-    Register<Image, Component>("Image");
-    Register<Text, Component>("Text");
-    Register<TextShadow, Component>("TextShadow");
-    Register<SafeAreaFitter, Component>("SafeAreaFitter");
+std::unique_ptr<SceneObject> ObjectTreeBuilder::FromTemplate(const JsonValue& json,
+                                                             const std::string& where) {
+    if (!json.IsString()) {
+        _context.Problem(where, "expected the path of a template");
+        return nullptr;
+    }
+    Asset* asset = _context.database->LoadForReference(json.Text(), *_context.problems);
+    auto* templ = dynamic_cast<Template*>(asset);
+    if (!templ) {
+        _context.Problem(where, asset ? "\"" + json.Text() + "\" is not a template"
+                                      : "the template \"" + json.Text() + "\" could not be loaded");
+        return nullptr;
+    }
+    return ObjectCloner::CloneDetached(templ->Prototype());
+}
+
+void ObjectTreeBuilder::ReadPlacement(const JsonValue& json, SceneObject& object,
+                                      const std::string& where) {
+    Placement placement;
+    Transform& t = *object.GetTransform();
+    placement.active = object.IsActive();
+    placement.position = t.LocalPosition();
+    placement.rotation = t.LocalRotation();
+    placement.scale = t.LocalScale();
+    // Only the placement keys: the others are this builder's own.
+    JsonValue only = JsonValue::Object();
+    for (const char* key : {"active", "position", "rotation", "scale"}) {
+        if (const JsonValue* v = json.Find(key)) {
+            if (std::string_view(key) == "scale" && v->IsNumber()) {
+                JsonValue uniform = JsonValue::Array();
+                for (int i = 0; i < 3; ++i) {
+                    uniform.Push(*v);
+                }
+                only.Set(key, uniform);
+            } else {
+                only.Set(key, *v);
+            }
+        }
+    }
+    FieldLoader loader(_context, where);
+    loader.LoadRecord(only, placement);
+    object.SetActive(placement.active);
+    t.SetLocalPosition(placement.position);
+    t.SetLocalRotation(placement.rotation);
+    t.SetLocalScale(placement.scale);
+}
+
+void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
+                                     const std::string& where) {
+    if (!json.IsObject()) {
+        _context.Problem(where, "expected an object");
+        return;
+    }
+    for (const auto& member : json.Members()) {
+        if (std::find(kComponentKeys.begin(), kComponentKeys.end(), member.first) ==
+            kComponentKeys.end()) {
+            _context.Problem(where + "." + member.first, "unknown key");
+        }
+    }
+    const JsonValue* type = json.Find("type");
+    if (!type || !type->IsString()) {
+        _context.Problem(where + ".type", "every component names its type");
+        return;
+    }
+    const auto* entry = TypeRegistry<Component>::Find(type->Text());
+    if (!entry) {
+        _context.Problem(where + ".type", "unknown component type \"" + type->Text() + "\"");
+        return;
+    }
+    std::unique_ptr<Component> component(entry->create());
+    if (const JsonValue* enabled = json.Find("enabled")) {
+        if (enabled->IsBool()) {
+            component->SetEnabled(enabled->AsBool());
+        } else {
+            _context.Problem(where + ".enabled", "expected a boolean");
+        }
+    }
+    Component* raw = object.AddComponent(std::move(component));
+    if (const JsonValue* fields = json.Find("fields")) {
+        FieldLoader loader(_context, where + ".fields");
+        LoadFunctions<Component>::Find(entry->type)(*raw, loader, *fields);
+    }
 }
 
 }  // namespace Engine

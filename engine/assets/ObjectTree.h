@@ -1,54 +1,33 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/assets/Asset.h"
 #include "engine/objects/SceneObject.h"
 
 namespace Engine {
 
-class Scene;
-class World;
+class JsonValue;
+struct AssetLoadContext;
 
-// A template of objects ("Template" files): one prototype tree, never live;
-// Clone copies it into a scene.
-class Template : public Asset {
+// Builds the prototype objects of scene and template files from their JSON,
+// one tree at a time. References written in the trees wait until every
+// object of the file exists.
+class ObjectTreeBuilder {
 public:
-    const SceneObject& Prototype() const { return *_root; }
-    SceneObject& Prototype() { return *_root; }
+    explicit ObjectTreeBuilder(AssetLoadContext& context) : _context(context) {}
 
-    template <class V>
-    void Reflect(V&) {}
-
-protected:
-    void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
+    std::unique_ptr<SceneObject> Build(const JsonValue& json, const std::string& where);
+    // Points every reference written in the trees at its object.
+    void ResolveRefs(const std::vector<SceneObject*>& roots);
 
 private:
-    std::unique_ptr<SceneObject> _root;
+    std::unique_ptr<SceneObject> FromTemplate(const JsonValue& json, const std::string& where);
+    void ReadPlacement(const JsonValue& json, SceneObject& object, const std::string& where);
+    void AddComponent(const JsonValue& json, SceneObject& object, const std::string& where);
+
+    AssetLoadContext& _context;
 };
-
-// A scene file ("Scene" files): the prototypes of its root objects. Loading
-// the scene copies them into a new scene of the world.
-class SceneAsset : public Asset {
-public:
-    const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
-
-    // A new scene holding copies of the roots; live (its objects awake) when
-    // `activate`, else dormant until the world activates it.
-    Scene* Clone(World& world, bool activate) const;
-
-    template <class V>
-    void Reflect(V&) {}
-
-protected:
-    void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
-
-private:
-    std::vector<std::unique_ptr<SceneObject>> _roots;
-};
-
-// Registers the engine's own asset and component types. Call once at start.
-void RegisterEngineTypes();
 
 }  // namespace Engine

@@ -1,10 +1,10 @@
 #include "engine/objects/Clone.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/objects/RefRemapper.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
-#include "engine/reflection/FieldCopy.h"
 #include "engine/reflection/TypeRegistry.h"
 
 namespace Engine {
@@ -55,8 +55,8 @@ void ObjectCloner::Remap(SceneObject& copy, const Map& map) {
     RefRemapper remapper(map);
     for (size_t i = 1; i < copy._components.size(); ++i) {
         Component& component = *copy._components[i];
-        if (const auto* entry = TypeRegistry<Component>::FindFor(component)) {
-            entry->remap(component, remapper);
+        if (auto remap = RemapFunctions<Component>::FindFor(component)) {
+            remap(component, remapper);
         }
     }
     for (const auto& child : copy._children) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/ui/Layout.h"
+#include "engine/core/Math.h"
+#include "engine/core/Rect.h"
 
 namespace Engine {
 

@@ -9,13 +9,9 @@
 
 namespace Engine {
 
-class FieldLoader;
-class JsonValue;
-class RefRemapper;
-
 // The concrete types that asset files may name, per base: components,
 // assets, and records kept in lists whose elements keep their concrete type.
-// Types register by name with Register<T>() (see Registration.h).
+// Types register by name with Register<T>() (see engine/assets/Registration.h).
 template <class Base>
 class TypeRegistry {
 public:
@@ -23,9 +19,7 @@ public:
         std::string name;
         std::type_index type;
         Base* (*create)();
-        void (*load)(Base& object, FieldLoader& loader, const JsonValue& fields);
         void (*copyFields)(Base& to, const Base& from);
-        void (*remap)(Base& object, RefRemapper& remapper);
     };
 
     static void Add(Entry entry) {
@@ -72,6 +66,29 @@ private:
     static Data& Storage() {
         static Data data;
         return data;
+    }
+};
+
+// One function per registered type for a visitor of a higher layer (loading
+// fields, re-pointing references), kept there so that this registry needs to
+// know none of them. Register<T>() fills them beside the registry.
+template <class Base, class Fn>
+class TypeFunctions {
+public:
+    static void Set(std::type_index type, Fn fn) { Storage()[type] = fn; }
+
+    static Fn Find(std::type_index type) {
+        auto& s = Storage();
+        auto it = s.find(type);
+        return it == s.end() ? nullptr : it->second;
+    }
+
+    static Fn FindFor(const Base& object) { return Find(std::type_index(typeid(object))); }
+
+private:
+    static std::unordered_map<std::type_index, Fn>& Storage() {
+        static std::unordered_map<std::type_index, Fn> functions;
+        return functions;
     }
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 
 namespace Engine {
 

@@ -3,24 +3,12 @@
 #include <utility>
 
 #include "engine/core/Math.h"
+#include "engine/core/Rect.h"
 
 // The arithmetic under the interface: where a rectangle sits inside its
 // parent, how large a canvas unit is on this screen, and where the safe area
 // lies. Canvas units have their origin at the bottom left, y up.
 namespace Engine {
-
-struct Rect {
-    Vector2 min{0.0f};
-    Vector2 size{0.0f};
-
-    Vector2 Max() const { return min + size; }
-    Vector2 Center() const { return min + size * 0.5f; }
-    // Edges included, so touches on a border still land.
-    bool Contains(Vector2 p) const {
-        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
-    }
-    bool operator==(const Rect&) const = default;
-};
 
 // What a rect transform holds. Anchors are fractions of the parent's
 // rectangle; equal anchors pin a point, apart they stretch with the parent.

@@ -4,6 +4,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiVisual.h"
 #include "engine/ui/UiWalk.h"
 
 namespace Engine {
@@ -65,8 +66,6 @@ void PointerRouter::Move(Vector2 p, int32_t id) {
 void PointerRouter::Release(Vector2 p, int32_t id) {
     Require()._queue.push_back({Kind::Up, p, id});
 }
-
-void UiVisual::Emit(UiMesh&, const Rect&, float, float) {}
 
 bool PointerRouter::IsTouching() {
     return g_events && !g_events->_pointers.empty();

@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/SceneObject.h"
-#include "engine/ui/Layout.h"
 
 namespace Engine {
 
-class UiMesh;
+class UiVisual;
 
 // One pointer (the mouse or a finger) as the handlers see it, in screen
 // pixels with the origin at the bottom left.
@@ -35,30 +33,6 @@ public:
     virtual void OnRelease(PointerEvent& /*event*/) {}
     virtual void OnTap(PointerEvent& /*event*/) {}
 };
-
-// Something drawn on a canvas that can take the pointer: its rectangle is
-// where it is hit.
-class UiVisual : public Component {
-public:
-    UiVisual() { _uiRole = UiRole::UiVisual; }
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    bool takesPointer = true;
-
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("color", color);
-        v.Field("takesPointer", takesPointer);
-    }
-
-    // Adds its triangles over `rect` (canvas units) to the mesh, positions
-    // multiplied by `scale`, its colour's alpha by `alpha`. Draws nothing
-    // unless a kind of graphic says otherwise.
-    virtual void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha);
-};
-
-// Takes the pointer where it lies and draws nothing: keeps touches away
-// from what is under it.
-class InputBlocker : public UiVisual {};
 
 // Hands pointer down, drag, up and click to the topmost element that takes
 // input. Pointer events come from the window backend or, headless, from

@@ -1,7 +1,7 @@
 #include "engine/ui/UiTweens.h"
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 
 namespace Engine::Tweens {
 

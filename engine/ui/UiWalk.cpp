@@ -1,6 +1,6 @@
 #include "engine/ui/UiWalk.h"
 
-#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 
 namespace Engine {
 

@@ -1,6 +1,6 @@
 #include "framework/backbone/BackboneTypes.h"
 
-#include "engine/reflection/Registration.h"
+#include "engine/assets/Registration.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"

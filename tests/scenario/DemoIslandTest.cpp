@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/core/Random.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Scene.h"

@@ -1,6 +1,6 @@
 #include "tests/support/BackboneTestTypes.h"
 
-#include "engine/reflection/Registration.h"
+#include "engine/assets/Registration.h"
 #include "game/GameTypes.h"
 
 namespace Testing {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/Layout.h"
+#include "engine/core/Rect.h"
 
 namespace Testing {
 

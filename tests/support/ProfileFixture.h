@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/objects/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"

@@ -1,6 +1,7 @@
 #include "tests/support/TestTypes.h"
 
-#include "engine/reflection/Registration.h"
+#include "engine/EngineTypes.h"
+#include "engine/assets/Registration.h"
 
 namespace Testing {
 

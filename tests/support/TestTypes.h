@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"

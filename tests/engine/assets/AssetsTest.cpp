@@ -5,7 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/Template.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"

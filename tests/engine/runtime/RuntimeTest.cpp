@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiVisual.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/objects/Scene.h"
 #include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"

@@ -9,7 +9,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/ObjectTree.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"

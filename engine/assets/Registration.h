@@ -6,6 +6,7 @@
 #include <typeindex>
 
 #include "engine/assets/FieldLoader.h"
+#include "engine/objects/RefRemapper.h"
 #include "engine/reflection/FieldCopy.h"
 #include "engine/reflection/TypeRegistry.h"
 
@@ -14,19 +15,22 @@ namespace Engine {
 template <class T, class Base>
 void Register(std::string name) {
     static_assert(std::is_base_of_v<Base, T>, "a registered type derives from its base");
+    const std::type_index type(typeid(T));
     typename TypeRegistry<Base>::Entry entry{
         std::move(name),
-        std::type_index(typeid(T)),
+        type,
         []() -> Base* { return new T(); },
-        [](Base& object, FieldLoader& loader, const JsonValue& fields) {
-            loader.LoadRecord(fields, static_cast<T&>(object));
-        },
         [](Base& to, const Base& from) {
             CopyReflectedFields(static_cast<T&>(to), static_cast<const T&>(from));
         },
-        [](Base& object, RefRemapper& remapper) { static_cast<T&>(object).Reflect(remapper); },
     };
     TypeRegistry<Base>::Add(std::move(entry));
+    LoadFunctions<Base>::Set(type, [](Base& object, FieldLoader& loader, const JsonValue& fields) {
+        loader.LoadRecord(fields, static_cast<T&>(object));
+    });
+    RemapFunctions<Base>::Set(type, [](Base& object, RefRemapper& remapper) {
+        static_cast<T&>(object).Reflect(remapper);
+    });
 }
 
 }  // namespace Engine

@@ -1,0 +1,14 @@
+#include "engine/assets/AssetTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/assets/Template.h"
+
+namespace Engine {
+
+void RegisterAssetTypes() {
+    Register<Template, Asset>("Template");
+    Register<SceneAsset, Asset>("Scene");
+}
+
+}  // namespace Engine

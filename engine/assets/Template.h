@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/assets/Asset.h"
+#include "engine/objects/SceneObject.h"
+
+namespace Engine {
+
+// A template of objects ("Template" files): one prototype tree, never live;
+// Clone copies it into a scene.
+class Template : public Asset {
+public:
+    const SceneObject& Prototype() const { return *_root; }
+    SceneObject& Prototype() { return *_root; }
+
+    template <class V>
+    void Reflect(V&) {}
+
+protected:
+    void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
+
+private:
+    std::unique_ptr<SceneObject> _root;
+};
+
+}  // namespace Engine

@@ -1,0 +1,14 @@
+#include "engine/navigation/NavigationTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/navigation/Navigation.h"
+
+namespace Engine {
+
+void RegisterNavigationTypes() {
+    Register<NavigationSurface, Component>("NavigationSurface");
+    Register<NavigationObstacle, Component>("NavigationObstacle");
+    Register<NavMeshAgent, Component>("NavMeshAgent");
+}
+
+}  // namespace Engine

@@ -1,0 +1,14 @@
+#include "engine/physics/PhysicsTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/physics/Physics.h"
+
+namespace Engine {
+
+void RegisterPhysicsTypes() {
+    Register<BoxVolume, Component>("BoxVolume");
+    Register<SphereVolume, Component>("SphereVolume");
+    Register<CapsuleVolume, Component>("CapsuleVolume");
+}
+
+}  // namespace Engine

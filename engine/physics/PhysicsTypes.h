@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Engine {
+
+// Registers the trigger volumes for asset and scene files.
+void RegisterPhysicsTypes();
+
+}  // namespace Engine

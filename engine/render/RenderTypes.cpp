@@ -1,0 +1,16 @@
+#include "engine/render/RenderTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderComponents.h"
+
+namespace Engine {
+
+void RegisterRenderTypes() {
+    Register<Material, Asset>("Material");
+    Register<MeshVisual, Component>("MeshVisual");
+    Register<Camera, Component>("Camera");
+    Register<DirectionalLight, Component>("DirectionalLight");
+}
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#include "engine/services/ServiceTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/services/Audio.h"
+
+namespace Engine {
+
+void RegisterServiceTypes() {
+    Register<SoundSource, Component>("SoundSource");
+}
+
+}  // namespace Engine

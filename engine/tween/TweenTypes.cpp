@@ -1,0 +1,12 @@
+#include "engine/tween/TweenTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/tween/IdleMotion.h"
+
+namespace Engine {
+
+void RegisterTweenTypes() {
+    Register<IdleMotion, Component>("IdleMotion");
+}
+
+}  // namespace Engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Engine {
+
+// Registers the idle motion component for asset and scene files.
+void RegisterTweenTypes();
+
+}  // namespace Engine

@@ -1,0 +1,24 @@
+#include "engine/ui/UiTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/UiVisual.h"
+
+namespace Engine {
+
+void RegisterUiTypes() {
+    Register<UiRect, Component>("UiRect");
+    Register<Canvas, Component>("Canvas");
+    Register<CanvasGroup, Component>("CanvasGroup");
+    Register<InputBlocker, Component>("InputBlocker");
+    Register<UiVisual, Component>("UiVisual");
+    Register<Button, Component>("Button");
+    Register<Image, Component>("Image");
+    Register<Text, Component>("Text");
+    Register<TextShadow, Component>("TextShadow");
+    Register<SafeAreaFitter, Component>("SafeAreaFitter");
+}
+
+}  // namespace Engine

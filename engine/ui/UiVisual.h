@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Rect.h"
+#include "engine/objects/Component.h"
+
+namespace Engine {
+
+class UiMesh;
+
+// Something drawn on a canvas that can take the pointer: its rectangle is
+// where it is hit.
+class UiVisual : public Component {
+public:
+    UiVisual() { _uiRole = UiRole::UiVisual; }
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool takesPointer = true;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("color", color);
+        v.Field("takesPointer", takesPointer);
+    }
+
+    // Adds its triangles over `rect` (canvas units) to the mesh, positions
+    // multiplied by `scale`, its colour's alpha by `alpha`. Draws nothing
+    // unless a kind of graphic says otherwise.
+    virtual void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha);
+};
+
+// Takes the pointer where it lies and draws nothing: keeps touches away
+// from what is under it.
+class InputBlocker : public UiVisual {};
+
+}  // namespace Engine

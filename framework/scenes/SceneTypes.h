@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Zembrin::Tessel::AssetTools::Scenes {
+
+// Registers the scene resources for asset files.
+void RegisterSceneTypes();
+
+}  // namespace Zembrin::Tessel::AssetTools::Scenes

@@ -1,0 +1,19 @@
+#include "game/screens/ScreenTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "game/screens/StatUpgrades.h"
+#include "game/screens/VibrationSettingsComponent.h"
+
+namespace Zembrin::Bramblewick {
+
+void RegisterScreenTypes() {
+    Engine::Register<Users::VibrationSettings::VibrationSettingsComponentCreator, Engine::Asset>(
+        "VibrationSettingsComponentCreator");
+    using namespace Users::Upgrades;
+    Engine::Register<FloatStatUpgradesCreator, Engine::Asset>("FloatStatUpgradesCreator");
+    Engine::Register<IntStatUpgradesCreator, Engine::Asset>("IntStatUpgradesCreator");
+    Engine::Register<UintStatUpgradesCreator, Engine::Asset>("UintStatUpgradesCreator");
+    Engine::Register<UpgradesComponentCreator, Engine::Asset>("UpgradesComponentCreator");
+}
+
+}  // namespace Zembrin::Bramblewick

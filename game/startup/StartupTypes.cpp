@@ -1,0 +1,22 @@
+#include "game/startup/StartupTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "game/startup/DemoIsland.h"
+#include "game/startup/Heartbeat.h"
+#include "game/startup/StartupControllers.h"
+
+namespace Zembrin::Bramblewick {
+
+void RegisterStartupTypes() {
+    Engine::Register<Startup::Heartbeat, Engine::Component>("Heartbeat");
+    Engine::Register<Scenes::Initial::InitialSceneController, Engine::Component>(
+        "InitialSceneController");
+    Engine::Register<Scenes::Loader::LoaderSceneController, Engine::Component>(
+        "LoaderSceneController");
+    Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
+    Engine::Register<Startup::DemoWanderer, Engine::Component>("DemoWanderer");
+    Engine::Register<Startup::DemoBushTremble, Engine::Component>("DemoBushTremble");
+    Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");
+}
+
+}  // namespace Zembrin::Bramblewick
