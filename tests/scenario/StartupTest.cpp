@@ -24,84 +24,13 @@
 #include "framework/backbone/economics/Economics.h"
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
-using Manager = Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 using Names = std::vector<std::string>;
 
-class StartupTest : public Testing::EngineFixture {
-protected:
-    StartupTest() {
-        Zembrin::Bramblewick::RegisterGameTypes();
-        // Its own folder: ctest runs the tests of this file side by side.
-        folder = std::filesystem::temp_directory_path() /
-                 ("bramblewick-startup-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder);
-        Engine::Application::SetDataFolder(folder.string());
-        Manager::Reset();
-    }
-    ~StartupTest() override {
-        Shutdown();
-        Manager::Reset();
-        std::filesystem::remove_all(folder);
-    }
-
-    // Starts the game as main does: the first scene, added and active.
-    void Boot() {
-        assets = std::make_unique<Engine::AssetDatabase>(BRAMBLEWICK_ASSETS_DIR);
-        Engine::AssetAddress first("scenes/Initial.json");
-        Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true, 100);
-    }
-    // The game closes: every scene goes, with its destroy hooks.
-    void Shutdown() {
-        if (!runtime) {
-            return;
-        }
-        runtime.reset();
-        Manager::Reset();
-        assets.reset();
-    }
-    void Reboot() {
-        Shutdown();
-        runtime = std::make_unique<Engine::Runtime>();
-        Boot();
-    }
-    Names WorldScenes() {
-        Names names;
-        for (auto* s : world()->Scenes()) {
-            names.push_back(s->Name());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // Frames until the world holds exactly `want`; false if it never does.
-    bool RunUntil(const Names& want, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (WorldScenes() == want) {
-                return true;
-            }
-            Frame();
-        }
-        return WorldScenes() == want;
-    }
-    std::shared_ptr<Zembrin::Tessel::Backbone::Users::User> Player() {
-        return assets
-            ->Load<Zembrin::Tessel::Backbone::Users::UserCarrier>("profile/UserCarrier.json")
-            ->Current;
-    }
-
-    void ExpectNoErrors() {
-        for (const auto& e : log.Entries()) {
-            EXPECT_LT(e.level, Engine::LogLevel::Error) << e.text;
-        }
-    }
-
-    std::unique_ptr<Engine::AssetDatabase> assets;
-    std::filesystem::path folder;
-};
+class StartupTest : public Testing::GameFixture {};
 
 TEST_F(StartupTest, InitialHandsOverToTheLoaderThenTheIslandWithTheProfileBeneath) {
     Boot();

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetLoading.h"
+#include "engine/objects/Scene.h"
+#include "engine/platform/Application.h"
+#include "framework/backbone/Users.h"
+#include "framework/scenes/AssetScenesManager.h"
+#include "game/GameTypes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace Testing {
+
+// The whole game as main runs it, headless and frame by frame, with a data
+// folder of its own (ctest runs tests side by side).
+class GameFixture : public EngineFixture {
+protected:
+    using Manager = Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+    using Names = std::vector<std::string>;
+
+    GameFixture() {
+        Zembrin::Bramblewick::RegisterGameTypes();
+        folder = std::filesystem::temp_directory_path() /
+                 ("bramblewick-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder);
+        Engine::Application::SetDataFolder(folder.string());
+        Manager::Reset();
+    }
+    ~GameFixture() override {
+        Shutdown();
+        Manager::Reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Starts the game as main does: the first scene, added and active.
+    void Boot() {
+        assets = std::make_unique<Engine::AssetDatabase>(BRAMBLEWICK_ASSETS_DIR);
+        Engine::AssetAddress first("scenes/Initial.json");
+        Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true, 100);
+    }
+    // The game closes: every scene goes, with its destroy hooks.
+    void Shutdown() {
+        if (!runtime) {
+            return;
+        }
+        runtime.reset();
+        Manager::Reset();
+        assets.reset();
+    }
+    void Reboot() {
+        Shutdown();
+        runtime = std::make_unique<Engine::Runtime>();
+        Boot();
+    }
+
+    Names WorldScenes() {
+        Names names;
+        for (auto* s : world()->Scenes()) {
+            names.push_back(s->Name());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Frames until the world holds exactly `want`; false if it never does.
+    bool RunUntil(const Names& want, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (WorldScenes() == want) {
+                return true;
+            }
+            Frame();
+        }
+        return WorldScenes() == want;
+    }
+    std::shared_ptr<Zembrin::Tessel::Backbone::Users::User> Player() {
+        return assets
+            ->Load<Zembrin::Tessel::Backbone::Users::UserCarrier>("profile/UserCarrier.json")
+            ->Current;
+    }
+
+    void ExpectNoErrors() {
+        for (const auto& e : log.Entries()) {
+            EXPECT_LT(e.level, Engine::LogLevel::Error) << e.text;
+        }
+    }
+
+    std::unique_ptr<Engine::AssetDatabase> assets;
+    std::filesystem::path folder;
+};
+
+}  // namespace Testing
