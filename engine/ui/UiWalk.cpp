@@ -4,30 +4,19 @@
 
 namespace Engine {
 
-namespace {
-enum Slot { kCanvas, kRect, kGroup, kGraphic };
-
 // Runs only after the object's component list changed, so the walks never
 // cast. The last one of a kind counts, except that the first graphic is the
 // one drawn and hit.
 void PickUiParts(Component& component, SceneObject::ComponentSlots& slots) {
     if (dynamic_cast<UiRect*>(&component)) {
-        slots[kRect] = &component;
+        slots[kUiRect] = &component;
     } else if (dynamic_cast<UiVisual*>(&component)) {
-        slots[kGraphic] = slots[kGraphic] ? slots[kGraphic] : &component;
+        slots[kUiGraphic] = slots[kUiGraphic] ? slots[kUiGraphic] : &component;
     } else if (dynamic_cast<Canvas*>(&component)) {
-        slots[kCanvas] = &component;
+        slots[kUiCanvas] = &component;
     } else if (dynamic_cast<CanvasGroup*>(&component)) {
-        slots[kGroup] = &component;
+        slots[kUiGroup] = &component;
     }
-}
-}  // namespace
-
-UiParts UiPartsOf(const SceneObject& object) {
-    const SceneObject::ComponentSlots& slots = object.PickedComponents(&PickUiParts);
-    return {static_cast<const Canvas*>(slots[kCanvas]), static_cast<const UiRect*>(slots[kRect]),
-            static_cast<const CanvasGroup*>(slots[kGroup]),
-            static_cast<UiVisual*>(slots[kGraphic])};
 }
 
 UiWalk UiWalk::Enter(const UiParts& parts) const {
