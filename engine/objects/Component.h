@@ -33,11 +33,6 @@ public:
 
     std::string LogContextName() const override;
 
-    // What the interface's walks over every object ask of each component,
-    // answered without a cast.
-    enum class UiRole : uint8_t { None, Rect, Canvas, Group, UiVisual };
-    UiRole GetUiRole() const { return _uiRole; }
-
 protected:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
@@ -70,9 +65,6 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _running = false;  // OnActivate sent and OnDeactivate not yet
-
-protected:
-    UiRole _uiRole = UiRole::None;  // set once by the interface's component kinds
 };
 
 }  // namespace Engine

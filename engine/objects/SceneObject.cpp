@@ -78,35 +78,14 @@ void SceneObject::SetActive(bool active) {
     }
 }
 
-const SceneObject::UiComponents& SceneObject::GetUiComponents() const {
-    if (_uiValid) {
-        return _ui;
-    }
-    _ui = {};
+void SceneObject::Pick(SlotRule rule) const {
+    _picked = {};
     for (const auto& c : _components) {
-        Component* component = c.get();
-        if (component->IsDestroyed()) {
-            continue;
-        }
-        switch (component->GetUiRole()) {
-            case Component::UiRole::None:
-                break;
-            case Component::UiRole::Rect:
-                _ui.rect = component;
-                break;
-            case Component::UiRole::UiVisual:
-                _ui.graphic = _ui.graphic ? _ui.graphic : component;
-                break;
-            case Component::UiRole::Canvas:
-                _ui.canvas = component;
-                break;
-            case Component::UiRole::Group:
-                _ui.group = component;
-                break;
+        if (!c->IsDestroyed()) {
+            rule(*c, _picked);
         }
     }
-    _uiValid = true;
-    return _ui;
+    _pickedBy = rule;
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,21 +87,24 @@ public:
     // In a scene that is live (activated).
     bool IsLive() const;
 
-    // Its interface components by role (the first graphic), found once and
-    // kept until its component list changes: the interface walks every
-    // object of its canvases for each touch and each frame.
-    struct UiComponents {
-        Component* rect = nullptr;
-        Component* canvas = nullptr;
-        Component* group = nullptr;
-        Component* graphic = nullptr;
-    };
-    const UiComponents& GetUiComponents() const;
+    // A few of its components picked out by a caller's rule, which is called
+    // for each live component in list order. The picks are kept until the
+    // component list changes, so a walk that visits every object each frame
+    // does not search; the rule is the key, one rule's picks kept at a time.
+    using ComponentSlots = std::array<Component*, 4>;
+    using SlotRule = void (*)(Component& component, ComponentSlots& slots);
+    const ComponentSlots& PickedComponents(SlotRule rule) const {
+        if (_pickedBy != rule) {
+            Pick(rule);
+        }
+        return _picked;
+    }
 
 private:
-    void ComponentsChanged() { _uiValid = false; }
-    mutable UiComponents _ui;
-    mutable bool _uiValid = false;
+    void ComponentsChanged() { _pickedBy = nullptr; }
+    void Pick(SlotRule rule) const;
+    mutable ComponentSlots _picked{};
+    mutable SlotRule _pickedBy = nullptr;
 
     friend class Component;
     friend class ObjectCloner;

@@ -13,7 +13,6 @@ class Canvas;
 // parent's rectangle, or inside the canvas when the parent has none.
 class UiRect : public Component {
 public:
-    UiRect() { _uiRole = UiRole::Rect; }
     RectLayout layout;
 
     template <class V>
@@ -39,7 +38,6 @@ public:
 // the outer one's scale and order unless it overrides the order.
 class Canvas : public Component {
 public:
-    Canvas() { _uiRole = UiRole::Canvas; }
     Vector2 designSize{1080.0f, 1920.0f};
     float matchHeight = 0.5f;  // 0 follows the width, 1 the height
     int drawOrder = 0;
@@ -91,7 +89,6 @@ protected:
 // Fades and switches off input for an object and everything under it.
 class CanvasGroup : public Component {
 public:
-    CanvasGroup() { _uiRole = UiRole::Group; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksInput = true;

@@ -12,7 +12,6 @@ class UiMesh;
 // where it is hit.
 class UiVisual : public Component {
 public:
-    UiVisual() { _uiRole = UiRole::UiVisual; }
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool takesPointer = true;
 

@@ -4,10 +4,19 @@
 
 namespace Engine {
 
-UiParts UiPartsOf(const SceneObject& object) {
-    const SceneObject::UiComponents& ui = object.GetUiComponents();
-    return {static_cast<const Canvas*>(ui.canvas), static_cast<const UiRect*>(ui.rect),
-            static_cast<const CanvasGroup*>(ui.group), static_cast<UiVisual*>(ui.graphic)};
+// Runs only after the object's component list changed, so the walks never
+// cast. The last one of a kind counts, except that the first graphic is the
+// one drawn and hit.
+void PickUiParts(Component& component, SceneObject::ComponentSlots& slots) {
+    if (dynamic_cast<UiRect*>(&component)) {
+        slots[kUiRect] = &component;
+    } else if (dynamic_cast<UiVisual*>(&component)) {
+        slots[kUiGraphic] = slots[kUiGraphic] ? slots[kUiGraphic] : &component;
+    } else if (dynamic_cast<Canvas*>(&component)) {
+        slots[kUiCanvas] = &component;
+    } else if (dynamic_cast<CanvasGroup*>(&component)) {
+        slots[kUiGroup] = &component;
+    }
 }
 
 UiWalk UiWalk::Enter(const UiParts& parts) const {

@@ -2,10 +2,10 @@
 
 #include "engine/objects/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 
 namespace Engine {
-
-class UiVisual;
 
 // The interface components of one object, found in one pass.
 struct UiParts {
@@ -17,7 +17,19 @@ struct UiParts {
     // On a switched-off canvas: neither drawn nor hit, with all under it.
     bool Hidden() const { return canvas && !canvas->Enabled(); }
 };
-UiParts UiPartsOf(const SceneObject& object);
+
+// The rule that sorts an object's components into its parts' slots; the
+// object keeps what it picked, so a walk reads the parts without a cast.
+enum UiSlot { kUiCanvas, kUiRect, kUiGroup, kUiGraphic };
+void PickUiParts(Component& component, SceneObject::ComponentSlots& slots);
+
+inline UiParts UiPartsOf(const SceneObject& object) {
+    const SceneObject::ComponentSlots& slots = object.PickedComponents(&PickUiParts);
+    return {static_cast<const Canvas*>(slots[kUiCanvas]),
+            static_cast<const UiRect*>(slots[kUiRect]),
+            static_cast<const CanvasGroup*>(slots[kUiGroup]),
+            static_cast<UiVisual*>(slots[kUiGraphic])};
+}
 
 // What an object inherits from above it while a walk goes down a tree, so
 // every rectangle is laid out once from its parent's.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,45 @@ TEST_F(EventSystemTest, TheTopmostElementThatTakesInputIsHit) {
     EXPECT_EQ(Hit({150, 150}), "Blocker");
     Tap({150, 150});
     EXPECT_TRUE(calls.empty());
+}
+
+// The parts a walk sees are kept per object, so every change to its
+// component list must show at once; a switched-off graphic keeps its place as
+// the object's first one.
+TEST_F(EventSystemTest, TheHitTestFollowsComponentsAddedSwitchedOffAndDestroyed) {
+    auto* box = Box("Box", hud, 0, 0, 200, 200, false);
+    auto* first = box->GetComponent<Engine::UiVisual>();
+    Engine::UiVisual* second = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Engine::UiVisual* const* hit;  // null: nothing is hit
+    };
+    const Step steps[] = {
+        {"as built", [] {}, &first},
+        {"first off", [&] { first->SetEnabled(false); }, nullptr},
+        {"a second one added", [&] { second = box->AddComponent<Engine::UiVisual>(); }, nullptr},
+        {"first on again", [&] { first->SetEnabled(true); }, &first},
+        {"first destroyed", [&] { Engine::Object::DestroyNow(first); }, &second},
+        {"rectangle destroyed",
+         [&] { Engine::Object::DestroyNow(box->GetComponent<Engine::UiRect>()); }, nullptr},
+        {"rectangle added back",
+         [&] {
+             box->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(0), Vector2(0),
+                                                            Vector2(0), Vector2(200)};
+         },
+         &second},
+        {"a switched-off canvas added",
+         [&] { box->AddComponent<Engine::Canvas>()->SetEnabled(false); }, nullptr},
+        {"its canvas destroyed",
+         [&] { Engine::Object::DestroyNow(box->GetComponent<Engine::Canvas>()); }, &second},
+        {"second destroyed", [&] { Engine::Object::DestroyNow(second); }, nullptr},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(Engine::PointerRouter::HitTest({100, 100}), step.hit ? *step.hit : nullptr)
+            << step.what;
+    }
 }
 
 TEST_F(EventSystemTest, DownDragUpAndClickGoToWhatTookThePress) {
