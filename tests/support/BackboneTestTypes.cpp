@@ -1,13 +1,35 @@
 #include "tests/support/BackboneTestTypes.h"
 
+#include "engine/EngineTypes.h"
 #include "engine/assets/Registration.h"
-#include "game/GameTypes.h"
+#include "framework/backbone/BackboneTypes.h"
+#include "framework/scenes/SceneTypes.h"
 
 namespace Testing {
 
+std::shared_ptr<IContent> TestSwitchComponentCreator::CreateConcreteInstance() {
+    return std::make_shared<TestSwitchComponent>();
+}
+
+TestSwitchComponent::TestSwitchComponent() {
+    ModelSet().Add(Engine::Delegate<>(this, &TestSwitchComponent::OnModelSet));
+}
+
+void TestSwitchState::Copy(const TestSwitchComponent& c) {
+    IsOn = c.IsOn.Value();
+}
+
+TestSwitchComponent& TestSwitchState::Paste(TestSwitchComponent& c, ContentTable*) const {
+    c.IsOn = IsOn;
+    return c;
+}
+
 void RegisterBackboneTestTypes() {
-    Zembrin::Bramblewick::RegisterGameTypes();
+    Engine::RegisterEngineTypes();
+    Zembrin::Tessel::Backbone::RegisterBackboneTypes();
+    Zembrin::Tessel::AssetTools::Scenes::RegisterSceneTypes();
     Engine::Register<TestItemCreator, Engine::Asset>("TestItemCreator");
+    Engine::Register<TestSwitchComponentCreator, Engine::Asset>("TestSwitchComponentCreator");
 }
 
 }  // namespace Testing

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/backbone/Users.h"
+#include "framework/backbone/components/SettingsComponents.h"
 
 namespace Testing {
 
@@ -34,7 +35,59 @@ protected:
     }
 };
 
-// Registers the game's types plus the test kinds above.
+class TestSwitchComponent;
+
+// A profile component of one on/off setting: something for the other
+// components to require and for the save file to hold.
+class TestSwitchComponentCreator final : public Users::UserComponentCreator {
+public:
+    bool IsOn() const { return _isOn; }
+
+    template <class V>
+    void Reflect(V& v) {
+        Users::UserComponentCreator::Reflect(v);
+        v.Field("_isOn", _isOn);
+    }
+
+protected:
+    std::shared_ptr<IContent> CreateConcreteInstance() override;
+
+private:
+    bool _isOn = true;
+};
+
+struct TestSwitchState final : IState<TestSwitchComponent, ContentTable> {
+    bool IsOn = false;
+
+    void Copy(const TestSwitchComponent& component) override;
+    TestSwitchComponent& Paste(TestSwitchComponent& component,
+                               ContentTable* caretaker) const override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("IsOn", IsOn);
+    }
+};
+
+class TestSwitchComponent final : public Users::UserComponent<TestSwitchComponentCreator> {
+public:
+    TestSwitchComponent();
+
+    Reactive<bool> IsOn{false};
+
+    SerializableQueue<std::string> GetPayload() const override {
+        return Users::Components::PayloadWith<TestSwitchState>(*this, Saveable::GetPayload());
+    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
+        Users::Components::ApplyFrontRecord<TestSwitchState>(*this, payload, caretaker,
+                                                             "the switch");
+    }
+
+private:
+    void OnModelSet() { IsOn = SpecificModel()->IsOn(); }
+};
+
+// Registers the engine's and the framework's types plus the test kinds above.
 void RegisterBackboneTestTypes();
 
 }  // namespace Testing

@@ -6,7 +6,6 @@
 
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"
-#include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/ProfileFixture.h"
 
 namespace {
@@ -15,7 +14,7 @@ using namespace Zembrin::Tessel::Backbone;
 using namespace Zembrin::Tessel::Backbone::Users;
 using namespace Zembrin::Tessel::Backbone::Users::Components;
 using Testing::TestItem;
-using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
+using Testing::TestSwitchComponent;
 
 class ProfileTest : public Testing::ProfileFixture {};
 
@@ -95,7 +94,7 @@ TEST_F(ProfileTest, AFreshProfileHoldsEveryComponentInCreatorOrder) {
     EXPECT_FLOAT_EQ(audio->MasterVolume.Value(), 1.0f);
     EXPECT_FLOAT_EQ(audio->MusicVolume.Value(), 0.5f);
     EXPECT_TRUE(audio->MasterState.Value());
-    EXPECT_FALSE(user->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_FALSE(user->GetComponent<TestSwitchComponent>()->IsOn.Value());
     EXPECT_FALSE(user->GetComponent<NicknameComponent>()->Nickname);
     EXPECT_TRUE(user->GetComponent<Inventory>()->Items().empty());
     EXPECT_EQ(audio->GetUser(), user);
@@ -123,7 +122,7 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
     audio->MasterState = false;
     audio->SfxVolume = 0.25f;
     audio->MusicVolume = 0.1f + 0.2f;
-    user->GetComponent<VibrationSettingsComponent>()->IsOn = true;
+    user->GetComponent<TestSwitchComponent>()->IsOn = true;
     user->GetComponent<NicknameComponent>()->SetNickname("Bob \"the\" \\ Berry");
     Engine::Localization::SetAvailableLocales({{{"en"}, "English"}, {{"de"}, "Deutsch"}});
     user->GetComponent<LocalizationComponent>()->RememberLocale(Engine::LocaleIdentifier{"de"});
@@ -143,7 +142,7 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
     EXPECT_FALSE(audio2->MasterState.Value());
     EXPECT_FLOAT_EQ(audio2->SfxVolume.Value(), 0.25f);
     EXPECT_EQ(audio2->MusicVolume.Value(), 0.1f + 0.2f);  // the same float, bit for bit
-    EXPECT_TRUE(loaded->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_TRUE(loaded->GetComponent<TestSwitchComponent>()->IsOn.Value());
     EXPECT_EQ(loaded->GetComponent<NicknameComponent>()->Nickname,
               std::optional<std::string>("Bob \"the\" \\ Berry"));
     EXPECT_EQ(loaded->GetComponent<LocalizationComponent>()->LocaleId.Code(), "de");
@@ -193,7 +192,7 @@ TEST_P(BrokenSaves, KeepTheFreshProfileAndTheOldFileAside) {
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Exception, GetParam().logged) ||
                 log.Sink().Contains(Engine::LogLevel::Error, GetParam().logged))
         << GetParam().logged;
-    EXPECT_FALSE(Current()->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_FALSE(Current()->GetComponent<TestSwitchComponent>()->IsOn.Value());
     StopGame(scene);  // saves the fresh profile
     EXPECT_EQ(Engine::ReadAllText(SavePath() + ".unreadable"), GetParam().text);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "main.save.unreadable"));
@@ -225,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
             "IndexOutOfRange"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A level-2 text with entries for the nickname (which requires the vibration
-// component) before the vibration entry, an unknown component and a broken one.
+// A level-2 text with entries for the nickname (which requires the switch
+// component) before the switch entry, an unknown component and a broken one.
 std::string SaveWith(const std::string& componentStates) {
     std::string level2 = "{\"componentStates\":[" + componentStates + "]}";
     std::string escaped;
@@ -260,7 +259,7 @@ TEST_F(ProfileTest, ComponentsLoadAfterWhatTheyRequireAndUnknownEntriesAreDroppe
     auto* scene = StartGame();
     auto user = Current();
     EXPECT_EQ(user->GetComponent<NicknameComponent>()->Nickname, std::optional<std::string>("Ann"));
-    EXPECT_TRUE(user->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_TRUE(user->GetComponent<TestSwitchComponent>()->IsOn.Value());
     // The broken audio record is logged; the rest loads.
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "masterVolume"));
     const auto& outcomes = user->LastLoadOutcomes();
@@ -269,7 +268,7 @@ TEST_F(ProfileTest, ComponentsLoadAfterWhatTheyRequireAndUnknownEntriesAreDroppe
     EXPECT_EQ(outcomes[1].kind, ComponentLoadOutcome::Kind::Loaded);
     EXPECT_EQ(outcomes[2].kind, ComponentLoadOutcome::Kind::KeptFresh);
     EXPECT_EQ(outcomes[3].kind, ComponentLoadOutcome::Kind::Loaded);
-    // The nickname requires the vibration setting: applied after it, whatever the file's order.
+    // The nickname requires the switch: applied after it, whatever the file's order.
     EXPECT_GT(outcomes[3].order, outcomes[1].order);
     StopGame(scene);
     EXPECT_EQ(SaveText().find("retired-component"), std::string::npos);
@@ -277,7 +276,7 @@ TEST_F(ProfileTest, ComponentsLoadAfterWhatTheyRequireAndUnknownEntriesAreDroppe
 }
 
 TEST_F(ProfileTest, AComponentWhoseRequirementNeverLoadsIsStillApplied) {
-    // No vibration entry: the nickname's requirement never loads.
+    // No switch entry: the nickname's requirement never loads.
     WriteSave(SaveWith(Entry("00000000-0000-4000-8000-00000000a004", R"({"nickname":"Lone"})")));
     auto* scene = StartGame();
     EXPECT_EQ(Current()->GetComponent<NicknameComponent>()->Nickname,

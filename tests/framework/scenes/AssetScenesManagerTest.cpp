@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/objects/Scene.h"
-#include "game/GameTypes.h"
+#include "framework/scenes/SceneTypes.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FailureOf.h"
 
@@ -23,7 +24,8 @@ using Zembrin::Tessel::AssetTools::Scenes::Providers::SceneResource;
 class AssetScenesManagerTest : public Testing::EngineFixture {
 protected:
     AssetScenesManagerTest()
-        : assets((Zembrin::Bramblewick::RegisterGameTypes(),
+        : assets((Engine::RegisterEngineTypes(),
+                  Zembrin::Tessel::AssetTools::Scenes::RegisterSceneTypes(),
                   std::string(BRAMBLEWICK_TEST_DATA) + "/scenes")) {
         Manager::Reset();
     }
@@ -146,37 +148,5 @@ TEST_F(AssetScenesManagerTest, AFailedLoadLeavesTheSceneInNoLoadedList) {
     EXPECT_TRUE(Manager::LoadedCoreScenes().empty());
     EXPECT_EQ(broken->Reference().State(), ReferenceState::Loading);
 }
-
-}  // namespace
-
-namespace {
-
-// The loader waits its delay in game time before it asks for the main scene;
-// with no delay it asks at once, in the frame it wakes.
-struct LoaderDelayCase {
-    const char* scene;
-    int framesBeforeRequest;  // at 60 frames a second
-};
-
-class LoaderDelayTest : public AssetScenesManagerTest,
-                        public ::testing::WithParamInterface<LoaderDelayCase> {};
-
-TEST_P(LoaderDelayTest, TheMainSceneIsRequestedOnceTheDelayHasPassed) {
-    auto* loader = assets.Load<Engine::SceneAsset>(GetParam().scene);
-    loader->Clone(*world(), true);
-    for (int frame = 0; frame < GetParam().framesBeforeRequest; ++frame) {
-        EXPECT_TRUE(Manager::CoreScenes().empty()) << "requested after " << frame << " frames";
-        Frame();
-    }
-    EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"D"}));
-    for (int i = 0; i < 10 && Manager::LoadedCoreScenes().empty(); ++i) {
-        Frame();
-    }
-    EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"C", "D"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Loader, LoaderDelayTest,
-                         ::testing::Values(LoaderDelayCase{"Loader0.scene.json", 0},
-                                           LoaderDelayCase{"Loader50.scene.json", 3}));
 
 }  // namespace

@@ -39,7 +39,7 @@ class MovementTest : public Testing::EngineFixture {
 protected:
     MovementTest()
         : database((Zembrin::Bramblewick::RegisterGameTypes(),
-                    std::string(BRAMBLEWICK_TEST_DATA) + "/economy")) {
+                    std::string(BRAMBLEWICK_TEST_DATA) + "/game")) {
         Engine::Screen::Reset();
     }
     ~MovementTest() override {

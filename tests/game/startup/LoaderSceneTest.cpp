@@ -1,0 +1,72 @@
+// The loader scene's controller asks the scene manager for the main scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneAsset.h"
+#include "framework/scenes/AssetScenesManager.h"
+#include "game/GameTypes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using Manager = Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+using Zembrin::Tessel::AssetTools::Scenes::Providers::SceneResource;
+using Names = std::vector<std::string>;
+
+// The loader scenes over two scene resources: D, which depends on C.
+class LoaderSceneTest : public Testing::EngineFixture {
+protected:
+    LoaderSceneTest()
+        : assets((Zembrin::Bramblewick::RegisterGameTypes(),
+                  std::string(BRAMBLEWICK_TEST_DATA) + "/game")) {
+        Manager::Reset();
+    }
+    ~LoaderSceneTest() override { Manager::Reset(); }
+
+    static Names NamesOf(const std::vector<SceneResource*>& list) {
+        Names names;
+        for (auto* s : list) {
+            names.push_back(s->Name());
+        }
+        return names;
+    }
+
+    Engine::AssetDatabase assets;
+};
+
+}  // namespace
+
+namespace {
+
+// The loader waits its delay in game time before it asks for the main scene;
+// with no delay it asks at once, in the frame it wakes.
+struct LoaderDelayCase {
+    const char* scene;
+    int framesBeforeRequest;  // at 60 frames a second
+};
+
+class LoaderDelayTest : public LoaderSceneTest,
+                        public ::testing::WithParamInterface<LoaderDelayCase> {};
+
+TEST_P(LoaderDelayTest, TheMainSceneIsRequestedOnceTheDelayHasPassed) {
+    auto* loader = assets.Load<Engine::SceneAsset>(GetParam().scene);
+    loader->Clone(*world(), true);
+    for (int frame = 0; frame < GetParam().framesBeforeRequest; ++frame) {
+        EXPECT_TRUE(Manager::CoreScenes().empty()) << "requested after " << frame << " frames";
+        Frame();
+    }
+    EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"D"}));
+    for (int i = 0; i < 10 && Manager::LoadedCoreScenes().empty(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"C", "D"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, LoaderDelayTest,
+                         ::testing::Values(LoaderDelayCase{"Loader0.scene.json", 0},
+                                           LoaderDelayCase{"Loader50.scene.json", 3}));
+
+}  // namespace
