@@ -91,7 +91,7 @@ public:
         }
         _object = savedObject;
         _seen = std::move(savedSeen);
-        CallAfterDeserialize(record);
+        CallAfterLoad(record);
     }
 
     template <class T>

@@ -260,7 +260,7 @@ struct NextFrameAwaiter : SchedulerAwaiterBase {
     }
 };
 
-struct WaitUntilAwaiter : SchedulerAwaiterBase {
+struct WaitForAwaiter : SchedulerAwaiterBase {
     std::function<bool()> condition;
     bool await_ready() { return ReadyBecauseShuttingDown() || condition(); }
     void await_suspend(std::coroutine_handle<> handle) {
@@ -283,8 +283,8 @@ inline Detail::NextFrameAwaiter NextFrame() {
 }
 
 // Waits until the condition holds, checked once a frame (and once at once).
-inline Detail::WaitUntilAwaiter WaitUntil(std::function<bool()> condition) {
-    Detail::WaitUntilAwaiter awaiter;
+inline Detail::WaitForAwaiter WaitFor(std::function<bool()> condition) {
+    Detail::WaitForAwaiter awaiter;
     awaiter.condition = std::move(condition);
     return awaiter;
 }

@@ -7,7 +7,7 @@ namespace Engine {
 namespace {
 struct LocalizationState {
     std::vector<Locale> available{{{"en"}, "English"}};
-    std::optional<LocaleIdentifier> selected;
+    std::optional<LocaleKey> selected;
 };
 LocalizationState& State() {
     static LocalizationState state;
@@ -15,31 +15,31 @@ LocalizationState& State() {
 }
 }  // namespace
 
-const std::vector<Locale>& Localization::AvailableLocales() {
+const std::vector<Locale>& Localization::OfferedLocales() {
     return State().available;
 }
 
-void Localization::SetAvailableLocales(std::vector<Locale> locales) {
+void Localization::SetOfferedLocales(std::vector<Locale> locales) {
     State().available = std::move(locales);
     if (State().selected && !FindLocale(*State().selected)) {
         State().selected.reset();
     }
 }
 
-const Locale* Localization::FindLocale(const LocaleIdentifier& identifier) {
+const Locale* Localization::FindLocale(const LocaleKey& identifier) {
     for (const auto& locale : State().available) {
-        if (locale.Identifier == identifier) {
+        if (locale.key == identifier) {
             return &locale;
         }
     }
     return nullptr;
 }
 
-const Locale* Localization::SelectedLocale() {
+const Locale* Localization::ChosenLocale() {
     return State().selected ? FindLocale(*State().selected) : nullptr;
 }
 
-bool Localization::SetSelectedLocale(const LocaleIdentifier& identifier) {
+bool Localization::ChooseLocale(const LocaleKey& identifier) {
     if (!FindLocale(identifier)) {
         return false;
     }

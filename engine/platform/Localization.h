@@ -6,35 +6,35 @@
 namespace Engine {
 
 // A locale's identifier: its code, "en" or "pt-BR".
-struct LocaleIdentifier {
-    std::string m_Code;
+struct LocaleKey {
+    std::string code;
 
-    const std::string& Code() const { return m_Code; }
-    bool operator==(const LocaleIdentifier&) const = default;
+    const std::string& Code() const { return code; }
+    bool operator==(const LocaleKey&) const = default;
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("m_Code", m_Code);
+        v.Field("m_Code", code);
     }
 };
 
 struct Locale {
-    LocaleIdentifier Identifier;
-    std::string LocaleName;
-    bool operator==(const Locale& other) const { return Identifier == other.Identifier; }
+    LocaleKey key;
+    std::string name;
+    bool operator==(const Locale& other) const { return key == other.key; }
 };
 
 // The languages the game offers and the one chosen.
 class Localization {
 public:
-    static const std::vector<Locale>& AvailableLocales();
-    static void SetAvailableLocales(std::vector<Locale> locales);
+    static const std::vector<Locale>& OfferedLocales();
+    static void SetOfferedLocales(std::vector<Locale> locales);
     // The locale with this identifier, or null.
-    static const Locale* FindLocale(const LocaleIdentifier& identifier);
+    static const Locale* FindLocale(const LocaleKey& identifier);
     // Null until one is chosen.
-    static const Locale* SelectedLocale();
+    static const Locale* ChosenLocale();
     // Only an available locale can be chosen; returns whether it was.
-    static bool SetSelectedLocale(const LocaleIdentifier& identifier);
+    static bool ChooseLocale(const LocaleKey& identifier);
 };
 
 }  // namespace Engine

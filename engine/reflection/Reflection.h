@@ -11,7 +11,7 @@
 //
 // The same list drives the save file's record serializer, asset and scene
 // loading, copying templates and the asset checker. A record may also have
-// OnBeforeSerialize() and OnAfterDeserialize(), called around storing and
+// OnBeforeStore() and OnAfterLoad(), called around storing and
 // after loading. A wrapper that stores only its value (a reactive value)
 // offers SerializedValue().
 #include <memory>
@@ -41,12 +41,12 @@ concept WrapsValue = requires(T& t) {
 
 template <class T>
 concept HasBeforeSerialize = requires(T& t) {
-    t.OnBeforeSerialize();
+    t.OnBeforeStore();
 };
 
 template <class T>
 concept HasAfterDeserialize = requires(T& t) {
-    t.OnAfterDeserialize();
+    t.OnAfterLoad();
 };
 
 template <class T>
@@ -76,16 +76,16 @@ template <class T>
 inline constexpr bool kAlwaysFalse = false;
 
 template <class T>
-void CallBeforeSerialize(T& record) {
+void CallBeforeStore(T& record) {
     if constexpr (HasBeforeSerialize<T>) {
-        record.OnBeforeSerialize();
+        record.OnBeforeStore();
     }
 }
 
 template <class T>
-void CallAfterDeserialize(T& record) {
+void CallAfterLoad(T& record) {
     if constexpr (HasAfterDeserialize<T>) {
-        record.OnAfterDeserialize();
+        record.OnAfterLoad();
     }
 }
 

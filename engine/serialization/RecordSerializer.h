@@ -75,7 +75,7 @@ public:
             }
             _out += ']';
         } else if constexpr (Reflectable<U>) {
-            CallBeforeSerialize(value);
+            CallBeforeStore(value);
             _out += '{';
             bool saved = _first;
             _first = true;
@@ -141,7 +141,7 @@ public:
             _current = &json;
             value.Reflect(*this);
             _current = saved;
-            CallAfterDeserialize(value);
+            CallAfterLoad(value);
         } else {
             static_assert(kAlwaysFalse<U>, "this field kind has no JSON form");
         }

@@ -227,8 +227,8 @@ public:
         return copy;
     }
 
-    void OnBeforeSerialize() { list = Pairs(); }
-    void OnAfterDeserialize() {
+    void OnBeforeStore() { list = Pairs(); }
+    void OnAfterLoad() {
         _dict.clear();
         _order.clear();
         for (const auto& pair : list) {

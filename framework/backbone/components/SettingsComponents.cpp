@@ -44,16 +44,16 @@ std::shared_ptr<IContent> LocalizationComponentCreator::CreateConcreteInstance()
 }
 
 void LocalizationComponent::RememberLocale(const Engine::Locale& locale) {
-    LocaleId = locale.Identifier;
+    LocaleId = locale.key;
     if (SpecificModel()->ShouldForceLanguageChange()) {
-        const Engine::Locale* selected = Engine::Localization::SelectedLocale();
+        const Engine::Locale* selected = Engine::Localization::ChosenLocale();
         if (!selected || !(*selected == locale)) {
-            Engine::Localization::SetSelectedLocale(locale.Identifier);
+            Engine::Localization::ChooseLocale(locale.key);
         }
     }
 }
 
-void LocalizationComponent::RememberLocale(const Engine::LocaleIdentifier& localeId) {
+void LocalizationComponent::RememberLocale(const Engine::LocaleKey& localeId) {
     LocaleId = localeId;
     if (!SpecificModel()->ShouldForceLanguageChange() || localeId.Code().empty()) {
         return;  // not forced, or no language was ever chosen
@@ -65,9 +65,9 @@ void LocalizationComponent::RememberLocale(const Engine::LocaleIdentifier& local
                              "\" is not available; keeping the current one");
         return;
     }
-    const Engine::Locale* selected = Engine::Localization::SelectedLocale();
+    const Engine::Locale* selected = Engine::Localization::ChosenLocale();
     if (!selected || !(*selected == *locale)) {
-        Engine::Localization::SetSelectedLocale(localeId);
+        Engine::Localization::ChooseLocale(localeId);
     }
 }
 

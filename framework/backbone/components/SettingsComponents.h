@@ -131,7 +131,7 @@ private:
 };
 
 struct LocalizationState final : IState<LocalizationComponent, ContentTable> {
-    Engine::LocaleIdentifier LocaleId;
+    Engine::LocaleKey LocaleId;
 
     void Copy(const LocalizationComponent& component) override;
     LocalizationComponent& Paste(LocalizationComponent& component,
@@ -145,11 +145,11 @@ struct LocalizationState final : IState<LocalizationComponent, ContentTable> {
 
 class LocalizationComponent final : public UserComponent<LocalizationComponentCreator> {
 public:
-    Engine::LocaleIdentifier LocaleId;
+    Engine::LocaleKey LocaleId;
 
     void RememberLocale(const Engine::Locale& locale);
     // A locale the game does not offer is remembered but not selected.
-    void RememberLocale(const Engine::LocaleIdentifier& localeId);
+    void RememberLocale(const Engine::LocaleKey& localeId);
 
     SerializableQueue<std::string> GetPayload() const override {
         return PayloadWith<LocalizationState>(*this, Saveable::GetPayload());

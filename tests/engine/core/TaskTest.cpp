@@ -16,7 +16,7 @@ using Engine::Delay;
 using Engine::NextFrame;
 using Engine::Scheduler;
 using Engine::Task;
-using Engine::WaitUntil;
+using Engine::WaitFor;
 
 // A scheduler driven by hand: each Frame() advances game time and resumes.
 class TaskTest : public ::testing::Test {
@@ -104,7 +104,7 @@ TEST_F(TaskTest, WaitUntilChecksOnceAFrame) {
     int counter = 0;
     int checks = 0;
     auto waitCounter = [&]() -> Task<> {
-        co_await WaitUntil([&] {
+        co_await WaitFor([&] {
             ++checks;
             return counter >= 2;
         });
@@ -229,7 +229,7 @@ TEST_F(TaskTest, TearingTheSchedulerDownUnwindsEveryWaitingFlowQuietly) {
     auto catchAndWaitAgain = [&]() -> Task<> {
         Tracker t(&alive);
         try {
-            co_await WaitUntil([] { return false; });
+            co_await WaitFor([] { return false; });
         } catch (const Engine::FlowCancelled&) {
             caughtAndWaitedAgain = true;
         }

@@ -144,8 +144,8 @@ struct Hooked {
     void Reflect(V& v) {
         v.Field("stored", stored);
     }
-    void OnBeforeSerialize() { stored = static_cast<int>(items.size()); }
-    void OnAfterDeserialize() { loaded = stored * 10; }
+    void OnBeforeStore() { stored = static_cast<int>(items.size()); }
+    void OnAfterLoad() { loaded = stored * 10; }
 };
 
 TEST(RecordSerializer, CallsBeforeStoreAndAfterLoad) {

@@ -124,8 +124,8 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
     audio->MusicVolume = 0.1f + 0.2f;
     user->GetComponent<TestSwitchComponent>()->IsOn = true;
     user->GetComponent<NicknameComponent>()->SetNickname("Bob \"the\" \\ Berry");
-    Engine::Localization::SetAvailableLocales({{{"en"}, "English"}, {{"de"}, "Deutsch"}});
-    user->GetComponent<LocalizationComponent>()->RememberLocale(Engine::LocaleIdentifier{"de"});
+    Engine::Localization::SetOfferedLocales({{{"en"}, "English"}, {{"de"}, "Deutsch"}});
+    user->GetComponent<LocalizationComponent>()->RememberLocale(Engine::LocaleKey{"de"});
     auto inventory = user->GetComponent<Inventory>();
     inventory->Add(*database.Load<Creator>("items/Hat.json"));
     std::static_pointer_cast<TestItem>(inventory->Items().back())->uses = 7;
@@ -134,7 +134,7 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
     StopGame(scene);
     EXPECT_EQ(SaveText(), saved);  // teardown saves the same profile again
 
-    Engine::Localization::SetSelectedLocale({"en"});
+    Engine::Localization::ChooseLocale({"en"});
     scene = StartGame();
     auto loaded = Current();
     EXPECT_NE(loaded, user);
@@ -146,8 +146,8 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
     EXPECT_EQ(loaded->GetComponent<NicknameComponent>()->Nickname,
               std::optional<std::string>("Bob \"the\" \\ Berry"));
     EXPECT_EQ(loaded->GetComponent<LocalizationComponent>()->LocaleId.Code(), "de");
-    ASSERT_NE(Engine::Localization::SelectedLocale(), nullptr);
-    EXPECT_EQ(Engine::Localization::SelectedLocale()->Identifier.Code(), "de");
+    ASSERT_NE(Engine::Localization::ChosenLocale(), nullptr);
+    EXPECT_EQ(Engine::Localization::ChosenLocale()->key.Code(), "de");
     // The default badge, then the saved hat with its counter.
     auto items = loaded->GetComponent<Inventory>()->Items();
     ASSERT_EQ(items.size(), 2u);
@@ -157,7 +157,7 @@ TEST_F(ProfileTest, SaveThenLoadRestoresEveryFieldOfEveryComponent) {
         EXPECT_EQ(outcome.kind, ComponentLoadOutcome::Kind::Loaded);
     }
     StopGame(scene);
-    Engine::Localization::SetAvailableLocales({{{"en"}, "English"}});
+    Engine::Localization::SetOfferedLocales({{{"en"}, "English"}});
 }
 
 TEST_F(ProfileTest, PauseSavesAndResumeDoesNot) {
@@ -321,10 +321,10 @@ TEST_F(ProfileTest, SettingsLoadRaisesTheirEvents) {
 TEST_F(ProfileTest, AnUnavailableLocaleIsRememberedWithoutFailing) {
     WriteSave(
         SaveWith(Entry("00000000-0000-4000-8000-00000000a003", R"({"LocaleId":{"m_Code":"xx"}})")));
-    Engine::Localization::SetSelectedLocale({"en"});
+    Engine::Localization::ChooseLocale({"en"});
     auto* scene = StartGame();
     EXPECT_EQ(Current()->GetComponent<LocalizationComponent>()->LocaleId.Code(), "xx");
-    EXPECT_EQ(Engine::Localization::SelectedLocale()->Identifier.Code(), "en");
+    EXPECT_EQ(Engine::Localization::ChosenLocale()->key.Code(), "en");
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Error), 0u);
     StopGame(scene);
 }
