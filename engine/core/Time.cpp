@@ -7,14 +7,14 @@ namespace Engine {
 namespace {
 
 struct ClockState {
-    float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
+    float delta = 0.0f;
+    float realDelta = 0.0f;
     double time = 0.0;
-    double unscaledTime = 0.0;
-    double fixedAccumulator = 0.0;
-    float timeScale = 1.0f;
-    int64_t frameCount = 0;
-    bool inFixedStep = false;
+    double realTime = 0.0;
+    double physicsOwed = 0.0;
+    float scale = 1.0f;
+    int64_t frame = 0;
+    bool inPhysicsStep = false;
 };
 
 ClockState& State() {
@@ -26,42 +26,42 @@ ClockState& State() {
 
 float Time::Delta() {
     const auto& s = State();
-    return s.inFixedStep ? kPhysicsStep : s.deltaTime;
+    return s.inPhysicsStep ? kPhysicsStep : s.delta;
 }
 float Time::RealDelta() {
-    return State().unscaledDeltaTime;
+    return State().realDelta;
 }
 double Time::SinceStartPrecise() {
     return State().time;
 }
 double Time::RealSinceStart() {
-    return State().unscaledTime;
+    return State().realTime;
 }
 float Time::Scale() {
-    return State().timeScale;
+    return State().scale;
 }
 void Time::SetScale(float scale) {
-    State().timeScale = scale > 0.0f ? scale : 0.0f;
+    State().scale = scale > 0.0f ? scale : 0.0f;
 }
 int64_t Time::Frame() {
-    return State().frameCount;
+    return State().frame;
 }
 bool Time::InPhysicsStep() {
-    return State().inFixedStep;
+    return State().inPhysicsStep;
 }
 
 void Clock::Reset() {
     State() = ClockState{};
 }
 
-void Clock::Advance(float unscaledDelta) {
+void Clock::Advance(float realDelta) {
     auto& s = State();
-    s.unscaledDeltaTime = std::max(unscaledDelta, 0.0f);
-    s.deltaTime = s.unscaledDeltaTime * s.timeScale;
-    s.unscaledTime += s.unscaledDeltaTime;
-    s.time += s.deltaTime;
-    s.fixedAccumulator += s.deltaTime;
-    ++s.frameCount;
+    s.realDelta = std::max(realDelta, 0.0f);
+    s.delta = s.realDelta * s.scale;
+    s.realTime += s.realDelta;
+    s.time += s.delta;
+    s.physicsOwed += s.delta;
+    ++s.frame;
 }
 
 int Clock::TakePhysicsSteps(int maxSteps) {
@@ -69,19 +69,19 @@ int Clock::TakePhysicsSteps(int maxSteps) {
     // A little slack so that 0.02 + 0.02 + ... does not lose a step to rounding.
     constexpr double kSlack = 1e-9;
     int steps = 0;
-    while (s.fixedAccumulator + kSlack >= Time::kPhysicsStep && steps < maxSteps) {
-        s.fixedAccumulator -= Time::kPhysicsStep;
+    while (s.physicsOwed + kSlack >= Time::kPhysicsStep && steps < maxSteps) {
+        s.physicsOwed -= Time::kPhysicsStep;
         ++steps;
     }
     if (steps == maxSteps) {
-        s.fixedAccumulator = std::min(s.fixedAccumulator, static_cast<double>(Time::kPhysicsStep));
+        s.physicsOwed = std::min(s.physicsOwed, static_cast<double>(Time::kPhysicsStep));
     }
-    s.fixedAccumulator = std::max(s.fixedAccumulator, 0.0);
+    s.physicsOwed = std::max(s.physicsOwed, 0.0);
     return steps;
 }
 
 void Clock::SetInPhysicsStep(bool inStep) {
-    State().inFixedStep = inStep;
+    State().inPhysicsStep = inStep;
 }
 
 }  // namespace Engine

@@ -30,8 +30,8 @@ class Clock {
 public:
     // Back to time 0, frame 0, scale 1.
     static void Reset();
-    // Starts a new frame that lasts `unscaledDelta` seconds (negatives count as 0).
-    static void Advance(float unscaledDelta);
+    // Starts a new frame that lasts `realDelta` seconds (negatives count as 0).
+    static void Advance(float realDelta);
     // Fixed steps owed since the last call, at most `maxSteps`; the excess is dropped
     // so that a long stall does not turn into a burst of physics.
     static int TakePhysicsSteps(int maxSteps = 8);
