@@ -27,7 +27,7 @@ void BM_JuiceDepositThroughTheComponent(benchmark::State& state) {
     auto* juice = assets.Load<Currency>("economy/Juice.json");
     auto economy = carrier->Current->GetComponent<EconomicComponent>();
     Listener listener;
-    economy->TransactionProcessed.Add(&listener, &Listener::OnProcessed);
+    economy->TransactionProcessed += {&listener, &Listener::OnProcessed};
     const Transaction deposit(TransactionKind::Deposit, juice, 1);
     economy->Process(deposit);  // warm: the account list settles
     const uint64_t before = Bench::AllocationCount();

@@ -23,7 +23,7 @@ void BM_EventRaise(benchmark::State& state) {
     std::vector<Handler> handlers(n);
     Engine::Event<int> event;
     for (auto& h : handlers) {
-        event.Add(&h, &Handler::OnValue);
+        event += {&h, &Handler::OnValue};
     }
     const uint64_t before = Bench::AllocationCount();
     for (auto _ : state) {
@@ -60,7 +60,7 @@ void BM_EventAgainstFunctions(benchmark::State& state) {
     Engine::Event<int> event;
     std::vector<std::function<void(int)>> functions;
     for (auto& h : handlers) {
-        event.Add(&h, &Handler::OnValue);
+        event += {&h, &Handler::OnValue};
         functions.emplace_back([&h](int v) { h.OnValue(v); });
     }
     constexpr int kRounds = 256;

@@ -98,9 +98,10 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         Engine::Runtime runtime;
         runtime.SetDisplay(display.get());
         std::unique_ptr<ScriptedDrag> drag;
+        Engine::Connection dragging;
         if (commandLine.drag) {
             drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
-            runtime.FrameBegun.Add(drag.get(), &ScriptedDrag::Step);
+            dragging = runtime.FrameBegun.Add(drag.get(), &ScriptedDrag::Step);
         }
 
         Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -8,16 +10,40 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/LifeCell.h"
+
 namespace Engine {
 
 // A handler of an Event: a member function bound to an object, a free
 // function, or a callable kept by its owner. Two delegates are equal when
 // they would call the same thing: the same member function on the same
-// object, the same free function, or the very same kept callable.
+// object, the same free function, or the very same kept callable. Bound to
+// an engine object, it does nothing once that object is destroyed.
 template <class... Args>
 class Delegate {
 public:
     Delegate() = default;
+    Delegate(const Delegate& other)
+        : _thunk(other._thunk), _target(other._target), _kept(other._kept), _life(other._life) {
+        std::memcpy(_storage, other._storage, sizeof(_storage));
+        Detail::RetainCell(_life);
+    }
+    Delegate(Delegate&& other) noexcept
+        : _thunk(other._thunk),
+          _target(other._target),
+          _kept(std::move(other._kept)),
+          _life(std::exchange(other._life, nullptr)) {
+        std::memcpy(_storage, other._storage, sizeof(_storage));
+    }
+    Delegate& operator=(Delegate other) noexcept {
+        std::swap(_thunk, other._thunk);
+        std::swap(_target, other._target);
+        std::swap(_storage, other._storage);
+        std::swap(_kept, other._kept);
+        std::swap(_life, other._life);
+        return *this;
+    }
+    ~Delegate() { Detail::ReleaseCell(_life); }
 
     template <class T, class C>
     requires std::is_base_of_v<C, T> Delegate(T* object, void (C::*method)(Args...)) {
@@ -46,7 +72,14 @@ public:
         return d;
     }
 
-    void operator()(Args... args) const { _thunk(*this, std::forward<Args>(args)...); }
+    void operator()(Args... args) const {
+        if (!_life || _life->object) [[likely]] {
+            _thunk(*this, std::forward<Args>(args)...);
+        }
+    }
+
+    // Bound to an object that is destroyed now: it will never call again.
+    bool IsDead() const { return _life && !_life->object; }
 
     explicit operator bool() const { return _thunk != nullptr; }
 
@@ -64,6 +97,13 @@ private:
     template <class T, class Method>
     void Bind(T* object, Method method) {
         static_assert(sizeof(Method) <= sizeof(_storage), "member function pointer too large");
+        // Engine objects tell when they are destroyed through their cell.
+        if constexpr (requires {
+                          { object->Cell() } -> std::convertible_to<Detail::LifeCell*>;
+                      }) {
+            _life = object->Cell();
+            Detail::RetainCell(_life);
+        }
         _target = const_cast<void*>(static_cast<const void*>(object));
         std::memcpy(_storage, &method, sizeof(method));
         _thunk = &MemberThunk<T, Method>;
@@ -92,6 +132,51 @@ private:
     void* _target = nullptr;
     alignas(void*) unsigned char _storage[2 * sizeof(void*)] = {};
     std::shared_ptr<std::function<void(Args...)>> _kept;
+    Detail::LifeCell* _life = nullptr;
+};
+
+namespace Detail {
+// Shared by an event and the connections made on it: null once the event is gone.
+struct EventAnchor {
+    void* event;
+};
+}  // namespace Detail
+
+// One handler's place on an event, removed when the connection goes (or is
+// disconnected). An event that goes first leaves it with nothing to do.
+class [[nodiscard]] Connection {
+public:
+    Connection() = default;
+    Connection(Connection&& other) noexcept : _disconnect(std::move(other._disconnect)) {
+        other._disconnect = nullptr;
+    }
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            Disconnect();
+            _disconnect = std::move(other._disconnect);
+            other._disconnect = nullptr;
+        }
+        return *this;
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { Disconnect(); }
+
+    void Disconnect() {
+        if (_disconnect) {
+            auto disconnect = std::move(_disconnect);
+            _disconnect = nullptr;
+            disconnect();
+        }
+    }
+    bool IsConnected() const { return static_cast<bool>(_disconnect); }
+
+private:
+    template <class... A>
+    friend class Event;
+    explicit Connection(std::function<void()> disconnect) : _disconnect(std::move(disconnect)) {}
+
+    std::function<void()> _disconnect;
 };
 
 // A multicast handler list. Handlers run in the order added; one added twice
@@ -99,40 +184,73 @@ private:
 // ignores an absent one. The list is copy-on-write: a raise walks the list as
 // it was when the raise began, so handlers added or removed meanwhile (or the
 // event itself being destroyed) do not disturb it, and a raise never allocates.
+//
+// Add returns a connection that removes the handler when it goes; += and -=
+// are the plain pair for code that removes its handler itself. Handlers bound
+// to a destroyed engine object are skipped and dropped at the next change.
 template <class... Args>
 class Event {
 public:
     using Handler = Delegate<Args...>;
 
     Event() = default;
-    ~Event() { Release(_block); }
-    Event(const Event& other) : _block(other._block) { Retain(_block); }
-    Event& operator=(const Event& other) {
-        Block* previous = _block;
-        _block = other._block;
-        Retain(_block);
-        Release(previous);
-        return *this;
+    ~Event() {
+        if (_anchor) {
+            _anchor->event = nullptr;
+        }
+        Release(_block);
     }
-    Event(Event&& other) noexcept : _block(std::exchange(other._block, nullptr)) {}
+    // Not copyable: a copy would share the subscribers of another object.
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    Event(Event&& other) noexcept
+        : _block(std::exchange(other._block, nullptr)), _anchor(std::move(other._anchor)) {
+        if (_anchor) {
+            _anchor->event = this;
+        }
+    }
     Event& operator=(Event&& other) noexcept {
         if (this != &other) {
             Release(_block);
             _block = std::exchange(other._block, nullptr);
+            if (_anchor) {
+                _anchor->event = nullptr;
+            }
+            _anchor = std::move(other._anchor);
+            if (_anchor) {
+                _anchor->event = this;
+            }
         }
         return *this;
     }
 
-    void Add(Handler handler) {
+    // A new event that shares this one's handlers until either changes: for
+    // value records whose copies speak to the same listeners.
+    Event Share() const {
+        Event shared;
+        shared._block = _block;
+        Retain(_block);
+        return shared;
+    }
+
+    Connection Add(Handler handler) {
         if (!handler) {
-            return;
+            return {};
         }
-        Writable().push_back(std::move(handler));
+        Writable().push_back(handler);
+        if (!_anchor) {
+            _anchor = std::make_shared<Detail::EventAnchor>(Detail::EventAnchor{this});
+        }
+        return Connection([anchor = _anchor, handler = std::move(handler)] {
+            if (anchor->event) {
+                static_cast<Event*>(anchor->event)->Remove(handler);
+            }
+        });
     }
 
     template <class T, class Method>
-    void Add(T* object, Method method) {
-        Add(Handler(object, method));
+    Connection Add(T* object, Method method) {
+        return Add(Handler(object, method));
     }
 
     void Remove(const Handler& handler) {
@@ -155,7 +273,9 @@ public:
     }
 
     Event& operator+=(Handler handler) {
-        Add(std::move(handler));
+        if (handler) {
+            Writable().push_back(std::move(handler));
+        }
         return *this;
     }
     Event& operator-=(const Handler& handler) {
@@ -232,8 +352,8 @@ private:
     }
     [[gnu::noinline]] static void Destroy(Block* block) { delete block; }
 
-    // The list for changing: our own block, copied first if a raise or a copy
-    // of this event shares it.
+    // The list for changing: our own block, copied first if a raise shares
+    // it, without the handlers of destroyed objects.
     std::vector<Handler>& Writable() {
         if (!_block) {
             _block = new Block();
@@ -243,10 +363,15 @@ private:
             Release(_block);
             _block = copy;
         }
-        return _block->items;
+        auto& items = _block->items;
+        items.erase(
+            std::remove_if(items.begin(), items.end(), [](const Handler& h) { return h.IsDead(); }),
+            items.end());
+        return items;
     }
 
     Block* _block = nullptr;
+    std::shared_ptr<Detail::EventAnchor> _anchor;  // made with the first connection
 };
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/core/Event.h"
 
 #include "engine/objects/Object.h"
 
@@ -52,6 +55,10 @@ protected:
 
     void DestroySelf() override;
 
+    // Holds a subscription for as long as this component lives: it ends when
+    // the component goes.
+    void Keep(Connection connection) { _connections.push_back(std::move(connection)); }
+
 private:
     friend class SceneObject;
     friend class ObjectCloner;
@@ -65,6 +72,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _running = false;  // OnActivate sent and OnDeactivate not yet
+    std::vector<Connection> _connections;
 };
 
 }  // namespace Engine

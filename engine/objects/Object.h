@@ -4,20 +4,12 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/LifeCell.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
 
 class Object;
-
-namespace Detail {
-// Shared between an object and the Refs to it; outlives the object.
-struct LifeCell {
-    Object* object;     // null once the object is destroyed
-    uint32_t refs;      // Refs that hold this cell
-    bool objectExists;  // the object's memory still holds this cell
-};
-}  // namespace Detail
 
 // Every engine object: scene objects, their components and assets.
 class Object : public ILogContext {
@@ -101,9 +93,7 @@ public:
 
 private:
     void Release() {
-        if (_cell && --_cell->refs == 0 && !_cell->objectExists) {
-            delete _cell;
-        }
+        Detail::ReleaseCell(_cell);
         _cell = nullptr;
         _object = nullptr;
     }

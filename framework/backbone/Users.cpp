@@ -22,7 +22,7 @@ bool UserComponentCreator::CanLoad(const std::vector<IUserComponent*>& loadedCom
 }
 
 User::User() {
-    ModelSet().Add(Engine::Delegate<>(this, &User::BuildComponents));
+    ModelSet() += Engine::Delegate<>(this, &User::BuildComponents);
 }
 
 void User::BuildComponents() {

@@ -21,7 +21,7 @@ std::shared_ptr<IContent> UpgradesComponentCreator::CreateConcreteInstance() {
 }
 
 UpgradesComponent::UpgradesComponent() {
-    UserAssigned.Add(this, &UpgradesComponent::OnUserAssigned);
+    UserAssigned += Engine::Delegate<>(this, &UpgradesComponent::OnUserAssigned);
 }
 
 namespace {

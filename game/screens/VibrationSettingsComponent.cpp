@@ -7,7 +7,7 @@ std::shared_ptr<IContent> VibrationSettingsComponentCreator::CreateConcreteInsta
 }
 
 VibrationSettingsComponent::VibrationSettingsComponent() {
-    ModelSet().Add(Engine::Delegate<>(this, &VibrationSettingsComponent::OnModelSet));
+    ModelSet() += Engine::Delegate<>(this, &VibrationSettingsComponent::OnModelSet);
 }
 
 void VibrationSettingsState::Copy(const VibrationSettingsComponent& c) {

@@ -12,7 +12,7 @@ std::shared_ptr<IContent> TestSwitchComponentCreator::CreateConcreteInstance() {
 }
 
 TestSwitchComponent::TestSwitchComponent() {
-    ModelSet().Add(Engine::Delegate<>(this, &TestSwitchComponent::OnModelSet));
+    ModelSet() += Engine::Delegate<>(this, &TestSwitchComponent::OnModelSet);
 }
 
 void TestSwitchState::Copy(const TestSwitchComponent& c) {

@@ -7,7 +7,7 @@ std::shared_ptr<IContent> EconomicComponentCreator::CreateConcreteInstance() {
 }
 
 EconomicComponent::EconomicComponent() {
-    ModelSet().Add(Engine::Delegate<>(this, &EconomicComponent::OnModelSet));
+    ModelSet() += Engine::Delegate<>(this, &EconomicComponent::OnModelSet);
 }
 
 EconomicComponent::~EconomicComponent() {
@@ -17,7 +17,7 @@ EconomicComponent::~EconomicComponent() {
 void EconomicComponent::OnModelSet() {
     const auto& creator = *SpecificModel();
     Account = creator.Account().CopyAccount(creator.GetCurrenciesCollection());
-    Account.TransactionProcessed.Add(this, &EconomicComponent::Relay);
+    Account.TransactionProcessed += Engine::Delegate<>(this, &EconomicComponent::Relay);
 }
 
 SerializableQueue<std::string> EconomicComponent::GetPayload() const {

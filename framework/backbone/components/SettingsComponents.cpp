@@ -7,7 +7,7 @@ std::shared_ptr<IContent> AudioSettingsComponentCreator::CreateConcreteInstance(
 }
 
 AudioSettingsComponent::AudioSettingsComponent() {
-    ModelSet().Add(Engine::Delegate<>(this, &AudioSettingsComponent::OnModelSet));
+    ModelSet() += Engine::Delegate<>(this, &AudioSettingsComponent::OnModelSet);
 }
 
 void AudioSettingsComponent::OnModelSet() {

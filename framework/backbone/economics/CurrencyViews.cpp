@@ -14,18 +14,12 @@ void CurrencyView::OnCreate() {
     }
     ReadBalance();
     Apply();
-    _target->TransactionProcessed.Add(this, &CurrencyView::ReadBalance);
+    Keep(_target->TransactionProcessed.Add(this, &CurrencyView::ReadBalance));
 }
 
 void CurrencyView::OnLateFrame() {
     if (_lastAppliedVolume != _currentVolume) {
         Apply();
-    }
-}
-
-void CurrencyView::OnDestroyed() {
-    if (_target) {
-        _target->TransactionProcessed.Remove(this, &CurrencyView::ReadBalance);
     }
 }
 

@@ -27,7 +27,6 @@ protected:
 
     void OnCreate() override;
     void OnLateFrame() override;
-    void OnDestroyed() override;
 
 private:
     void ReadBalance();

@@ -84,6 +84,20 @@ public:
                 Engine::Event<TransactionStatus> statusChanged);
     Transaction(TransactionKind kind, CurrencyVolume volume);
     Transaction(TransactionKind kind, Currency* currency, uint32_t volume);
+    // Copies share the handlers of the original.
+    Transaction(const Transaction& other)
+        : StatusChanged(other.StatusChanged.Share()),
+          Succeed(other.Succeed.Share()),
+          Failed(other.Failed.Share()),
+          _content(other._content),
+          _kind(other._kind),
+          _status(other._status) {}
+    Transaction& operator=(const Transaction& other) {
+        Transaction copy(other);
+        return *this = std::move(copy);
+    }
+    Transaction(Transaction&&) = default;
+    Transaction& operator=(Transaction&&) = default;
 
     const CurrencyVolume& Content() const { return _content; }
     TransactionKind Kind() const override { return _kind; }
@@ -149,6 +163,16 @@ public:
     CurrencyAccount(Currency* currency, uint32_t amount) : _currency(currency), _amount(amount) {}
     explicit CurrencyAccount(const CurrencyVolume& volume)
         : _currency(volume.currency), _amount(volume.Volume) {}
+    // A copy is a balance of its own: nobody listens to it yet.
+    CurrencyAccount(const CurrencyAccount& other)
+        : _currency(other._currency), _amount(other._amount) {}
+    CurrencyAccount& operator=(const CurrencyAccount& other) {
+        _currency = other._currency;
+        _amount = other._amount;
+        return *this;
+    }
+    CurrencyAccount(CurrencyAccount&&) = default;
+    CurrencyAccount& operator=(CurrencyAccount&&) = default;
 
     uint32_t Amount() const override { return _amount; }
     Currency* GetCurrency() const override { return _currency; }
@@ -211,6 +235,16 @@ public:
     EconomicAccount() = default;
     explicit EconomicAccount(std::vector<CurrencyAccount> accounts)
         : _accounts(std::move(accounts)) {}
+    // A copy is an account of its own: nobody listens to it yet.
+    EconomicAccount(const EconomicAccount& other)
+        : _accounts(other._accounts), _unusedStates(other._unusedStates) {}
+    EconomicAccount& operator=(const EconomicAccount& other) {
+        _accounts = other._accounts;
+        _unusedStates = other._unusedStates;
+        return *this;
+    }
+    EconomicAccount(EconomicAccount&&) = default;
+    EconomicAccount& operator=(EconomicAccount&&) = default;
 
     uint32_t operator[](const Currency& currency) const override;
     const CurrencyAccount& At(const Id& id) const;

@@ -8,7 +8,7 @@ StatsContainerCreator::CreateConcreteInstance() {
 }
 
 StatsContainer::StatsContainer() {
-    ModelSet().Add(Engine::Delegate<>(this, &StatsContainer::OnModelSet));
+    ModelSet() += Engine::Delegate<>(this, &StatsContainer::OnModelSet);
 }
 
 void StatsContainer::OnModelSet() {
@@ -33,7 +33,7 @@ std::shared_ptr<IContent> StatsComponentCreator::CreateConcreteInstance() {
 }
 
 StatsComponent::StatsComponent() {
-    ModelSet().Add(Engine::Delegate<>(this, &StatsComponent::OnModelSet));
+    ModelSet() += Engine::Delegate<>(this, &StatsComponent::OnModelSet);
 }
 
 void StatsComponent::OnModelSet() {

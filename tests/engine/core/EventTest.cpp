@@ -57,29 +57,29 @@ TEST_P(MulticastRules, RaiseCallsExpectedHandlers) {
 INSTANTIATE_TEST_SUITE_P(Event, MulticastRules,
                          ::testing::Values(MulticastCase{"InOrderAdded",
                                                          [](auto& e, auto& x, auto& y) {
-                                                             e.Add(&y, &Listener::B);
-                                                             e.Add(&x, &Listener::A);
-                                                             e.Add(&FreeHandler);
+                                                             e += Delegate<int>(&y, &Listener::B);
+                                                             e += Delegate<int>(&x, &Listener::A);
+                                                             e += &FreeHandler;
                                                          },
                                                          {"y.B1", "x.A1", "free1"}},
                                            MulticastCase{"AddedTwiceRunsTwice",
                                                          [](auto& e, auto& x, auto&) {
-                                                             e.Add(&x, &Listener::A);
-                                                             e.Add(&x, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::A);
                                                          },
                                                          {"x.A1", "x.A1"}},
                                            MulticastCase{"RemoveTakesMostRecentEqual",
                                                          [](auto& e, auto& x, auto&) {
-                                                             e.Add(&x, &Listener::A);
-                                                             e.Add(&x, &Listener::B);
-                                                             e.Add(&x, &Listener::A);
-                                                             e.Add(&x, &Listener::C);
+                                                             e += Delegate<int>(&x, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::B);
+                                                             e += Delegate<int>(&x, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::C);
                                                              e.Remove(&x, &Listener::A);
                                                          },
                                                          {"x.A1", "x.B1", "x.C1"}},
                                            MulticastCase{"RemoveAbsentDoesNothing",
                                                          [](auto& e, auto& x, auto& y) {
-                                                             e.Add(&x, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::A);
                                                              e.Remove(&y, &Listener::A);
                                                              e.Remove(&x, &Listener::B);
                                                              e.Remove(&OtherFreeHandler);
@@ -87,23 +87,24 @@ INSTANTIATE_TEST_SUITE_P(Event, MulticastRules,
                                                          {"x.A1"}},
                                            MulticastCase{"SameMethodOtherObjectIsNotEqual",
                                                          [](auto& e, auto& x, auto& y) {
-                                                             e.Add(&x, &Listener::A);
-                                                             e.Add(&y, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::A);
+                                                             e += Delegate<int>(&y, &Listener::A);
                                                              e.Remove(&x, &Listener::A);
                                                          },
                                                          {"y.A1"}},
                                            MulticastCase{"ConstMethodsAndFreeFunctions",
                                                          [](auto& e, auto& x, auto&) {
-                                                             e.Add(static_cast<const Listener*>(&x),
-                                                                   &Listener::C);
-                                                             e.Add(&FreeHandler);
-                                                             e.Add(&OtherFreeHandler);
+                                                             e += Delegate<int>(
+                                                                 static_cast<const Listener*>(&x),
+                                                                 &Listener::C);
+                                                             e += &FreeHandler;
+                                                             e += &OtherFreeHandler;
                                                              e.Remove(&FreeHandler);
                                                          },
                                                          {"x.C1", "other1"}},
                                            MulticastCase{"RemoveAllLeavesNothing",
                                                          [](auto& e, auto& x, auto&) {
-                                                             e.Add(&x, &Listener::A);
+                                                             e += Delegate<int>(&x, &Listener::A);
                                                              e.Remove(&x, &Listener::A);
                                                              e.Remove(&x, &Listener::A);
                                                          },
@@ -116,7 +117,7 @@ TEST(Event, KeptCallableIsRemovedByItsOwnCopyOnly) {
     auto lookalike =
         Delegate<int>::Kept([&](int v) { calls.push_back("kept" + std::to_string(v)); });
     Event<int> event;
-    event.Add(kept);
+    event += kept;
     event.Remove(lookalike);
     event.Raise(1);
     auto copy = kept;
@@ -132,10 +133,10 @@ TEST(Event, HandlersAddedOrRemovedDuringRaiseDoNotChangeThatRaise) {
     Event<int> event;
     auto mutate = Delegate<int>::Kept([&](int) {
         event.Remove(&y, &Listener::B);
-        event.Add(&x, &Listener::A);
+        event += Delegate<int>(&x, &Listener::A);
     });
-    event.Add(mutate);
-    event.Add(&y, &Listener::B);
+    event += mutate;
+    event += Delegate<int>(&y, &Listener::B);
     event.Raise(1);
     EXPECT_EQ(calls, (Calls{"y.B1"}));
     calls.clear();
@@ -149,13 +150,13 @@ TEST(Event, NestedRaiseSeesChangesMadeBeforeIt) {
     Listener x{"x", &calls};
     Event<int> event;
     bool nested = false;
-    event.Add(Delegate<int>::Kept([&](int v) {
+    event += Delegate<int>::Kept([&](int v) {
         if (!nested) {
             nested = true;
-            event.Add(&x, &Listener::A);
+            event += Delegate<int>(&x, &Listener::A);
             event.Raise(v + 1);
         }
-    }));
+    });
     event.Raise(1);
     EXPECT_EQ(calls, (Calls{"x.A2"}));
 }
@@ -164,20 +165,21 @@ TEST(Event, OwnerDestroyedDuringRaiseFinishesSafely) {
     Calls calls;
     Listener x{"x", &calls};
     auto event = std::make_unique<Event<int>>();
-    event->Add(Delegate<int>::Kept([&](int) { event.reset(); }));
-    event->Add(&x, &Listener::A);
+    *event += Delegate<int>::Kept([&](int) { event.reset(); });
+    *event += Delegate<int>(&x, &Listener::A);
     event->Raise(1);
     EXPECT_EQ(event, nullptr);
     EXPECT_EQ(calls, (Calls{"x.A1"}));
 }
 
-TEST(Event, CopiesAreIndependent) {
+// Value records that carry events (a transaction) hand them on shared.
+TEST(Event, SharedEventsPartWaysOnTheFirstChange) {
     Calls calls;
     Listener x{"x", &calls};
     Event<int> original;
-    original.Add(&x, &Listener::A);
-    Event<int> copy = original;
-    copy.Add(&x, &Listener::B);
+    original += Delegate<int>(&x, &Listener::A);
+    Event<int> copy = original.Share();
+    copy += Delegate<int>(&x, &Listener::B);
     original.Remove(&x, &Listener::A);
     original.Raise(1);
     copy.Raise(2);
@@ -188,8 +190,8 @@ TEST(Event, ThrowingHandlerStopsRaiseAndPropagates) {
     Calls calls;
     Listener x{"x", &calls};
     Event<int> event;
-    event.Add(Delegate<int>::Kept([](int) { throw std::runtime_error("boom"); }));
-    event.Add(&x, &Listener::A);
+    event += Delegate<int>::Kept([](int) { throw std::runtime_error("boom"); });
+    event += Delegate<int>(&x, &Listener::A);
     EXPECT_THROW(event.Raise(1), std::runtime_error);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(event.Count(), 2u);
@@ -206,7 +208,7 @@ TEST(Event, MemberOfBaseBoundThroughDerivedEqualsBoundThroughBase) {
     Derived d;
     d.calls = &calls;
     Event<> event;
-    event.Add(&d, &Derived::OnBase);
+    event += Delegate<>(&d, &Derived::OnBase);
     event.Remove(static_cast<Base*>(&d), &Base::OnBase);
     event.Raise();
     EXPECT_TRUE(calls.empty());
@@ -220,13 +222,47 @@ TEST(Event, LoneHandlerMayDestroyTheEventThatHoldsIt) {
     int calls = 0;
     auto event = std::make_unique<Engine::Event<>>();
     // Only the event holds this callable, and the callable destroys the event.
-    event->Add(Engine::Delegate<>::Kept([&] {
+    *event += Engine::Delegate<>::Kept([&] {
         ++calls;
         event.reset();
-    }));
+    });
     event->Raise();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(event, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Connection, RemovesItsHandlerWhenItGoesAndOutlivesItsEvent) {
+    Calls calls;
+    Listener x{"x", &calls};
+    auto event = std::make_unique<Event<int>>();
+    {
+        Engine::Connection a = event->Add(&x, &Listener::A);
+        Engine::Connection b = event->Add(&x, &Listener::A);
+        event->Raise(1);
+        b.Disconnect();
+        EXPECT_FALSE(b.IsConnected());
+        event->Raise(2);
+    }
+    event->Raise(3);
+    EXPECT_EQ(calls, (Calls{"x.A1", "x.A1", "x.A2"}));
+    EXPECT_EQ(event->Count(), 0u);
+
+    // The event goes first: the connection has nothing left to remove. A
+    // moved event takes its connections along.
+    Engine::Connection late = event->Add(&x, &Listener::B);
+    Event<int> moved = std::move(*event);
+    event.reset();
+    moved.Raise(4);
+    late.Disconnect();
+    moved.Raise(5);
+    Engine::Connection orphan = moved.Add(&x, &Listener::C);
+    { Event<int> gone = std::move(moved); }
+    orphan.Disconnect();  // its event is gone: nothing to do, nothing touched
+    EXPECT_EQ(calls, (Calls{"x.A1", "x.A1", "x.A2", "x.B4"}));
 }
 
 }  // namespace

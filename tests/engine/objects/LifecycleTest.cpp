@@ -217,4 +217,31 @@ TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrder) {
     EXPECT_EQ(root->GetScene()->Find("root/b"), b);
 }
 
+// A component that listens, through a connection it keeps or a plain +=.
+class Hearer : public Component {
+public:
+    void Hear(int v) { g_calls.push_back(Owner()->Name() + " heard " + std::to_string(v)); }
+    void Listen(Engine::Event<int>& event) { Keep(event.Add(this, &Hearer::Hear)); }
+};
+
+// Destroyed while subscribed, either way, a component is never called again
+// and its place on the event goes (the sanitizer build checks nothing freed
+// is touched).
+TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
+    Engine::Event<int> event;
+    auto* kept = SceneObject::Create("kept")->AddComponent<Hearer>();
+    kept->Listen(event);
+    auto* plain = SceneObject::Create("plain")->AddComponent<Hearer>();
+    event += {plain, &Hearer::Hear};
+    event.Raise(1);
+    Engine::Object::Destroy(kept->Owner());
+    Engine::Object::Destroy(plain);
+    event.Raise(2);  // destroyed at the end of the frame: still listening
+    Frame();
+    event.Raise(3);
+    EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "kept heard 2", "plain heard 2"}));
+    event -= {plain, &Hearer::Hear};  // gone already, or taken now
+    EXPECT_EQ(event.Count(), 0u);
+}
+
 }  // namespace

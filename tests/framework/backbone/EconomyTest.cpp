@@ -24,13 +24,14 @@ struct Watched {
     std::vector<std::string> calls;
     Transaction Make(TransactionKind kind, Currency* currency, uint32_t volume) {
         Engine::Event<TransactionStatus> status;
-        status.Add(Engine::Delegate<TransactionStatus>::Kept([this](TransactionStatus s) {
+        status += Engine::Delegate<TransactionStatus>::Kept([this](TransactionStatus s) {
             calls.push_back("status " + std::to_string(static_cast<int>(s)));
-        }));
+        });
         Engine::Event<> ok, failed;
-        ok.Add(Engine::Delegate<>::Kept([this] { calls.push_back("succeed"); }));
-        failed.Add(Engine::Delegate<>::Kept([this] { calls.push_back("failed"); }));
-        return Transaction(kind, CurrencyVolume(currency, volume), status, ok, failed);
+        ok += Engine::Delegate<>::Kept([this] { calls.push_back("succeed"); });
+        failed += Engine::Delegate<>::Kept([this] { calls.push_back("failed"); });
+        return Transaction(kind, CurrencyVolume(currency, volume), std::move(status), std::move(ok),
+                           std::move(failed));
     }
 };
 
@@ -109,7 +110,7 @@ TEST_F(EconomyTest, TransactionStatusChangesOnce) {
 TEST_F(EconomyTest, EconomicAccountMovesTheProcessedAccountLast) {
     auto account = Account({{gold, 50}, {juice, 5}});
     int processed = 0;
-    account.TransactionProcessed.Add(Engine::Delegate<>::Kept([&] { ++processed; }));
+    account.TransactionProcessed += Engine::Delegate<>::Kept([&] { ++processed; });
     account.Process(Transaction(TransactionKind::Deposit, gold, 10));
     EXPECT_EQ(Order(account), (std::vector<Currency*>{juice, gold}));
     EXPECT_EQ(account[*gold], 60u);
@@ -157,7 +158,7 @@ TEST_F(EconomyTest, RecordsOfUnheldCurrenciesAreKeptAndWrittenLast) {
     saved.accountStates = {CurrencyAccountState(gems->GetId(), 9),
                            CurrencyAccountState(juice->GetId(), 20)};
     int restored = 0;
-    account.TransactionProcessed.Add(Engine::Delegate<>::Kept([&] { ++restored; }));
+    account.TransactionProcessed += Engine::Delegate<>::Kept([&] { ++restored; });
     saved.Paste(account, nullptr);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(account[*juice], 20u);
@@ -177,7 +178,7 @@ TEST_F(EconomyTest, TheComponentStartsFromACopyOfTheTemplate) {
     auto* creator = economy->SpecificModel();
     EXPECT_EQ((*economy)[*gold], 100u);
     int processed = 0;
-    economy->TransactionProcessed.Add(Engine::Delegate<>::Kept([&] { ++processed; }));
+    economy->TransactionProcessed += Engine::Delegate<>::Kept([&] { ++processed; });
     economy->Process(Transaction(TransactionKind::Withdraw, gold, 30));
     economy->Process(Transaction(TransactionKind::Deposit, juice, 5));
     EXPECT_EQ(processed, 2);

@@ -83,8 +83,8 @@ struct Recorder {
 TEST(Reactive, SetOnEveryAssignmentChangedOnlyWhenDifferent) {
     Reactive<int> value(3);
     Recorder<int> r;
-    value.ValueSet().Add(&r, &Recorder<int>::OnSet);
-    value.ValueChanged().Add(&r, &Recorder<int>::OnChanged);
+    value.ValueSet() += {&r, &Recorder<int>::OnSet};
+    value.ValueChanged() += {&r, &Recorder<int>::OnChanged};
     EXPECT_TRUE(r.calls.empty());  // construction and subscribing raise nothing
     value = 3;
     value = 4;
@@ -103,7 +103,7 @@ TEST(Reactive, FloatChangeTreatsNaNAndSignedZeroAsEqual) {
         Reactive<float> value(c.from);
         int changes = 0;
         auto count = Engine::Delegate<float>::Kept([&](float) { ++changes; });
-        value.ValueChanged().Add(count);
+        value.ValueChanged() += count;
         value = c.to;
         EXPECT_EQ(changes, c.changed ? 1 : 0) << c.from << " -> " << c.to;
     }
@@ -113,8 +113,8 @@ TEST(Reactive, PointersChangeOnlyBetweenTwoPresentObjects) {
     int a = 1, b = 2;
     Reactive<int*> value;
     Recorder<int*> r;
-    value.ValueSet().Add(&r, &Recorder<int*>::OnSet);
-    value.ValueChanged().Add(&r, &Recorder<int*>::OnChanged);
+    value.ValueSet() += {&r, &Recorder<int*>::OnSet};
+    value.ValueChanged() += {&r, &Recorder<int*>::OnChanged};
     value = &a;
     value = &b;
     value = nullptr;
@@ -125,11 +125,11 @@ TEST(Reactive, AThrowingHandlerIsLoggedAndSkipsTheRestOfThatRaise) {
     Engine::ScopedLogCapture log;
     Reactive<int> value(0);
     std::vector<std::string> calls;
-    value.ValueSet().Add(Engine::Delegate<int>::Kept([&](int) { calls.push_back("first"); }));
-    value.ValueSet().Add(Engine::Delegate<int>::Kept(
-        [](int) { throw Engine::InvalidOperation("Container is full!"); }));
-    value.ValueSet().Add(Engine::Delegate<int>::Kept([&](int) { calls.push_back("skipped"); }));
-    value.ValueChanged().Add(Engine::Delegate<int>::Kept([&](int) { calls.push_back("changed"); }));
+    value.ValueSet() += Engine::Delegate<int>::Kept([&](int) { calls.push_back("first"); });
+    value.ValueSet() += Engine::Delegate<int>::Kept(
+        [](int) { throw Engine::InvalidOperation("Container is full!"); });
+    value.ValueSet() += Engine::Delegate<int>::Kept([&](int) { calls.push_back("skipped"); });
+    value.ValueChanged() += Engine::Delegate<int>::Kept([&](int) { calls.push_back("changed"); });
     value = 5;
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "changed"}));
     EXPECT_EQ(value.Value(), 5);
@@ -141,13 +141,13 @@ TEST(Reactive, ASetHandlerThatReassignsDecidesTheChange) {
     Reactive<int> value(1);
     std::vector<int> changed;
     bool once = false;
-    value.ValueSet().Add(Engine::Delegate<int>::Kept([&](int) {
+    value.ValueSet() += Engine::Delegate<int>::Kept([&](int) {
         if (!once) {
             once = true;
             value = 1;  // back to the previous value
         }
-    }));
-    value.ValueChanged().Add(Engine::Delegate<int>::Kept([&](int v) { changed.push_back(v); }));
+    });
+    value.ValueChanged() += Engine::Delegate<int>::Kept([&](int v) { changed.push_back(v); });
     value = 2;
     // The inner assignment (2 -> 1) changed; the outer one, judged on the
     // newer value, found 1 again and raised nothing of its own.

@@ -304,8 +304,8 @@ TEST_F(ProfileTest, SettingsLoadRaisesTheirEvents) {
     int sets = 0, changes = 0;
     auto onSet = Engine::Delegate<bool>::Kept([&](bool) { ++sets; });
     auto onChange = Engine::Delegate<bool>::Kept([&](bool) { ++changes; });
-    audio->MasterState.ValueSet().Add(onSet);
-    audio->MasterState.ValueChanged().Add(onChange);
+    audio->MasterState.ValueSet() += onSet;
+    audio->MasterState.ValueChanged() += onChange;
     AudioSettingsState state;
     state.Copy(*audio);
     state.Paste(*audio, nullptr);
@@ -333,7 +333,7 @@ TEST_F(ProfileTest, InventoryRules) {
     auto inventory = Current()->GetComponent<Inventory>();
     auto* hat = database.Load<Creator>("items/Hat.json");
     int changed = 0;
-    inventory->Changed.Add(Engine::Delegate<>::Kept([&] { ++changed; }));
+    inventory->Changed += Engine::Delegate<>::Kept([&] { ++changed; });
     auto first = inventory->Add(*hat);
     try {
         inventory->Add(*hat);  // items are exclusive here

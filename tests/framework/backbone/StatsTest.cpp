@@ -68,8 +68,8 @@ TEST(Stats, ARecountToTheSameValueSetsButDoesNotChange) {
     FloatStat stat;
     stat.Initialize(&model, 2.0f);
     int sets = 0, changes = 0;
-    stat.Current().ValueSet().Add(Engine::Delegate<float>::Kept([&](float) { ++sets; }));
-    stat.Current().ValueChanged().Add(Engine::Delegate<float>::Kept([&](float) { ++changes; }));
+    stat.Current().ValueSet() += Engine::Delegate<float>::Kept([&](float) { ++sets; });
+    stat.Current().ValueChanged() += Engine::Delegate<float>::Kept([&](float) { ++changes; });
     FloatModifier neutral(0.0f, ModifierType::Flat, &model);
     stat.AddModifier(&neutral);
     EXPECT_EQ(sets, 1);

@@ -110,10 +110,10 @@ TEST_F(MovementTest, TheJoystickTurnsTheDragIntoItsInput) {
     auto* handle = Find("UI/Joystick/Background/Handle")->GetComponent<Engine::UiRect>();
     int dragged = 0;
     Vector2 seenInDragged{-9.0f};
-    stick.Dragged.Add(Engine::Delegate<>::Kept([&] {
+    stick.Dragged += Engine::Delegate<>::Kept([&] {
         ++dragged;
         seenInDragged = Vector2(stick.Horizontal(), stick.Vertical());
-    }));
+    });
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drag to " << c.to.x << ", " << c.to.y);
         stick.axisOptions = c.axis;

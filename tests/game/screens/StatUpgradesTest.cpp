@@ -42,8 +42,8 @@ TEST_F(LadderTest, LevelsRaiseTheStatOneModifierAtATime) {
     EXPECT_EQ(power.LevelsAmount(), 2);
     EXPECT_EQ(stat.CurrentValue(), 10);
     std::vector<int32_t> seenByHandler;
-    power.LevelChanged().Add(
-        Engine::Delegate<>::Kept([&] { seenByHandler.push_back(stat.CurrentValue()); }));
+    power.LevelChanged() +=
+        Engine::Delegate<>::Kept([&] { seenByHandler.push_back(stat.CurrentValue()); });
     power.IncreaseLevel();
     EXPECT_EQ(stat.CurrentValue(), 15);
     EXPECT_EQ(power.PassPrice().Volume, 7u);  // record 1's price
