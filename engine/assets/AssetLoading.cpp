@@ -99,7 +99,7 @@ Operation<NoResult> AssetLoading::FetchDependencies(const AssetAddress& referenc
             co_await s->completed;
             s->released = true;
         };
-        release(state).Forget();
+        release(state).Forget();  // owned by the operation's state, not by any object
     }
     return handle;
 }

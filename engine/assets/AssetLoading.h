@@ -218,7 +218,7 @@ Operation<T*> AssetLoading::LoadAsset(AssetAddress& reference) {
         to->done = true;
         to->completed.TryComplete();
     };
-    chain(untyped, typed).Forget();
+    chain(untyped, typed).Forget();  // the typed operation's state is all it touches
     reference._operation = typed;
     return Operation<T*>(typed);
 }

@@ -21,9 +21,8 @@ void ReportUnobservedFailure(const std::exception_ptr& failure) noexcept {
     }
 }
 
-void DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
-    const double due = Time::SinceStartPrecise() + milliseconds / 1000.0;
-    Scheduler::Require().AddDelay(due, {handle, &failure});
+double DelayAwaiter::DueAfter(int32_t milliseconds) {
+    return Time::SinceStartPrecise() + milliseconds / 1000.0;
 }
 
 }  // namespace Detail
@@ -69,6 +68,29 @@ void Scheduler::AddCondition(const std::function<bool()>* condition, Wait wait) 
     _conditions.push_back({condition, wait});
 }
 
+void Scheduler::Withdraw(std::coroutine_handle<> flow) {
+    auto sameFlow = [flow](const Wait& w) { return w.handle == flow; };
+    const auto delay = std::find_if(_delays.begin(), _delays.end(),
+                                    [&](const DelayWait& d) { return sameFlow(d.wait); });
+    if (delay != _delays.end()) {
+        _delays.erase(delay);
+        std::make_heap(_delays.begin(), _delays.end(), &Later);
+    }
+    std::erase_if(_nextFrame, sameFlow);
+    std::erase_if(_conditions, [&](const ConditionWait& c) { return sameFlow(c.wait); });
+    // The lists being walked right now keep their places: the walks skip it.
+    for (Wait& w : _resuming) {
+        if (sameFlow(w)) {
+            w.handle = nullptr;
+        }
+    }
+    for (ConditionWait& c : _checking) {
+        if (sameFlow(c.wait)) {
+            c.wait.handle = nullptr;
+        }
+    }
+}
+
 size_t Scheduler::PendingCount() const noexcept {
     return _delays.size() + _nextFrame.size() + _conditions.size();
 }
@@ -86,7 +108,9 @@ void Scheduler::ResumeDue() {
     }
 
     for (size_t i = 0; i < _resuming.size(); ++i) {
-        _resuming[i].handle.resume();
+        if (_resuming[i].handle) {
+            _resuming[i].handle.resume();
+        }
     }
     _resuming.clear();
 
@@ -94,6 +118,9 @@ void Scheduler::ResumeDue() {
     size_t kept = 0;
     for (size_t i = 0; i < _checking.size(); ++i) {
         ConditionWait entry = _checking[i];
+        if (!entry.wait.handle) {
+            continue;  // withdrawn while the conditions were being checked
+        }
         bool holds = false;
         try {
             holds = (*entry.condition)();

@@ -2,6 +2,7 @@
 
 // The engine's asynchronous flows. This is the one header that includes
 // <coroutine>, so that a web build can map it in one place.
+#include <algorithm>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -25,12 +26,25 @@ namespace Detail {
 // Logs the failure of a flow that nobody awaited; cancellations stay quiet.
 void ReportUnobservedFailure(const std::exception_ptr& failure) noexcept;
 
+// What a suspended flow waits on, so that cancelling it can wake it there:
+// `withdraw` takes the flow off that wait and resumes it.
+struct PromiseBase;
+struct WaitHook {
+    void* context = nullptr;
+    void (*withdraw)(void* context, std::coroutine_handle<> flow) = nullptr;
+    // The flow it awaits, when it waits on another flow.
+    PromiseBase* (*awaited)(void* context) = nullptr;
+};
+
 struct PromiseBase {
     std::coroutine_handle<> continuation;
     std::exception_ptr exception;
     bool detached = false;  // its Task is gone: the frame frees itself when it ends
     bool done = false;
-    bool observed = false;  // someone took the result or the failure
+    bool observed = false;   // someone took the result or the failure
+    bool owned = false;      // bound to an owner, which cancels it when it goes
+    bool cancelled = false;  // every wait from now on wakes with FlowCancelled
+    WaitHook waiting;
 
     // Eager: a flow runs to its first real wait before the call returns.
     std::suspend_never initial_suspend() const noexcept { return {}; }
@@ -55,6 +69,65 @@ struct FinalAwaiter {
         return std::noop_coroutine();
     }
     void await_resume() const noexcept {}
+};
+
+// Binds a flow, and the flows it is waiting on, to an owner.
+inline void MarkOwned(PromiseBase& promise) {
+    for (PromiseBase* p = &promise; p;
+         p = p->waiting.awaited ? p->waiting.awaited(p->waiting.context) : nullptr) {
+        p->owned = true;
+    }
+}
+
+// Wakes a suspended flow where it waits, with FlowCancelled; its later waits
+// fail at once. A flow waiting on another cancels that one first.
+inline void CancelFlow(PromiseBase& promise, std::coroutine_handle<> flow) {
+    if (promise.done) {
+        return;
+    }
+    promise.cancelled = true;
+    const WaitHook hook = std::exchange(promise.waiting, {});
+    if (hook.withdraw) {
+        hook.withdraw(hook.context, flow);
+    }
+}
+
+template <class P>
+PromiseBase* PromiseOf(std::coroutine_handle<P> handle) {
+    if constexpr (std::is_base_of_v<PromiseBase, P>) {
+        return &handle.promise();
+    } else {
+        return nullptr;
+    }
+}
+
+// The part every awaiter shares: it tells the waiting flow how to be woken
+// if it is cancelled, and wakes cancelled with FlowCancelled.
+struct CancellableWait {
+    PromiseBase* waiter = nullptr;
+
+    // False when the flow is cancelled already: it must not suspend.
+    template <class P>
+    bool Enter(std::coroutine_handle<P> flow, void* context,
+               void (*withdraw)(void*, std::coroutine_handle<>)) {
+        waiter = PromiseOf(flow);
+        if (!waiter) {
+            return true;
+        }
+        if (waiter->cancelled) {
+            return false;
+        }
+        waiter->waiting = {context, withdraw};
+        return true;
+    }
+    void Leave() const {
+        if (waiter) {
+            waiter->waiting = {};
+            if (waiter->cancelled) {
+                throw FlowCancelled();
+            }
+        }
+    }
 };
 
 template <class T>
@@ -108,6 +181,20 @@ public:
     // Lets the flow run on by itself.
     void Forget() noexcept { Abandon(); }
 
+    // Wakes the flow where it waits with FlowCancelled: the code after that
+    // wait never runs (what it catches or unwinds through still does).
+    void Cancel() {
+        if (_handle) {
+            Detail::CancelFlow(_handle.promise(), _handle);
+        }
+    }
+    // Marks the flow as bound to an owner that cancels it when it goes.
+    void BindToOwner() noexcept {
+        if (_handle) {
+            Detail::MarkOwned(_handle.promise());
+        }
+    }
+
     // The result of a completed flow; rethrows its failure.
     decltype(auto) Result() {
         if (!IsCompleted()) {
@@ -116,21 +203,51 @@ public:
         return Take(_handle);
     }
 
-    struct Awaiter {
+    struct Awaiter : Detail::CancellableWait {
         Handle handle;
+        explicit Awaiter(Handle h) : handle(h) {}
         bool await_ready() const noexcept { return !handle || handle.promise().done; }
-        void await_suspend(std::coroutine_handle<> awaiting) const noexcept {
+        template <class P>
+        bool await_suspend(std::coroutine_handle<P> awaiting) {
+            if (!Enter(awaiting, this, &Withdraw)) {
+                return false;
+            }
+            if (waiter) {
+                waiter->waiting.awaited = &Awaited;
+                // Awaited on behalf of an owner, it is the owner's work too.
+                if (waiter->owned) {
+                    Detail::MarkOwned(handle.promise());
+                }
+            }
             handle.promise().continuation = awaiting;
+            return true;
         }
         decltype(auto) await_resume() const {
             if (!handle) {
                 throw InvalidOperation("An empty task was awaited");
             }
+            if (waiter) {
+                waiter->waiting = {};
+                if (waiter->cancelled) {
+                    // The awaited one was cancelled first; however it ended,
+                    // this one goes no further.
+                    handle.promise().observed = true;
+                    throw FlowCancelled();
+                }
+            }
             return Take(handle);
+        }
+        static Detail::PromiseBase* Awaited(void* context) {
+            return &static_cast<Awaiter*>(context)->handle.promise();
+        }
+        // The awaited flow is cancelled; when it ends it resumes this one.
+        static void Withdraw(void* context, std::coroutine_handle<>) {
+            Handle inner = static_cast<Awaiter*>(context)->handle;
+            Detail::CancelFlow(inner.promise(), inner);
         }
     };
 
-    Awaiter operator co_await() const noexcept { return Awaiter{_handle}; }
+    Awaiter operator co_await() const noexcept { return Awaiter(_handle); }
 
 private:
     static decltype(auto) Take(Handle handle) {
@@ -204,6 +321,8 @@ public:
     void AddDelay(double due, Wait wait);
     void AddNextFrame(Wait wait);
     void AddCondition(const std::function<bool()>* condition, Wait wait);
+    // Takes a flow off whatever wait it is in here (it was cancelled).
+    void Withdraw(std::coroutine_handle<> flow);
 
 private:
     struct DelayWait {
@@ -231,7 +350,7 @@ namespace Detail {
 
 // Shared by the scheduler's awaitables: wakes with the failure the scheduler
 // set, or with a cancellation when the scheduler is already going away.
-struct SchedulerAwaiterBase {
+struct SchedulerAwaiterBase : CancellableWait {
     std::exception_ptr failure;
     bool ReadyBecauseShuttingDown() {
         if (Scheduler::Require().ShuttingDown()) {
@@ -240,31 +359,58 @@ struct SchedulerAwaiterBase {
         }
         return false;
     }
+    template <class P>
+    bool EnterScheduler(std::coroutine_handle<P> flow) {
+        return Enter(flow, nullptr, &Withdraw);
+    }
     void await_resume() const {
+        Leave();
         if (failure) {
             std::rethrow_exception(failure);
         }
+    }
+    static void Withdraw(void*, std::coroutine_handle<> flow) {
+        Scheduler::Require().Withdraw(flow);
+        flow.resume();
     }
 };
 
 struct DelayAwaiter : SchedulerAwaiterBase {
     int32_t milliseconds;
     bool await_ready() { return milliseconds <= 0 || ReadyBecauseShuttingDown(); }
-    void await_suspend(std::coroutine_handle<> handle);
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> flow) {
+        if (!EnterScheduler(flow)) {
+            return false;
+        }
+        Scheduler::Require().AddDelay(DueAfter(milliseconds), {flow, &failure});
+        return true;
+    }
+    static double DueAfter(int32_t milliseconds);
 };
 
 struct NextFrameAwaiter : SchedulerAwaiterBase {
     bool await_ready() { return ReadyBecauseShuttingDown(); }
-    void await_suspend(std::coroutine_handle<> handle) {
-        Scheduler::Require().AddNextFrame({handle, &failure});
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> flow) {
+        if (!EnterScheduler(flow)) {
+            return false;
+        }
+        Scheduler::Require().AddNextFrame({flow, &failure});
+        return true;
     }
 };
 
 struct WaitForAwaiter : SchedulerAwaiterBase {
     std::function<bool()> condition;
     bool await_ready() { return ReadyBecauseShuttingDown() || condition(); }
-    void await_suspend(std::coroutine_handle<> handle) {
-        Scheduler::Require().AddCondition(&condition, {handle, &failure});
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> flow) {
+        if (!EnterScheduler(flow)) {
+            return false;
+        }
+        Scheduler::Require().AddCondition(&condition, {flow, &failure});
+        return true;
     }
 };
 
@@ -335,13 +481,22 @@ public:
     bool TryFail(std::exception_ptr failure) { return Finish(std::nullopt, std::move(failure)); }
     bool TryCancel() { return TryFail(std::make_exception_ptr(FlowCancelled())); }
 
-    struct Awaiter {
+    struct Awaiter : Detail::CancellableWait {
         std::shared_ptr<State> state;
+        std::coroutine_handle<> flow;
+        explicit Awaiter(std::shared_ptr<State> s) : state(std::move(s)) {}
         bool await_ready() const noexcept { return state->done; }
-        void await_suspend(std::coroutine_handle<> handle) const {
+        template <class P>
+        bool await_suspend(std::coroutine_handle<P> handle) {
+            if (!Enter(handle, this, &Withdraw)) {
+                return false;
+            }
+            flow = handle;
             state->waiters.push_back(handle);
+            return true;
         }
         T await_resume() const {
+            Leave();
             if (state->exception) {
                 std::rethrow_exception(state->exception);
             }
@@ -349,13 +504,18 @@ public:
                 return *state->value;
             }
         }
+        static void Withdraw(void* context, std::coroutine_handle<> handle) {
+            auto& waiters = static_cast<Awaiter*>(context)->state->waiters;
+            waiters.erase(std::remove(waiters.begin(), waiters.end(), handle), waiters.end());
+            handle.resume();
+        }
     };
 
     Awaiter operator co_await() const {
         if (!_state) {
             throw InvalidOperation("A moved-from completion source was awaited");
         }
-        return Awaiter{_state};
+        return Awaiter(_state);
     }
 
 private:

@@ -19,6 +19,33 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+Component::~Component() {
+    EndOwnedWork();
+}
+
+void Component::Own(Task<> flow) {
+    if (!flow.IsValid() || flow.IsCompleted()) {
+        return;  // ran to its end at once (a failure it ended with is logged as it goes)
+    }
+    flow.BindToOwner();
+    if (IsDestroyed()) {
+        flow.Cancel();
+        return;
+    }
+    // Finished flows go as new ones come, so the list stays short.
+    std::erase_if(_flows, [](const Task<>& f) { return f.IsCompleted(); });
+    _flows.push_back(std::move(flow));
+}
+
+void Component::EndOwnedWork() {
+    _connections.clear();
+    auto flows = std::move(_flows);
+    _flows.clear();
+    for (auto& flow : flows) {
+        flow.Cancel();
+    }
+}
+
 std::string Component::LogContextName() const {
     return _owner ? _owner->Path() : Name();
 }
@@ -29,6 +56,7 @@ void Component::DestroySelf() {
         return;
     }
     MarkDestroyed();
+    EndOwnedWork();
     if (_owner) {
         _owner->ComponentsChanged();
         auto& list = _owner->_components;

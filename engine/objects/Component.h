@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Task.h"
 
 #include "engine/objects/Object.h"
 
@@ -22,6 +23,7 @@ class World;
 class Component : public Object {
 public:
     Component() = default;
+    ~Component() override;
 
     SceneObject* Owner() const { return _owner; }
     Transform* GetTransform() const;
@@ -58,6 +60,10 @@ protected:
     // Holds a subscription for as long as this component lives: it ends when
     // the component goes.
     void Keep(Connection connection) { _connections.push_back(std::move(connection)); }
+    // Runs a flow that belongs to this component: when the component is
+    // destroyed, the flow is cancelled where it waits and the code after
+    // that wait never runs.
+    void Own(Task<> flow);
 
 private:
     friend class SceneObject;
@@ -73,6 +79,11 @@ private:
     bool _startQueued = false;
     bool _running = false;  // OnActivate sent and OnDeactivate not yet
     std::vector<Connection> _connections;
+    std::vector<Task<>> _flows;
+
+    // Cancels the flows it owns and drops its subscriptions; the world calls
+    // it as the component is destroyed, before its memory goes.
+    void EndOwnedWork();
 };
 
 }  // namespace Engine

@@ -204,7 +204,7 @@ void World::SyncComponent(Component* c) {
     } else if (!shouldRun && c->_running) {
         c->_running = false;
         RemoveRunning(c);
-        Guarded(c, [&] { c->OnDeactivate(); });
+        Stop(c);
     }
 }
 
@@ -397,7 +397,7 @@ void World::DestroyHierarchy(SceneObject* root) {
             if (c->_running) {
                 c->_running = false;
                 RemoveRunning(c);
-                Guarded(c, [&] { c->OnDeactivate(); });
+                Stop(c);
             }
         }
     }
@@ -411,6 +411,7 @@ void World::DestroyHierarchy(SceneObject* root) {
                 Guarded(c, [&] { c->OnDestroyed(); });
             }
             c->MarkDestroyed();
+            c->EndOwnedWork();
         }
         node->ComponentsChanged();
     }
@@ -421,6 +422,13 @@ void World::DestroyHierarchy(SceneObject* root) {
         }
     }
     auto owned = root->Detach();  // frees the whole tree here, unless its owner holds it
+}
+
+void World::Stop(Component* c) {
+    Guarded(c, [&] { c->OnDeactivate(); });
+    if (!c->IsDestroyed()) {
+        ComponentStopped.Raise(c);
+    }
 }
 
 void World::DestroyComponent(Component* c) {
@@ -435,7 +443,7 @@ void World::DestroyComponent(Component* c) {
     if (c->_running) {
         c->_running = false;
         RemoveRunning(c);
-        Guarded(c, [&] { c->OnDeactivate(); });
+        Stop(c);
     }
     if (alive && c->_created) {
         Guarded(c, [&] { c->OnDestroyed(); });
@@ -444,6 +452,7 @@ void World::DestroyComponent(Component* c) {
         return;
     }
     c->MarkDestroyed();
+    c->EndOwnedWork();
     if (SceneObject* node = c->_owner) {
         node->ComponentsChanged();
         auto& list = node->_components;

@@ -204,8 +204,13 @@ float Tween::Duration(bool includeLoops) const {
 bool Tween::Awaiter::await_ready() const noexcept {
     return !(core && core->active && core->generation == generation);
 }
-void Tween::Awaiter::await_suspend(std::coroutine_handle<> handle) const {
-    core->waiters.push_back(handle);
+void Tween::Awaiter::Wait(std::coroutine_handle<> flow) {
+    core->waiters.push_back({flow, &targetGone});
+}
+void Tween::Awaiter::Withdraw(void* context, std::coroutine_handle<> flow) {
+    auto& waiters = static_cast<Awaiter*>(context)->core->waiters;
+    std::erase_if(waiters, [flow](const Detail::TweenWait& w) { return w.flow == flow; });
+    flow.resume();
 }
 
 // --- The manager ------------------------------------------------------------------
@@ -255,7 +260,7 @@ TweenCore* Tweener::Acquire(TweenKind kind, float duration) {
     return core;
 }
 
-void Tweener::Finish(TweenCore* core, bool complete) {
+void Tweener::Finish(TweenCore* core, bool complete, bool targetGone) {
     if (!core->active) {
         return;
     }
@@ -294,11 +299,8 @@ void Tweener::Finish(TweenCore* core, bool complete) {
     core->setVector = nullptr;
     core->getColor = nullptr;
     core->setColor = nullptr;
-    std::vector<std::coroutine_handle<>> waiters;
-    waiters.swap(core->waiters);
     if (!_updating) {
         _active.erase(std::remove(_active.begin(), _active.end(), core), _active.end());
-        _free.push_back(core);
     }
     if (whenDone) {
         try {
@@ -307,14 +309,22 @@ void Tweener::Finish(TweenCore* core, bool complete) {
             Log::Exception(e);
         }
     }
-    for (auto handle : waiters) {
-        handle.resume();
+    // One by one from the core's own list, so that a waiter cancelled by
+    // another meanwhile is off it; only then may the core be made anew.
+    while (!core->waiters.empty()) {
+        const Detail::TweenWait wait = core->waiters.front();
+        core->waiters.erase(core->waiters.begin());
+        *wait.targetGone = targetGone;
+        wait.flow.resume();
+    }
+    if (!_updating) {
+        _free.push_back(core);
     }
 }
 
 void Tweener::Advance(TweenCore& core, float deltaTime) {
     if (TargetGone(core)) {
-        Finish(&core, false);  // quietly: its target went away
+        Finish(&core, false, true);  // quietly: its target went away
         return;
     }
     if (!core.playing) {

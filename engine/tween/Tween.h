@@ -45,6 +45,13 @@ enum class TweenKind : uint8_t {
     Interval
 };
 
+// A flow waiting for a tween to end, and where to say that the tween ended
+// because its target went away.
+struct TweenWait {
+    std::coroutine_handle<> flow;
+    bool* targetGone;
+};
+
 struct SequenceItem {
     float at;
     struct TweenCore* tween;  // null for a callback
@@ -95,7 +102,7 @@ struct TweenCore {
     std::function<void(Color)> setColor;
     std::function<void()> whenDone;
     std::function<void()> eachFrame;
-    std::vector<std::coroutine_handle<>> waiters;
+    std::vector<TweenWait> waiters;
 
     // Sequences.
     std::vector<SequenceItem> items;
@@ -135,14 +142,35 @@ public:
     float Duration(bool includeLoops = true) const;
 
     // Waits until it completes or is killed.
-    struct Awaiter {
+    // Resumes when the tween completes or is killed. A flow bound to an
+    // owner wakes cancelled instead when the tween ended because its target
+    // was destroyed.
+    struct Awaiter : Detail::CancellableWait {
         Detail::TweenCore* core;
         uint32_t generation;
+        bool targetGone = false;
+        Awaiter(Detail::TweenCore* c, uint32_t g) : core(c), generation(g) {}
         bool await_ready() const noexcept;
-        void await_suspend(std::coroutine_handle<> handle) const;
-        void await_resume() const noexcept {}
+        template <class P>
+        bool await_suspend(std::coroutine_handle<P> flow) {
+            if (!Enter(flow, this, &Withdraw)) {
+                return false;
+            }
+            Wait(flow);
+            return true;
+        }
+        void await_resume() const {
+            Leave();
+            if (targetGone && waiter && waiter->owned) {
+                throw FlowCancelled();
+            }
+        }
+
+    private:
+        void Wait(std::coroutine_handle<> flow);
+        static void Withdraw(void* context, std::coroutine_handle<> flow);
     };
-    Awaiter operator co_await() const { return {_core, _generation}; }
+    Awaiter operator co_await() const { return Awaiter(_core, _generation); }
 
     bool operator==(const Tween& other) const {
         return _core == other._core && _generation == other._generation;
@@ -201,7 +229,7 @@ public:
     int KillAll(bool complete = false);
 
     Detail::TweenCore* Acquire(Detail::TweenKind kind, float duration);
-    void Finish(Detail::TweenCore* core, bool complete);
+    void Finish(Detail::TweenCore* core, bool complete, bool targetGone = false);
 
 private:
     void Advance(Detail::TweenCore& core, float deltaTime);

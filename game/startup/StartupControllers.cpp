@@ -15,10 +15,10 @@ using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 using Tessel::AssetTools::Scenes::Providers::SceneResource;
 
 void InitialSceneController::OnCreate() {
+    // A free flow: the initial scene, this controller with it, goes on the way.
     HandOver(_loaderScene).Forget();
 }
 
-// A free flow: the initial scene, this controller with it, goes on the way.
 Engine::Task<> InitialSceneController::HandOver(Engine::AssetAddress& loaderScene) {
     try {
         Manager::RememberActiveSceneAsInitial();
@@ -41,6 +41,8 @@ namespace Zembrin::Bramblewick::Scenes::Loader {
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 
 void LoaderSceneController::OnCreate() {
+    // A free flow: loading the main scene as the only core scene unloads the
+    // loader scene, this controller with it, on the way.
     HandOver(_mainScene, _loadDelay).Forget();
 }
 

@@ -217,6 +217,8 @@ TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrder) {
     EXPECT_EQ(root->GetScene()->Find("root/b"), b);
 }
 
+void NoteFree(int) {}
+
 // A component that listens, through a connection it keeps or a plain +=.
 class Hearer : public Component {
 public:
@@ -240,8 +242,9 @@ TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     Frame();
     event.Raise(3);
     EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "kept heard 2", "plain heard 2"}));
-    event -= {plain, &Hearer::Hear};  // gone already, or taken now
-    EXPECT_EQ(event.Count(), 0u);
+    // The next change drops whatever handler of a destroyed object is left.
+    event += &NoteFree;
+    EXPECT_EQ(event.Count(), 1u);
 }
 
 }  // namespace
