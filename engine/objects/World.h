@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/objects/Object.h"
 
 namespace Engine {
@@ -62,6 +63,11 @@ public:
     void DestroyHierarchy(SceneObject* root);
     void DestroyComponent(Component* component);
 
+    // A running component stopped running (disabled, its object deactivated,
+    // or on its way to destruction), raised after its OnDeactivate while it
+    // still stands: what holds on to it (a pressed pointer) lets go.
+    Event<Component*> ComponentStopped;
+
 private:
     template <class F>
     void EachRunning(F&& call);
@@ -70,6 +76,7 @@ private:
     void CompactRunning();
     template <class F>
     void EachLiveComponent(F&& call);
+    void Stop(Component* component);
 
     struct DelayedDestroy {
         double due;

@@ -31,6 +31,8 @@ Runtime::Runtime()
       _pointers(std::make_unique<PointerRouter>()),
       _ui(std::make_unique<UiBatcher>()),
       _world(std::make_unique<World>()),
+      _stopsReachPointers(
+          _world->ComponentStopped.Add(_pointers.get(), &PointerRouter::OnComponentStopped)),
       _previous(g_runtime) {
     g_runtime = this;
 }

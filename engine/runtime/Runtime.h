@@ -119,6 +119,7 @@ private:
     std::unique_ptr<PointerRouter> _pointers;
     std::unique_ptr<UiBatcher> _ui;
     std::unique_ptr<World> _world;
+    Connection _stopsReachPointers;  // a stopped target lets go of its press
     Display* _display = nullptr;
     bool _quitRequested = false;
     bool _quitSent = false;

@@ -24,15 +24,26 @@ SceneObject* TargetFor(SceneObject* object) {
     return nullptr;
 }
 
-template <class F>
-void Send(SceneObject* target, F&& call) {
-    if (!target) {
-        return;
+// The pointer targets of the object that take a press now.
+std::vector<Ref<Component>> HoldersOn(SceneObject* target) {
+    std::vector<Ref<Component>> holders;
+    if (target) {
+        for (const auto& c : target->Components()) {
+            if (dynamic_cast<PointerTarget*>(c.get()) && c->Enabled() && !c->IsDestroyed()) {
+                holders.emplace_back(c.get());
+            }
+        }
     }
-    for (const auto& c : target->Components()) {
-        if (auto* h = dynamic_cast<PointerTarget*>(c.get());
-            h && c->Enabled() && !c->IsDestroyed()) {
-            call(*h);
+    return holders;
+}
+
+// By index: a holder that stops during the call leaves the list at once.
+template <class F>
+void Send(const std::vector<Ref<Component>>& holders, F&& call) {
+    for (size_t i = 0; i < holders.size(); ++i) {
+        const Ref<Component> holder = holders[i];
+        if (Component* c = holder.Get(); c && c->Enabled()) {
+            call(*dynamic_cast<PointerTarget*>(c));
         }
     }
 }
@@ -119,6 +130,23 @@ void PointerRouter::Dispatch() {
     }
 }
 
+void PointerRouter::OnComponentStopped(Component* component) {
+    auto* target = dynamic_cast<PointerTarget*>(component);
+    if (!target) {
+        return;
+    }
+    for (Pointer& pointer : _pointers) {
+        auto& holders = pointer.holders;
+        auto it = std::find(holders.begin(), holders.end(), component);
+        if (it == holders.end()) {
+            continue;
+        }
+        holders.erase(it);
+        PointerEvent data = pointer.data;
+        target->OnRelease(data);
+    }
+}
+
 PointerRouter::Pointer* PointerRouter::Find(int32_t pointer) {
     auto it = std::find_if(_pointers.begin(), _pointers.end(),
                            [&](const Pointer& p) { return p.data.pointer == pointer; });
@@ -139,8 +167,9 @@ void PointerRouter::Handle(const Queued& event) {
             UiVisual* hit = HitTest(event.position);
             SceneObject* target = TargetFor(hit ? hit->Owner() : nullptr);
             pointer->target = target;
+            pointer->holders = HoldersOn(target);
             pointer->data.pressed = target;
-            Send(target, [&](PointerTarget& t) { t.OnPress(pointer->data); });
+            Send(pointer->holders, [&](PointerTarget& t) { t.OnPress(pointer->data); });
             break;
         }
         case Kind::Move: {
@@ -149,7 +178,7 @@ void PointerRouter::Handle(const Queued& event) {
             }
             pointer->data.delta = event.position - pointer->data.position;
             pointer->data.position = event.position;
-            Send(pointer->target.Get(), [&](PointerTarget& t) { t.OnDrag(pointer->data); });
+            Send(pointer->holders, [&](PointerTarget& t) { t.OnDrag(pointer->data); });
             break;
         }
         case Kind::Up: {
@@ -160,12 +189,13 @@ void PointerRouter::Handle(const Queued& event) {
             pointer->data.position = event.position;
             PointerEvent data = pointer->data;
             SceneObject* target = pointer->target.Get();
+            const auto holders = std::move(pointer->holders);
             _pointers.erase(_pointers.begin() + (pointer - _pointers.data()));
-            Send(target, [&](PointerTarget& t) { t.OnRelease(data); });
+            Send(holders, [&](PointerTarget& t) { t.OnRelease(data); });
             // A tap is a release over what took the press.
             UiVisual* hit = HitTest(event.position);
             if (target && TargetFor(hit ? hit->Owner() : nullptr) == target) {
-                Send(target, [&](PointerTarget& t) { t.OnTap(data); });
+                Send(holders, [&](PointerTarget& t) { t.OnTap(data); });
             }
             break;
         }

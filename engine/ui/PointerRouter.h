@@ -58,6 +58,9 @@ public:
 
     // Hands the queued pointer events to their targets.
     void Dispatch();
+    // A component stopped running: if it holds a press, it gets one release
+    // and nothing more from that pointer.
+    void OnComponentStopped(Component* component);
 
 private:
     enum class Kind { Down, Move, Up };
@@ -70,6 +73,8 @@ private:
         PointerEvent data;
         // Weak: what was pressed may be destroyed before the pointer lifts.
         Ref<SceneObject> target;
+        // The target's parts that took the press and hold it still.
+        std::vector<Ref<Component>> holders;
     };
 
     void Handle(const Queued& event);

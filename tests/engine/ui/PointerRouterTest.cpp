@@ -170,7 +170,7 @@ TEST_F(EventSystemTest, DownDragUpAndClickGoToWhatTookThePress) {
     EXPECT_EQ(calls, (std::vector<std::string>{"Button down", "Button up"}));
 }
 
-TEST_F(EventSystemTest, APressedElementDestroyedBeforeTheUpHearsNothingMore) {
+TEST_F(EventSystemTest, APressedElementDestroyedBeforeTheUpHearsOneReleaseAsItGoes) {
     auto* button = Box("Button", hud, 0, 0, 200, 200);
     Engine::PointerRouter::Press({50, 50});
     Frame();
@@ -179,7 +179,7 @@ TEST_F(EventSystemTest, APressedElementDestroyedBeforeTheUpHearsNothingMore) {
     Engine::PointerRouter::Move({60, 50});
     Engine::PointerRouter::Release({60, 50});
     Frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"Button down"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Button down", "Button up"}));
     EXPECT_FALSE(Engine::PointerRouter::IsTouching());
 }
 
@@ -222,6 +222,37 @@ TEST_F(EventSystemTest, AButtonClicksOnlyWhileItAndItsGroupsAreInteractable) {
     Tap({200, 150});
     Tap({600, 150});  // beside it
     EXPECT_EQ(clicks, 2);
+}
+
+// What holds a press and stops mid-drag lets go once: one release, no
+// drags or tap after it, whatever the finger does.
+TEST_F(EventSystemTest, APressedTargetThatStopsMidDragGetsOneRelease) {
+    struct Case {
+        const char* how;
+        std::function<void(Engine::SceneObject*)> stop;
+    };
+    const Case cases[] = {
+        {"deactivated", [](Engine::SceneObject* o) { o->SetActive(false); }},
+        {"disabled",
+         [](Engine::SceneObject* o) { o->GetComponent<Recorder>()->SetEnabled(false); }},
+        {"destroyed", [](Engine::SceneObject* o) { Engine::Object::DestroyNow(o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        calls.clear();
+        auto* pad = Box("Pad", hud, 0, 0, 400, 400);
+        const Engine::Ref<Engine::SceneObject> padRef(pad);
+        Engine::PointerRouter::Press({100, 100});
+        Engine::PointerRouter::Move({110, 100});
+        Frame();
+        c.stop(pad);
+        Engine::PointerRouter::Move({130, 100});
+        Engine::PointerRouter::Release({130, 100});
+        Frame();
+        EXPECT_EQ(calls, (std::vector<std::string>{"Pad down", "Pad drag 10", "Pad up"}));
+        EXPECT_FALSE(Engine::PointerRouter::IsTouching());
+        Engine::Object::DestroyNow(padRef.Get());  // null when already gone
+    }
 }
 
 }  // namespace
