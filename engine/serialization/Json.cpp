@@ -1,3 +1,8 @@
+// JSON for the asset files and the save file.
+//   Values      building and reading a JsonValue
+//   Writing     Dump, strings and numbers as the files keep them
+//   Parsing     the reader, with every fault named by file, line and column
+//   Numbers     exact integer and float reading
 #include "engine/serialization/Json.h"
 
 #include <charconv>
@@ -10,6 +15,8 @@
 #include "engine/core/Exceptions.h"
 
 namespace Engine {
+
+// --- Values ---------------------------------------------------------------
 
 JsonValue JsonValue::Bool(bool value) {
     JsonValue v;
@@ -97,6 +104,8 @@ const char* JsonValue::TypeName(Type type) {
     return "unknown";
 }
 
+// --- Writing --------------------------------------------------------------
+
 namespace {
 
 void DumpTo(const JsonValue& v, std::string& out, int indent, int depth) {
@@ -151,6 +160,8 @@ void DumpTo(const JsonValue& v, std::string& out, int indent, int depth) {
             break;
     }
 }
+
+// --- Parsing --------------------------------------------------------------
 
 class Parser {
 public:
@@ -541,6 +552,8 @@ void AppendJsonNumber(std::string& out, uint64_t value) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
     out.append(buffer, end);
 }
+
+// --- Numbers --------------------------------------------------------------
 
 namespace {
 // An integer written as 3.0 or 1e3 still counts, as long as it is exact.
