@@ -19,4 +19,11 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The part two rectangles share; empty (zero size) where they do not meet.
+inline Rect Intersection(const Rect& a, const Rect& b) {
+    const Vector2 low = glm::max(a.min, b.min);
+    const Vector2 high = glm::min(a.Max(), b.Max());
+    return {low, glm::max(high - low, Vector2(0.0f))};
+}
+
 }  // namespace Engine

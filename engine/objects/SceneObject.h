@@ -91,7 +91,7 @@ public:
     // for each live component in list order. The picks are kept until the
     // component list changes, so a walk that visits every object each frame
     // does not search; the rule is the key, one rule's picks kept at a time.
-    using ComponentSlots = std::array<Component*, 4>;
+    using ComponentSlots = std::array<Component*, 6>;
     using SlotRule = void (*)(Component& component, ComponentSlots& slots);
     const ComponentSlots& PickedComponents(SlotRule rule) const {
         if (_pickedBy != rule) {

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/objects/SceneObject.h"
+#include "engine/ui/Arrange.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {
@@ -12,6 +13,15 @@ bool Button::IsInteractable() const {
 void Button::OnTap(PointerEvent&) {
     if (IsInteractable() && Owner()->IsActiveInTree()) {
         Clicked.Raise();
+    }
+}
+
+void Button::OnDrag(PointerEvent& event) {
+    for (SceneObject* o = Owner()->Parent(); o; o = o->Parent()) {
+        if (ScrollView* view = o->GetComponent<ScrollView>(); view && view->Enabled()) {
+            view->OnDrag(event);
+            return;
+        }
     }
 }
 

@@ -20,6 +20,8 @@ public:
     // Interactable itself and through every group above it.
     bool IsInteractable() const;
     void OnTap(PointerEvent& event) override;
+    // A drag that starts on a button in a scroll view scrolls the view.
+    void OnDrag(PointerEvent& event) override;
 };
 
 }  // namespace Engine

@@ -100,6 +100,10 @@ void Visit(const SceneObject& object, const UiWalk& above, Best& best) {
         return;
     }
     const UiWalk walk = above.Enter(parts);
+    if (walk.clipped &&
+        !Rect{walk.clip.min * walk.scale, walk.clip.size * walk.scale}.Contains(best.point)) {
+        return;  // masked out here, and so is everything under it
+    }
     UiVisual* graphic = parts.graphic;
     if (graphic && parts.rect && walk.InCanvas() && graphic->takesPointer && graphic->Enabled() &&
         walk.group.blocksInput &&

@@ -56,7 +56,8 @@ void UiBatcher::Collect(const SceneObject& object, const UiWalk& above, bool wor
     }
     if (parts.graphic && parts.graphic->Enabled() && (parts.rect || parts.canvas)) {
         _entries.push_back({walk.order, static_cast<int>(_entries.size()), parts.graphic, walk.rect,
-                            scale, walk.group.alpha, ownTurn, turned});
+                            scale, walk.group.alpha, ownTurn, turned, walk.clipped && !world,
+                            Rect{walk.clip.min * scale, walk.clip.size * scale}});
     }
     for (const auto& child : object.Children()) {
         Collect(*child, walk, world, ownTurn, turned);
@@ -74,8 +75,23 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
         std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
             return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
         });
-        const size_t first = _mesh.Size();
+        // A new list wherever the clip changes; the usual screen without masks
+        // stays one list.
+        size_t first = _mesh.Size();
+        bool clipped = false;
+        Rect clip;
+        auto close = [&] {
+            if (_mesh.Size() > first) {
+                _lists.push_back({world, model, first, _mesh.Size() - first, clipped, clip});
+            }
+            first = _mesh.Size();
+        };
         for (const Entry& e : _entries) {
+            if (e.clipped != clipped || (clipped && !(e.clip == clip))) {
+                close();
+                clipped = e.clipped;
+                clip = e.clip;
+            }
             const size_t from = _mesh.Size();
             if (const TextShadow* shadow = e.graphic->Owner()->GetComponent<TextShadow>();
                 shadow && shadow->Enabled()) {
@@ -87,9 +103,7 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
                 _mesh.Transform(from, e.turn);
             }
         }
-        if (_mesh.Size() > first) {
-            _lists.push_back({world, model, first, _mesh.Size() - first});
-        }
+        close();
         _entries.clear();
     };
     ForEachRootCanvas([&](const Canvas& canvas, const UiWalk& above) {

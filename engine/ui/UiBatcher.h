@@ -19,6 +19,9 @@ struct UiDrawList {
     Matrix4 model{1.0f};  // world canvases: canvas units to the world
     size_t first = 0;     // vertices
     size_t count = 0;
+    // Screen lists under a mask: drawn only inside this, in screen pixels.
+    bool clipped = false;
+    Rect clip;
 };
 
 // Lays out every enabled canvas and gathers what its graphics draw into one
@@ -43,6 +46,8 @@ private:
         float alpha;
         glm::mat3 turn;  // the transforms' own rotations and scales, in output units
         bool turned;
+        bool clipped;
+        Rect clip;  // output units
     };
     void Collect(const class SceneObject& object, const struct UiWalk& above, bool world,
                  const glm::mat3& turn, bool turned);

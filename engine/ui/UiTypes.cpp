@@ -1,6 +1,7 @@
 #include "engine/ui/UiTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "engine/ui/Arrange.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -19,6 +20,10 @@ void RegisterUiTypes() {
     Register<Text, Component>("Text");
     Register<TextShadow, Component>("TextShadow");
     Register<SafeAreaFitter, Component>("SafeAreaFitter");
+    Register<ColumnLayout, Component>("ColumnLayout");
+    Register<RowLayout, Component>("RowLayout");
+    Register<RectMask, Component>("RectMask");
+    Register<ScrollView, Component>("ScrollView");
 }
 
 }  // namespace Engine

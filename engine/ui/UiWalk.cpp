@@ -16,6 +16,8 @@ void PickUiParts(Component& component, SceneObject::ComponentSlots& slots) {
         slots[kUiCanvas] = &component;
     } else if (dynamic_cast<CanvasGroup*>(&component)) {
         slots[kUiGroup] = &component;
+    } else if (dynamic_cast<RectMask*>(&component)) {
+        slots[kUiMask] = &component;
     }
 }
 
@@ -33,6 +35,10 @@ UiWalk UiWalk::Enter(const UiParts& parts) const {
         if (parts.rect) {
             walk.rect = LayoutRect(rect, parts.rect->layout);
         }
+    }
+    if (parts.mask && parts.mask->Enabled() && walk.InCanvas()) {
+        walk.clip = walk.clipped ? Intersection(walk.clip, walk.rect) : walk.rect;
+        walk.clipped = true;
     }
     if (parts.group && parts.group->Enabled()) {
         walk.group = (parts.group->ignoreParents ? GroupEffect{} : walk.group).With(*parts.group);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/objects/SceneObject.h"
+#include "engine/ui/Arrange.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
@@ -13,6 +14,7 @@ struct UiParts {
     const UiRect* rect = nullptr;
     const CanvasGroup* group = nullptr;
     UiVisual* graphic = nullptr;  // the first one
+    const RectMask* mask = nullptr;
 
     // On a switched-off canvas: neither drawn nor hit, with all under it.
     bool Hidden() const { return canvas && !canvas->Enabled(); }
@@ -20,15 +22,15 @@ struct UiParts {
 
 // The rule that sorts an object's components into its parts' slots; the
 // object keeps what it picked, so a walk reads the parts without a cast.
-enum UiSlot { kUiCanvas, kUiRect, kUiGroup, kUiGraphic };
+enum UiSlot { kUiCanvas, kUiRect, kUiGroup, kUiGraphic, kUiMask };
 void PickUiParts(Component& component, SceneObject::ComponentSlots& slots);
 
 inline UiParts UiPartsOf(const SceneObject& object) {
     const SceneObject::ComponentSlots& slots = object.PickedComponents(&PickUiParts);
-    return {static_cast<const Canvas*>(slots[kUiCanvas]),
-            static_cast<const UiRect*>(slots[kUiRect]),
-            static_cast<const CanvasGroup*>(slots[kUiGroup]),
-            static_cast<UiVisual*>(slots[kUiGraphic])};
+    return {
+        static_cast<const Canvas*>(slots[kUiCanvas]), static_cast<const UiRect*>(slots[kUiRect]),
+        static_cast<const CanvasGroup*>(slots[kUiGroup]), static_cast<UiVisual*>(slots[kUiGraphic]),
+        static_cast<const RectMask*>(slots[kUiMask])};
 }
 
 // What an object inherits from above it while a walk goes down a tree, so
@@ -39,6 +41,9 @@ struct UiWalk {
     int order = 0;       // the drawing order of the canvas it is on
     GroupEffect group;
     const Canvas* root = nullptr;  // null until the walk enters a canvas
+    // Masks above clip to this, in canvas units.
+    Rect clip;
+    bool clipped = false;
 
     bool InCanvas() const { return root != nullptr; }
     // The walk's state at an object with these parts, from its parent's.

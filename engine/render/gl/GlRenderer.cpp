@@ -362,8 +362,17 @@ struct GlRenderer::Impl {
                 glDisable(GL_DEPTH_TEST);
                 glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(screen));
             }
+            if (list.clipped) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(list.clip.min.x), static_cast<GLint>(list.clip.min.y),
+                          static_cast<GLsizei>(list.clip.size.x + 0.5f),
+                          static_cast<GLsizei>(list.clip.size.y + 0.5f));
+            }
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(list.first),
                          static_cast<GLsizei>(list.count));
+            if (list.clipped) {
+                glDisable(GL_SCISSOR_TEST);
+            }
             ++stats.drawCalls;
             stats.triangles += static_cast<int64_t>(list.count / 3);
         }
