@@ -252,7 +252,7 @@ private:
         if (!entry) {
             Fault("unknown kind \"" + type->Text() + "\"");
         }
-        std::shared_ptr<Base> object(entry->create());
+        std::shared_ptr<Base> object = entry->create();
         const JsonValue* fields = json.Find("fields");
         for (const auto& member : json.Members()) {
             if (member.first != "$type" && member.first != "fields") {

@@ -182,7 +182,7 @@ void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
         _context.Problem(where + ".type", "unknown component type \"" + type->Text() + "\"");
         return;
     }
-    std::unique_ptr<Component> component(entry->create());
+    std::unique_ptr<Component> component = entry->create();
     if (const JsonValue* enabled = json.Find("enabled")) {
         if (enabled->IsBool()) {
             component->SetEnabled(enabled->AsBool());

@@ -2,6 +2,7 @@
 
 // Registering a concrete type under a base so that asset files can name it.
 // Include this in the .cpp that registers; it brings in every visitor.
+#include <memory>
 #include <string>
 #include <typeindex>
 
@@ -19,7 +20,7 @@ void Register(std::string name) {
     typename TypeRegistry<Base>::Entry entry{
         std::move(name),
         type,
-        []() -> Base* { return new T(); },
+        []() -> std::unique_ptr<Base> { return std::make_unique<T>(); },
         [](Base& to, const Base& from) {
             CopyReflectedFields(static_cast<T&>(to), static_cast<const T&>(from));
         },

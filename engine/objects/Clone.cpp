@@ -30,7 +30,7 @@ std::unique_ptr<SceneObject> ObjectCloner::CloneTree(const SceneObject& original
             throw InvalidOperation("The component of \"" + original.Path() +
                                    "\" cannot be copied: its type is not registered");
         }
-        std::unique_ptr<Component> made(entry->create());
+        std::unique_ptr<Component> made = entry->create();
         entry->copyFields(*made, component);
         made->_enabled = component._enabled;
         made->_owner = copy.get();

@@ -25,7 +25,7 @@ std::shared_ptr<Base> ClonePolymorphic(const std::shared_ptr<Base>& from) {
         // Unregistered: share it rather than lose it. Registered types copy.
         return from;
     }
-    std::shared_ptr<Base> copy(entry->create());
+    std::shared_ptr<Base> copy = entry->create();
     entry->copyFields(*copy, *from);
     return copy;
 }

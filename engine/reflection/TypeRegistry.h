@@ -18,7 +18,7 @@ public:
     struct Entry {
         std::string name;
         std::type_index type;
-        Base* (*create)();
+        std::unique_ptr<Base> (*create)();
         void (*copyFields)(Base& to, const Base& from);
     };
 
