@@ -22,12 +22,12 @@ struct Placement {
     Vector3 position{0.0f};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1.0f};
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("active", active);
-        v.Field("position", position);
-        v.Field("rotation", rotation);
-        v.Field("scale", scale);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("active", self.active);
+        v.Field("position", self.position);
+        v.Field("rotation", self.rotation);
+        v.Field("scale", self.scale);
     }
 };
 

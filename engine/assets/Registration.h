@@ -30,7 +30,7 @@ void Register(std::string name) {
         loader.LoadRecord(fields, static_cast<T&>(object));
     });
     RemapFunctions<Base>::Set(type, [](Base& object, RefRemapper& remapper) {
-        static_cast<T&>(object).Reflect(remapper);
+        ReflectFields(static_cast<T&>(object), remapper);
     });
 }
 

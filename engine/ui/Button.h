@@ -12,9 +12,9 @@ public:
     bool interactable = true;
     Event<> Clicked;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("interactable", interactable);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("interactable", self.interactable);
     }
 
     // Interactable itself and through every group above it.

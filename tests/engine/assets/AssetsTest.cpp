@@ -63,7 +63,16 @@ TEST_F(AssetsTest, InstantiateRepointsReferencesInsideTheTemplateOnly) {
         EXPECT_EQ(rightPointer->partner.Get(), left);
         EXPECT_EQ(rightPointer->anything.Get(), copy);
         EXPECT_EQ(left->coin, database.Load<Coin>("gold.json"));  // outside: unchanged
+        // A polymorphic field gets a copy of its own, and the fields after it
+        // still copy.
+        ASSERT_EQ(left->rewards.size(), 1u);
+        EXPECT_NE(left->rewards[0], pair->Prototype().GetComponent<Pointer>()->rewards[0]);
+        auto* reward = dynamic_cast<Testing::CoinReward*>(left->rewards[0].get());
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->amount, 3u);
+        EXPECT_EQ(reward->coin, database.Load<Coin>("silver.json"));
         EXPECT_EQ(left->numbers, (std::vector<float>{1.0f, 2.5f}));
+        EXPECT_EQ(left->offset, Engine::Vector3(0, 4, 0));
         EXPECT_NEAR(right->GetTransform()->WorldScale().x, 2.0f, 1e-5f);
     }
     EXPECT_NE(first->GetComponent<Pointer>()->partner.Get(),
