@@ -244,4 +244,20 @@ TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     EXPECT_EQ(event.Count(), 0u);
 }
 
+// Removing a handler drops those of destroyed objects on the way; the one
+// asked for goes, not the one that moved into its place.
+TEST_F(LifecycleTest, RemovingAHandlerPastADestroyedOneRemovesThatHandler) {
+    Engine::Event<int> event;
+    auto* gone = SceneObject::Create("gone")->AddComponent<Hearer>();
+    auto* going = SceneObject::Create("going")->AddComponent<Hearer>();
+    auto* staying = SceneObject::Create("staying")->AddComponent<Hearer>();
+    event += {gone, &Hearer::Hear};
+    Engine::Connection connection = event.Add(going, &Hearer::Hear);
+    event += {staying, &Hearer::Hear};
+    Engine::Object::DestroyNow(gone);
+    connection.Disconnect();
+    event.Raise(1);
+    EXPECT_EQ(Take(), Calls{"staying heard 1"});
+}
+
 }  // namespace
