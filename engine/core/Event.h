@@ -72,6 +72,16 @@ public:
         return d;
     }
 
+    // A kept callable that ends with an engine object: once the object is
+    // destroyed it is never called, like a member delegate bound to it.
+    template <class T, class F>
+    static Delegate KeptFor(const T* object, F&& callable) {
+        Delegate d = Kept(std::forward<F>(callable));
+        d._life = object->Cell();
+        Detail::RetainCell(d._life);
+        return d;
+    }
+
     void operator()(Args... args) const {
         if (!_life || _life->object) [[likely]] {
             _thunk(*this, std::forward<Args>(args)...);

@@ -224,22 +224,26 @@ public:
     void Listen(Engine::Event<int>& event) { Keep(event.Add(this, &Hearer::Hear)); }
 };
 
-// Destroyed while subscribed, either way, a component is never called again
-// and its place on the event goes (the sanitizer build checks nothing freed
-// is touched).
+// Destroyed while subscribed, either way (or as the object a kept callable
+// ends with), a component is never called again and its place on the event
+// goes (the sanitizer build checks nothing freed is touched).
 TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     Engine::Event<int> event;
     auto* kept = SceneObject::Create("kept")->AddComponent<Hearer>();
     kept->Listen(event);
     auto* plain = SceneObject::Create("plain")->AddComponent<Hearer>();
     event += {plain, &Hearer::Hear};
+    auto* other = SceneObject::Create("other")->AddComponent<Hearer>();
+    event += Engine::Delegate<int>::KeptFor(other, [other](int v) { other->Hear(v); });
     event.Raise(1);
     Engine::Object::Destroy(kept->Owner());
     Engine::Object::Destroy(plain);
+    Engine::Object::Destroy(other);
     event.Raise(2);  // destroyed at the end of the frame: still listening
     Frame();
     event.Raise(3);
-    EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "kept heard 2", "plain heard 2"}));
+    EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "other heard 1", "kept heard 2",
+                             "plain heard 2", "other heard 2"}));
     event -= {plain, &Hearer::Hear};  // gone already, or taken now
     EXPECT_EQ(event.Count(), 0u);
 }
