@@ -24,6 +24,8 @@ void Register(std::string name) {
         [](Base& to, const Base& from) {
             CopyReflectedFields(static_cast<T&>(to), static_cast<const T&>(from));
         },
+        [](const Base& object) { return dynamic_cast<const T*>(&object) != nullptr; },
+        ListMethods<T, Base>(),
     };
     TypeRegistry<Base>::Add(std::move(entry));
     LoadFunctions<Base>::Set(type, [](Base& object, FieldLoader& loader, const JsonValue& fields) {

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/reflection/Methods.h"
+
 namespace Engine {
 
 // The concrete types that asset files may name, per base: components,
@@ -20,6 +22,10 @@ public:
         std::type_index type;
         std::unique_ptr<Base> (*create)();
         void (*copyFields)(Base& to, const Base& from);
+        // Whether an object is of this type or one derived from it.
+        bool (*isInstance)(const Base& object);
+        // What files may bind to, see Methods.h.
+        MethodList<Base> methods;
     };
 
     static void Add(Entry entry) {
