@@ -15,6 +15,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Math.h"
+#include "engine/objects/Bindings.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
@@ -31,8 +32,9 @@ struct PendingObjectRef {
     std::string path;   // "Island/Bridge"
     std::string field;  // where it was written, for the message
     // Points the field at the object; false when the object lacks what the
-    // field needs (a component of its type).
+    // field needs (a component of its type), which `lacking` then says.
     std::function<bool(SceneObject& target)> assign;
+    std::string lacking;
 };
 
 class FieldLoader;
@@ -154,6 +156,15 @@ public:
             value = ReadPolymorphic<typename FieldTraits<T>::Base>(json);
         } else if constexpr (kind == FieldKind::Record) {
             LoadRecord(json, value);
+        } else if constexpr (kind == FieldKind::Binding) {
+            Require(json, JsonValue::Type::Array);
+            value.calls.clear();
+            value.calls.resize(json.Items().size());
+            for (size_t i = 0; i < value.calls.size(); ++i) {
+                _steps.push_back(IndexStep(i));
+                ReadCall(json.Items()[i], value.calls[i]);
+                _steps.pop_back();
+            }
         } else {
             static_assert(kUnhandledKind<kind>,
                           "this field kind cannot be read from an asset file");
@@ -208,6 +219,8 @@ private:
         pending.path = json.Text();
         pending.field = Path();
         Ref<Target>* field = &ref;
+        pending.lacking =
+            "the object \"" + pending.path + "\" has no component of the kind this field takes";
         pending.assign = [field](SceneObject& target) -> bool {
             if constexpr (std::is_same_v<Target, SceneObject>) {
                 *field = &target;
@@ -223,6 +236,10 @@ private:
         };
         _context.pendingRefs.push_back(std::move(pending));
     }
+
+    // One call of a binding; its target waits for the whole tree. The call
+    // stays unresolved (and is never made) when anything is wrong with it.
+    void ReadCall(const JsonValue& json, MethodCall& call);
 
     template <class Base>
     std::shared_ptr<Base> ReadPolymorphic(const JsonValue& json) {

@@ -105,9 +105,7 @@ void ObjectTreeBuilder::ResolveRefs(const std::vector<SceneObject*>& roots) {
         if (!target) {
             _context.Problem(pending.field, "no object at \"" + path + "\" in this file");
         } else if (!pending.assign(*target)) {
-            _context.Problem(pending.field, "the object \"" + path +
-                                                "\" has no component of the kind this "
-                                                "field takes");
+            _context.Problem(pending.field, pending.lacking);
         }
     }
     _context.pendingRefs.clear();

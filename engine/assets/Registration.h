@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/assets/FieldLoader.h"
+#include "engine/objects/Bindings.h"
 #include "engine/objects/RefRemapper.h"
 #include "engine/reflection/FieldCopy.h"
 #include "engine/reflection/TypeRegistry.h"
@@ -34,6 +36,12 @@ void Register(std::string name) {
     RemapFunctions<Base>::Set(type, [](Base& object, RefRemapper& remapper) {
         ReflectFields(static_cast<T&>(object), remapper);
     });
+    if constexpr (std::is_base_of_v<Component, T>) {
+        ConnectFunctions::Set(type, [](Component& object, std::vector<Connection>& out) {
+            BindingConnector<T> connector(static_cast<T&>(object), out);
+            ReflectFields(static_cast<T&>(object), connector);
+        });
+    }
 }
 
 }  // namespace Engine

@@ -49,6 +49,8 @@ public:
             Visit(WrappedValue(value));
         } else if constexpr (kind == FieldKind::Record) {
             ReflectFields(value, *this);
+        } else if constexpr (kind == FieldKind::Binding) {
+            value.VisitTargets(*this);
         } else if constexpr (!IsLeaf(kind)) {
             static_assert(kUnhandledKind<kind>, "this field kind cannot be re-pointed");
         }

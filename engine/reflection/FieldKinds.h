@@ -7,7 +7,7 @@
 // classified here once and a visitor that cannot handle it fails to compile.
 //
 // Kinds whose types live in a higher layer (assets, templates, object
-// references) are claimed by a FieldTraits specialisation in that
+// references, bindings) are claimed by a FieldTraits specialisation in that
 // layer, beside the type: this layer includes neither assets nor objects.
 #include <cstddef>
 #include <memory>
@@ -40,6 +40,7 @@ enum class FieldKind {
     ObjectRef,        // Ref<T> to a scene object or component, written as its path
     Polymorphic,      // std::shared_ptr<Base> to a registered concrete type
     PolymorphicList,  // std::vector<std::shared_ptr<Base>>: elements keep their type
+    Binding,          // calls a file binds to an event: object path, component, method
 };
 
 // Kinds stored as one JSON scalar, the same in asset files and the save file.

@@ -86,6 +86,30 @@ protected:
     void OnFrame() override { ++updates; }
 };
 
+// Writes down every call that files bind to it, one text a call.
+class Receiver : public Engine::Component {
+public:
+    std::vector<std::string> heard;
+
+    void Ping() { heard.push_back("Ping"); }
+    void SetFlag(bool on) { heard.push_back(on ? "SetFlag true" : "SetFlag false"); }
+    void SetCount(int32_t count) { heard.push_back("SetCount " + std::to_string(count)); }
+    void SetLevel(float level) { heard.push_back("SetLevel " + std::to_string(level)); }
+    void SetLabel(const std::string& label) { heard.push_back("SetLabel " + label); }
+    void NotListed() { heard.push_back("NotListed"); }
+
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
+    template <class M>
+    static void Methods(M& m) {
+        m.Method("Ping", &Receiver::Ping);
+        m.Method("SetFlag", &Receiver::SetFlag);
+        m.Method("SetCount", &Receiver::SetCount);
+        m.Method("SetLevel", &Receiver::SetLevel);
+        m.Method("SetLabel", &Receiver::SetLabel);
+    }
+};
+
 void RegisterTestTypes();
 
 }  // namespace Testing
