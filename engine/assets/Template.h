@@ -25,6 +25,7 @@ private:
     std::unique_ptr<SceneObject> _root;
 };
 
+// A template field names a template file; the game copies it at run time.
 template <>
 struct FieldTraits<Template*> {
     static constexpr FieldKind kind = FieldKind::Template;

@@ -10,6 +10,7 @@
 #include "engine/objects/Object.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/reflection/FieldKinds.h"
+#include "engine/ui/Button.h"
 #include "tests/support/TestTypes.h"
 
 namespace {
@@ -42,6 +43,7 @@ static_assert(KindOf<Engine::Template*> == FieldKind::Template);
 static_assert(KindOf<Engine::Ref<Engine::SceneObject>> == FieldKind::ObjectRef);
 static_assert(KindOf<std::shared_ptr<Testing::Reward>> == FieldKind::Polymorphic);
 static_assert(KindOf<std::vector<std::shared_ptr<Testing::Reward>>> == FieldKind::PolymorphicList);
+static_assert(KindOf<Engine::EventBindings<Engine::Button>> == FieldKind::Binding);
 static_assert(KindOf<int*> == FieldKind::None);  // only assets are named by pointer
 
 TEST(FieldKinds, FlagsInAListAreHandedOverAndWrittenBack) {
