@@ -232,7 +232,9 @@ TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     auto* kept = SceneObject::Create("kept")->AddComponent<Hearer>();
     kept->Listen(event);
     auto* plain = SceneObject::Create("plain")->AddComponent<Hearer>();
-    event += {plain, &Hearer::Hear};
+    // Made while `plain` lives: a delegate reads its object when made.
+    const Engine::Delegate<int> plainHears{plain, &Hearer::Hear};
+    event += plainHears;
     auto* other = SceneObject::Create("other")->AddComponent<Hearer>();
     event += Engine::Delegate<int>::KeptFor(other, [other](int v) { other->Hear(v); });
     event.Raise(1);
@@ -244,7 +246,7 @@ TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     event.Raise(3);
     EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "other heard 1", "kept heard 2",
                              "plain heard 2", "other heard 2"}));
-    event -= {plain, &Hearer::Hear};  // gone already, or taken now
+    event -= plainHears;  // gone already, or taken now
     EXPECT_EQ(event.Count(), 0u);
 }
 
