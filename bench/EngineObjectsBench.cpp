@@ -25,11 +25,11 @@ public:
     float speed = 1.0f;
     Engine::Ref<Engine::Transform> target;
     std::string label = "ticker";
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("speed", speed);
-        v.Field("target", target);
-        v.Field("label", label);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("speed", self.speed);
+        v.Field("target", self.target);
+        v.Field("label", self.label);
     }
     __attribute__((noinline)) void OnFrame() override { ticks += 1; }
 };
@@ -141,23 +141,23 @@ struct Entry {
     uint32_t amount = 0;
     float volume = 0.0f;
     bool obtained = false;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_guid", _guid);
-        v.Field("amount", amount);
-        v.Field("volume", volume);
-        v.Field("obtained", obtained);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_guid", self._guid);
+        v.Field("amount", self.amount);
+        v.Field("volume", self.volume);
+        v.Field("obtained", self.obtained);
     }
 };
 struct Record {
     std::string name;
     std::vector<Entry> entries;
     std::vector<std::string> texts;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("name", name);
-        v.Field("entries", entries);
-        v.Field("texts", texts);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("name", self.name);
+        v.Field("entries", self.entries);
+        v.Field("texts", self.texts);
     }
 };
 

@@ -14,10 +14,10 @@ namespace Engine {
 struct AnimatorParameter {
     std::string name;
     float value = 0.0f;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("name", name);
-        v.Field("value", value);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("name", self.name);
+        v.Field("value", self.value);
     }
 };
 
@@ -27,9 +27,9 @@ class Animator : public Component {
 public:
     std::vector<AnimatorParameter> parameters;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("parameters", parameters);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("parameters", self.parameters);
     }
 
     void SetParameter(std::string_view name, float value);
@@ -53,13 +53,13 @@ public:
     float bounce = 0.08f;  // metres at full speed
     float roll = 6.0f;     // degrees at full speed
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("animator", animator);
-        v.Field("parameter", parameter);
-        v.Field("stepsPerSecond", stepsPerSecond);
-        v.Field("bounce", bounce);
-        v.Field("roll", roll);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("animator", self.animator);
+        v.Field("parameter", self.parameter);
+        v.Field("stepsPerSecond", self.stepsPerSecond);
+        v.Field("bounce", self.bounce);
+        v.Field("roll", self.roll);
     }
 
     // How much of the walk shows now, 0 standing to 1 at full speed.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "engine/objects/Object.h"
+#include "engine/reflection/FieldKinds.h"
 
 namespace Engine {
 
@@ -33,6 +35,14 @@ private:
     friend class AssetDatabase;
     std::string _guid;
     std::string _path;
+};
+
+// A plain pointer field names an asset, which the database owns for the run.
+template <class T>
+requires std::is_base_of_v<Asset, T>
+struct FieldTraits<T*> {
+    static constexpr FieldKind kind = FieldKind::AssetRef;
+    using Target = T;
 };
 
 }  // namespace Engine

@@ -138,7 +138,7 @@ Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem
     }
 
     // Registered before its fields load, so that assets may refer to each other.
-    std::unique_ptr<Asset> asset(entry->create());
+    std::unique_ptr<Asset> asset = entry->create();
     Asset* raw = asset.get();
     raw->SetName(name);
     raw->_guid = guid->Text();

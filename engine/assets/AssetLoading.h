@@ -110,6 +110,7 @@ public:
     bool IsDone() const { return _operation && _operation->done; }
 
     std::string& SerializedValue() { return _path; }
+    const std::string& SerializedValue() const { return _path; }
 
     bool operator==(const AssetAddress& other) const { return _path == other._path; }
 

@@ -109,3 +109,131 @@ Asset* FieldLoader::ReadAssetPath(const JsonValue& json) const {
 }
 
 }  // namespace Engine
+
+namespace Engine {
+
+namespace {
+
+// The argument as the method's kind, or what is wrong with it.
+JsonScalarError ReadArgument(const JsonValue& json, ArgumentKind kind, MethodArgument& out) {
+    JsonScalarError error;
+    switch (kind) {
+        case ArgumentKind::None:
+            break;
+        case ArgumentKind::Flag: {
+            bool flag = false;
+            error = ReadJsonScalar(json, flag);
+            out = flag;
+            break;
+        }
+        case ArgumentKind::Integer: {
+            int32_t whole = 0;
+            error = ReadJsonScalar(json, whole);
+            out = whole;
+            break;
+        }
+        case ArgumentKind::Number: {
+            float number = 0;
+            error = ReadJsonScalar(json, number);
+            out = number;
+            break;
+        }
+        case ArgumentKind::Text: {
+            std::string text;
+            error = ReadJsonScalar(json, text);
+            out = std::move(text);
+            break;
+        }
+    }
+    return error;
+}
+
+}  // namespace
+
+void FieldLoader::ReadCall(const JsonValue& json, MethodCall& call) {
+    if (!json.IsObject()) {
+        _context.Problem(Path(), std::string("expected an object naming the object, component "
+                                             "and method to call, found ") +
+                                     JsonValue::TypeName(json.GetType()));
+        return;
+    }
+    for (const auto& member : json.Members()) {
+        const std::string& key = member.first;
+        if (key != "object" && key != "component" && key != "method" && key != "argument") {
+            _context.Problem(Path(key), "unknown field");
+        }
+    }
+    auto text = [&](const char* key) -> const std::string* {
+        const JsonValue* value = json.Find(key);
+        if (!value) {
+            _context.Problem(Path(key),
+                             "missing: a binding names its object, component and method");
+            return nullptr;
+        }
+        if (!value->IsString()) {
+            _context.Problem(Path(key), std::string("expected a string, found ") +
+                                            JsonValue::TypeName(value->GetType()));
+            return nullptr;
+        }
+        return &value->Text();
+    };
+    const std::string* object = text("object");
+    const std::string* component = text("component");
+    const std::string* method = text("method");
+
+    const TypeRegistry<Component>::Entry* type = nullptr;
+    if (component) {
+        type = TypeRegistry<Component>::Find(*component);
+        if (!type) {
+            _context.Problem(Path("component"), "unknown component type \"" + *component + "\"");
+        }
+    }
+    if (type && method) {
+        auto found = FindMethod(type->methods, *method);
+        const JsonValue* argument = json.Find("argument");
+        const std::string name = "\"" + *component + "." + *method + "\"";
+        const char* takes = found ? ArgumentKindName(found->argument) : "";
+        if (!found) {
+            _context.Problem(Path("method"), "\"" + *component + "\" has no method \"" + *method +
+                                                 "\" that files may call");
+        } else if (found->argument == ArgumentKind::None) {
+            if (argument) {
+                _context.Problem(Path("argument"), name + " takes no argument");
+            } else {
+                call.method = found;
+            }
+        } else if (!argument) {
+            _context.Problem(Path("argument"), name + " takes " + takes + ": none is given");
+        } else if (auto error = ReadArgument(*argument, found->argument, call.argument)) {
+            _context.Problem(Path("argument"), name + " takes " + takes + ": " + *error);
+        } else {
+            call.method = found;
+        }
+    }
+    if (object) {
+        PendingObjectRef pending;
+        pending.path = *object;
+        pending.field = Path("object");
+        bool (*isInstance)(const Component&) = type ? type->isInstance : nullptr;
+        if (type) {
+            pending.lacking =
+                "the object \"" + *object + "\" has no \"" + *component + "\" component";
+        }
+        MethodCall* slot = &call;
+        pending.assign = [slot, isInstance](SceneObject& target) -> bool {
+            if (!isInstance) {
+                return true;  // an unknown type is reported already
+            }
+            for (const auto& c : target.Components()) {
+                if (!c->IsDestroyed() && isInstance(*c)) {
+                    slot->target = c.get();
+                    return true;
+                }
+            }
+            return false;
+        };
+        _context.pendingRefs.push_back(std::move(pending));
+    }
+}
+
+}  // namespace Engine

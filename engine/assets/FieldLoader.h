@@ -15,10 +15,11 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Math.h"
+#include "engine/objects/Bindings.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
-#include "engine/reflection/Reflection.h"
+#include "engine/reflection/FieldKinds.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/serialization/Json.h"
 #include "engine/serialization/JsonScalar.h"
@@ -31,8 +32,9 @@ struct PendingObjectRef {
     std::string path;   // "Island/Bridge"
     std::string field;  // where it was written, for the message
     // Points the field at the object; false when the object lacks what the
-    // field needs (a component of its type).
+    // field needs (a component of its type), which `lacking` then says.
     std::function<bool(SceneObject& target)> assign;
+    std::string lacking;
 };
 
 class FieldLoader;
@@ -76,7 +78,7 @@ public:
         std::vector<std::string_view> savedSeen = std::move(_seen);
         _object = &json;
         _seen.clear();
-        record.Reflect(*this);
+        ReflectFields(record, *this);
         for (const auto& member : json.Members()) {
             bool known = false;
             for (auto seen : _seen) {
@@ -118,67 +120,60 @@ public:
 
     template <class T>
     void Read(const JsonValue& json, T& value) {
-        using U = std::remove_cv_t<T>;
-        if constexpr (JsonScalar<U>) {
+        constexpr FieldKind kind = KindOf<T>;
+        if constexpr (IsScalar(kind)) {
             if (auto error = ReadJsonScalar(json, value)) {
                 Fault(*error);
             }
-        } else if constexpr (std::is_same_v<U, Vector2>) {
-            ReadFloats(json, &value.x, 2, 2);
-        } else if constexpr (std::is_same_v<U, Vector3>) {
-            ReadFloats(json, &value.x, 3, 3);
-        } else if constexpr (std::is_same_v<U, Vector4>) {
-            ReadFloats(json, &value.x, 4, 4);
-        } else if constexpr (std::is_same_v<U, Quaternion>) {
+        } else if constexpr (kind == FieldKind::Vector) {
+            constexpr size_t count = FieldTraits<T>::count;
+            ReadFloats(json, &value.x, count, count);
+        } else if constexpr (kind == FieldKind::Rotation) {
             value = ReadRotation(json);
-        } else if constexpr (std::is_same_v<U, Color>) {
+        } else if constexpr (kind == FieldKind::Colour) {
             value = ReadColor(json);
-        } else if constexpr (std::is_pointer_v<U>) {
-            using Target = std::remove_cv_t<std::remove_pointer_t<U>>;
-            static_assert(std::is_base_of_v<Asset, Target>,
-                          "pointer fields name assets; use Ref<T> for scene objects");
-            value = ReadAsset<Target>(json);
-        } else if constexpr (IsRefType<U>::value) {
+        } else if constexpr (kind == FieldKind::AssetRef || kind == FieldKind::Template) {
+            value = ReadAsset<typename FieldTraits<T>::Target>(json, kind);
+        } else if constexpr (kind == FieldKind::ObjectRef) {
             ReadObjectRef(json, value);
-        } else if constexpr (WrapsValue<U>) {
-            Read(json, value.SerializedValue());
-        } else if constexpr (IsStdVector<U>::value) {
+        } else if constexpr (kind == FieldKind::Wrapped) {
+            Read(json, WrappedValue(value));
+        } else if constexpr (kind == FieldKind::List || kind == FieldKind::PolymorphicList) {
             Require(json, JsonValue::Type::Array);
             const auto& items = json.Items();
             value.clear();
             value.resize(items.size());
-            for (size_t i = 0; i < items.size(); ++i) {
+            ForEachElement(value, [&](auto& element, size_t i) {
                 _steps.push_back(IndexStep(i));
                 try {
-                    if constexpr (std::is_same_v<typename U::value_type, bool>) {
-                        bool element = false;
-                        Read(items[i], element);
-                        value[i] = element;
-                    } else {
-                        Read(items[i], value[i]);
-                    }
+                    Read(items[i], element);
                 } catch (const Detail::FieldFault& fault) {
                     _context.Problem(Path(), fault.message);
                 }
                 _steps.pop_back();
-            }
-        } else if constexpr (IsSharedPtr<U>::value) {
-            value = ReadPolymorphic<typename U::element_type>(json);
-        } else if constexpr (Reflectable<U>) {
+            });
+        } else if constexpr (kind == FieldKind::Polymorphic) {
+            value = ReadPolymorphic<typename FieldTraits<T>::Base>(json);
+        } else if constexpr (kind == FieldKind::Record) {
             LoadRecord(json, value);
+        } else if constexpr (kind == FieldKind::Binding) {
+            Require(json, JsonValue::Type::Array);
+            value.calls.clear();
+            value.calls.resize(json.Items().size());
+            for (size_t i = 0; i < value.calls.size(); ++i) {
+                _steps.push_back(IndexStep(i));
+                ReadCall(json.Items()[i], value.calls[i]);
+                _steps.pop_back();
+            }
         } else {
-            static_assert(kAlwaysFalse<U>, "this field kind cannot be read from an asset file");
+            static_assert(kUnhandledKind<kind>,
+                          "this field kind cannot be read from an asset file");
         }
     }
 
     AssetLoadContext& Context() { return _context; }
 
 private:
-    template <class T>
-    struct IsRefType : std::false_type {};
-    template <class U>
-    struct IsRefType<Ref<U>> : std::true_type {};
-
     [[noreturn]] static void Fault(std::string message) {
         throw Detail::FieldFault{std::move(message)};
     }
@@ -196,7 +191,7 @@ private:
     Asset* ReadAssetPath(const JsonValue& json) const;
 
     template <class Target>
-    Target* ReadAsset(const JsonValue& json) {
+    Target* ReadAsset(const JsonValue& json, FieldKind kind) {
         if (json.IsNull()) {
             return nullptr;
         }
@@ -206,7 +201,9 @@ private:
         }
         auto* typed = dynamic_cast<Target*>(asset);
         if (!typed) {
-            Fault("the asset \"" + json.Text() + "\" is not of the kind this field takes");
+            Fault(kind == FieldKind::Template
+                      ? "\"" + json.Text() + "\" is not a template"
+                      : "the asset \"" + json.Text() + "\" is not of the kind this field takes");
         }
         return typed;
     }
@@ -222,6 +219,8 @@ private:
         pending.path = json.Text();
         pending.field = Path();
         Ref<Target>* field = &ref;
+        pending.lacking =
+            "the object \"" + pending.path + "\" has no component of the kind this field takes";
         pending.assign = [field](SceneObject& target) -> bool {
             if constexpr (std::is_same_v<Target, SceneObject>) {
                 *field = &target;
@@ -238,6 +237,10 @@ private:
         _context.pendingRefs.push_back(std::move(pending));
     }
 
+    // One call of a binding; its target waits for the whole tree. The call
+    // stays unresolved (and is never made) when anything is wrong with it.
+    void ReadCall(const JsonValue& json, MethodCall& call);
+
     template <class Base>
     std::shared_ptr<Base> ReadPolymorphic(const JsonValue& json) {
         if (json.IsNull()) {
@@ -252,7 +255,7 @@ private:
         if (!entry) {
             Fault("unknown kind \"" + type->Text() + "\"");
         }
-        std::shared_ptr<Base> object(entry->create());
+        std::shared_ptr<Base> object = entry->create();
         const JsonValue* fields = json.Find("fields");
         for (const auto& member : json.Members()) {
             if (member.first != "$type" && member.first != "fields") {

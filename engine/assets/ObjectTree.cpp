@@ -22,12 +22,12 @@ struct Placement {
     Vector3 position{0.0f};
     Quaternion rotation{1, 0, 0, 0};
     Vector3 scale{1.0f};
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("active", active);
-        v.Field("position", position);
-        v.Field("rotation", rotation);
-        v.Field("scale", scale);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("active", self.active);
+        v.Field("position", self.position);
+        v.Field("rotation", self.rotation);
+        v.Field("scale", self.scale);
     }
 };
 
@@ -105,9 +105,7 @@ void ObjectTreeBuilder::ResolveRefs(const std::vector<SceneObject*>& roots) {
         if (!target) {
             _context.Problem(pending.field, "no object at \"" + path + "\" in this file");
         } else if (!pending.assign(*target)) {
-            _context.Problem(pending.field, "the object \"" + path +
-                                                "\" has no component of the kind this "
-                                                "field takes");
+            _context.Problem(pending.field, pending.lacking);
         }
     }
     _context.pendingRefs.clear();
@@ -182,7 +180,7 @@ void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
         _context.Problem(where + ".type", "unknown component type \"" + type->Text() + "\"");
         return;
     }
-    std::unique_ptr<Component> component(entry->create());
+    std::unique_ptr<Component> component = entry->create();
     if (const JsonValue* enabled = json.Find("enabled")) {
         if (enabled->IsBool()) {
             component->SetEnabled(enabled->AsBool());

@@ -21,8 +21,8 @@ public:
     // `activate`, else dormant until the world activates it.
     Scene* Clone(World& world, bool activate) const;
 
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 
 protected:
     void LoadContent(const JsonValue& document, AssetLoadContext& context) override;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/objects/SceneObject.h"
+#include "engine/reflection/FieldKinds.h"
 
 namespace Engine {
 
@@ -14,14 +15,21 @@ public:
     const SceneObject& Prototype() const { return *_root; }
     SceneObject& Prototype() { return *_root; }
 
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 
 protected:
     void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
 
 private:
     std::unique_ptr<SceneObject> _root;
+};
+
+// A template field names a template file; the game copies it at run time.
+template <>
+struct FieldTraits<Template*> {
+    static constexpr FieldKind kind = FieldKind::Template;
+    using Target = Template;
 };
 
 }  // namespace Engine

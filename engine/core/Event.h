@@ -72,6 +72,16 @@ public:
         return d;
     }
 
+    // A kept callable that ends with an engine object: once the object is
+    // destroyed it is never called, like a member delegate bound to it.
+    template <class T, class F>
+    static Delegate KeptFor(const T* object, F&& callable) {
+        Delegate d = Kept(std::forward<F>(callable));
+        d._life = object->Cell();
+        Detail::RetainCell(d._life);
+        return d;
+    }
+
     void operator()(Args... args) const {
         if (!_life || _life->object) [[likely]] {
             _thunk(*this, std::forward<Args>(args)...);
@@ -257,13 +267,13 @@ public:
         if (!_block) {
             return;
         }
-        auto& items = _block->items;
-        for (size_t i = items.size(); i-- > 0;) {
-            if (items[i] == handler) {
-                auto& writable = Writable();
-                writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i));
-                return;
-            }
+        if (LastIndexOf(_block->items, handler) < 0) {
+            return;
+        }
+        // Writable drops the handlers of destroyed objects: look again.
+        auto& writable = Writable();
+        if (const std::ptrdiff_t at = LastIndexOf(writable, handler); at >= 0) {
+            writable.erase(writable.begin() + at);
         }
     }
 
@@ -351,6 +361,15 @@ private:
         }
     }
     [[gnu::noinline]] static void Destroy(Block* block) { delete block; }
+
+    static std::ptrdiff_t LastIndexOf(const std::vector<Handler>& items, const Handler& handler) {
+        for (size_t i = items.size(); i-- > 0;) {
+            if (items[i] == handler) {
+                return static_cast<std::ptrdiff_t>(i);
+            }
+        }
+        return -1;
+    }
 
     // The list for changing: our own block, copied first if a raise shares
     // it, without the handlers of destroyed objects.

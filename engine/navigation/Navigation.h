@@ -24,15 +24,15 @@ public:
     float cellHeight = 0.1f;
     int tileSize = 64;  // cells a side
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("agentRadius", agentRadius);
-        v.Field("agentHeight", agentHeight);
-        v.Field("agentMaxClimb", agentMaxClimb);
-        v.Field("maxSlope", maxSlope);
-        v.Field("cellSize", cellSize);
-        v.Field("cellHeight", cellHeight);
-        v.Field("tileSize", tileSize);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("agentRadius", self.agentRadius);
+        v.Field("agentHeight", self.agentHeight);
+        v.Field("agentMaxClimb", self.agentMaxClimb);
+        v.Field("maxSlope", self.maxSlope);
+        v.Field("cellSize", self.cellSize);
+        v.Field("cellHeight", self.cellHeight);
+        v.Field("tileSize", self.tileSize);
     }
 
     // Builds (or rebuilds) the mesh; false, with the reason logged, when it fails.
@@ -51,11 +51,11 @@ public:
     Vector3 size{1.0f};
     bool carving = true;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("center", center);
-        v.Field("size", size);
-        v.Field("carving", carving);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("center", self.center);
+        v.Field("size", self.size);
+        v.Field("carving", self.carving);
     }
 
     void SetCarving(bool on);
@@ -81,13 +81,13 @@ public:
     bool turns = true;  // turns towards where it walks
     bool stopped = false;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("speed", speed);
-        v.Field("acceleration", acceleration);
-        v.Field("radius", radius);
-        v.Field("height", height);
-        v.Field("turns", turns);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("speed", self.speed);
+        v.Field("acceleration", self.acceleration);
+        v.Field("radius", self.radius);
+        v.Field("height", self.height);
+        v.Field("turns", self.turns);
     }
 
     // False when no point of the surface is near the destination.

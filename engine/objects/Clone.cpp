@@ -1,6 +1,7 @@
 #include "engine/objects/Clone.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/objects/Bindings.h"
 #include "engine/objects/RefRemapper.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/Transform.h"
@@ -30,7 +31,7 @@ std::unique_ptr<SceneObject> ObjectCloner::CloneTree(const SceneObject& original
             throw InvalidOperation("The component of \"" + original.Path() +
                                    "\" cannot be copied: its type is not registered");
         }
-        std::unique_ptr<Component> made(entry->create());
+        std::unique_ptr<Component> made = entry->create();
         entry->copyFields(*made, component);
         made->_enabled = component._enabled;
         made->_owner = copy.get();
@@ -61,6 +62,23 @@ void ObjectCloner::Remap(SceneObject& copy, const Map& map) {
     }
     for (const auto& child : copy._children) {
         Remap(*child, map);
+    }
+}
+
+void ObjectCloner::ConnectBindings(SceneObject& copy) {
+    std::vector<Connection> connections;
+    for (size_t i = 1; i < copy._components.size(); ++i) {
+        Component& component = *copy._components[i];
+        if (auto connect = ConnectFunctions::FindFor(component)) {
+            connect(component, connections);
+            for (auto& connection : connections) {
+                component.Keep(std::move(connection));
+            }
+            connections.clear();
+        }
+    }
+    for (const auto& child : copy._children) {
+        ConnectBindings(*child);
     }
 }
 
@@ -97,6 +115,8 @@ void ObjectCloner::Adopt(SceneObject& parent, std::unique_ptr<SceneObject> child
 SceneObject* ObjectCloner::Place(std::unique_ptr<SceneObject> object, Transform* parent,
                                  Scene* scene) {
     SceneObject* raw = object.get();
+    // Before any hook runs, so that the bindings are there when it does.
+    ConnectBindings(*raw);
     if (parent) {
         raw->AttachTo(parent->Owner(), std::move(object));
     } else {

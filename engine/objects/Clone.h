@@ -34,6 +34,7 @@ public:
 private:
     static std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, Map& map);
     static void Remap(SceneObject& copy, const Map& map);
+    static void ConnectBindings(SceneObject& copy);
 };
 
 // A copy of `original` under `parent` (or at the root of the active scene).

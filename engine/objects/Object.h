@@ -6,6 +6,7 @@
 
 #include "engine/core/LifeCell.h"
 #include "engine/core/Log.h"
+#include "engine/reflection/FieldKinds.h"
 
 namespace Engine {
 
@@ -100,6 +101,13 @@ private:
 
     Detail::LifeCell* _cell = nullptr;
     T* _object = nullptr;
+};
+
+// A reference is a field kind of its own: a path in files, re-pointed in copies.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static constexpr FieldKind kind = FieldKind::ObjectRef;
+    using Target = T;
 };
 
 // True when the pointer is null or the object is destroyed.

@@ -2,11 +2,11 @@
 
 // Re-pointing object references inside copies at the copies (instantiating
 // templates and scenes).
-#include <type_traits>
+#include <cstddef>
 #include <unordered_map>
 
 #include "engine/objects/Object.h"
-#include "engine/reflection/Reflection.h"
+#include "engine/reflection/FieldKinds.h"
 #include "engine/reflection/TypeRegistry.h"
 
 namespace Engine {
@@ -30,39 +30,33 @@ public:
 
     template <class T>
     void Visit(T& value) {
-        if constexpr (IsRef<T>::value) {
-            using Target = typename IsRef<T>::Target;
+        constexpr FieldKind kind = KindOf<T>;
+        if constexpr (kind == FieldKind::ObjectRef) {
+            using Target = typename FieldTraits<T>::Target;
             if (auto it = _map.find(value.Get()); it != _map.end()) {
                 value = dynamic_cast<Target*>(it->second);
             }
-        } else if constexpr (IsStdVector<T>::value) {
-            if constexpr (!std::is_same_v<typename T::value_type, bool>) {
-                for (auto& element : value) {
-                    Visit(element);
-                }
-            }
-        } else if constexpr (IsSharedPtr<T>::value) {
-            using Base = typename T::element_type;
+        } else if constexpr (kind == FieldKind::List || kind == FieldKind::PolymorphicList) {
+            ForEachElement(value, [this](auto& element, size_t) { Visit(element); });
+        } else if constexpr (kind == FieldKind::Polymorphic) {
+            using Base = typename FieldTraits<T>::Base;
             if (value) {
                 if (auto remap = RemapFunctions<Base>::FindFor(*value)) {
                     remap(*value, *this);
                 }
             }
-        } else if constexpr (WrapsValue<T>) {
-            Visit(value.SerializedValue());
-        } else if constexpr (Reflectable<T>) {
-            value.Reflect(*this);
+        } else if constexpr (kind == FieldKind::Wrapped) {
+            Visit(WrappedValue(value));
+        } else if constexpr (kind == FieldKind::Record) {
+            ReflectFields(value, *this);
+        } else if constexpr (kind == FieldKind::Binding) {
+            value.VisitTargets(*this);
+        } else if constexpr (!IsLeaf(kind)) {
+            static_assert(kUnhandledKind<kind>, "this field kind cannot be re-pointed");
         }
     }
 
 private:
-    template <class T>
-    struct IsRef : std::false_type {};
-    template <class U>
-    struct IsRef<Ref<U>> : std::true_type {
-        using Target = U;
-    };
-
     const std::unordered_map<const Object*, Object*>& _map;
 };
 

@@ -30,10 +30,10 @@ public:
     bool trigger = false;
     Vector3 center{0.0f};
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("trigger", trigger);
-        v.Field("center", center);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("trigger", self.trigger);
+        v.Field("center", self.center);
     }
 
     // The world placement of the shape, refreshed when its object moved.
@@ -76,10 +76,10 @@ private:
 class BoxVolume final : public Volume {
 public:
     Vector3 size{1.0f};
-    template <class V>
-    void Reflect(V& v) {
-        Volume::Reflect(v);
-        v.Field("size", size);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Volume::Reflect(self, v);
+        v.Field("size", self.size);
     }
     Shape GetShape() const override { return Shape::Box; }
 
@@ -90,10 +90,10 @@ private:
 class SphereVolume final : public Volume {
 public:
     float radius = 0.5f;
-    template <class V>
-    void Reflect(V& v) {
-        Volume::Reflect(v);
-        v.Field("radius", radius);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Volume::Reflect(self, v);
+        v.Field("radius", self.radius);
     }
     Shape GetShape() const override { return Shape::Sphere; }
     // The world centre and radius (scaled by the largest axis of the object).
@@ -109,11 +109,11 @@ class CapsuleVolume final : public Volume {
 public:
     float radius = 0.5f;
     float height = 2.0f;
-    template <class V>
-    void Reflect(V& v) {
-        Volume::Reflect(v);
-        v.Field("radius", radius);
-        v.Field("height", height);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Volume::Reflect(self, v);
+        v.Field("radius", self.radius);
+        v.Field("height", self.height);
     }
     Shape GetShape() const override { return Shape::Capsule; }
     // The segment between the centres of its end spheres, and its radius.

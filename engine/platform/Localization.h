@@ -12,9 +12,9 @@ struct LocaleKey {
     const std::string& Code() const { return code; }
     bool operator==(const LocaleKey&) const = default;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("m_Code", code);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("m_Code", self.code);
     }
 };
 

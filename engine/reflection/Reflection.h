@@ -1,24 +1,20 @@
 #pragma once
 
 // How a type shows its fields to the engine. A serializable type lists its
-// fields once, in declaration order:
+// fields once, in declaration order, in a static Reflect that takes the
+// record, so that the same list serves a record and a const record:
 //
-//     template <class V>
-//     void Reflect(V& v) {
-//         v.Field("speed", speed);
-//         v.Field("_guid", _guid, "Guid");  // an old key still read
+//     template <class Self, class V>
+//     static void Reflect(Self& self, V& v) {
+//         v.Field("speed", self.speed);
+//         v.Field("_guid", self._guid, "Guid");  // an old key still read
 //     }
 //
 // The same list drives the save file's record serializer, asset and scene
-// loading, copying templates and the asset checker. A record may also have
-// OnBeforeStore() and OnAfterLoad(), called around storing and
-// after loading. A wrapper that stores only its value (a reactive value)
-// offers SerializedValue().
-#include <memory>
-#include <optional>
-#include <string>
+// loading, copying templates and the asset checker; FieldKinds.h says what
+// each field is. A record may also have OnBeforeStore() const and
+// OnAfterLoad(), called around storing and after loading.
 #include <type_traits>
-#include <vector>
 
 namespace Engine {
 
@@ -31,60 +27,39 @@ struct ProbeVisitor {
 
 template <class T>
 concept Reflectable = requires(T& t, Reflection::ProbeVisitor& v) {
-    t.Reflect(v);
+    std::remove_cv_t<T>::Reflect(t, v);
 };
 
-template <class T>
-concept WrapsValue = requires(T& t) {
-    t.SerializedValue();
-};
+// Shows every field of `record` to `visitor`; a const record shows them const.
+template <class T, class V>
+void ReflectFields(T& record, V& visitor) {
+    std::remove_cv_t<T>::Reflect(record, visitor);
+}
 
 template <class T>
-concept HasBeforeSerialize = requires(T& t) {
+concept HasBeforeStore = requires(const T& t) {
     t.OnBeforeStore();
 };
 
 template <class T>
-concept HasAfterDeserialize = requires(T& t) {
+concept HasAfterLoad = requires(T& t) {
     t.OnAfterLoad();
 };
 
+// Storing reads a record: a hook that refreshes what it stores is const.
 template <class T>
-struct IsStdVector : std::false_type {};
-template <class T, class A>
-struct IsStdVector<std::vector<T, A>> : std::true_type {};
-
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-
-// A list whose elements keep their concrete type: std::vector<std::shared_ptr<Base>>.
-template <class T>
-struct IsPolymorphicList : std::false_type {};
-template <class T, class A>
-struct IsPolymorphicList<std::vector<std::shared_ptr<T>, A>> : std::true_type {};
-
-template <class T>
-inline constexpr bool IsOptionalString = std::is_same_v<T, std::optional<std::string>>;
-
-template <class T>
-inline constexpr bool IsNumber =
-    std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>;
-
-template <class T>
-inline constexpr bool kAlwaysFalse = false;
-
-template <class T>
-void CallBeforeStore(T& record) {
-    if constexpr (HasBeforeSerialize<T>) {
+void CallBeforeStore(const T& record) {
+    static_assert(
+        HasBeforeStore<T> || !requires(T & t) { t.OnBeforeStore(); },
+        "OnBeforeStore is const: storing does not change a record");
+    if constexpr (HasBeforeStore<T>) {
         record.OnBeforeStore();
     }
 }
 
 template <class T>
 void CallAfterLoad(T& record) {
-    if constexpr (HasAfterDeserialize<T>) {
+    if constexpr (HasAfterLoad<T>) {
         record.OnAfterLoad();
     }
 }

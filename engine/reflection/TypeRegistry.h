@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/reflection/Methods.h"
+
 namespace Engine {
 
 // The concrete types that asset files may name, per base: components,
@@ -18,8 +20,12 @@ public:
     struct Entry {
         std::string name;
         std::type_index type;
-        Base* (*create)();
+        std::unique_ptr<Base> (*create)();
         void (*copyFields)(Base& to, const Base& from);
+        // Whether an object is of this type or one derived from it.
+        bool (*isInstance)(const Base& object);
+        // What files may bind to, see Methods.h.
+        MethodList<Base> methods;
     };
 
     static void Add(Entry entry) {

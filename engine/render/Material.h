@@ -13,10 +13,10 @@ namespace Engine {
 struct MaterialFloat {
     std::string name;
     float value = 0.0f;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("name", name);
-        v.Field("value", value);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("name", self.name);
+        v.Field("value", self.value);
     }
 };
 
@@ -30,11 +30,11 @@ public:
     Color color;
     std::vector<MaterialFloat> floats;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("shader", shader);
-        v.Field("color", color);
-        v.Field("floats", floats);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("shader", self.shader);
+        v.Field("color", self.color);
+        v.Field("floats", self.floats);
     }
 
     float Number(std::string_view name, float fallback = 0.0f) const;

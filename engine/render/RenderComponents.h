@@ -18,10 +18,10 @@ public:
     std::string mesh = "Box";
     Material* material = nullptr;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("mesh", mesh);
-        v.Field("material", material);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("mesh", self.mesh);
+        v.Field("material", self.material);
     }
 
     const Mesh* GetMesh() const;
@@ -52,12 +52,12 @@ public:
     float farPlane = 200.0f;
     Color background{0.45f, 0.75f, 0.95f, 1.0f};
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("fieldOfView", fieldOfView);
-        v.Field("nearPlane", nearPlane);
-        v.Field("farPlane", farPlane);
-        v.Field("background", background);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("fieldOfView", self.fieldOfView);
+        v.Field("nearPlane", self.nearPlane);
+        v.Field("farPlane", self.farPlane);
+        v.Field("background", self.background);
     }
 
     Matrix4 ViewMatrix() const;
@@ -77,11 +77,11 @@ public:
     float intensity = 1.0f;
     Color ambient{0.45f, 0.5f, 0.6f, 1.0f};
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("color", color);
-        v.Field("intensity", intensity);
-        v.Field("ambient", ambient);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("color", self.color);
+        v.Field("intensity", self.intensity);
+        v.Field("ambient", self.ambient);
     }
 
     static DirectionalLight* Current();

@@ -9,14 +9,13 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/reflection/Reflection.h"
+#include "engine/reflection/FieldKinds.h"
 #include "engine/serialization/Json.h"
 
 namespace Engine {
 
 template <class T>
-concept JsonScalar = std::is_same_v<T, bool> || std::is_enum_v<T> || IsNumber<T> ||
-    std::is_same_v<T, std::string> || IsOptionalString<T>;
+concept JsonScalar = IsScalar(KindOf<T>);
 
 using JsonScalarError = std::optional<std::string>;
 
@@ -29,42 +28,46 @@ JsonScalarError ReadJsonUnsigned(const JsonValue& json, uint64_t max, uint64_t& 
 
 template <JsonScalar T>
 JsonScalarError ReadJsonScalar(const JsonValue& json, T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
+    constexpr FieldKind kind = KindOf<T>;
+    if constexpr (kind == FieldKind::Flag) {
         if (auto error = RequireJsonType(json, JsonValue::Type::Bool)) {
             return error;
         }
         value = json.AsBool();
-    } else if constexpr (std::is_enum_v<T>) {
+    } else if constexpr (kind == FieldKind::Enum) {
         std::underlying_type_t<T> raw{};
         if (auto error = ReadJsonScalar(json, raw)) {
             return error;
         }
         value = static_cast<T>(raw);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        double d = 0;
-        if (auto error = ReadJsonFloating(json, sizeof(T) == sizeof(float), d)) {
-            return error;
+    } else if constexpr (kind == FieldKind::Number) {
+        if constexpr (std::is_floating_point_v<T>) {
+            double d = 0;
+            if (auto error = ReadJsonFloating(json, sizeof(T) == sizeof(float), d)) {
+                return error;
+            }
+            value = static_cast<T>(d);
+        } else if constexpr (std::is_signed_v<T>) {
+            int64_t i = 0;
+            if (auto error = ReadJsonSigned(json, std::numeric_limits<T>::min(),
+                                            std::numeric_limits<T>::max(), i)) {
+                return error;
+            }
+            value = static_cast<T>(i);
+        } else {
+            uint64_t u = 0;
+            if (auto error = ReadJsonUnsigned(json, std::numeric_limits<T>::max(), u)) {
+                return error;
+            }
+            value = static_cast<T>(u);
         }
-        value = static_cast<T>(d);
-    } else if constexpr (IsNumber<T> && std::is_signed_v<T>) {
-        int64_t i = 0;
-        if (auto error = ReadJsonSigned(json, std::numeric_limits<T>::min(),
-                                        std::numeric_limits<T>::max(), i)) {
-            return error;
-        }
-        value = static_cast<T>(i);
-    } else if constexpr (IsNumber<T>) {
-        uint64_t u = 0;
-        if (auto error = ReadJsonUnsigned(json, std::numeric_limits<T>::max(), u)) {
-            return error;
-        }
-        value = static_cast<T>(u);
-    } else if constexpr (std::is_same_v<T, std::string>) {
+    } else if constexpr (kind == FieldKind::Text) {
         if (auto error = RequireJsonType(json, JsonValue::Type::String)) {
             return error;
         }
         value = json.Text();
     } else {
+        static_assert(kind == FieldKind::OptionalText);
         // An absent text is null.
         if (json.IsNull()) {
             value.reset();

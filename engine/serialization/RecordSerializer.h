@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Exceptions.h"
-#include "engine/reflection/Reflection.h"
+#include "engine/reflection/FieldKinds.h"
 #include "engine/serialization/Json.h"
 #include "engine/serialization/JsonScalar.h"
 
@@ -23,7 +23,7 @@ public:
     explicit JsonRecordWriter(std::string& out) : _out(out) {}
 
     template <class T>
-    void Field(const char* name, T& value, const char* /*alias*/ = nullptr) {
+    void Field(const char* name, const T& value, const char* /*alias*/ = nullptr) {
         if (!_first) {
             _out += ',';
         }
@@ -34,56 +34,50 @@ public:
     }
 
     template <class T>
-    void Write(T& value) {
-        using U = std::remove_cv_t<T>;
-        if constexpr (std::is_same_v<U, bool>) {
+    void Write(const T& value) {
+        constexpr FieldKind kind = KindOf<T>;
+        if constexpr (kind == FieldKind::Flag) {
             _out += value ? "true" : "false";
-        } else if constexpr (std::is_enum_v<U>) {
-            auto raw = static_cast<std::underlying_type_t<U>>(value);
-            Write(raw);
-        } else if constexpr (std::is_floating_point_v<U>) {
-            AppendJsonNumber(_out, value);
-        } else if constexpr (IsNumber<U> && std::is_signed_v<U>) {
-            AppendJsonNumber(_out, static_cast<int64_t>(value));
-        } else if constexpr (IsNumber<U>) {
-            AppendJsonNumber(_out, static_cast<uint64_t>(value));
-        } else if constexpr (std::is_same_v<U, std::string>) {
+        } else if constexpr (kind == FieldKind::Enum) {
+            Write(static_cast<std::underlying_type_t<T>>(value));
+        } else if constexpr (kind == FieldKind::Number) {
+            if constexpr (std::is_floating_point_v<T>) {
+                AppendJsonNumber(_out, value);
+            } else if constexpr (std::is_signed_v<T>) {
+                AppendJsonNumber(_out, static_cast<int64_t>(value));
+            } else {
+                AppendJsonNumber(_out, static_cast<uint64_t>(value));
+            }
+        } else if constexpr (kind == FieldKind::Text) {
             AppendJsonString(_out, value);
-        } else if constexpr (IsOptionalString<U>) {
+        } else if constexpr (kind == FieldKind::OptionalText) {
             // An absent text is null, so that it reads back absent, not empty.
             if (value) {
                 AppendJsonString(_out, *value);
             } else {
                 _out += "null";
             }
-        } else if constexpr (WrapsValue<U>) {
-            Write(value.SerializedValue());
-        } else if constexpr (IsStdVector<U>::value) {
+        } else if constexpr (kind == FieldKind::Wrapped) {
+            Write(WrappedValue(value));
+        } else if constexpr (kind == FieldKind::List) {
             _out += '[';
-            bool first = true;
-            for (auto&& element : value) {
-                if (!first) {
+            ForEachElement(value, [this](const auto& element, size_t i) {
+                if (i > 0) {
                     _out += ',';
                 }
-                first = false;
-                if constexpr (std::is_same_v<typename U::value_type, bool>) {
-                    bool flag = element;  // vector<bool> hands out proxies
-                    Write(flag);
-                } else {
-                    Write(element);
-                }
-            }
+                Write(element);
+            });
             _out += ']';
-        } else if constexpr (Reflectable<U>) {
+        } else if constexpr (kind == FieldKind::Record) {
             CallBeforeStore(value);
             _out += '{';
             bool saved = _first;
             _first = true;
-            value.Reflect(*this);
+            ReflectFields(value, *this);
             _first = saved;
             _out += '}';
         } else {
-            static_assert(kAlwaysFalse<U>, "this field kind has no JSON form");
+            static_assert(kUnhandledKind<kind>, "this field kind has no JSON form in a save file");
         }
     }
 
@@ -112,38 +106,32 @@ public:
 
     template <class T>
     void Read(const JsonValue& json, T& value) {
-        using U = std::remove_cv_t<T>;
-        if constexpr (JsonScalar<U>) {
+        constexpr FieldKind kind = KindOf<T>;
+        if constexpr (IsScalar(kind)) {
             if (auto error = ReadJsonScalar(json, value)) {
                 Fail(*error);
             }
-        } else if constexpr (WrapsValue<U>) {
-            Read(json, value.SerializedValue());
-        } else if constexpr (IsStdVector<U>::value) {
+        } else if constexpr (kind == FieldKind::Wrapped) {
+            Read(json, WrappedValue(value));
+        } else if constexpr (kind == FieldKind::List) {
             Require(json, JsonValue::Type::Array);
             const auto& items = json.Items();
             value.clear();
             value.resize(items.size());
-            for (size_t i = 0; i < items.size(); ++i) {
+            ForEachElement(value, [&](auto& element, size_t i) {
                 _path.push_back({nullptr, i});
-                if constexpr (std::is_same_v<typename U::value_type, bool>) {
-                    bool element = false;
-                    Read(items[i], element);
-                    value[i] = element;
-                } else {
-                    Read(items[i], value[i]);
-                }
+                Read(items[i], element);
                 _path.pop_back();
-            }
-        } else if constexpr (Reflectable<U>) {
+            });
+        } else if constexpr (kind == FieldKind::Record) {
             Require(json, JsonValue::Type::Object);
             const JsonValue* saved = _current;
             _current = &json;
-            value.Reflect(*this);
+            ReflectFields(value, *this);
             _current = saved;
             CallAfterLoad(value);
         } else {
-            static_assert(kAlwaysFalse<U>, "this field kind has no JSON form");
+            static_assert(kUnhandledKind<kind>, "this field kind has no JSON form in a save file");
         }
     }
 
@@ -173,8 +161,7 @@ template <class T>
 std::string ToJson(const T& record) {
     std::string out;
     JsonRecordWriter writer(out);
-    // Before-store callbacks may refresh what a record stores; logically const.
-    writer.Write(const_cast<T&>(record));
+    writer.Write(record);
     return out;
 }
 

@@ -54,11 +54,11 @@ public:
     float volume = 1.0f;
     bool playOnCreate = false;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("clip", clip);
-        v.Field("volume", volume);
-        v.Field("playOnCreate", playOnCreate);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("clip", self.clip);
+        v.Field("volume", self.volume);
+        v.Field("playOnCreate", self.playOnCreate);
     }
 
     void Play();

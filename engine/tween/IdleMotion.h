@@ -17,12 +17,12 @@ public:
     float duration = 1.5f;
     int vibrato = 10;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("motion", motion);
-        v.Field("amount", amount);
-        v.Field("duration", duration);
-        v.Field("vibrato", vibrato);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("motion", self.motion);
+        v.Field("amount", self.amount);
+        v.Field("duration", self.duration);
+        v.Field("vibrato", self.vibrato);
     }
 
 protected:

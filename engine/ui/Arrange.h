@@ -24,17 +24,17 @@ public:
     bool fitMain = false;     // children share the length of the line equally
     bool fitContent = false;  // the line's own length follows its children
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("spacing", spacing);
-        v.Field("padLeft", padLeft);
-        v.Field("padRight", padRight);
-        v.Field("padTop", padTop);
-        v.Field("padBottom", padBottom);
-        v.Field("align", align);
-        v.Field("fitCross", fitCross);
-        v.Field("fitMain", fitMain);
-        v.Field("fitContent", fitContent);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("spacing", self.spacing);
+        v.Field("padLeft", self.padLeft);
+        v.Field("padRight", self.padRight);
+        v.Field("padTop", self.padTop);
+        v.Field("padBottom", self.padBottom);
+        v.Field("align", self.align);
+        v.Field("fitCross", self.fitCross);
+        v.Field("fitMain", self.fitMain);
+        v.Field("fitContent", self.fitContent);
     }
 
     // Places the children now.
@@ -63,8 +63,8 @@ public:
 // the pointer, to its object's rectangle.
 class RectMask : public Component {
 public:
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 };
 
 // A viewport whose content slides under a finger: drags on it (or on a
@@ -77,11 +77,11 @@ public:
     bool vertical = true;
     bool horizontal = false;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("content", content);
-        v.Field("vertical", vertical);
-        v.Field("horizontal", horizontal);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("content", self.content);
+        v.Field("vertical", self.vertical);
+        v.Field("horizontal", self.horizontal);
     }
 
     void OnDrag(PointerEvent& event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/objects/Bindings.h"
 #include "engine/ui/PointerRouter.h"
 
 namespace Engine {
@@ -11,10 +12,13 @@ class Button : public Component, public PointerTarget {
 public:
     bool interactable = true;
     Event<> Clicked;
+    // The click list of scene and template files, connected to Clicked.
+    EventBindings<Button> clickedCalls{&Button::Clicked};
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("interactable", interactable);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("interactable", self.interactable);
+        v.Field("Clicked", self.clickedCalls);
     }
 
     // Interactable itself and through every group above it.

@@ -15,13 +15,13 @@ class UiRect : public Component {
 public:
     RectLayout layout;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("anchorLow", layout.anchorLow);
-        v.Field("anchorHigh", layout.anchorHigh);
-        v.Field("pivot", layout.pivot);
-        v.Field("offset", layout.offset);
-        v.Field("size", layout.size);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("anchorLow", self.layout.anchorLow);
+        v.Field("anchorHigh", self.layout.anchorHigh);
+        v.Field("pivot", self.layout.pivot);
+        v.Field("offset", self.layout.offset);
+        v.Field("size", self.layout.size);
     }
 
     // The canvas this rectangle is drawn on: the nearest one above it (or on
@@ -48,14 +48,14 @@ public:
     bool worldSpace = false;
     bool faceCamera = false;  // a world canvas turned to the camera (labels)
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("designSize", designSize);
-        v.Field("matchHeight", matchHeight);
-        v.Field("drawOrder", drawOrder);
-        v.Field("ownDrawOrder", ownDrawOrder);
-        v.Field("worldSpace", worldSpace);
-        v.Field("faceCamera", faceCamera);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("designSize", self.designSize);
+        v.Field("matchHeight", self.matchHeight);
+        v.Field("drawOrder", self.drawOrder);
+        v.Field("ownDrawOrder", self.ownDrawOrder);
+        v.Field("worldSpace", self.worldSpace);
+        v.Field("faceCamera", self.faceCamera);
     }
 
     bool IsRootCanvas() const { return RootCanvas() == this; }
@@ -79,8 +79,8 @@ protected:
 // rounded corners): anchors follow the platform's safe area every frame.
 class SafeAreaFitter : public Component {
 public:
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 
 protected:
     void OnFrame() override;
@@ -94,12 +94,12 @@ public:
     bool blocksInput = true;
     bool ignoreParents = false;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("alpha", alpha);
-        v.Field("interactable", interactable);
-        v.Field("blocksInput", blocksInput);
-        v.Field("ignoreParents", ignoreParents);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("alpha", self.alpha);
+        v.Field("interactable", self.interactable);
+        v.Field("blocksInput", self.blocksInput);
+        v.Field("ignoreParents", self.ignoreParents);
     }
 };
 

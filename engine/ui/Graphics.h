@@ -26,16 +26,16 @@ public:
     float fillAmount = 1.0f;
     bool keepAspect = false;
 
-    template <class V>
-    void Reflect(V& v) {
-        UiVisual::Reflect(v);
-        v.Field("sprite", sprite);
-        v.Field("mode", mode);
-        v.Field("fill", fill);
-        v.Field("fillFrom", fillFrom);
-        v.Field("clockwise", clockwise);
-        v.Field("fillAmount", fillAmount);
-        v.Field("keepAspect", keepAspect);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UiVisual::Reflect(self, v);
+        v.Field("sprite", self.sprite);
+        v.Field("mode", self.mode);
+        v.Field("fill", self.fill);
+        v.Field("fillFrom", self.fillFrom);
+        v.Field("clockwise", self.clockwise);
+        v.Field("fillAmount", self.fillAmount);
+        v.Field("keepAspect", self.keepAspect);
     }
 
     void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
@@ -81,13 +81,13 @@ public:
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;
 
-    template <class V>
-    void Reflect(V& v) {
-        UiVisual::Reflect(v);
-        v.Field("text", _text);
-        v.Field("fontSize", fontSize);
-        v.Field("alignment", alignment);
-        v.Field("wrap", wrap);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UiVisual::Reflect(self, v);
+        v.Field("text", self._text);
+        v.Field("fontSize", self.fontSize);
+        v.Field("alignment", self.alignment);
+        v.Field("wrap", self.wrap);
     }
 
     const std::string& GetText() const { return _text; }
@@ -121,10 +121,10 @@ public:
     Color color{0.0f, 0.0f, 0.0f, 0.5f};
     Vector2 offset{3.0f, -3.0f};  // canvas units
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("color", color);
-        v.Field("offset", offset);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("color", self.color);
+        v.Field("offset", self.offset);
     }
 };
 

@@ -15,10 +15,10 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool takesPointer = true;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("color", color);
-        v.Field("takesPointer", takesPointer);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("color", self.color);
+        v.Field("takesPointer", self.takesPointer);
     }
 
     // Adds its triangles over `rect` (canvas units) to the mesh, positions

@@ -294,9 +294,9 @@ public:
     }
     bool Contains(const TItem* item) const { return item && IndexOf(item) >= 0; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_items", _items);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_items", self._items);
     }
 
 protected:
@@ -330,10 +330,10 @@ public:
         return _currenciesCollection;
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        ScriptableTable::Reflect(v);
-        v.Field("_currenciesCollection", _currenciesCollection);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        ScriptableTable::Reflect(self, v);
+        v.Field("_currenciesCollection", self._currenciesCollection);
     }
 
 private:

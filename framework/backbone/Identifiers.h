@@ -28,9 +28,9 @@ public:
     // A new Id holding a random GUID: 36 characters, lowercase, 8-4-4-4-12.
     static Id Regular();
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_guid", _guid, "Guid");
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_guid", self._guid, "Guid");
     }
 
 private:
@@ -64,9 +64,9 @@ public:
     const Id& GetId() const override { return _id; }
     void SetIdentifier(Id id) { _id = std::move(id); }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_id", _id);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_id", self._id);
     }
 
 private:
@@ -94,9 +94,9 @@ public:
     IdentifiedBehaviour() : _id(Id::Regular()) {}
     const Id& GetId() const override { return _id; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_id", _id);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_id", self._id);
     }
 
 private:

@@ -86,6 +86,7 @@ public:
 
     // Storing keeps only the value.
     TValue& SerializedValue() { return _value; }
+    const TValue& SerializedValue() const { return _value; }
 
 private:
     void Raise(const Engine::Event<TValue>& event) {

@@ -63,10 +63,10 @@ struct SaveableState final : Backbone::IState<Saveable, ContentTable> {
     // "Ids mismatch" (operation cancelled) when the object's Id differs.
     Saveable& Paste(Saveable& saveable, ContentTable* caretaker) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("id", id);
-        v.Field("payload", payload);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("id", self.id);
+        v.Field("payload", self.payload);
     }
 };
 

@@ -38,9 +38,9 @@ public:
     const std::vector<TItem>& Items() const { return _items; }
     bool operator==(const ListBacked& other) const { return _items == other._items; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_items", _items);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_items", self._items);
     }
 
 protected:
@@ -122,10 +122,10 @@ public:
     struct KeyValuePair {
         TKey Key{};
         TValue Value{};
-        template <class V>
-        void Reflect(V& v) {
-            v.Field("Key", Key);
-            v.Field("Value", Value);
+        template <class Self, class V>
+        static void Reflect(Self& self, V& v) {
+            v.Field("Key", self.Key);
+            v.Field("Value", self.Value);
         }
     };
 
@@ -227,7 +227,7 @@ public:
         return copy;
     }
 
-    void OnBeforeStore() { list = Pairs(); }
+    void OnBeforeStore() const { list = Pairs(); }
     void OnAfterLoad() {
         _dict.clear();
         _order.clear();
@@ -240,12 +240,13 @@ public:
         }
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("list", list);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("list", self.list);
     }
 
-    std::vector<KeyValuePair> list;
+    // Refreshed from the map when stored, which does not change the map.
+    mutable std::vector<KeyValuePair> list;
 
 private:
     std::unordered_map<TKey, TValue, Hash> _dict;

@@ -39,9 +39,9 @@ public:
     // True when every required creator is the model of a loaded component.
     bool CanLoad(const std::vector<IUserComponent*>& loadedComponents) const;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_requiredComponents", _requiredComponents);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_requiredComponents", self._requiredComponents);
     }
 
 protected:
@@ -98,9 +98,9 @@ public:
         void Copy(const User& user) override;
         User& Paste(User& user, ContentTable* caretaker) const override;
 
-        template <class V>
-        void Reflect(V& v) {
-            v.Field("componentStates", componentStates);
+        template <class Self, class V>
+        static void Reflect(Self& self, V& v) {
+            v.Field("componentStates", self.componentStates);
         }
     };
 
@@ -140,9 +140,9 @@ public:
         return _componentCreators;
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_componentCreators", _componentCreators);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_componentCreators", self._componentCreators);
     }
 
 protected:
@@ -163,9 +163,9 @@ public:
     void Reset();
     void OnActivate() override { Reset(); }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_defaultUser", _defaultUser);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_defaultUser", self._defaultUser);
     }
 
 private:
@@ -176,10 +176,10 @@ private:
 // created; saves on pause, on quit and when destroyed.
 class UserManager final : public Engine::Component {
 public:
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_userCarrier", _userCarrier);
-        v.Field("_contentTable", _contentTable);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_contentTable", self._contentTable);
     }
 
     void Save();

@@ -45,9 +45,9 @@ public:
     void MarkAsUnloading();
     void MarkAsUnloaded();
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_reference", _reference);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_reference", self._reference);
     }
 
 private:
@@ -68,10 +68,10 @@ public:
     // own dependencies, in order. The scene itself is not in it.
     std::vector<SceneResource*> GetDependenciesRecurrently() const;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_reference", _reference);
-        v.Field("_dependencies", _dependencies);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_reference", self._reference);
+        v.Field("_dependencies", self._dependencies);
     }
 
 private:

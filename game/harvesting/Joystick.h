@@ -25,15 +25,15 @@ public:
     Engine::Ref<Engine::UiRect> background;
     Engine::Ref<Engine::UiRect> handle;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("handleRange", handleRange);
-        v.Field("deadZone", deadZone);
-        v.Field("axisOptions", axisOptions);
-        v.Field("snapX", snapX);
-        v.Field("snapY", snapY);
-        v.Field("background", background);
-        v.Field("handle", handle);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("handleRange", self.handleRange);
+        v.Field("deadZone", self.deadZone);
+        v.Field("axisOptions", self.axisOptions);
+        v.Field("snapX", self.snapX);
+        v.Field("snapY", self.snapY);
+        v.Field("background", self.background);
+        v.Field("handle", self.handle);
     }
 
     Engine::Vector2 Input() const { return _input; }

@@ -24,11 +24,11 @@ class CharacterMovementController : public Engine::Component {
 public:
     Engine::Ref<Joystick> dynamicJoystick;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("dynamicJoystick", dynamicJoystick);
-        v.Field("_userCarrier", _userCarrier);
-        v.Field("_movementSpeedStatModel", _movementSpeedStatModel);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("dynamicJoystick", self.dynamicJoystick);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_movementSpeedStatModel", self._movementSpeedStatModel);
     }
 
     // Distance walked since the last call as a fraction of full speed.
@@ -57,12 +57,12 @@ class CameraMovementController : public Engine::Component {
 public:
     Tessel::Backbone::Reactive<bool> IsControlling{true};
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_cameraTransform", _cameraTransform);
-        v.Field("_characterTransform", _characterTransform);
-        v.Field("_offset", _offset);
-        v.Field("_speed", _speed);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_cameraTransform", self._cameraTransform);
+        v.Field("_characterTransform", self._characterTransform);
+        v.Field("_offset", self._offset);
+        v.Field("_speed", self._speed);
     }
 
     // Where the rig must stand for the camera to look at `target`, shifted

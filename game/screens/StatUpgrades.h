@@ -25,10 +25,10 @@ struct StatUpgradeLevel {
     CurrencyVolume passPrice;  // from this level to the next
     TValue value{};            // the modifier's change at this level
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("passPrice", passPrice);
-        v.Field("value", value);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("passPrice", self.passPrice);
+        v.Field("value", self.value);
     }
 };
 
@@ -39,11 +39,11 @@ public:
     ModifierType GetModifierType() const { return _modifierType; }
     const std::vector<StatUpgradeLevel<TValue>>& LevelsData() const { return _levelsData; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_model", _model);
-        v.Field("_modifierType", _modifierType);
-        v.Field("_levelsData", _levelsData);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_model", self._model);
+        v.Field("_modifierType", self._modifierType);
+        v.Field("_levelsData", self._levelsData);
     }
 
 private:
@@ -178,12 +178,12 @@ public:
         return _uintStatUpgradesCreators;
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_floatStatUpgradesCreators", _floatStatUpgradesCreators);
-        v.Field("_intStatUpgradesCreators", _intStatUpgradesCreators);
-        v.Field("_uintStatUpgradesCreators", _uintStatUpgradesCreators);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_floatStatUpgradesCreators", self._floatStatUpgradesCreators);
+        v.Field("_intStatUpgradesCreators", self._intStatUpgradesCreators);
+        v.Field("_uintStatUpgradesCreators", self._uintStatUpgradesCreators);
     }
 
 protected:
@@ -202,17 +202,17 @@ public:
     struct UpgradeLevel {
         int32_t level = 0;
         Id creatorId;
-        template <class V>
-        void Reflect(V& v) {
-            v.Field("level", level);
-            v.Field("creatorId", creatorId);
+        template <class Self, class V>
+        static void Reflect(Self& self, V& v) {
+            v.Field("level", self.level);
+            v.Field("creatorId", self.creatorId);
         }
     };
     struct UpgradesState {
         std::vector<UpgradeLevel> levels;
-        template <class V>
-        void Reflect(V& v) {
-            v.Field("levels", levels);
+        template <class Self, class V>
+        static void Reflect(Self& self, V& v) {
+            v.Field("levels", self.levels);
         }
     };
 

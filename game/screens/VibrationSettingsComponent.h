@@ -13,10 +13,10 @@ class VibrationSettingsComponentCreator final : public UserComponentCreator {
 public:
     bool IsOn() const { return _isOn; }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_isOn", _isOn);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_isOn", self._isOn);
     }
 
 protected:
@@ -33,9 +33,9 @@ struct VibrationSettingsState final : IState<VibrationSettingsComponent, Content
     VibrationSettingsComponent& Paste(VibrationSettingsComponent& component,
                                       ContentTable* caretaker) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("IsOn", IsOn);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("IsOn", self.IsOn);
     }
 };
 

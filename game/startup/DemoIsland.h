@@ -15,10 +15,10 @@ public:
     Engine::Ref<Engine::Transform> places;
     float pause = 1.0f;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("places", places);
-        v.Field("pause", pause);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("places", self.places);
+        v.Field("pause", self.pause);
     }
 
 protected:
@@ -35,9 +35,9 @@ class DemoBushTremble : public Engine::Component {
 public:
     Engine::Ref<Engine::Transform> berries;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("berries", berries);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("berries", self.berries);
     }
 
 protected:
@@ -55,9 +55,9 @@ class DemoBarrierSwitch : public Engine::Component {
 public:
     Engine::Ref<Engine::SceneObject> barrier;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("barrier", barrier);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("barrier", self.barrier);
     }
 
 protected:

@@ -10,9 +10,9 @@ namespace Zembrin::Bramblewick::Startup {
 // run shows it is alive.
 class Heartbeat : public Engine::Component {
 public:
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("intervalSeconds", intervalSeconds);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("intervalSeconds", self.intervalSeconds);
     }
 
     float intervalSeconds = 1.0f;

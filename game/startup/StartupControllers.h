@@ -16,9 +16,9 @@ class InitialSceneController : public Engine::Component {
 public:
     Engine::AssetAddress _loaderScene;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_loaderScene", _loaderScene);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_loaderScene", self._loaderScene);
     }
 
 protected:
@@ -38,10 +38,10 @@ public:
     Tessel::AssetTools::Scenes::Providers::SceneResource* _mainScene = nullptr;
     int32_t _loadDelay = 0;  // milliseconds
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_mainScene", _mainScene);
-        v.Field("_loadDelay", _loadDelay);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_mainScene", self._mainScene);
+        v.Field("_loadDelay", self._loadDelay);
     }
 
 protected:
@@ -60,10 +60,10 @@ public:
     Engine::Ref<Engine::Transform> text;
     Engine::Ref<Engine::Transform> icon;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("text", text);
-        v.Field("icon", icon);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("text", self.text);
+        v.Field("icon", self.icon);
     }
 
 protected:

@@ -26,8 +26,8 @@ public:
 
 class TestItemCreator final : public Creator {
 public:
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 
 protected:
     std::shared_ptr<IContent> CreateConcreteInstance() override {
@@ -43,10 +43,10 @@ class TestSwitchComponentCreator final : public Users::UserComponentCreator {
 public:
     bool IsOn() const { return _isOn; }
 
-    template <class V>
-    void Reflect(V& v) {
-        Users::UserComponentCreator::Reflect(v);
-        v.Field("_isOn", _isOn);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Users::UserComponentCreator::Reflect(self, v);
+        v.Field("_isOn", self._isOn);
     }
 
 protected:
@@ -63,9 +63,9 @@ struct TestSwitchState final : IState<TestSwitchComponent, ContentTable> {
     TestSwitchComponent& Paste(TestSwitchComponent& component,
                                ContentTable* caretaker) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("IsOn", IsOn);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("IsOn", self.IsOn);
     }
 };
 

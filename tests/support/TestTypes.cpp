@@ -11,6 +11,7 @@ void RegisterTestTypes() {
     Engine::Register<Purse, Engine::Asset>("Purse");
     Engine::Register<CoinReward, Reward>("CoinReward");
     Engine::Register<Pointer, Engine::Component>("Pointer");
+    Engine::Register<Receiver, Engine::Component>("Receiver");
 }
 
 }  // namespace Testing

@@ -20,27 +20,27 @@ public:
     Engine::Color tint;
     int enabledCount = 0;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("value", value);
-        v.Field("weight", weight);
-        v.Field("tint", tint);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("value", self.value);
+        v.Field("weight", self.weight);
+        v.Field("tint", self.tint);
     }
     void OnActivate() override { ++enabledCount; }
 };
 
 struct Reward {
     virtual ~Reward() = default;
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 };
 struct CoinReward : Reward {
     Coin* coin = nullptr;
     uint32_t amount = 0;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("coin", coin);
-        v.Field("amount", amount);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("coin", self.coin);
+        v.Field("amount", self.amount);
     }
 };
 
@@ -49,11 +49,11 @@ public:
     Coin* main = nullptr;
     std::vector<Coin*> coins;
     std::vector<std::shared_ptr<Reward>> rewards;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("main", main);
-        v.Field("coins", coins);
-        v.Field("rewards", rewards);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("main", self.main);
+        v.Field("coins", self.coins);
+        v.Field("rewards", self.rewards);
     }
 };
 
@@ -65,23 +65,49 @@ public:
     Engine::Ref<Engine::SceneObject> anything;
     Coin* coin = nullptr;
     Engine::Template* spawn = nullptr;
+    std::vector<std::shared_ptr<Reward>> rewards;
     std::vector<float> numbers;
     Engine::Vector3 offset{0.0f};
     int updates = 0;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("target", target);
-        v.Field("partner", partner);
-        v.Field("anything", anything);
-        v.Field("coin", coin);
-        v.Field("spawn", spawn);
-        v.Field("numbers", numbers);
-        v.Field("offset", offset);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("target", self.target);
+        v.Field("partner", self.partner);
+        v.Field("anything", self.anything);
+        v.Field("coin", self.coin);
+        v.Field("spawn", self.spawn);
+        v.Field("rewards", self.rewards);
+        v.Field("numbers", self.numbers);
+        v.Field("offset", self.offset);
     }
 
 protected:
     void OnFrame() override { ++updates; }
+};
+
+// Writes down every call that files bind to it, one text a call.
+class Receiver : public Engine::Component {
+public:
+    std::vector<std::string> heard;
+
+    void Ping() { heard.push_back("Ping"); }
+    void SetFlag(bool on) { heard.push_back(on ? "SetFlag true" : "SetFlag false"); }
+    void SetCount(int32_t count) { heard.push_back("SetCount " + std::to_string(count)); }
+    void SetLevel(float level) { heard.push_back("SetLevel " + std::to_string(level)); }
+    void SetLabel(const std::string& label) { heard.push_back("SetLabel " + label); }
+    void NotListed() { heard.push_back("NotListed"); }
+
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
+    template <class M>
+    static void Methods(M& m) {
+        m.Method("Ping", &Receiver::Ping);
+        m.Method("SetFlag", &Receiver::SetFlag);
+        m.Method("SetCount", &Receiver::SetCount);
+        m.Method("SetLevel", &Receiver::SetLevel);
+        m.Method("SetLabel", &Receiver::SetLabel);
+    }
 };
 
 void RegisterTestTypes();

@@ -21,11 +21,11 @@ public:
     const EconomicAccount& Account() const { return _account; }
     CurrenciesCollection* GetCurrenciesCollection() const { return _currenciesCollection; }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_account", _account);
-        v.Field("_currenciesCollection", _currenciesCollection);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_account", self._account);
+        v.Field("_currenciesCollection", self._currenciesCollection);
     }
 
 protected:
@@ -43,9 +43,9 @@ class EconomicComponent final : public UserComponent<EconomicComponentCreator>,
 public:
     struct EconomicComponentState {
         Economics::EconomicAccountState accountState;
-        template <class V>
-        void Reflect(V& v) {
-            v.Field("accountState", accountState);
+        template <class Self, class V>
+        static void Reflect(Self& self, V& v) {
+            v.Field("accountState", self.accountState);
         }
     };
 
@@ -79,8 +79,8 @@ class UserReward {
 public:
     virtual ~UserReward() = default;
     virtual void ApplyReward(User& user) = 0;
-    template <class V>
-    void Reflect(V&) {}
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
 };
 
 class CurrencyReward final : public UserReward {
@@ -93,9 +93,9 @@ public:
     const Economics::CurrencyVolume& CurrencyVolume() const { return _currencyVolume; }
     void ApplyReward(User& user) override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_currencyVolume", _currencyVolume);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_currencyVolume", self._currencyVolume);
     }
 
 private:
@@ -122,9 +122,9 @@ public:
         }
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_rewards", _rewards);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_rewards", self._rewards);
     }
 
 private:

@@ -14,11 +14,11 @@ public:
     const std::vector<Creator*>& DefaultItems() const { return _defaultItems; }
     bool ItemsMustBeExclusive() const { return _itemsMustBeExclusive; }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_defaultItems", _defaultItems);
-        v.Field("_itemsMustBeExclusive", _itemsMustBeExclusive);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_defaultItems", self._defaultItems);
+        v.Field("_itemsMustBeExclusive", self._itemsMustBeExclusive);
     }
 
 protected:
@@ -35,9 +35,9 @@ class Inventory final : public UserComponent<InventoryCreator> {
 public:
     struct InventoryState {
         std::vector<Saveable::State> itemStates;
-        template <class V>
-        void Reflect(V& v) {
-            v.Field("itemStates", itemStates);
+        template <class Self, class V>
+        static void Reflect(Self& self, V& v) {
+            v.Field("itemStates", self.itemStates);
         }
     };
 

@@ -41,15 +41,15 @@ public:
     float InitialMusicVolume() const { return _initialMusicVolume; }
     bool InitialMusicState() const { return _initialMusicState; }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_initialMasterVolume", _initialMasterVolume);
-        v.Field("_initialMasterState", _initialMasterState);
-        v.Field("_initialSfxVolume", _initialSfxVolume);
-        v.Field("_initialSfxState", _initialSfxState);
-        v.Field("_initialMusicVolume", _initialMusicVolume);
-        v.Field("_initialMusicState", _initialMusicState);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_initialMasterVolume", self._initialMasterVolume);
+        v.Field("_initialMasterState", self._initialMasterState);
+        v.Field("_initialSfxVolume", self._initialSfxVolume);
+        v.Field("_initialSfxState", self._initialSfxState);
+        v.Field("_initialMusicVolume", self._initialMusicVolume);
+        v.Field("_initialMusicState", self._initialMusicState);
     }
 
 protected:
@@ -76,14 +76,14 @@ struct AudioSettingsState final : IState<AudioSettingsComponent, ContentTable> {
     AudioSettingsComponent& Paste(AudioSettingsComponent& component,
                                   ContentTable* caretaker) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("masterVolume", masterVolume);
-        v.Field("masterState", masterState);
-        v.Field("sfxVolume", sfxVolume);
-        v.Field("sfxState", sfxState);
-        v.Field("musicVolume", musicVolume);
-        v.Field("musicState", musicState);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("masterVolume", self.masterVolume);
+        v.Field("masterState", self.masterState);
+        v.Field("sfxVolume", self.sfxVolume);
+        v.Field("sfxState", self.sfxState);
+        v.Field("musicVolume", self.musicVolume);
+        v.Field("musicState", self.musicState);
     }
 };
 
@@ -117,10 +117,10 @@ class LocalizationComponentCreator final : public UserComponentCreator {
 public:
     bool ShouldForceLanguageChange() const { return _shouldForceLanguageChange; }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_shouldForceLanguageChange", _shouldForceLanguageChange);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_shouldForceLanguageChange", self._shouldForceLanguageChange);
     }
 
 protected:
@@ -137,9 +137,9 @@ struct LocalizationState final : IState<LocalizationComponent, ContentTable> {
     LocalizationComponent& Paste(LocalizationComponent& component,
                                  ContentTable* caretaker) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("LocaleId", LocaleId);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("LocaleId", self.LocaleId);
     }
 };
 
@@ -165,9 +165,9 @@ class NicknameComponent;
 
 class NicknameComponentCreator final : public UserComponentCreator {
 public:
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
     }
 
 protected:
@@ -180,9 +180,9 @@ struct NicknameState final : IState<NicknameComponent, ContentTable> {
     void Copy(const NicknameComponent& component) override;
     NicknameComponent& Paste(NicknameComponent& component, ContentTable* caretaker) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("nickname", nickname);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("nickname", self.nickname);
     }
 };
 

@@ -15,10 +15,10 @@ namespace Zembrin::Tessel::Economic::UI {
 // text at most once a frame however many transactions the frame has.
 class CurrencyView : public Engine::Component {
 public:
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_text", _text);
-        v.Field("_currency", _currency);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_text", self._text);
+        v.Field("_currency", self._currency);
     }
 
 protected:
@@ -43,10 +43,10 @@ private:
 // the view is made).
 class UserCarrierCurrencyView final : public CurrencyView {
 public:
-    template <class V>
-    void Reflect(V& v) {
-        CurrencyView::Reflect(v);
-        v.Field("_userCarrier", _userCarrier);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        CurrencyView::Reflect(self, v);
+        v.Field("_userCarrier", self._userCarrier);
     }
 
 protected:

@@ -18,9 +18,9 @@ class Currency final : public IdentifiedAsset {
 public:
     const std::string& Icon() const { return _icon; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_icon", _icon);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_icon", self._icon);
     }
 
 private:
@@ -29,9 +29,9 @@ private:
 
 class CurrenciesCollection final : public IdentifiedScriptableTable<Currency> {
 public:
-    template <class V>
-    void Reflect(V& v) {
-        ScriptableTable::Reflect(v);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        ScriptableTable::Reflect(self, v);
     }
 };
 
@@ -44,10 +44,10 @@ struct CurrencyVolume {
     CurrencyVolume(Currency* c, uint32_t volume) : currency(c), Volume(volume) {}
     Currency* GetCurrency() const { return currency; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("Currency", currency);
-        v.Field("Volume", Volume);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("Currency", self.currency);
+        v.Field("Volume", self.Volume);
     }
 };
 
@@ -133,10 +133,10 @@ struct CurrencyAccountState final : Backbone::IState<CurrencyAccount, Currencies
     CurrencyAccount& Paste(CurrencyAccount& account,
                            CurrenciesCollection* currencies) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("currencyId", currencyId);
-        v.Field("amount", amount);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("currencyId", self.currencyId);
+        v.Field("amount", self.amount);
     }
 };
 
@@ -186,10 +186,10 @@ public:
     CurrencyAccountState GetState() const override;
     void SetState(const CurrencyAccountState& state, CurrenciesCollection* currencies) override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_currency", _currency);
-        v.Field("_amount", _amount);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_currency", self._currency);
+        v.Field("_amount", self._amount);
     }
 
 private:
@@ -207,9 +207,9 @@ struct EconomicAccountState final : Backbone::IState<EconomicAccount, Currencies
     EconomicAccount& Paste(EconomicAccount& account,
                            CurrenciesCollection* currencies) const override;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("accountStates", accountStates);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("accountStates", self.accountStates);
     }
 };
 
@@ -260,9 +260,9 @@ public:
 
     const std::vector<CurrencyAccount>& Accounts() const { return _accounts; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_accounts", _accounts);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_accounts", self._accounts);
     }
 
 private:

@@ -36,9 +36,9 @@ public:
     const std::type_info& ValueType() const override { return typeid(TValue); }
     bool IsIncreasePositive() const override { return _isIncreasePositive; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_isIncreasePositive", _isIncreasePositive);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_isIncreasePositive", self._isIncreasePositive);
     }
 
 private:
@@ -181,11 +181,11 @@ public:
     void ApplyModifier(StatsContainer& container) { GetStat(container).AddModifier(this); }
     void DiscardModifier(StatsContainer& container) { GetStat(container).RemoveModifier(this); }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_change", _change);
-        v.Field("_modifierType", _modifierType);
-        v.Field("_statModel", _statModel);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_change", self._change);
+        v.Field("_modifierType", self._modifierType);
+        v.Field("_statModel", self._statModel);
     }
 
 private:
@@ -218,10 +218,10 @@ struct StatCreationData {
         return stat;
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_initialValue", _initialValue);
-        v.Field("model", model);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_initialValue", self._initialValue);
+        v.Field("model", self.model);
     }
 };
 
@@ -235,11 +235,11 @@ public:
     const std::vector<IntStatCreationData>& IntStats() const { return _intStats; }
     const std::vector<UintStatCreationData>& UintStats() const { return _uintStats; }
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_floatStats", _floatStats);
-        v.Field("_intStats", _intStats);
-        v.Field("_uintStats", _uintStats);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_floatStats", self._floatStats);
+        v.Field("_intStats", self._intStats);
+        v.Field("_uintStats", self._uintStats);
     }
 
 protected:
@@ -293,10 +293,10 @@ public:
         return _statsCreator;
     }
 
-    template <class V>
-    void Reflect(V& v) {
-        UserComponentCreator::Reflect(v);
-        v.Field("_statsCreator", _statsCreator);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_statsCreator", self._statsCreator);
     }
 
 protected:

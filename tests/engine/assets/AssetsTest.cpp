@@ -5,11 +5,13 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/assets/Template.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
+#include "engine/ui/Button.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TestTypes.h"
 
@@ -19,6 +21,8 @@ using Engine::SceneObject;
 using Testing::Coin;
 using Testing::Pointer;
 using Testing::Purse;
+using Testing::Receiver;
+using Heard = std::vector<std::string>;
 
 const std::string kData = BRAMBLEWICK_TEST_DATA;
 
@@ -63,7 +67,16 @@ TEST_F(AssetsTest, InstantiateRepointsReferencesInsideTheTemplateOnly) {
         EXPECT_EQ(rightPointer->partner.Get(), left);
         EXPECT_EQ(rightPointer->anything.Get(), copy);
         EXPECT_EQ(left->coin, database.Load<Coin>("gold.json"));  // outside: unchanged
+        // A polymorphic field gets a copy of its own, and the fields after it
+        // still copy.
+        ASSERT_EQ(left->rewards.size(), 1u);
+        EXPECT_NE(left->rewards[0], pair->Prototype().GetComponent<Pointer>()->rewards[0]);
+        auto* reward = dynamic_cast<Testing::CoinReward*>(left->rewards[0].get());
+        ASSERT_NE(reward, nullptr);
+        EXPECT_EQ(reward->amount, 3u);
+        EXPECT_EQ(reward->coin, database.Load<Coin>("silver.json"));
         EXPECT_EQ(left->numbers, (std::vector<float>{1.0f, 2.5f}));
+        EXPECT_EQ(left->offset, Engine::Vector3(0, 4, 0));
         EXPECT_NEAR(right->GetTransform()->WorldScale().x, 2.0f, 1e-5f);
     }
     EXPECT_NE(first->GetComponent<Pointer>()->partner.Get(),
@@ -87,6 +100,44 @@ TEST_F(AssetsTest, InstantiateUnderAParentKeepsLocalOrWorldPlacement) {
     EXPECT_NEAR(world->GetTransform()->Position().x, 1.0f, 1e-5f);
     // Its partner was outside the copied part: it still points at the prototype.
     EXPECT_EQ(local->partner.Get(), pair->Prototype().GetComponent<Pointer>());
+}
+
+TEST_F(AssetsTest, ABindingFromASceneCallsItsMethodWithItsArgument) {
+    const auto* calls = database.Load<Engine::SceneAsset>("calls.json");
+    Engine::Scene* scene = calls->Clone(*world(), true);
+    auto* button = scene->Find("Hud/Shop")->GetComponent<Engine::Button>();
+    auto* lamp = scene->Find("Lamp")->GetComponent<Receiver>();
+    button->Clicked.Raise();
+    EXPECT_EQ(lamp->heard,
+              (Heard{"Ping", "SetFlag true", "SetCount -7", "SetLevel 0.500000", "SetLabel shop"}));
+}
+
+TEST_F(AssetsTest, ACopiedTemplatesBindingCallsTheCopysComponent) {
+    auto* panel = database.Load<Engine::Template>("panel.json");
+    SceneObject* first = Engine::Clone(panel->Prototype());
+    SceneObject* second = Engine::Clone(panel->Prototype());
+    auto lamp = [](const SceneObject& panel) {
+        return panel.Find("Lamp")->GetComponent<Receiver>();
+    };
+    auto click = [](const SceneObject& panel) {
+        panel.GetComponent<Engine::Button>()->Clicked.Raise();
+    };
+    click(*first);
+    EXPECT_EQ(lamp(*first)->heard, Heard{"SetLabel open"});
+    EXPECT_TRUE(lamp(*second)->heard.empty());
+    // The prototype is never connected: it never comes alive.
+    click(panel->Prototype());
+    EXPECT_TRUE(lamp(panel->Prototype())->heard.empty());
+    // A copy of a live copy calls its own lamp.
+    SceneObject* third = Engine::Clone(*first);
+    click(*third);
+    EXPECT_EQ(lamp(*third)->heard, Heard{"SetLabel open"});
+    EXPECT_EQ(lamp(*first)->heard, Heard{"SetLabel open"});
+    // A destroyed target is never called (the sanitizer build checks).
+    Engine::Object::DestroyNow(lamp(*second));
+    click(*second);
+    click(*third);
+    EXPECT_EQ(lamp(*third)->heard, (Heard{"SetLabel open", "SetLabel open"}));
 }
 
 TEST_F(AssetsTest, SceneLoadsInALaterFrameAndUnloadsThroughItsHandle) {
@@ -213,6 +264,23 @@ TEST_F(BadAssetsTest, CheckerReportsEveryProblemWithFileAndField) {
         has("bad-scene.json: objects[0].components[0].fields.partner: the object \"B\" has no"));
     EXPECT_TRUE(
         has("bad-scene.json: objects[0].components[1].type: unknown component type \"Nope\""));
+    // Each broken binding, where it is written.
+    const std::string calls = "bad-calls.json: objects[0].components[0].fields.Clicked";
+    for (const std::string& line : {
+             calls + "[0].object: no object at \"Nowhere\" in this file",
+             calls + "[1].object: the object \"Plain\" has no \"Receiver\" component",
+             calls + "[2].component: unknown component type \"Lantern\"",
+             calls + "[3].method: \"Receiver\" has no method \"NotListed\" that files may call",
+             calls + "[4].argument: \"Receiver.SetFlag\" takes a flag: expected a boolean, "
+                     "found a string",
+             calls + "[5].argument: \"Receiver.SetCount\" takes a whole number: 2.5 is not a "
+                     "whole number",
+             calls + "[6].argument: \"Receiver.SetLabel\" takes a text: none is given",
+             calls + "[7].argument: \"Receiver.Ping\" takes no argument",
+             calls + "[8].method: missing: a binding names its object, component and method",
+         }) {
+        EXPECT_TRUE(has(line)) << line;
+    }
     EXPECT_FALSE(has("fine.json"));
     // Each problem once, even when several files lead to it.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

@@ -217,8 +217,6 @@ TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrder) {
     EXPECT_EQ(root->GetScene()->Find("root/b"), b);
 }
 
-void NoteFree(int) {}
-
 // A component that listens, through a connection it keeps or a plain +=.
 class Hearer : public Component {
 public:
@@ -226,25 +224,46 @@ public:
     void Listen(Engine::Event<int>& event) { Keep(event.Add(this, &Hearer::Hear)); }
 };
 
-// Destroyed while subscribed, either way, a component is never called again
-// and its place on the event goes (the sanitizer build checks nothing freed
-// is touched).
+// Destroyed while subscribed, either way (or as the object a kept callable
+// ends with), a component is never called again and its place on the event
+// goes (the sanitizer build checks nothing freed is touched).
 TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     Engine::Event<int> event;
     auto* kept = SceneObject::Create("kept")->AddComponent<Hearer>();
     kept->Listen(event);
     auto* plain = SceneObject::Create("plain")->AddComponent<Hearer>();
-    event += {plain, &Hearer::Hear};
+    // Made while `plain` lives: a delegate reads its object when made.
+    const Engine::Delegate<int> plainHears{plain, &Hearer::Hear};
+    event += plainHears;
+    auto* other = SceneObject::Create("other")->AddComponent<Hearer>();
+    event += Engine::Delegate<int>::KeptFor(other, [other](int v) { other->Hear(v); });
     event.Raise(1);
     Engine::Object::Destroy(kept->Owner());
     Engine::Object::Destroy(plain);
+    Engine::Object::Destroy(other);
     event.Raise(2);  // destroyed at the end of the frame: still listening
     Frame();
     event.Raise(3);
-    EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "kept heard 2", "plain heard 2"}));
-    // The next change drops whatever handler of a destroyed object is left.
-    event += &NoteFree;
-    EXPECT_EQ(event.Count(), 1u);
+    EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "other heard 1", "kept heard 2",
+                             "plain heard 2", "other heard 2"}));
+    event -= plainHears;  // gone already, or taken now
+    EXPECT_EQ(event.Count(), 0u);
+}
+
+// Removing a handler drops those of destroyed objects on the way; the one
+// asked for goes, not the one that moved into its place.
+TEST_F(LifecycleTest, RemovingAHandlerPastADestroyedOneRemovesThatHandler) {
+    Engine::Event<int> event;
+    auto* gone = SceneObject::Create("gone")->AddComponent<Hearer>();
+    auto* going = SceneObject::Create("going")->AddComponent<Hearer>();
+    auto* staying = SceneObject::Create("staying")->AddComponent<Hearer>();
+    event += {gone, &Hearer::Hear};
+    Engine::Connection connection = event.Add(going, &Hearer::Hear);
+    event += {staying, &Hearer::Hear};
+    Engine::Object::DestroyNow(gone);
+    connection.Disconnect();
+    event.Raise(1);
+    EXPECT_EQ(Take(), Calls{"staying heard 1"});
 }
 
 }  // namespace

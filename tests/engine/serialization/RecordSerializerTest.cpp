@@ -17,9 +17,9 @@ enum class Kind : int32_t { None = 0, Big = 7 };
 
 struct Inner {
     std::optional<std::string> _guid;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("_guid", _guid, "Guid");
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_guid", self._guid, "Guid");
     }
     bool operator==(const Inner&) const = default;
 };
@@ -38,20 +38,20 @@ struct Everything {
     std::vector<std::string> texts;
     std::vector<bool> flags;
 
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("flag", flag);
-        v.Field("count", count);
-        v.Field("amount", amount);
-        v.Field("big", big);
-        v.Field("volume", volume);
-        v.Field("precise", precise);
-        v.Field("text", text);
-        v.Field("kind", kind);
-        v.Field("inner", inner);
-        v.Field("inners", inners);
-        v.Field("texts", texts);
-        v.Field("flags", flags);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("flag", self.flag);
+        v.Field("count", self.count);
+        v.Field("amount", self.amount);
+        v.Field("big", self.big);
+        v.Field("volume", self.volume);
+        v.Field("precise", self.precise);
+        v.Field("text", self.text);
+        v.Field("kind", self.kind);
+        v.Field("inner", self.inner);
+        v.Field("inners", self.inners);
+        v.Field("texts", self.texts);
+        v.Field("flags", self.flags);
     }
     bool operator==(const Everything&) const = default;
 };
@@ -138,13 +138,13 @@ TEST(RecordSerializer, UnknownKeysAreIgnoredMissingKeysKeepDefaultsAliasesRead) 
 
 struct Hooked {
     std::vector<int> items;
-    int stored = 0;
+    mutable int stored = 0;  // refreshed from the items when stored
     int loaded = 0;
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("stored", stored);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("stored", self.stored);
     }
-    void OnBeforeStore() { stored = static_cast<int>(items.size()); }
+    void OnBeforeStore() const { stored = static_cast<int>(items.size()); }
     void OnAfterLoad() { loaded = stored * 10; }
 };
 

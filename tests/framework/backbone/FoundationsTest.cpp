@@ -157,9 +157,9 @@ TEST(Reactive, ASetHandlerThatReassignsDecidesTheChange) {
 
 struct ReactiveHolder {
     Reactive<bool> IsOn{false};
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("IsOn", IsOn);
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("IsOn", self.IsOn);
     }
 };
 
