@@ -373,7 +373,13 @@ bool NavigationSurface::Build() {
     nmp.tileWidth = tileSize * cellSize;
     nmp.tileHeight = tileSize * cellSize;
     nmp.maxTiles = tcp.maxTiles;
-    nmp.maxPolys = 1 << 14;
+    // A polygon reference has 22 bits for the tile and the polygon: a big
+    // island's many tiles leave fewer for each tile's polygons.
+    int tileBits = 0;
+    while ((1 << tileBits) < nmp.maxTiles) {
+        ++tileBits;
+    }
+    nmp.maxPolys = 1 << std::min(14, 22 - tileBits);
     d.mesh = dtAllocNavMesh();
     if (!d.mesh || dtStatusFailed(d.mesh->init(&nmp))) {
         Log::Error("The navigation mesh could not be made", this);
