@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
@@ -12,6 +11,7 @@
 #include "engine/objects/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
