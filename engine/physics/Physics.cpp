@@ -248,6 +248,7 @@ bool Intersects(Volume& a, Volume& b) {
 PhysicsWorld::PhysicsWorld(float cellSize)
     : _cellSize(cellSize), _cells(kFirstCells), _previous(g_physics) {
     g_physics = this;
+    _entries.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -317,7 +318,7 @@ void PhysicsWorld::CompactEntries() {
     // Each cell's entries side by side, in the order its list walks them.
     std::vector<int32_t> moved(_entries.size(), -1);
     std::vector<GridEntry> packed;
-    packed.reserve(_entries.size());
+    packed.reserve(_entries.size() + _entries.size() / 2);  // room for movers to spread
     for (Cell& cell : _cells) {
         for (int32_t e = cell.head; e >= 0; e = _entries[static_cast<size_t>(e)].next) {
             moved[static_cast<size_t>(e)] = static_cast<int32_t>(packed.size());
