@@ -27,8 +27,29 @@ namespace Engine {
 namespace {
 
 Navigation* g_navigation = nullptr;
-constexpr int kMaxAgents = 256;
 constexpr unsigned short kWalkable = 1;
+constexpr unsigned char kFullUpdate = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                                      DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                      DT_CROWD_SEPARATION;
+// Near where the camera looks every agent steers (and avoids the others)
+// every frame. Away from it agents take turns, about this many a frame and
+// each at least every other frame, and keep their velocity along the
+// surface in between: a big crowd costs what the part in view costs.
+constexpr uint32_t kFarSteeredPerFrame = 24;
+constexpr float kNearReach = 22.0f;
+
+// Where the camera looks on the ground: the character is there.
+bool Focus(Vector3& focus) {
+    const Camera* camera = Camera::Current();
+    if (!camera) {
+        return false;
+    }
+    const Transform* t = camera->GetTransform();
+    const Vector3 eye = t->Position();
+    const Vector3 forward = t->Forward();
+    focus = forward.y < -0.05f ? eye + forward * (-eye.y / forward.y) : eye;
+    return true;
+}
 
 // Tiles are kept as they are: small enough not to need packing.
 struct PlainCompressor final : dtTileCacheCompressor {
@@ -85,6 +106,8 @@ struct Navigation::Impl {
     std::vector<NavigationObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
     bool pending = false;
+    uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
+    std::vector<dtCrowdAgent*> coasting;
 
     Impl() {
         filter.setIncludeFlags(0xffff);
@@ -171,9 +194,7 @@ struct Navigation::Impl {
         params.maxSpeed = a->speed;
         params.collisionQueryRange = a->radius * 12.0f;
         params.pathOptimizationRange = a->radius * 30.0f;
-        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                             DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                             DT_CROWD_SEPARATION;
+        params.updateFlags = kFullUpdate;
         params.obstacleAvoidanceType = 0;
         params.separationWeight = 2.0f;
         a->_index = crowd->addAgent(&on.x, &params);
@@ -251,12 +272,29 @@ void Navigation::Step(float deltaTime) {
     if (!d.crowd || deltaTime <= 0.0f) {
         return;
     }
+    Vector3 focus;
+    const bool focused = Focus(focus);
+    auto far = [&](const dtCrowdAgent* agent) {
+        const float dx = agent->npos[0] - focus.x, dz = agent->npos[2] - focus.z;
+        return focused && dx * dx + dz * dz > kNearReach * kNearReach;
+    };
+    uint32_t farCount = 0;
+    for (NavMeshAgent* a : d.agents) {
+        farCount += a->_index >= 0 && far(d.crowd->getAgent(a->_index));
+    }
+    const uint32_t turns =
+        std::max<uint32_t>(2, (farCount + kFarSteeredPerFrame - 1) / kFarSteeredPerFrame);
+    ++d.turn;
     for (NavMeshAgent* a : d.agents) {
         if (a->_index < 0) {
             continue;
         }
         dtCrowdAgent* agent = d.crowd->getEditableAgent(a->_index);
         agent->params.maxSpeed = a->speed;
+        if ((d.turn + static_cast<uint32_t>(a->_index)) % turns != 0 && far(agent)) {
+            agent->active = false;  // out of this step; it coasts below
+            d.coasting.push_back(agent);
+        }
         if (a->stopped != a->_stoppedApplied) {
             a->_stoppedApplied = a->stopped;
             if (a->stopped) {
@@ -267,6 +305,17 @@ void Navigation::Step(float deltaTime) {
         }
     }
     d.crowd->update(deltaTime, nullptr);
+    for (dtCrowdAgent* agent : d.coasting) {
+        agent->active = true;
+        if (agent->state == DT_CROWDAGENT_STATE_WALKING && dtVlenSqr(agent->vel) > 1e-8f) {
+            float target[3];
+            dtVmad(target, agent->npos, agent->vel, deltaTime);
+            if (agent->corridor.movePosition(target, d.query, &d.filter)) {
+                dtVcopy(agent->npos, agent->corridor.getPos());
+            }
+        }
+    }
+    d.coasting.clear();
     for (NavMeshAgent* a : d.agents) {
         if (a->_index < 0) {
             continue;
@@ -463,11 +512,12 @@ bool NavigationSurface::Build() {
     d.query = dtAllocNavMeshQuery();
     d.crowd = dtAllocCrowd();
     if (!d.query || dtStatusFailed(d.query->init(d.mesh, 2048)) || !d.crowd ||
-        !d.crowd->init(kMaxAgents, agentRadius * 3.0f, d.mesh)) {
+        !d.crowd->init(maxAgents, agentRadius * 3.0f, d.mesh)) {
         Log::Error("The navigation query could not be made", this);
         d.Release();
         return false;
     }
+    d.coasting.reserve(static_cast<size_t>(maxAgents));
     // Avoidance that samples a few directions well is plenty for a small island.
     dtObstacleAvoidanceParams avoidance = *d.crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;

@@ -22,7 +22,8 @@ public:
     float maxSlope = 45.0f;
     float cellSize = 0.2f;
     float cellHeight = 0.1f;
-    int tileSize = 64;  // cells a side
+    int tileSize = 64;    // cells a side
+    int maxAgents = 512;  // walkers, minions and the character together
 
     template <class V>
     void Reflect(V& v) {
@@ -33,6 +34,7 @@ public:
         v.Field("cellSize", cellSize);
         v.Field("cellHeight", cellHeight);
         v.Field("tileSize", tileSize);
+        v.Field("maxAgents", maxAgents);
     }
 
     // Builds (or rebuilds) the mesh; false, with the reason logged, when it fails.
