@@ -5,6 +5,10 @@
 #include <string>
 
 #include "bench/GameSession.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/platform/sdl/SdlDisplay.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -91,20 +95,41 @@ void BM_MainSceneFrameTenfold(benchmark::State& state) {
 }
 BENCHMARK(BM_MainSceneFrameTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// How long the island's surface takes to make its mesh from its bake: the
+// main scene copied into a runtime of its own, the mesh made before its
+// first frame (once the trees sway, their geometry is not the bake's).
+double BakeLoadMs(const std::string& assets) {
+    Engine::ScopedLogCapture quiet;  // the scene's game parts miss their profile here
+    Engine::Clock::Reset();
+    Engine::AssetDatabase database(assets);
+    Engine::Runtime runtime;
+    Engine::Scene* scene =
+        database.Load<Engine::SceneAsset>("scenes/Main.json")->Clone(runtime.GetWorld(), true);
+    auto* surface = scene->Find("Island")->GetComponent<Engine::NavigationSurface>();
+    const auto t0 = Clock::now();
+    const bool ok = surface->Build() && surface->LoadedFromBake();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return ok ? ms : -1.0;
+}
+
 // Start-up to the main scene's first frame, headless (the loader's wait of
 // 1.2 s of game time included, as fast frames), on both islands in one run:
-// the best of five each.
+// the best of five each; and the mesh made from its bake alone.
 void BM_StartUpTenfold(benchmark::State& state) {
     const std::string tenfold = Bench::TenfoldIsland();
-    double one = 1e30, ten = 1e30;
+    double one = 1e30, ten = 1e30, bakeOne = 1e30, bakeTen = 1e30;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             one = std::min(one, Bench::GameSession(BRAMBLEWICK_ASSETS_DIR).StartupMs());
             ten = std::min(ten, Bench::GameSession(tenfold).StartupMs());
+            bakeOne = std::min(bakeOne, BakeLoadMs(BRAMBLEWICK_ASSETS_DIR));
+            bakeTen = std::min(bakeTen, BakeLoadMs(tenfold));
         }
     }
     state.counters["ms_1x"] = one;
     state.counters["ms_10x"] = ten;
+    state.counters["bake_load_ms_1x"] = bakeOne;
+    state.counters["bake_load_ms_10x"] = bakeTen;
 }
 BENCHMARK(BM_StartUpTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/nav-bake/Baking.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
@@ -45,7 +46,8 @@ inline std::filesystem::path BenchFolder(const std::string& name) {
 
 // A copy of the game's assets whose island has ten times the bushes,
 // trees, rocks, flowers and walkers on ten times the ground: the island's
-// layout again in a ring of nine more around it. Written once per run.
+// layout again in a ring of nine more around it, its navigation mesh baked
+// as the game's is. Written once per run.
 inline std::string TenfoldIsland() {
     static const std::string folder = [] {
         namespace fs = std::filesystem;
@@ -89,6 +91,11 @@ inline std::string TenfoldIsland() {
         copies(named(objects, "Places")["children"]);
         copies(named(objects, "Walkers")["children"]);
         std::ofstream(root / "scenes/Main.json") << scene.dump(1);
+        Zembrin::Bramblewick::RegisterGameTypes();
+        std::string report;
+        if (!Bramblewick::Tools::BakeScene(root.string(), "scenes/Main.json", report)) {
+            throw std::runtime_error("the tenfold island does not bake: " + report);
+        }
         return root.string();
     }();
     return folder;
