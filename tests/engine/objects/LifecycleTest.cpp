@@ -232,7 +232,9 @@ TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     auto* kept = SceneObject::Create("kept")->AddComponent<Hearer>();
     kept->Listen(event);
     auto* plain = SceneObject::Create("plain")->AddComponent<Hearer>();
-    event += {plain, &Hearer::Hear};
+    // Made while it lives: a handler is never made from a freed object.
+    const Engine::Delegate<int> plainHears(plain, &Hearer::Hear);
+    event += plainHears;
     event.Raise(1);
     Engine::Object::Destroy(kept->Owner());
     Engine::Object::Destroy(plain);
@@ -240,7 +242,7 @@ TEST_F(LifecycleTest, AComponentDestroyedWhileSubscribedIsNeverCalledAgain) {
     Frame();
     event.Raise(3);
     EXPECT_EQ(Take(), (Calls{"kept heard 1", "plain heard 1", "kept heard 2", "plain heard 2"}));
-    event -= {plain, &Hearer::Hear};  // gone already, or taken now
+    event -= plainHears;  // gone already, or taken now
     EXPECT_EQ(event.Count(), 0u);
 }
 
