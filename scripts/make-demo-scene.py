@@ -216,7 +216,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
     # after a change (cmake --build --preset debug --target bake-navigation).
     {"name": "Island", "components": [{"type": "NavigationSurface", "fields": {
         "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
-        "bake": "navigation/Main.json"}}], "children": [
+        "maxAgents": 128, "bake": "navigation/Main.json"}}], "children": [
         walkable(shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29])),
         walkable(shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25])),
         walkable(shape("Islet", "Cylinder", "Sand", position=[3, -0.1, 23], scale=[8, 0.4, 8])),

@@ -60,8 +60,10 @@ public:
     float maxSlope = 45.0f;
     float cellSize = 0.2f;
     float cellHeight = 0.1f;
-    int tileSize = 64;    // cells a side
-    int maxAgents = 512;  // walkers, minions and the character together
+    int tileSize = 64;  // cells a side
+    // Walkers, minions and the character together; the crowd's own upkeep
+    // grows with it, so an island asks for what it needs.
+    int maxAgents = 256;
 
     template <class V>
     void Reflect(V& v) {
