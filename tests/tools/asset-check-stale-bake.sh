@@ -7,15 +7,13 @@ assets=$2
 copy=$(mktemp -d)
 trap 'rm -rf "$copy"' EXIT
 cp -r "$assets"/. "$copy"
-python3 - "$copy/scenes/Main.json" <<'PY'
-import json, sys
-path = sys.argv[1]
-scene = json.load(open(path))
-island = next(o for o in scene["objects"] if o["name"] == "Island")
-rocks = next(o for o in island["children"] if o["name"] == "Rocks")
-rocks["children"][0]["position"][0] += 2.0
-json.dump(scene, open(path, "w"), indent=2)
-PY
+# The first rock two metres east (its x is the first line after its name).
+scene="$copy/scenes/Main.json"
+sed -i '/"name": "Rock (1)"/,/\]/ s/^\( *\)-4,$/\1-2,/' "$scene"
+if cmp -s "$scene" "$assets/scenes/Main.json"; then
+    echo "the rock did not move: the scene's layout is not what this test expects"
+    exit 1
+fi
 if output=$("$checker" "$copy" 2>&1); then
     echo "asset-check passed on a scene changed since its bake"
     exit 1
