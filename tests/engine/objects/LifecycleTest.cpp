@@ -224,6 +224,18 @@ public:
     void Listen(Engine::Event<int>& event) { Keep(event.Add(this, &Hearer::Hear)); }
 };
 
+// An object remembers what it was asked for: adding and destroying
+// components must show at once all the same.
+TEST_F(LifecycleTest, FindingAComponentSeesItComeAndGo) {
+    SceneObject* node = SceneObject::Create("node");
+    EXPECT_EQ(node->GetComponent<Hearer>(), nullptr);
+    auto* hearer = node->AddComponent<Hearer>();
+    EXPECT_EQ(node->GetComponent<Hearer>(), hearer);
+    EXPECT_EQ(node->GetComponent<Engine::Component>(), node->GetTransform());
+    Engine::Object::DestroyNow(hearer);
+    EXPECT_EQ(node->GetComponent<Hearer>(), nullptr);
+}
+
 // Destroyed while subscribed, either way, a component is never called again
 // and its place on the event goes (the sanitizer build checks nothing freed
 // is touched).
