@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/stats/Stats.h"
 #include "game/GameTypes.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/core/Event.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
@@ -12,13 +11,15 @@
 #include "engine/objects/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
-// N volumes over an island-sized field (density kept as N grows), a tenth
-// of them moving each step; one in five is a trigger.
+// N volumes over an island-sized field (density kept as N grows), `moving`
+// of them (a tenth unless told) moving each step; one in five is a trigger.
 struct Field {
-    explicit Field(int n) {
+    explicit Field(int n, int moving = 0) {
+        const int every = moving > 0 ? n / moving : 10;
         Engine::Clock::Reset();
         Engine::Random::Seed(3);
         const float side = 60.0f * std::sqrt(static_cast<float>(n) / 2000.0f);
@@ -35,7 +36,7 @@ struct Field {
                 c = node->AddComponent<Engine::CapsuleVolume>();
             }
             c->trigger = i % 5 == 0;
-            if (i % 10 == 0) {
+            if (i % every == 0) {
                 movers.push_back(node->GetTransform());
             }
         }
@@ -70,10 +71,11 @@ void BM_TriggerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerStep)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
-// 2,000 and 4,000 in one run, interleaved, for the ratio.
+// 2,000 volumes of which 200 move against 20,000 of which 200 move, in one
+// run, interleaved: still volumes and their pairs should cost nothing.
 void BM_TriggerScaling(benchmark::State& state) {
-    Field small(2000);
-    Field large(4000);
+    Field small(2000, 200);
+    Field large(20000, 200);
     using Clock = std::chrono::steady_clock;
     Clock::duration smallTime{}, largeTime{};
     for (auto _ : state) {
@@ -89,7 +91,9 @@ void BM_TriggerScaling(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["us_2000"] = std::chrono::duration<double, std::micro>(smallTime).count() / n;
-    state.counters["us_4000"] = std::chrono::duration<double, std::micro>(largeTime).count() / n;
+    state.counters["us_20000"] = std::chrono::duration<double, std::micro>(largeTime).count() / n;
+    state.counters["overlaps_2000"] = static_cast<double>(small.physics.OverlapCount());
+    state.counters["overlaps_20000"] = static_cast<double>(large.physics.OverlapCount());
     state.counters["ratio"] = static_cast<double>(largeTime.count()) / smallTime.count();
 }
 BENCHMARK(BM_TriggerScaling)->Unit(benchmark::kMicrosecond);

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

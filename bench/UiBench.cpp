@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/AllocationCounter.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiBatcher.h"
 #include "engine/ui/UiVisual.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

@@ -45,6 +45,16 @@ def shape(name, mesh, material, **placement):
     return obj
 
 
+# The navigation mesh is made from the ground and what stands on it, not
+# from every leaf and berry: objects so marked, with what is under them.
+WALKABLE = {"type": "NavigationGeometry", "fields": {}}
+
+
+def walkable(obj):
+    obj["components"] = obj.get("components", []) + [WALKABLE]
+    return obj
+
+
 def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
     return {"type": "UiRect", "fields": {
         "anchorLow": list(anchor_min), "anchorHigh": list(anchor_max or anchor_min),
@@ -99,7 +109,7 @@ write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
         {"type": "SphereVolume", "fields": {"trigger": True, "radius": 1.8, "center": [0, 0.5, 0]}},
         {"type": "DemoBushTremble", "fields": {"berries": "Bush/Berries"}}],
     "children": [
-        shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2]),
+        walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2])),
         {"name": "Berries", "children": berries}]}})
 
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
@@ -202,17 +212,21 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},
     shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
+    # Its navigation mesh is baked into navigation/Main.json: bake it again
+    # after a change (cmake --build --preset debug --target bake-navigation).
     {"name": "Island", "components": [{"type": "NavigationSurface", "fields": {
-        "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48}}], "children": [
-        shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29]),
-        shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25]),
-        shape("Islet", "Cylinder", "Sand", position=[3, -0.1, 23], scale=[8, 0.4, 8]),
+        "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
+        "maxAgents": 128, "bake": "navigation/Main.json"}}], "children": [
+        walkable(shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29])),
+        walkable(shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25])),
+        walkable(shape("Islet", "Cylinder", "Sand", position=[3, -0.1, 23], scale=[8, 0.4, 8])),
         {"name": "Bushes", "children": bushes + islet_bushes},
-        {"name": "Trees", "children": trees},
-        {"name": "Rocks", "children": rocks},
+        walkable({"name": "Trees", "children": trees}),
+        walkable({"name": "Rocks", "children": rocks}),
         {"name": "Flowers", "children": flowers},
         {"name": "Bridge", "position": [3, 0.05, 16.9], "rotation": [0, 0, 0],
-         "components": [{"type": "DemoBarrierSwitch", "fields": {"barrier": "Island/Bridge/Barrier"}}],
+         "components": [{"type": "DemoBarrierSwitch", "fields": {"barrier": "Island/Bridge/Barrier"}},
+                        WALKABLE],
          "children": [
             {"name": "Planks", "children": planks},
             shape("Rail Left", "Box", "Trunk", position=[-1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
@@ -220,7 +234,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
             {"name": "Barrier", "position": [0, 0.5, 0.4], "scale": [2.4, 0.9, 0.2], "components": [
                 renderer("Box", "Barrier"),
                 {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
-        sign]},
+        walkable(sign)]},
     {"name": "Places", "children": places},
     {"name": "Walkers", "children": walkers},
     character,

@@ -1,9 +1,11 @@
 // asset-check DIR: loads every asset, scene and template under DIR and
-// prints every problem it finds. Exits 1 when there is one, 2 on bad usage.
+// prints every problem it finds, a navigation bake older than its scene
+// among them. Exits 1 when there is one, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "app/nav-bake/Baking.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"
@@ -23,7 +25,10 @@ int main(int argc, char** argv) {
     Engine::ScopedLogCapture quiet;
     Engine::AssetDatabase database(root);
     const auto files = database.AssetFiles();
-    const auto problems = database.CheckAll();
+    auto problems = database.CheckAll();
+    for (auto& stale : Bramblewick::Tools::StaleBakes(database)) {
+        problems.push_back(std::move(stale));
+    }
     for (const auto& problem : problems) {
         std::printf("%s/%s\n", root.c_str(), problem.ToString().c_str());
     }

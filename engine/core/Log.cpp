@@ -9,25 +9,31 @@ namespace Engine {
 
 namespace {
 
-std::vector<std::shared_ptr<ILogSink>>& SinkList() {
-    static std::vector<std::shared_ptr<ILogSink>> sinks{std::make_shared<ConsoleLogSink>()};
+using SinkVector = std::vector<std::shared_ptr<ILogSink>>;
+
+// Copied when it changes, never while writing: a write holds the list it
+// began with for the price of one reference.
+std::shared_ptr<const SinkVector>& SinkList() {
+    static std::shared_ptr<const SinkVector> sinks =
+        std::make_shared<const SinkVector>(SinkVector{std::make_shared<ConsoleLogSink>()});
     return sinks;
 }
 
-std::string FormatLine(const LogEntry& entry) {
-    std::string line;
+// One line in pieces, so that writing it needs no string of its own.
+void WriteLine(std::FILE* out, const LogEntry& entry) {
     if (entry.level != LogLevel::Message) {
-        line += '[';
-        line += LogLevelName(entry.level);
-        line += "] ";
+        std::fputc('[', out);
+        std::fputs(LogLevelName(entry.level), out);
+        std::fputs("] ", out);
     }
-    line += entry.text;
+    std::fwrite(entry.text.data(), 1, entry.text.size(), out);
     if (!entry.contextName.empty()) {
-        line += " (";
-        line += entry.contextName;
-        line += ')';
+        std::fputs(" (", out);
+        std::fwrite(entry.contextName.data(), 1, entry.contextName.size(), out);
+        std::fputc(')', out);
     }
-    return line;
+    std::fputc('\n', out);
+    std::fflush(out);
 }
 
 }  // namespace
@@ -47,11 +53,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void ConsoleLogSink::Write(const LogEntry& entry) {
-    std::FILE* out = entry.level == LogLevel::Message ? stdout : stderr;
-    std::string line = FormatLine(entry);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fflush(out);
+    WriteLine(entry.level == LogLevel::Message ? stdout : stderr, entry);
 }
 
 FileLogSink::FileLogSink(const std::string& path) : _file(std::fopen(path.c_str(), "a")) {
@@ -67,10 +69,7 @@ FileLogSink::~FileLogSink() {
 }
 
 void FileLogSink::Write(const LogEntry& entry) {
-    std::string line = FormatLine(entry);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), _file);
-    std::fflush(_file);
+    WriteLine(_file, entry);
 }
 
 size_t MemoryLogSink::Count(LogLevel level) const {
@@ -85,16 +84,27 @@ bool MemoryLogSink::Contains(LogLevel level, std::string_view text) const {
 }
 
 void Log::Write(LogLevel level, std::string_view text, const ILogContext* context) {
-    LogEntry entry;
+    // The outermost write reuses one entry, whose texts keep their size: a
+    // line costs nothing once one as long has been written. A sink that
+    // logs while writing gets an entry of its own.
+    static LogEntry reused;
+    static int depth = 0;
+    LogEntry fresh;
+    LogEntry& entry = depth == 0 ? reused : fresh;
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } nested;
     entry.level = level;
-    entry.text = std::string(text);
+    entry.text.assign(text);
     entry.context = context;
+    entry.contextName.clear();
     if (context) {
         entry.contextName = context->LogContextName();
     }
     // A sink may add or remove sinks while writing; write to the list as it was.
-    auto sinks = SinkList();
-    for (auto& sink : sinks) {
+    const std::shared_ptr<const SinkVector> sinks = SinkList();
+    for (const auto& sink : *sinks) {
         sink->Write(entry);
     }
 }
@@ -116,20 +126,23 @@ void Log::Exception(const std::exception& exception, const ILogContext* context)
 }
 
 void Log::AddSink(std::shared_ptr<ILogSink> sink) {
-    SinkList().push_back(std::move(sink));
+    SinkVector sinks = *SinkList();
+    sinks.push_back(std::move(sink));
+    SetSinks(std::move(sinks));
 }
 
 void Log::RemoveSink(const std::shared_ptr<ILogSink>& sink) {
-    auto& sinks = SinkList();
+    SinkVector sinks = *SinkList();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    SetSinks(std::move(sinks));
 }
 
 std::vector<std::shared_ptr<ILogSink>> Log::Sinks() {
-    return SinkList();
+    return *SinkList();
 }
 
 void Log::SetSinks(std::vector<std::shared_ptr<ILogSink>> sinks) {
-    SinkList() = std::move(sinks);
+    SinkList() = std::make_shared<const SinkVector>(std::move(sinks));
 }
 
 ScopedLogCapture::ScopedLogCapture()

@@ -1,6 +1,7 @@
 #include "engine/navigation/Navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -27,8 +28,29 @@ namespace Engine {
 namespace {
 
 Navigation* g_navigation = nullptr;
-constexpr int kMaxAgents = 256;
 constexpr unsigned short kWalkable = 1;
+constexpr unsigned char kFullUpdate = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                                      DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                                      DT_CROWD_SEPARATION;
+// Near where the camera looks every agent steers (and avoids the others)
+// every frame. Away from it agents take turns, about this many a frame and
+// each at least every other frame, and keep their velocity along the
+// surface in between: a big crowd costs what the part in view costs.
+constexpr uint32_t kFarSteeredPerFrame = 24;
+constexpr float kNearReach = 22.0f;
+
+// Where the camera looks on the ground: the character is there.
+bool Focus(Vector3& focus) {
+    const Camera* camera = Camera::Current();
+    if (!camera) {
+        return false;
+    }
+    const Transform* t = camera->GetTransform();
+    const Vector3 eye = t->Position();
+    const Vector3 forward = t->Forward();
+    focus = forward.y < -0.05f ? eye + forward * (-eye.y / forward.y) : eye;
+    return true;
+}
 
 // Tiles are kept as they are: small enough not to need packing.
 struct PlainCompressor final : dtTileCacheCompressor {
@@ -85,6 +107,8 @@ struct Navigation::Impl {
     std::vector<NavigationObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
     bool pending = false;
+    uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
+    std::vector<dtCrowdAgent*> coasting;
 
     Impl() {
         filter.setIncludeFlags(0xffff);
@@ -171,9 +195,7 @@ struct Navigation::Impl {
         params.maxSpeed = a->speed;
         params.collisionQueryRange = a->radius * 12.0f;
         params.pathOptimizationRange = a->radius * 30.0f;
-        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                             DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                             DT_CROWD_SEPARATION;
+        params.updateFlags = kFullUpdate;
         params.obstacleAvoidanceType = 0;
         params.separationWeight = 2.0f;
         a->_index = crowd->addAgent(&on.x, &params);
@@ -251,12 +273,29 @@ void Navigation::Step(float deltaTime) {
     if (!d.crowd || deltaTime <= 0.0f) {
         return;
     }
+    Vector3 focus;
+    const bool focused = Focus(focus);
+    auto far = [&](const dtCrowdAgent* agent) {
+        const float dx = agent->npos[0] - focus.x, dz = agent->npos[2] - focus.z;
+        return focused && dx * dx + dz * dz > kNearReach * kNearReach;
+    };
+    uint32_t farCount = 0;
+    for (NavMeshAgent* a : d.agents) {
+        farCount += a->_index >= 0 && far(d.crowd->getAgent(a->_index));
+    }
+    const uint32_t turns =
+        std::max<uint32_t>(2, (farCount + kFarSteeredPerFrame - 1) / kFarSteeredPerFrame);
+    ++d.turn;
     for (NavMeshAgent* a : d.agents) {
         if (a->_index < 0) {
             continue;
         }
         dtCrowdAgent* agent = d.crowd->getEditableAgent(a->_index);
         agent->params.maxSpeed = a->speed;
+        if ((d.turn + static_cast<uint32_t>(a->_index)) % turns != 0 && far(agent)) {
+            agent->active = false;  // out of this step; it coasts below
+            d.coasting.push_back(agent);
+        }
         if (a->stopped != a->_stoppedApplied) {
             a->_stoppedApplied = a->stopped;
             if (a->stopped) {
@@ -267,6 +306,17 @@ void Navigation::Step(float deltaTime) {
         }
     }
     d.crowd->update(deltaTime, nullptr);
+    for (dtCrowdAgent* agent : d.coasting) {
+        agent->active = true;
+        if (agent->state == DT_CROWDAGENT_STATE_WALKING && dtVlenSqr(agent->vel) > 1e-8f) {
+            float target[3];
+            dtVmad(target, agent->npos, agent->vel, deltaTime);
+            if (agent->corridor.movePosition(target, d.query, &d.filter)) {
+                dtVcopy(agent->npos, agent->corridor.getPos());
+            }
+        }
+    }
+    d.coasting.clear();
     for (NavMeshAgent* a : d.agents) {
         if (a->_index < 0) {
             continue;
@@ -282,114 +332,170 @@ void Navigation::Step(float deltaTime) {
     }
 }
 
-bool NavigationSurface::Build() {
-    Navigation* nav = Navigation::Current();
-    if (!nav) {
-        Log::Error("No navigation is running: the surface is not built", this);
-        return false;
-    }
-    Navigation::Impl& d = *nav->_impl;
-    d.Release();
+namespace {
 
-    // The triangles of every mesh under the surface, in world space; the
-    // obstacles' own meshes carve instead.
+// The triangles the mesh is made from, in world space.
+struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
-    for (MeshVisual* r : Owner()->FindAllInTree<MeshVisual>()) {
-        if (r->GetComponent<NavigationObstacle>()) {
-            continue;
-        }
-        const Mesh* mesh = r->GetMesh();
-        const Matrix4 m = r->GetTransform()->WorldMatrix();
-        const int base = static_cast<int>(verts.size() / 3);
-        for (const auto& v : mesh->vertices) {
-            const Vector3 w(m * Vector4(v.position, 1.0f));
-            verts.insert(verts.end(), {w.x, w.y, w.z});
-        }
-        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-            // Recast wants counter-clockwise seen from above: the other way round.
-            tris.insert(tris.end(), {base + static_cast<int>(mesh->indices[i]),
-                                     base + static_cast<int>(mesh->indices[i + 2]),
-                                     base + static_cast<int>(mesh->indices[i + 1])});
+};
+
+void GatherUnder(const SceneObject* node, bool marked, bool anyMarked, Geometry& geometry) {
+    // An object's own flag, not its state in a live scene: a scene's
+    // prototypes gather what its live copy does.
+    if (!node->IsActive()) {
+        return;
+    }
+    marked = marked || node->GetComponent<NavigationGeometry>() != nullptr;
+    // The obstacles' own meshes carve instead.
+    if ((marked || !anyMarked) && !node->GetComponent<NavigationObstacle>()) {
+        for (const auto& c : node->Components()) {
+            const auto* r = dynamic_cast<const MeshVisual*>(c.get());
+            if (!r || c->IsDestroyed()) {
+                continue;
+            }
+            const Mesh* mesh = r->GetMesh();
+            const Matrix4& m = r->GetTransform()->WorldMatrix();
+            const int base = static_cast<int>(geometry.verts.size() / 3);
+            for (const auto& v : mesh->vertices) {
+                const Vector3 w(m * Vector4(v.position, 1.0f));
+                geometry.verts.insert(geometry.verts.end(), {w.x, w.y, w.z});
+            }
+            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+                // Recast wants counter-clockwise seen from above: the other way round.
+                geometry.tris.insert(geometry.tris.end(),
+                                     {base + static_cast<int>(mesh->indices[i]),
+                                      base + static_cast<int>(mesh->indices[i + 2]),
+                                      base + static_cast<int>(mesh->indices[i + 1])});
+            }
         }
     }
-    if (tris.empty()) {
-        Log::Warning("No walkable geometry under the navigation surface", this);
+    for (const auto& child : node->Children()) {
+        GatherUnder(child.get(), marked, anyMarked, geometry);
+    }
+}
+
+// The tiles of a mesh: where they start, how many a side, each layer as
+// the tile cache keeps it.
+struct Tiles {
+    float origin[3] = {0, 0, 0};
+    int tilesX = 0, tilesY = 0;
+    std::vector<std::vector<unsigned char>> layers;
+};
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(const std::vector<unsigned char>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (uint32_t(bytes[i]) << 16) |
+                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    return out;
+}
+
+bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
+    static const auto table = [] {
+        std::array<int8_t, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 64; ++i) {
+            t[static_cast<unsigned char>(kBase64[i])] = static_cast<int8_t>(i);
+        }
+        return t;
+    }();
+    bytes.clear();
+    if (text.size() % 4 != 0) {
         return false;
     }
-    const int nverts = static_cast<int>(verts.size() / 3);
-    const int ntris = static_cast<int>(tris.size() / 3);
-    float bmin[3], bmax[3];
-    rcCalcBounds(verts.data(), nverts, bmin, bmax);
+    bytes.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t n = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const char ch = text[i + k];
+            if (ch == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+                n <<= 6;
+                continue;
+            }
+            const int8_t v = table[static_cast<unsigned char>(ch)];
+            if (v < 0 || pad > 0) {
+                return false;
+            }
+            n = (n << 6) | static_cast<uint32_t>(v);
+        }
+        bytes.push_back(static_cast<unsigned char>(n >> 16));
+        if (pad < 2) {
+            bytes.push_back(static_cast<unsigned char>(n >> 8));
+        }
+        if (pad < 1) {
+            bytes.push_back(static_cast<unsigned char>(n));
+        }
+    }
+    return true;
+}
 
+// Raises the bake format's number when the tiles would come out otherwise.
+constexpr uint64_t kBakeFormat = 1;
+
+}  // namespace
+
+// Recast's settings from the surface's fields.
+static rcConfig ConfigOf(const NavigationSurface& s) {
     rcConfig cfg{};
-    cfg.cs = cellSize;
-    cfg.ch = cellHeight;
-    cfg.walkableSlopeAngle = maxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(agentHeight / cellHeight));
-    cfg.walkableClimb = static_cast<int>(std::floor(agentMaxClimb / cellHeight));
-    cfg.walkableRadius = static_cast<int>(std::ceil(agentRadius / cellSize));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cellSize);
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = 6;
-    cfg.tileSize = tileSize;
+    cfg.tileSize = s.tileSize;
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = cellSize * 6;
-    cfg.detailSampleMaxError = cellHeight;
+    cfg.detailSampleDist = s.cellSize * 6;
+    cfg.detailSampleMaxError = s.cellHeight;
+    return cfg;
+}
+
+// Rasterises the geometry tile by tile into tile cache layers.
+static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out) {
+    const int nverts = static_cast<int>(g.verts.size() / 3);
+    const int ntris = static_cast<int>(g.tris.size() / 3);
+    float bmin[3], bmax[3];
+    rcCalcBounds(g.verts.data(), nverts, bmin, bmax);
+    rcConfig cfg = ConfigOf(s);
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
-
     int gridW = 0, gridH = 0;
-    rcCalcGridSize(bmin, bmax, cellSize, &gridW, &gridH);
-    const int tilesX = (gridW + tileSize - 1) / tileSize;
-    const int tilesY = (gridH + tileSize - 1) / tileSize;
+    rcCalcGridSize(bmin, bmax, s.cellSize, &gridW, &gridH);
+    rcVcopy(out.origin, bmin);
+    out.tilesX = (gridW + s.tileSize - 1) / s.tileSize;
+    out.tilesY = (gridH + s.tileSize - 1) / s.tileSize;
+    out.layers.clear();
 
-    dtTileCacheParams tcp{};
-    rcVcopy(tcp.orig, bmin);
-    tcp.cs = cellSize;
-    tcp.ch = cellHeight;
-    tcp.width = tileSize;
-    tcp.height = tileSize;
-    tcp.walkableHeight = agentHeight;
-    tcp.walkableRadius = agentRadius;
-    tcp.walkableClimb = agentMaxClimb;
-    tcp.maxSimplificationError = cfg.maxSimplificationError;
-    tcp.maxTiles = tilesX * tilesY * 4;
-    tcp.maxObstacles = 128;
-    d.tileCache = dtAllocTileCache();
-    if (!d.tileCache ||
-        dtStatusFailed(d.tileCache->init(&tcp, &d.allocator, &d.compressor, &d.meshProcess))) {
-        Log::Error("The navigation tile cache could not be made", this);
-        d.Release();
-        return false;
-    }
-
-    dtNavMeshParams nmp{};
-    rcVcopy(nmp.orig, bmin);
-    nmp.tileWidth = tileSize * cellSize;
-    nmp.tileHeight = tileSize * cellSize;
-    nmp.maxTiles = tcp.maxTiles;
-    nmp.maxPolys = 1 << 14;
-    d.mesh = dtAllocNavMesh();
-    if (!d.mesh || dtStatusFailed(d.mesh->init(&nmp))) {
-        Log::Error("The navigation mesh could not be made", this);
-        d.Release();
-        return false;
-    }
-
+    PlainCompressor compressor;
     rcContext ctx(false);
     std::vector<unsigned char> areas(static_cast<size_t>(ntris));
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
+    const float cs = s.cellSize;
+    for (int ty = 0; ty < out.tilesY; ++ty) {
+        for (int tx = 0; tx < out.tilesX; ++tx) {
             rcConfig tcfg = cfg;
-            tcfg.bmin[0] = bmin[0] + tx * tileSize * cellSize - cfg.borderSize * cellSize;
-            tcfg.bmin[2] = bmin[2] + ty * tileSize * cellSize - cfg.borderSize * cellSize;
-            tcfg.bmax[0] = bmin[0] + (tx + 1) * tileSize * cellSize + cfg.borderSize * cellSize;
-            tcfg.bmax[2] = bmin[2] + (ty + 1) * tileSize * cellSize + cfg.borderSize * cellSize;
+            tcfg.bmin[0] = bmin[0] + tx * s.tileSize * cs - cfg.borderSize * cs;
+            tcfg.bmin[2] = bmin[2] + ty * s.tileSize * cs - cfg.borderSize * cs;
+            tcfg.bmax[0] = bmin[0] + (tx + 1) * s.tileSize * cs + cfg.borderSize * cs;
+            tcfg.bmax[2] = bmin[2] + (ty + 1) * s.tileSize * cs + cfg.borderSize * cs;
             rcHeightfield* solid = rcAllocHeightfield();
             rcCompactHeightfield* chf = rcAllocCompactHeightfield();
             rcHeightfieldLayerSet* layers = rcAllocHeightfieldLayerSet();
@@ -398,9 +504,9 @@ bool NavigationSurface::Build() {
                                           tcfg.bmax, tcfg.cs, tcfg.ch);
             if (ok) {
                 std::fill(areas.begin(), areas.end(), 0);
-                rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, verts.data(), nverts,
-                                        tris.data(), ntris, areas.data());
-                ok = rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(),
+                rcMarkWalkableTriangles(&ctx, tcfg.walkableSlopeAngle, g.verts.data(), nverts,
+                                        g.tris.data(), ntris, areas.data());
+                ok = rcRasterizeTriangles(&ctx, g.verts.data(), nverts, g.tris.data(), areas.data(),
                                           ntris, *solid, tcfg.walkableClimb);
             }
             if (ok) {
@@ -433,23 +539,190 @@ bool NavigationSurface::Build() {
                 header.hmax = static_cast<unsigned short>(layer.hmax);
                 unsigned char* data = nullptr;
                 int size = 0;
-                if (dtStatusFailed(dtBuildTileCacheLayer(&d.compressor, &header, layer.heights,
-                                                         layer.areas, layer.cons, &data, &size)) ||
-                    dtStatusFailed(
-                        d.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-                    dtFree(data);
+                if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights,
+                                                         layer.areas, layer.cons, &data, &size))) {
                     ok = false;
+                } else {
+                    out.layers.emplace_back(data, data + size);
                 }
+                dtFree(data);
             }
             rcFreeHeightField(solid);
             rcFreeCompactHeightfield(chf);
             rcFreeHeightfieldLayerSet(layers);
             if (!ok) {
                 Log::Error(fmt::format("The navigation tile {}, {} could not be built", tx, ty),
-                           this);
-                d.Release();
+                           &s);
                 return false;
             }
+        }
+    }
+    return true;
+}
+
+static Geometry GatherOf(const NavigationSurface& s) {
+    Geometry geometry;
+    const bool anyMarked = !s.Owner()->FindAllInTree<NavigationGeometry>(true).empty();
+    GatherUnder(s.Owner(), false, anyMarked, geometry);
+    return geometry;
+}
+
+static std::string HashOf(const NavigationSurface& s, const Geometry& g) {
+    // FNV-1a over the geometry to the millimetre (so that the last bit of
+    // a float does not count) and over every setting the tiles depend on.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h = (h ^ static_cast<uint64_t>((v >> (8 * i)) & 0xff)) * 1099511628211ull;
+        }
+    };
+    auto mm = [](float v) { return static_cast<int64_t>(std::llround(double(v) * 1000.0)); };
+    mix(static_cast<int64_t>(kBakeFormat));
+    for (float v :
+         {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.maxSlope, s.cellSize, s.cellHeight}) {
+        mix(mm(v));
+    }
+    mix(s.tileSize);
+    mix(static_cast<int64_t>(g.verts.size()));
+    for (float v : g.verts) {
+        mix(mm(v));
+    }
+    for (int i : g.tris) {
+        mix(i);
+    }
+    return fmt::format("{:016x}", h);
+}
+
+std::string NavigationSurface::GeometryHash() const {
+    return HashOf(*this, GatherOf(*this));
+}
+
+bool NavigationSurface::Bake(NavigationBake& into) const {
+    const Geometry geometry = GatherOf(*this);
+    if (geometry.tris.empty()) {
+        Log::Warning("No walkable geometry under the navigation surface", this);
+        return false;
+    }
+    Tiles tiles;
+    if (!BuildTiles(*this, geometry, tiles)) {
+        return false;
+    }
+    into.geometryHash = HashOf(*this, geometry);
+    into.origin = V(tiles.origin);
+    into.tilesX = tiles.tilesX;
+    into.tilesY = tiles.tilesY;
+    into.tiles.clear();
+    for (const auto& layer : tiles.layers) {
+        into.tiles.push_back(ToBase64(layer));
+    }
+    return true;
+}
+
+std::string NavigationBake::FileText(const std::string& guid) const {
+    std::string text = fmt::format(
+        "{{\n  \"type\": \"NavigationBake\",\n  \"guid\": \"{}\",\n  \"fields\": {{\n"
+        "    \"geometryHash\": \"{}\",\n    \"origin\": [{}, {}, {}],\n"
+        "    \"tilesX\": {},\n    \"tilesY\": {},\n    \"tiles\": [",
+        guid, geometryHash, origin.x, origin.y, origin.z, tilesX, tilesY);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        text += i ? ",\n      \"" : "\n      \"";
+        text += tiles[i];
+        text += '"';
+    }
+    text += tiles.empty() ? "]\n  }\n}\n" : "\n    ]\n  }\n}\n";
+    return text;
+}
+
+bool NavigationSurface::Build() {
+    Navigation* nav = Navigation::Current();
+    if (!nav) {
+        Log::Error("No navigation is running: the surface is not built", this);
+        return false;
+    }
+    Navigation::Impl& d = *nav->_impl;
+    d.Release();
+    _fromBake = false;
+
+    const Geometry geometry = GatherOf(*this);
+    if (geometry.tris.empty()) {
+        Log::Warning("No walkable geometry under the navigation surface", this);
+        return false;
+    }
+    Tiles tiles;
+    if (bake && bake->geometryHash == HashOf(*this, geometry)) {
+        rcVcopy(tiles.origin, &bake->origin.x);
+        tiles.tilesX = bake->tilesX;
+        tiles.tilesY = bake->tilesY;
+        tiles.layers.resize(bake->tiles.size());
+        _fromBake = true;
+        for (size_t i = 0; i < bake->tiles.size() && _fromBake; ++i) {
+            _fromBake = FromBase64(bake->tiles[i], tiles.layers[i]);
+        }
+        if (!_fromBake) {
+            Log::Warning("The baked navigation mesh does not read: building it now", bake);
+        }
+    } else if (bake) {
+        Log::Warning(
+            "The baked navigation mesh is stale (the geometry changed since): building it now",
+            bake);
+    }
+    if (!_fromBake && !BuildTiles(*this, geometry, tiles)) {
+        d.Release();
+        return false;
+    }
+
+    dtTileCacheParams tcp{};
+    rcVcopy(tcp.orig, tiles.origin);
+    tcp.cs = cellSize;
+    tcp.ch = cellHeight;
+    tcp.width = tileSize;
+    tcp.height = tileSize;
+    tcp.walkableHeight = agentHeight;
+    tcp.walkableRadius = agentRadius;
+    tcp.walkableClimb = agentMaxClimb;
+    tcp.maxSimplificationError = 1.3f;
+    tcp.maxTiles = tiles.tilesX * tiles.tilesY * 4;
+    tcp.maxObstacles = 128;
+    d.tileCache = dtAllocTileCache();
+    if (!d.tileCache ||
+        dtStatusFailed(d.tileCache->init(&tcp, &d.allocator, &d.compressor, &d.meshProcess))) {
+        Log::Error("The navigation tile cache could not be made", this);
+        d.Release();
+        return false;
+    }
+
+    dtNavMeshParams nmp{};
+    rcVcopy(nmp.orig, tiles.origin);
+    nmp.tileWidth = tileSize * cellSize;
+    nmp.tileHeight = tileSize * cellSize;
+    nmp.maxTiles = tcp.maxTiles;
+    // A polygon reference has 22 bits for the tile and the polygon: a big
+    // island's many tiles leave fewer for each tile's polygons.
+    int tileBits = 0;
+    while ((1 << tileBits) < nmp.maxTiles) {
+        ++tileBits;
+    }
+    nmp.maxPolys = 1 << std::min(14, 22 - tileBits);
+    d.mesh = dtAllocNavMesh();
+    if (!d.mesh || dtStatusFailed(d.mesh->init(&nmp))) {
+        Log::Error("The navigation mesh could not be made", this);
+        d.Release();
+        return false;
+    }
+    for (const auto& layer : tiles.layers) {
+        auto* data =
+            static_cast<unsigned char*>(dtAlloc(static_cast<int>(layer.size()), DT_ALLOC_PERM));
+        std::memcpy(data, layer.data(), layer.size());
+        if (!data || dtStatusFailed(d.tileCache->addTile(data, static_cast<int>(layer.size()),
+                                                         DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            Log::Error("A navigation tile could not be added", this);
+            d.Release();
+            return false;
+        }
+    }
+    for (int ty = 0; ty < tiles.tilesY; ++ty) {
+        for (int tx = 0; tx < tiles.tilesX; ++tx) {
             d.tileCache->buildNavMeshTilesAt(tx, ty, d.mesh);
         }
     }
@@ -457,11 +730,12 @@ bool NavigationSurface::Build() {
     d.query = dtAllocNavMeshQuery();
     d.crowd = dtAllocCrowd();
     if (!d.query || dtStatusFailed(d.query->init(d.mesh, 2048)) || !d.crowd ||
-        !d.crowd->init(kMaxAgents, agentRadius * 3.0f, d.mesh)) {
+        !d.crowd->init(maxAgents, agentRadius * 3.0f, d.mesh)) {
         Log::Error("The navigation query could not be made", this);
         d.Release();
         return false;
     }
+    d.coasting.reserve(static_cast<size_t>(maxAgents));
     // Avoidance that samples a few directions well is plenty for a small island.
     dtObstacleAvoidanceParams avoidance = *d.crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;

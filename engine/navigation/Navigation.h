@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 
@@ -11,11 +13,47 @@ namespace Engine {
 class NavMeshAgent;
 class NavigationObstacle;
 
-// The walkable surface of the objects under it (their meshes), built with
-// Recast when it starts, into tiles whose obstacles can carve and stop
-// carving at run time.
+// A surface's navigation mesh made ahead of time (the nav-bake tool writes
+// it): its tiles as the tile cache keeps them, where they start, and a hash
+// of the geometry and settings they were made from, so that a scene whose
+// geometry changed since can be told from one that did not.
+class NavigationBake : public Asset {
+public:
+    std::string geometryHash;
+    Vector3 origin{0.0f};
+    int32_t tilesX = 0;
+    int32_t tilesY = 0;
+    std::vector<std::string> tiles;  // base64, one per tile layer
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("geometryHash", self.geometryHash);
+        v.Field("origin", self.origin);
+        v.Field("tilesX", self.tilesX);
+        v.Field("tilesY", self.tilesY);
+        v.Field("tiles", self.tiles);
+    }
+
+    // The asset file's text, under the given GUID.
+    std::string FileText(const std::string& guid) const;
+};
+
+// Marks the meshes of its object and of everything under it as walkable
+// geometry of the surface above: the ground and what stands on it, not the
+// leaves and berries. A surface with none of these under it takes every mesh.
+class NavigationGeometry : public Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
+};
+
+// The walkable surface of the objects under it (their meshes), made into
+// tiles whose obstacles can carve and stop carving at run time: loaded from
+// its bake when the bake's hash is the geometry's, else built with Recast
+// when it starts.
 class NavigationSurface : public Component {
 public:
+    NavigationBake* bake = nullptr;
     float agentRadius = 0.4f;
     float agentHeight = 1.8f;
     float agentMaxClimb = 0.4f;
@@ -23,6 +61,9 @@ public:
     float cellSize = 0.2f;
     float cellHeight = 0.1f;
     int tileSize = 64;  // cells a side
+    // Walkers, minions and the character together; the crowd's own upkeep
+    // grows with it, so an island asks for what it needs.
+    int maxAgents = 256;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -33,14 +74,28 @@ public:
         v.Field("cellSize", self.cellSize);
         v.Field("cellHeight", self.cellHeight);
         v.Field("tileSize", self.tileSize);
+        v.Field("maxAgents", self.maxAgents);
+        v.Field("bake", self.bake);
     }
 
-    // Builds (or rebuilds) the mesh; false, with the reason logged, when it fails.
+    // Makes (or remakes) the mesh, from the bake when it is up to date;
+    // false, with the reason logged, when it fails.
     bool Build();
+    // The hash of the walkable geometry and the settings; works on a
+    // scene's prototypes as well as on live objects.
+    std::string GeometryHash() const;
+    // Builds the tiles from the geometry into `into` without making a mesh;
+    // false, with the reason logged, when it fails.
+    bool Bake(NavigationBake& into) const;
+    // Whether the mesh running came from the bake.
+    bool LoadedFromBake() const { return _fromBake; }
 
 protected:
     void OnStart() override { Build(); }
     void OnDestroyed() override;
+
+private:
+    bool _fromBake = false;
 };
 
 // A box that carves a hole into the walkable surface while carving is on

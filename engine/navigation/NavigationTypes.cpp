@@ -6,7 +6,9 @@
 namespace Engine {
 
 void RegisterNavigationTypes() {
+    Register<NavigationBake, Asset>("NavigationBake");
     Register<NavigationSurface, Component>("NavigationSurface");
+    Register<NavigationGeometry, Component>("NavigationGeometry");
     Register<NavigationObstacle, Component>("NavigationObstacle");
     Register<NavMeshAgent, Component>("NavMeshAgent");
 }

@@ -19,6 +19,7 @@ SceneObject::~SceneObject() {
     _children.clear();
     while (!_components.empty()) {
         _components.pop_back();
+        ComponentsChanged();  // nothing remembers the one gone
     }
 }
 

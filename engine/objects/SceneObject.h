@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -47,12 +48,24 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
-                return t;
+        // The last few types asked for are remembered, found or not, until
+        // the components change: walks that ask every frame do not search.
+        const std::type_info* type = &typeid(T);
+        for (const Found& f : _found) {
+            if (f.type == type) {
+                return static_cast<T*>(f.component);
             }
         }
-        return nullptr;
+        T* result = nullptr;
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyed()) {
+                result = t;
+                break;
+            }
+        }
+        _found[_nextFound] = {type, const_cast<void*>(static_cast<const void*>(result))};
+        _nextFound = (_nextFound + 1) % kFound;
+        return result;
     }
 
     // Depth first from this object, children in order.
@@ -101,10 +114,20 @@ public:
     }
 
 private:
-    void ComponentsChanged() { _pickedBy = nullptr; }
+    void ComponentsChanged() {
+        _pickedBy = nullptr;
+        _found = {};
+    }
     void Pick(SlotRule rule) const;
     mutable ComponentSlots _picked{};
     mutable SlotRule _pickedBy = nullptr;
+    struct Found {
+        const std::type_info* type = nullptr;
+        void* component = nullptr;
+    };
+    static constexpr size_t kFound = 4;
+    mutable std::array<Found, kFound> _found{};
+    mutable size_t _nextFound = 0;
 
     friend class Component;
     friend class ObjectCloner;

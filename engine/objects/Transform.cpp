@@ -84,6 +84,7 @@ Matrix4 Transform::LocalMatrix() const {
 void Transform::MarkMoved() {
     ++_worldVersion;
     _worldDirty = true;
+    _inverseDirty = true;
     if (_listener) {
         _listener->OnTransformMoved(*this);
     }
@@ -92,7 +93,7 @@ void Transform::MarkMoved() {
     }
 }
 
-Matrix4 Transform::WorldMatrix() const {
+const Matrix4& Transform::WorldMatrix() const {
     if (_worldDirty) {
         const Transform* parent = Parent();
         _world = parent ? parent->WorldMatrix() * LocalMatrix() : LocalMatrix();
@@ -101,8 +102,13 @@ Matrix4 Transform::WorldMatrix() const {
     return _world;
 }
 
-Matrix4 Transform::InverseWorldMatrix() const {
-    return glm::inverse(WorldMatrix());
+const Matrix4& Transform::InverseWorldMatrix() const {
+    // Setting a child's world position asks its parent for this every time.
+    if (_inverseDirty) {
+        _inverseWorld = glm::inverse(WorldMatrix());
+        _inverseDirty = false;
+    }
+    return _inverseWorld;
 }
 
 Vector3 Transform::Position() const {

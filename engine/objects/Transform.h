@@ -62,8 +62,9 @@ public:
     Vector3 WorldScale() const;
 
     Matrix4 LocalMatrix() const;
-    Matrix4 WorldMatrix() const;
-    Matrix4 InverseWorldMatrix() const;
+    // Both kept until this object or a parent moves.
+    const Matrix4& WorldMatrix() const;
+    const Matrix4& InverseWorldMatrix() const;
 
     Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
     Vector3 Right() const { return Rotation() * Vector3(1, 0, 0); }
@@ -88,7 +89,9 @@ private:
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 _localScale{1.0f};
     mutable Matrix4 _world{1.0f};
+    mutable Matrix4 _inverseWorld{1.0f};
     mutable bool _worldDirty = true;
+    mutable bool _inverseDirty = true;
     uint64_t _worldVersion = 1;
     ITransformListener* _listener = nullptr;
 };

@@ -133,12 +133,19 @@ inline int32_t FloorToInt(float v) {
     return i - (v < static_cast<float>(i));
 }
 
-uint64_t CellKey(int x, int y, int z) {
-    auto part = [](int v) {
-        return static_cast<uint64_t>(static_cast<uint32_t>(v + (1 << 20)) & 0x1FFFFF);
-    };
-    return (part(x) << 42) | (part(y) << 21) | part(z);
+uint64_t CellKey(int32_t x, int32_t z) {
+    return (uint64_t(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
 }
+
+size_t CellHash(uint64_t key) {
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ull;
+    key ^= key >> 32;
+    return static_cast<size_t>(key);
+}
+
+// A few thousand cells cover an island ten times ours: no growing in play.
+constexpr size_t kFirstCells = 8192;
 
 template <class F>
 void EachComponent(Volume* volume, F&& call) {
@@ -238,8 +245,10 @@ bool Intersects(Volume& a, Volume& b) {
     return SegmentSegmentDistanceSq(sa.a, sa.b, sb.a, sb.b) <= reach * reach;
 }
 
-PhysicsWorld::PhysicsWorld(float cellSize) : _cellSize(cellSize), _previous(g_physics) {
+PhysicsWorld::PhysicsWorld(float cellSize)
+    : _cellSize(cellSize), _cells(kFirstCells), _previous(g_physics) {
     g_physics = this;
+    _entries.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -256,62 +265,140 @@ PhysicsWorld* PhysicsWorld::Current() noexcept {
     return g_physics;
 }
 
-PhysicsWorld::CellRange PhysicsWorld::RangeOf(const Bounds& b) const {
-    const float inverse = 1.0f / _cellSize;
-    auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
-    // Columns over the ground: the island is flat, so height does not split
-    // the grid (the bounds test still sees it).
-    CellRange r{cellOf(b.min.x), 0, cellOf(b.min.z), cellOf(b.max.x), 0, cellOf(b.max.z), false};
-    r.large = r.Count() > 64;
-    return r;
+uint32_t PhysicsWorld::CellSlot(int32_t x, int32_t z) {
+    const uint64_t key = CellKey(x, z);
+    const size_t mask = _cells.size() - 1;
+    for (size_t i = CellHash(key) & mask;; i = (i + 1) & mask) {
+        Cell& cell = _cells[i];
+        if (cell.key == key) {
+            return static_cast<uint32_t>(i);
+        }
+        if (cell.key == kNoCell) {
+            if ((_cellCount + 1) * 2 > _cells.size()) {
+                GrowCells();
+                return CellSlot(x, z);
+            }
+            cell.key = key;
+            ++_cellCount;
+            return static_cast<uint32_t>(i);
+        }
+    }
+}
+
+void PhysicsWorld::GrowCells() {
+    std::vector<Cell> old(_cells.size() * 2);
+    old.swap(_cells);
+    const size_t mask = _cells.size() - 1;
+    for (const Cell& cell : old) {
+        if (cell.key == kNoCell) {
+            continue;
+        }
+        size_t i = CellHash(cell.key) & mask;
+        while (_cells[i].key != kNoCell) {
+            i = (i + 1) & mask;
+        }
+        _cells[i] = cell;
+        for (int32_t e = cell.head; e >= 0; e = _entries[static_cast<size_t>(e)].next) {
+            _entries[static_cast<size_t>(e)].slot = static_cast<uint32_t>(i);
+        }
+    }
+}
+
+int32_t PhysicsWorld::NewEntry() {
+    if (_freeEntry >= 0) {
+        const int32_t e = _freeEntry;
+        _freeEntry = _entries[static_cast<size_t>(e)].nextOwn;
+        return e;
+    }
+    _entries.emplace_back();
+    return static_cast<int32_t>(_entries.size() - 1);
+}
+
+void PhysicsWorld::CompactEntries() {
+    // Each cell's entries side by side, in the order its list walks them.
+    std::vector<int32_t> moved(_entries.size(), -1);
+    std::vector<GridEntry> packed;
+    packed.reserve(_entries.size() + _entries.size() / 2);  // room for movers to spread
+    for (Cell& cell : _cells) {
+        for (int32_t e = cell.head; e >= 0; e = _entries[static_cast<size_t>(e)].next) {
+            moved[static_cast<size_t>(e)] = static_cast<int32_t>(packed.size());
+            packed.push_back(_entries[static_cast<size_t>(e)]);
+        }
+    }
+    auto to = [&](int32_t e) { return e >= 0 ? moved[static_cast<size_t>(e)] : -1; };
+    for (GridEntry& entry : packed) {
+        entry.prev = to(entry.prev);
+        entry.next = to(entry.next);
+        entry.nextOwn = to(entry.nextOwn);
+    }
+    for (Cell& cell : _cells) {
+        cell.head = to(cell.head);
+    }
+    for (Placement& placement : _placements) {
+        placement.firstEntry = to(placement.firstEntry);
+    }
+    _entries.swap(packed);
+    _freeEntry = -1;
 }
 
 void PhysicsWorld::Unplace(Volume* c) {
-    CellRange& r = _ranges[c->_id];
-    if (r.large) {
+    Placement& placement = _placements[c->_id];
+    if (placement.large) {
         _large.erase(std::remove(_large.begin(), _large.end(), c), _large.end());
-    } else {
-        int k = 0;
-        for (int32_t x = r.x0; x <= r.x1; ++x) {
-            for (int32_t y = r.y0; y <= r.y1; ++y) {
-                for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
-                    // Cells found before are at hand; the map keeps them in place.
-                    auto& cell =
-                        k < CellRange::kKept && r.cells[k] ? *r.cells[k] : _grid[CellKey(x, y, z)];
-                    for (auto& entry : cell) {
-                        if (entry.volume == c) {
-                            entry = cell.back();
-                            cell.pop_back();
-                            break;
-                        }
-                    }
-                }
-            }
-        }
     }
-    r = CellRange{};
+    for (int32_t e = placement.firstEntry; e >= 0;) {
+        GridEntry& entry = _entries[static_cast<size_t>(e)];
+        if (entry.prev >= 0) {
+            _entries[static_cast<size_t>(entry.prev)].next = entry.next;
+        } else {
+            _cells[entry.slot].head = entry.next;
+        }
+        if (entry.next >= 0) {
+            _entries[static_cast<size_t>(entry.next)].prev = entry.prev;
+        }
+        const int32_t nextOwn = entry.nextOwn;
+        entry.nextOwn = _freeEntry;
+        _freeEntry = e;
+        e = nextOwn;
+    }
+    placement = Placement{};
 }
 
 void PhysicsWorld::Place(Volume* c) {
     const Bounds& bounds = c->WorldBounds();
-    CellRange r = RangeOf(bounds);
-    if (r.large) {
+    const float inverse = 1.0f / _cellSize;
+    auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
+    // Columns over the ground: the island is flat, so height does not split
+    // the grid (the bounds test still sees it).
+    const int32_t x0 = cellOf(bounds.min.x), z0 = cellOf(bounds.min.z);
+    const int32_t x1 = cellOf(bounds.max.x), z1 = cellOf(bounds.max.z);
+    Placement& placement = _placements[c->_id];
+    if ((int64_t(x1) - x0 + 1) * (int64_t(z1) - z0 + 1) > 64) {
+        placement.large = true;
         _large.push_back(c);
-    } else {
-        int k = 0;
-        for (int32_t x = r.x0; x <= r.x1; ++x) {
-            for (int32_t y = r.y0; y <= r.y1; ++y) {
-                for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
-                    auto& cell = _grid[CellKey(x, y, z)];
-                    cell.push_back({bounds, c, c->_id, c->trigger});
-                    if (k < CellRange::kKept) {
-                        r.cells[k] = &cell;
-                    }
-                }
+        return;
+    }
+    for (int32_t x = x0; x <= x1; ++x) {
+        for (int32_t z = z0; z <= z1; ++z) {
+            const uint32_t slot = CellSlot(x, z);
+            const int32_t e = NewEntry();  // may move the entries: index them anew
+            GridEntry& entry = _entries[static_cast<size_t>(e)];
+            entry = {bounds,
+                     c->_id,
+                     c->trigger,
+                     x,
+                     z,
+                     slot,
+                     -1,
+                     _cells[slot].head,
+                     placement.firstEntry};
+            if (entry.next >= 0) {
+                _entries[static_cast<size_t>(entry.next)].prev = e;
             }
+            _cells[slot].head = e;
+            placement.firstEntry = e;
         }
     }
-    _ranges[c->_id] = r;
 }
 
 void PhysicsWorld::MarkMoved(Volume* c) {
@@ -338,7 +425,8 @@ void PhysicsWorld::Add(Volume* volume) {
     if (_freeIds.empty()) {
         volume->_id = static_cast<uint32_t>(_byId.size());
         _byId.push_back(volume);
-        _ranges.emplace_back();
+        _placements.emplace_back();
+        _partners.emplace_back().reserve(8);
         _movedById.push_back(0);
     } else {
         volume->_id = _freeIds.back();
@@ -356,26 +444,41 @@ void PhysicsWorld::Add(Volume* volume) {
     MarkMoved(volume);
 }
 
-void PhysicsWorld::ForgetPairsOf(uint32_t id, bool tellOthers) {
-    std::vector<uint64_t> kept;
-    std::vector<Volume*> others;
-    for (uint64_t key : _overlaps) {
-        const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
-        if (a == id || b == id) {
-            if (Volume* other = Find(a == id ? b : a)) {
-                others.push_back(other);
-            }
-        } else {
-            kept.push_back(key);
+void PhysicsWorld::Pair(uint32_t a, uint32_t b) {
+    _partners[a].push_back(b);
+    _partners[b].push_back(a);
+    ++_pairCount;
+}
+
+void PhysicsWorld::Unpair(uint32_t a, uint32_t b) {
+    auto drop = [](std::vector<uint32_t>& list, uint32_t id) {
+        auto it = std::find(list.begin(), list.end(), id);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+    };
+    drop(_partners[a], b);
+    drop(_partners[b], a);
+    --_pairCount;
+}
+
+void PhysicsWorld::ForgetPairsOf(uint32_t id, Volume* as) {
+    // In pair order, which for one volume's pairs is its partners' order.
+    // The list is borrowed: a handler that removes another volume nests.
+    std::vector<uint32_t> others = std::move(_others);
+    others.assign(_partners[id].begin(), _partners[id].end());
+    std::sort(others.begin(), others.end());
+    for (uint32_t other : others) {
+        Unpair(id, other);
+    }
+    for (uint32_t other : others) {
+        if (Volume* partner = Find(other)) {
+            EachComponent(partner, [&](Component* c) { c->OnTriggerLeft(as); });
         }
     }
-    _overlaps.swap(kept);
-    if (tellOthers) {
-        Volume* self = Find(id);
-        for (Volume* other : others) {
-            EachComponent(other, [&](Component* c) { c->OnTriggerLeft(self); });
-        }
-    }
+    others.clear();
+    _others = std::move(others);
 }
 
 void PhysicsWorld::Remove(Volume* volume) {
@@ -404,8 +507,8 @@ void PhysicsWorld::Remove(Volume* volume) {
         return;
     }
     // It stops reporting; whatever it was touching hears that it left.
-    ForgetPairsOf(id, true);
     _byId[id] = nullptr;
+    ForgetPairsOf(id, volume);
     _freeIds.push_back(id);
 }
 
@@ -423,8 +526,57 @@ void PhysicsWorld::SendExit(Volume* a, Volume* b) {
     }
 }
 
-void PhysicsWorld::Consider(uint32_t a, uint32_t b) {
-    _candidates.push_back(PairKey(a, b));
+// The volumes a mover touches now, into _found, sorted.
+void PhysicsWorld::FindPartners(Volume* p) {
+    _found.clear();
+    const Bounds& a = p->_bounds;
+    const uint32_t pid = p->_id;
+    const bool pTrigger = p->trigger;
+    auto touches = [&](uint32_t qid) {
+        Volume* q = _byId[qid];
+        return q->Owner() != p->Owner() && Intersects(*p, *q);
+    };
+    auto test = [&](const Bounds& b, uint32_t qid, bool qTrigger) {
+        return qid != pid && (pTrigger || qTrigger) && a.Overlaps(b);
+    };
+    const Placement& placement = _placements[pid];
+    if (placement.large) {
+        for (Volume* q : _volumes) {
+            if (test(q->_bounds, q->_id, q->trigger) && touches(q->_id)) {
+                _found.push_back(q->_id);
+            }
+        }
+    } else {
+        // A pair sharing several cells is taken in one only: the cell of
+        // the low corner of where their bounds meet.
+        const float inverse = 1.0f / _cellSize;
+        auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
+        for (int32_t own = placement.firstEntry; own >= 0;) {
+            const GridEntry& mine = _entries[static_cast<size_t>(own)];
+            for (int32_t e = _cells[mine.slot].head; e >= 0;) {
+                const GridEntry& q = _entries[static_cast<size_t>(e)];
+                e = q.next;
+                if (!test(q.bounds, q.id, q.trigger)) {
+                    continue;
+                }
+                const Bounds& b = q.bounds;
+                if (cellOf(std::max(a.min.x, b.min.x)) != mine.cellX ||
+                    cellOf(std::max(a.min.z, b.min.z)) != mine.cellZ) {
+                    continue;
+                }
+                if (touches(q.id)) {
+                    _found.push_back(q.id);
+                }
+            }
+            own = mine.nextOwn;
+        }
+        for (Volume* q : _large) {
+            if (test(q->_bounds, q->_id, q->trigger) && touches(q->_id)) {
+                _found.push_back(q->_id);
+            }
+        }
+    }
+    std::sort(_found.begin(), _found.end());
 }
 
 void PhysicsWorld::Step() {
@@ -433,139 +585,68 @@ void PhysicsWorld::Step() {
         Unplace(c);
         Place(c);
     }
+    // Many placed at once (a scene arriving): lay the cells out anew so
+    // that a walk through one reads its neighbours from one place.
+    if (_moved.size() >= 256 && _moved.size() * 4 >= _volumes.size()) {
+        CompactEntries();
+    }
 
-    // Only a pair with a mover can change: movers look for partners in
-    // their cells. A pair sharing several cells is taken in one only, the
-    // cell of the low corner of where their bounds meet; a pair of movers
-    // from the side of the lower id.
-    _candidates.clear();
-    const float inverse = 1.0f / _cellSize;
-    auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
+    // Only a pair with a mover can change. Each mover's partners now are
+    // set against those it had; a pair of movers is counted from the side
+    // of the lower id.
+    _changes.clear();
     for (Volume* p : _moved) {
-        const CellRange& r = _ranges[p->_id];
-        const Bounds& a = p->_bounds;
         const uint32_t pid = p->_id;
-        const bool pTrigger = p->trigger;
-        auto test = [&](const Bounds& b, uint32_t qid, bool qTrigger) {
-            return qid != pid && !(_movedById[qid] && qid < pid) && (pTrigger || qTrigger) &&
-                   a.Overlaps(b);
-        };
-        if (r.large) {
-            for (Volume* q : _volumes) {
-                if (test(q->_bounds, q->_id, q->trigger)) {
-                    Consider(pid, q->_id);
+        FindPartners(p);
+        std::vector<uint32_t>& had = _partners[pid];
+        std::sort(had.begin(), had.end());
+        auto counted = [&](uint32_t qid) { return !(_movedById[qid] && qid < pid); };
+        size_t i = 0, j = 0;
+        while (i < had.size() || j < _found.size()) {
+            if (j >= _found.size() || (i < had.size() && had[i] < _found[j])) {
+                if (counted(had[i])) {
+                    _changes.push_back({PairKey(pid, had[i]), false});
                 }
-            }
-            continue;
-        }
-        int k = 0;
-        for (int32_t x = r.x0; x <= r.x1; ++x) {
-            for (int32_t y = r.y0; y <= r.y1; ++y) {
-                for (int32_t z = r.z0; z <= r.z1; ++z, ++k) {
-                    const std::vector<GridEntry>* cell =
-                        k < CellRange::kKept ? r.cells[k] : nullptr;
-                    if (!cell) {
-                        const auto found = _grid.find(CellKey(x, y, z));
-                        if (found == _grid.end()) {
-                            continue;
-                        }
-                        cell = &found->second;
-                    }
-                    for (const GridEntry& q : *cell) {
-                        if (!test(q.bounds, q.id, q.trigger)) {
-                            continue;
-                        }
-                        const Bounds& b = q.bounds;
-                        if (cellOf(std::max(a.min.x, b.min.x)) != x ||
-                            cellOf(std::max(a.min.z, b.min.z)) != z) {
-                            continue;
-                        }
-                        Consider(pid, q.id);
-                    }
+                ++i;
+            } else if (i >= had.size() || _found[j] < had[i]) {
+                if (counted(_found[j])) {
+                    _changes.push_back({PairKey(pid, _found[j]), true});
                 }
+                ++j;
+            } else {
+                ++i;
+                ++j;
             }
         }
-        for (Volume* q : _large) {
-            if (!q->_moved && test(q->_bounds, q->_id, q->trigger)) {
-                Consider(pid, q->_id);
-            }
-        }
     }
-
-    // Touching pairs of two still volumes carry over; the rest are tested.
-    _current.clear();
-    for (uint64_t key : _overlaps) {
-        const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
-        if (Find(a) && Find(b) && !_movedById[a] && !_movedById[b]) {
-            _current.push_back(key);
-        }
-    }
-    for (uint64_t key : _candidates) {
-        Volume* a = _byId[static_cast<uint32_t>(key >> 32)];
-        Volume* b = _byId[static_cast<uint32_t>(key)];
-        if (a->Owner() != b->Owner() && Intersects(*a, *b)) {
-            _current.push_back(key);
-        }
-    }
-    std::sort(_current.begin(), _current.end());
-    _current.erase(std::unique(_current.begin(), _current.end()), _current.end());
     for (Volume* c : _moved) {
         c->_moved = false;
         _movedById[c->_id] = 0;
     }
     _moved.clear();
 
-    // What began and what ended, both in pair order.
+    // What began and what ended, in pair order.
+    std::sort(_changes.begin(), _changes.end(),
+              [](const Change& x, const Change& y) { return x.key < y.key; });
+    for (const Change& change : _changes) {
+        const auto a = static_cast<uint32_t>(change.key >> 32);
+        const auto b = static_cast<uint32_t>(change.key);
+        change.began ? Pair(a, b) : Unpair(a, b);
+    }
     _stepping = true;
-    std::vector<uint64_t> previous;
-    previous.swap(_overlaps);
-    _overlaps = _current;
-    size_t i = 0, j = 0;
-    while (i < previous.size() || j < _current.size()) {
-        const bool ended =
-            j >= _current.size() || (i < previous.size() && previous[i] < _current[j]);
-        const bool began =
-            i >= previous.size() || (j < _current.size() && _current[j] < previous[i]);
-        const uint64_t key = ended ? previous[i] : _current[j];
-        Volume* a = Find(static_cast<uint32_t>(key >> 32));
-        Volume* b = Find(static_cast<uint32_t>(key));
+    for (const Change& change : _changes) {
+        Volume* a = Find(static_cast<uint32_t>(change.key >> 32));
+        Volume* b = Find(static_cast<uint32_t>(change.key));
         if (a && b) {
-            if (ended) {
-                SendExit(a, b);
-            } else if (began) {
-                SendEnter(a, b);
-            }
-        }
-        if (ended) {
-            ++i;
-        } else if (began) {
-            ++j;
-        } else {
-            ++i;
-            ++j;
+            change.began ? SendEnter(a, b) : SendExit(a, b);
         }
     }
-    previous.swap(_current);  // keeps the buffers' capacity
     _stepping = false;
 
     // Volumes that went away during the events: their partners hear it now.
-    for (uint32_t removed : _removedDuringStep) {
-        std::vector<Volume*> others;
-        std::vector<uint64_t> kept;
-        for (uint64_t key : _overlaps) {
-            const auto a = static_cast<uint32_t>(key >> 32), b = static_cast<uint32_t>(key);
-            if (a == removed || b == removed) {
-                if (Volume* other = Find(a == removed ? b : a)) {
-                    others.push_back(other);
-                }
-            } else {
-                kept.push_back(key);
-            }
-        }
-        _overlaps.swap(kept);
-        for (Volume* other : others) {
-            EachComponent(other, [&](Component* c) { c->OnTriggerLeft(nullptr); });
-        }
+    for (size_t i = 0; i < _removedDuringStep.size(); ++i) {
+        const uint32_t removed = _removedDuringStep[i];
+        ForgetPairsOf(removed, nullptr);
         _freeIds.push_back(removed);
     }
     _removedDuringStep.clear();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -127,9 +126,10 @@ private:
 bool Intersects(Volume& a, Volume& b);
 
 // Finds the trigger pairs after every physics step. Volumes live in a
-// uniform grid that only moving volumes update, and only pairs with a
-// volume that moved are looked at again, so a step costs what the movers
-// and their neighbours cost. While it lives it is the current physics world.
+// uniform grid that only moving volumes update, and each volume keeps the
+// volumes it touches, so a step looks only at the movers, their neighbours
+// and their own pairs: pairs of still volumes cost nothing. While it lives it
+// is the current physics world.
 class PhysicsWorld final : public ITransformListener {
 public:
     explicit PhysicsWorld(float cellSize = 4.0f);
@@ -144,59 +144,78 @@ public:
     void Step();
 
     size_t VolumeCount() const { return _volumes.size(); }
-    size_t OverlapCount() const { return _overlaps.size(); }
+    size_t OverlapCount() const { return _pairCount; }
 
     void Add(Volume* volume);
     void Remove(Volume* volume);
     void OnTransformMoved(Transform& transform) override;
 
 private:
-    struct GridEntry;
-    struct CellRange {
-        int32_t x0 = 0, y0 = 0, z0 = 0, x1 = -1, y1 = -1, z1 = -1;
+    // A volume in one cell of the grid, with what a pair test reads, so that
+    // rejecting a neighbour touches no volume's memory. A cell's entries are
+    // a list through `next` and `prev`; a volume's own through `nextOwn`.
+    struct GridEntry {
+        Bounds bounds;
+        uint32_t id = 0;
+        bool trigger = false;
+        int32_t cellX = 0, cellZ = 0;
+        uint32_t slot = 0;  // the cell's place in the table
+        int32_t prev = -1, next = -1, nextOwn = -1;
+    };
+    // One cell of the grid: open addressing, never removed, so that a mover
+    // entering a cell again finds it without allocating.
+    struct Cell {
+        uint64_t key = kNoCell;
+        int32_t head = -1;
+    };
+    static constexpr uint64_t kNoCell = ~uint64_t(0);
+    struct Placement {
+        int32_t firstEntry = -1;
         bool large = false;  // too big for the grid: checked against every mover
-        int64_t Count() const {
-            return (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1) * (int64_t(z1) - z0 + 1);
-        }
-        // The cells it is in, kept so that moving it out needs no look-up.
-        static constexpr int kKept = 8;
-        std::vector<GridEntry>* cells[kKept] = {};
+    };
+    struct Change {
+        uint64_t key;
+        bool began;
     };
     static uint64_t PairKey(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
     Volume* Find(uint32_t id) const { return id < _byId.size() ? _byId[id] : nullptr; }
-    CellRange RangeOf(const Bounds& bounds) const;
+    uint32_t CellSlot(int32_t x, int32_t z);
+    void GrowCells();
+    int32_t NewEntry();
+    void CompactEntries();
     void Unplace(Volume* volume);
     void Place(Volume* volume);
     void MarkMoved(Volume* volume);
-    void Consider(uint32_t a, uint32_t b);
+    void FindPartners(Volume* volume);
+    void Pair(uint32_t a, uint32_t b);
+    void Unpair(uint32_t a, uint32_t b);
     void SendEnter(Volume* a, Volume* b);
     void SendExit(Volume* a, Volume* b);
-    void ForgetPairsOf(uint32_t id, bool tellOthers);
+    // Ends every pair of the volume; those still there hear it left (told
+    // `as`, null for a volume gone during the events).
+    void ForgetPairsOf(uint32_t id, Volume* as);
 
     float _cellSize;
     std::vector<Volume*> _volumes;
     std::vector<Volume*> _byId;  // by id; null for a free id
     std::vector<uint32_t> _freeIds;
-    std::vector<CellRange> _ranges;  // by id: the cells each volume is in
-    // A volume in a cell, with what a pair test reads, so that rejecting
-    // a neighbour touches no volume's memory.
-    struct GridEntry {
-        Bounds bounds;
-        Volume* volume;
-        uint32_t id;
-        bool trigger;
-    };
-    std::unordered_map<uint64_t, std::vector<GridEntry>> _grid;
+    std::vector<Placement> _placements;            // by id
+    std::vector<std::vector<uint32_t>> _partners;  // by id: the volumes it touches
     std::vector<uint8_t> _movedById;
+    std::vector<Cell> _cells;
+    size_t _cellCount = 0;
+    std::vector<GridEntry> _entries;
+    int32_t _freeEntry = -1;
     std::vector<Volume*> _large;
     std::unordered_map<const Transform*, std::vector<Volume*>> _byTransform;
-    std::vector<Volume*> _moved;      // since the last step
-    std::vector<uint64_t> _overlaps;  // sorted pair keys touching now
-    std::vector<uint64_t> _current;
-    std::vector<uint64_t> _candidates;
+    std::vector<Volume*> _moved;   // since the last step
+    std::vector<uint32_t> _found;  // one mover's partners now
+    std::vector<Change> _changes;  // the pairs that began or ended this step
     std::vector<uint32_t> _removedDuringStep;
+    std::vector<uint32_t> _others;
+    size_t _pairCount = 0;
     bool _stepping = false;
     PhysicsWorld* _previous = nullptr;
 };

@@ -143,6 +143,14 @@ Mesh BuildDisc(int segments) {
     return m;
 }
 
+void Mesh::UpdateBounds() {
+    boundsMin = boundsMax = vertices.empty() ? Vector3(0.0f) : vertices.front().position;
+    for (const MeshVertex& v : vertices) {
+        boundsMin = glm::min(boundsMin, v.position);
+        boundsMax = glm::max(boundsMax, v.position);
+    }
+}
+
 const std::vector<std::string>& ShapeNames() {
     static const std::vector<std::string> names = {"Box",  "Sphere", "Cylinder", "Capsule",
                                                    "Cone", "Plane",  "Disc"};
@@ -172,6 +180,7 @@ const Mesh* FindShapeMesh(std::string_view shape) {
     } else {
         return nullptr;
     }
+    mesh.UpdateBounds();
     auto owned = std::make_unique<Mesh>(std::move(mesh));
     const Mesh* raw = owned.get();
     cache.emplace(std::string(shape), std::move(owned));

@@ -21,8 +21,13 @@ public:
     std::string name;
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    // The box around the vertices, for culling; UpdateBounds sets it (the
+    // shared shapes have theirs).
+    Vector3 boundsMin{0.0f};
+    Vector3 boundsMax{0.0f};
 
     size_t TriangleCount() const { return indices.size() / 3; }
+    void UpdateBounds();
     // Adds a flat triangle; its normal is cross(b - a, c - a), so the
     // builders list the corners in the order that makes it point outwards.
     void AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c);

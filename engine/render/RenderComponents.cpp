@@ -12,6 +12,8 @@ namespace Engine {
 
 namespace {
 
+uint64_t g_meshVisualVersion = 0;
+
 template <class T>
 std::vector<T*>& Registered() {
     static std::vector<T*> list;
@@ -53,11 +55,16 @@ Material* MeshVisual::OwnMaterial() {
 const std::vector<MeshVisual*>& MeshVisual::All() {
     return Registered<MeshVisual>();
 }
+uint64_t MeshVisual::ListVersion() {
+    return g_meshVisualVersion;
+}
 void MeshVisual::OnActivate() {
     Join(this);
+    ++g_meshVisualVersion;
 }
 void MeshVisual::OnDeactivate() {
     Leave(this);
+    ++g_meshVisualVersion;
 }
 
 Matrix4 Camera::ViewMatrix() const {

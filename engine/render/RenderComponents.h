@@ -33,6 +33,9 @@ public:
     Material* OwnMaterial();
 
     static const std::vector<MeshVisual*>& All();
+    // Changes whenever a renderer joins or leaves All(), so that drawing can
+    // keep what it gathered from them until then.
+    static uint64_t ListVersion();
 
 protected:
     void OnActivate() override;

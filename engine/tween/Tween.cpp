@@ -217,6 +217,17 @@ void Tween::Awaiter::Withdraw(void* context, std::coroutine_handle<> flow) {
 
 Tweener::Tweener() : _previous(g_manager) {
     g_manager = this;
+    // A pool made up front, so that the game's tweens come and go in play
+    // without allocating.
+    constexpr size_t kPool = 128;
+    _all.reserve(kPool);
+    _free.reserve(kPool);
+    _active.reserve(kPool);
+    _killing.reserve(kPool);
+    for (size_t i = 0; i < kPool; ++i) {
+        _all.push_back(std::make_unique<TweenCore>());
+        _free.push_back(_all.back().get());
+    }
 }
 
 Tweener::~Tweener() {
@@ -387,7 +398,10 @@ size_t Tweener::ActiveCount() const {
 }
 
 int Tweener::Kill(const Object* target, bool complete) {
-    std::vector<TweenCore*> matching;
+    // The list is borrowed, keeping its size between kills; a kill from a
+    // completion callback nests with a list of its own.
+    std::vector<TweenCore*> matching = std::move(_killing);
+    matching.clear();
     for (TweenCore* core : _active) {
         if (core->active && !core->inSequence &&
             (core->target.Get() == target ||
@@ -398,7 +412,10 @@ int Tweener::Kill(const Object* target, bool complete) {
     for (TweenCore* core : matching) {
         Finish(core, complete);
     }
-    return static_cast<int>(matching.size());
+    const int killed = static_cast<int>(matching.size());
+    matching.clear();
+    _killing = std::move(matching);
+    return killed;
 }
 
 int Tweener::KillAll(bool complete) {

@@ -237,6 +237,7 @@ private:
     std::vector<std::unique_ptr<Detail::TweenCore>> _all;
     std::vector<Detail::TweenCore*> _free;
     std::vector<Detail::TweenCore*> _active;
+    std::vector<Detail::TweenCore*> _killing;
     bool _updating = false;
     Tweener* _previous = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "game/startup/Heartbeat.h"
 
-#include <fmt/core.h>
+#include <algorithm>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,8 +19,12 @@ void Heartbeat::OnFrame() {
     if (now + 1e-9 >= _nextBeat) {
         _nextBeat += intervalSeconds;
         ++_beats;
-        Engine::Log::Message(fmt::format("Bramblewick: {} s of game time, frame {}",
-                                         static_cast<int64_t>(now + 1e-9), Engine::Time::Frame()));
+        // Written into a buffer of its own: a beat allocates nothing.
+        char line[96];
+        const auto written =
+            fmt::format_to_n(line, sizeof(line), "Bramblewick: {} s of game time, frame {}",
+                             static_cast<int64_t>(now + 1e-9), Engine::Time::Frame());
+        Engine::Log::Message(std::string_view(line, std::min(written.size, sizeof(line))));
     }
 }
 

@@ -42,6 +42,8 @@ TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
     Engine::Scene* scene = demo->Clone(*world(), true);
     Frame();
     ASSERT_TRUE(runtime->GetNavigation().HasMesh());
+    // The island's mesh is its bake, loaded; the barrier carves it below.
+    EXPECT_TRUE(scene->Find("Island")->GetComponent<Engine::NavigationSurface>()->LoadedFromBake());
     const Engine::Vector3 island(0, 0.2f, 0);
     const Engine::Vector3 islet(3, 0.2f, 23);
     std::vector<Engine::Vector3> corners;

@@ -147,6 +147,10 @@ GLuint Compile(GLenum kind, const char* source, const char* name) {
 struct Program {
     GLuint id = 0;
     std::unordered_map<std::string, GLint> uniforms;
+    // The uniforms every frame sets, looked up once.
+    GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1,
+          cameraPosition = -1, fogColor = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1,
+          color = -1, opacity = -1;
 
     GLint Uniform(const std::string& name) {
         auto it = uniforms.find(name);
@@ -154,6 +158,19 @@ struct Program {
             it = uniforms.emplace(name, glGetUniformLocation(id, name.c_str())).first;
         }
         return it->second;
+    }
+    void FindUniforms() {
+        viewProjection = Uniform("uViewProjection");
+        lightDirection = Uniform("uLightDirection");
+        lightColor = Uniform("uLightColor");
+        ambient = Uniform("uAmbient");
+        cameraPosition = Uniform("uCameraPosition");
+        fogColor = Uniform("uFogColor");
+        shadowMatrix = Uniform("uShadowMatrix");
+        shadowMap = Uniform("uShadowMap");
+        shadowTexel = Uniform("uShadowTexel");
+        color = Uniform("uColor");
+        opacity = Uniform("u_Opacity");
     }
 };
 
@@ -174,6 +191,7 @@ Program Link(const char* fragment, const char* name, const char* vertex = kVerte
         glGetProgramInfoLog(program.id, sizeof(log), nullptr, log);
         throw Exception(std::string("The shader \"") + name + "\" does not link: " + log);
     }
+    program.FindUniforms();
     return program;
 }
 
@@ -195,11 +213,48 @@ struct BatchKeyHash {
     }
 };
 
+// The renderers of one mesh and material, kept from frame to frame; what
+// each pass draws of them this frame is gathered anew.
 struct Batch {
     BatchKey key{};
-    std::vector<Matrix4> models;
+    std::vector<MeshVisual*> members;
+    std::vector<Matrix4> models;  // in view, for the colour pass
+    size_t firstShadow = 0;       // where its shadow casters start in the upload
+    size_t shadowCount = 0;
     float nearestDepth = 0.0f;
 };
+
+// The six planes of a view-projection (inside where every one is >= 0).
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& m) {
+        const Matrix4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+    }
+    // Whether the box `center` +- `extent` may be in view.
+    bool Sees(const Vector3& center, const Vector3& extent) const {
+        for (const Vector4& p : planes) {
+            const float reach =
+                extent.x * std::abs(p.x) + extent.y * std::abs(p.y) + extent.z * std::abs(p.z);
+            if (glm::dot(Vector3(p), center) + p.w < -reach) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// The world box of a mesh placed by `m`.
+void WorldBox(const Mesh& mesh, const Matrix4& m, Vector3& center, Vector3& extent) {
+    const Vector3 c = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+    const Vector3 e = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+    center = Vector3(m * Vector4(c, 1.0f));
+    extent = glm::abs(Vector3(m[0])) * e.x + glm::abs(Vector3(m[1])) * e.y +
+             glm::abs(Vector3(m[2])) * e.z;
+}
 
 }  // namespace
 
@@ -208,8 +263,44 @@ struct GlRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<BatchKey, size_t, BatchKeyHash> batchIndex;
     std::vector<Batch> batches;
+    uint64_t gatheredVersion = ~uint64_t(0);  // of the renderers' list
     std::vector<size_t> order;
     std::vector<Matrix4> instanceData;
+    std::vector<Matrix4> shadowData;
+    std::string uniformName;  // kept for the named floats' look-ups
+
+    // Puts every renderer into the batch of its mesh and material; only when
+    // the renderers changed.
+    void Regather() {
+        for (auto& batch : batches) {
+            batch.members.clear();
+        }
+        for (MeshVisual* renderer : MeshVisual::All()) {
+            const BatchKey key{renderer->GetMesh(), renderer->DrawnMaterial()};
+            auto it = batchIndex.find(key);
+            if (it == batchIndex.end()) {
+                it = batchIndex.emplace(key, batches.size()).first;
+                batches.push_back({key, {}, {}, 0, 0, 0.0f});
+            }
+            batches[it->second].members.push_back(renderer);
+        }
+        gatheredVersion = MeshVisual::ListVersion();
+    }
+    bool GatheredStill() const {
+        if (gatheredVersion != MeshVisual::ListVersion()) {
+            return false;
+        }
+        // A renderer may change its mesh or material without leaving.
+        for (const Batch& batch : batches) {
+            for (const MeshVisual* renderer : batch.members) {
+                if (renderer->GetMesh() != batch.key.mesh ||
+                    renderer->DrawnMaterial() != batch.key.material) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;
     Program depth;
@@ -445,20 +536,52 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
     const Vector3 cameraPosition = camera->GetTransform()->Position();
 
-    // Gather: one batch per mesh and material, kept across frames.
+    DirectionalLight* light = DirectionalLight::Current();
+    const Vector3 lightDirection =
+        light ? light->GetTransform()->Forward() : glm::normalize(Vector3(0.3f, -1.0f, 0.4f));
+    const Color lightColor = light ? light->color : Color{1, 1, 1, 1};
+    const float intensity = light ? light->intensity : 1.0f;
+    const Color ambient = light ? light->ambient : Color{0.5f, 0.5f, 0.55f, 1};
+
+    // The sun's view of what the camera looks at, for shadows.
+    const Vector3 forward = camera->GetTransform()->Forward();
+    Vector3 focus = cameraPosition + forward * 20.0f;
+    if (forward.y < -0.05f) {
+        focus = cameraPosition + forward * (-cameraPosition.y / forward.y);
+    }
+    const float reach = 32.0f;
+    const Vector3 up = std::abs(lightDirection.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Matrix4 lightView = glm::lookAtLH(focus - lightDirection * 60.0f, focus, up);
+    const Matrix4 lightProjection = glm::orthoLH_NO(-reach, reach, -reach, reach, 1.0f, 140.0f);
+    const Matrix4 shadowMatrix = lightProjection * lightView;
+
+    // Gather: the batches stay until their renderers change; each pass
+    // takes only what its view can see.
+    if (!d.GatheredStill()) {
+        d.Regather();
+    }
+    const Frustum seen(viewProjection);
+    const Frustum lit(shadowMatrix);
+    d.shadowData.clear();
     for (auto& batch : d.batches) {
         batch.models.clear();
-    }
-    for (MeshVisual* renderer : MeshVisual::All()) {
-        if (!renderer->IsRunning()) {
-            continue;
+        batch.firstShadow = d.shadowData.size();
+        const bool casts = !batch.key.material->IsTransparent();
+        for (MeshVisual* renderer : batch.members) {
+            if (!renderer->IsRunning()) {
+                continue;
+            }
+            const Matrix4& model = renderer->GetTransform()->WorldMatrix();
+            Vector3 center, extent;
+            WorldBox(*batch.key.mesh, model, center, extent);
+            if (seen.Sees(center, extent)) {
+                batch.models.push_back(model);
+            }
+            if (casts && lit.Sees(center, extent)) {
+                d.shadowData.push_back(model);
+            }
         }
-        BatchKey key{renderer->GetMesh(), renderer->DrawnMaterial()};
-        auto [it, added] = d.batchIndex.emplace(key, d.batches.size());
-        if (added) {
-            d.batches.push_back({key, {}, 0.0f});
-        }
-        d.batches[it->second].models.push_back(renderer->GetTransform()->WorldMatrix());
+        batch.shadowCount = d.shadowData.size() - batch.firstShadow;
     }
 
     // Opaque first in any order, then transparent ones from far to near.
@@ -476,7 +599,8 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         }
         d.order.push_back(i);
     }
-    std::stable_sort(d.order.begin(), d.order.end(), [&](size_t a, size_t b) {
+    // Stable, by insertion: a few dozen batches, and no buffer to allocate.
+    auto before = [&](size_t a, size_t b) {
         const Batch& x = d.batches[a];
         const Batch& y = d.batches[b];
         const bool tx = x.key.material->IsTransparent();
@@ -485,14 +609,25 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
             return !tx;
         }
         return tx && x.nearestDepth > y.nearestDepth;
-    });
+    };
+    for (size_t i = 1; i < d.order.size(); ++i) {
+        const size_t item = d.order[i];
+        size_t j = i;
+        for (; j > 0 && before(item, d.order[j - 1]); --j) {
+            d.order[j] = d.order[j - 1];
+        }
+        d.order[j] = item;
+    }
 
-    // One upload of every instance of the frame.
+    // One upload of every instance of the frame: the colour pass's, then
+    // the shadow casters'.
     d.instanceData.clear();
     for (size_t i : d.order) {
         const auto& models = d.batches[i].models;
         d.instanceData.insert(d.instanceData.end(), models.begin(), models.end());
     }
+    const size_t shadowBase = d.instanceData.size();
+    d.instanceData.insert(d.instanceData.end(), d.shadowData.begin(), d.shadowData.end());
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
     const size_t bytes = d.instanceData.size() * sizeof(Matrix4);
     if (bytes > d.instanceCapacity) {
@@ -502,53 +637,32 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
 
-    DirectionalLight* light = DirectionalLight::Current();
-    const Vector3 lightDirection =
-        light ? light->GetTransform()->Forward() : glm::normalize(Vector3(0.3f, -1.0f, 0.4f));
-    const Color lightColor = light ? light->color : Color{1, 1, 1, 1};
-    const float intensity = light ? light->intensity : 1.0f;
-    const Color ambient = light ? light->ambient : Color{0.5f, 0.5f, 0.55f, 1};
-
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    // The sun's view of what the camera looks at, for shadows.
-    const Vector3 forward = camera->GetTransform()->Forward();
-    Vector3 focus = cameraPosition + forward * 20.0f;
-    if (forward.y < -0.05f) {
-        focus = cameraPosition + forward * (-cameraPosition.y / forward.y);
-    }
-    const float reach = 32.0f;
-    const Vector3 up = std::abs(lightDirection.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    const Matrix4 lightView = glm::lookAtLH(focus - lightDirection * 60.0f, focus, up);
-    const Matrix4 lightProjection = glm::orthoLH_NO(-reach, reach, -reach, reach, 1.0f, 140.0f);
-    const Matrix4 shadowMatrix = lightProjection * lightView;
+    auto pointAt = [&](size_t instance) {
+        for (GLuint c = 0; c < 4; ++c) {
+            glVertexAttribPointer(
+                2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
+                reinterpret_cast<void*>(instance * sizeof(Matrix4) + c * sizeof(Vector4)));
+        }
+    };
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
     glViewport(0, 0, Impl::kShadowSize, Impl::kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(d.depth.id);
-    glUniformMatrix4fv(d.depth.Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(shadowMatrix));
-    {
-        size_t first = 0;
-        for (size_t i : d.order) {
-            const Batch& batch = d.batches[i];
-            const size_t count = batch.models.size();
-            if (!batch.key.material->IsTransparent()) {
-                GpuMesh& gpu = d.Upload(batch.key.mesh);
-                glBindVertexArray(gpu.vao);
-                glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-                for (GLuint c = 0; c < 4; ++c) {
-                    glVertexAttribPointer(
-                        2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                        reinterpret_cast<void*>(first * sizeof(Matrix4) + c * sizeof(Vector4)));
-                }
-                glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                        static_cast<GLsizei>(count));
-                ++_stats.drawCalls;
-            }
-            first += count;
+    glUniformMatrix4fv(d.depth.viewProjection, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    for (const Batch& batch : d.batches) {
+        if (batch.shadowCount == 0) {
+            continue;
         }
+        GpuMesh& gpu = d.Upload(batch.key.mesh);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
+        pointAt(shadowBase + batch.firstShadow);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.shadowCount));
+        ++_stats.drawCalls;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
@@ -565,20 +679,18 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         if (&program != current) {
             current = &program;
             glUseProgram(program.id);
-            glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE,
-                               glm::value_ptr(viewProjection));
-            glUniform3f(program.Uniform("uLightDirection"), lightDirection.x, lightDirection.y,
+            glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+            glUniform3f(program.lightDirection, lightDirection.x, lightDirection.y,
                         lightDirection.z);
-            glUniform3f(program.Uniform("uLightColor"), lightColor.r * intensity,
-                        lightColor.g * intensity, lightColor.b * intensity);
-            glUniform3f(program.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
-            glUniform3f(program.Uniform("uCameraPosition"), cameraPosition.x, cameraPosition.y,
+            glUniform3f(program.lightColor, lightColor.r * intensity, lightColor.g * intensity,
+                        lightColor.b * intensity);
+            glUniform3f(program.ambient, ambient.r, ambient.g, ambient.b);
+            glUniform3f(program.cameraPosition, cameraPosition.x, cameraPosition.y,
                         cameraPosition.z);
-            glUniform3f(program.Uniform("uFogColor"), sky.r, sky.g, sky.b);
-            glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE,
-                               glm::value_ptr(shadowMatrix));
-            glUniform1i(program.Uniform("uShadowMap"), 0);
-            glUniform1f(program.Uniform("uShadowTexel"), 1.0f / Impl::kShadowSize);
+            glUniform3f(program.fogColor, sky.r, sky.g, sky.b);
+            glUniformMatrix4fv(program.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+            glUniform1i(program.shadowMap, 0);
+            glUniform1f(program.shadowTexel, 1.0f / Impl::kShadowSize);
         }
         const bool transparent = material.IsTransparent() || material.Number("Opacity", 1) < 1;
         if (transparent != blending) {
@@ -592,25 +704,20 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
                 glDepthMask(GL_TRUE);
             }
         }
-        glUniform4f(program.Uniform("uColor"), material.color.r, material.color.g, material.color.b,
+        glUniform4f(program.color, material.color.r, material.color.g, material.color.b,
                     material.color.a);
-        glUniform1f(program.Uniform("u_Opacity"), material.Number("Opacity", 1.0f));
+        glUniform1f(program.opacity, material.Number("Opacity", 1.0f));
         for (const auto& f : material.floats) {
             if (f.name != "Opacity") {
-                glUniform1f(program.Uniform("u_" + f.name), f.value);
+                d.uniformName.assign("u_");
+                d.uniformName += f.name;
+                glUniform1f(program.Uniform(d.uniformName), f.value);
             }
         }
         GpuMesh& gpu = d.Upload(batch.key.mesh);
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
         const size_t count = batch.models.size();
-        auto pointAt = [&](size_t instance) {
-            for (GLuint c = 0; c < 4; ++c) {
-                glVertexAttribPointer(
-                    2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                    reinterpret_cast<void*>(instance * sizeof(Matrix4) + c * sizeof(Vector4)));
-            }
-        };
         if (_instancing) {
             pointAt(firstInstance);
             glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,

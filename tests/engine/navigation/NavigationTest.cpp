@@ -100,6 +100,36 @@ TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
     EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
 }
 
+TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
+    SceneObject* island = SceneObject::Create("Island");
+    auto* surface = island->AddComponent<Engine::NavigationSurface>();
+    SceneObject* west = Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
+    Box("East", island, {6, -0.1f, 0}, {8, 0.2f, 8});
+    Box("Bridge", island, {0, -0.1f, 0}, {4.5f, 0.2f, 2});
+    auto* barrier = Wall(island, {0, 1, 0}, {1, 2, 3});
+    Engine::NavigationBake bake;
+    ASSERT_TRUE(surface->Bake(bake));
+    surface->bake = &bake;
+    Frame();
+    EXPECT_TRUE(surface->LoadedFromBake());
+    std::vector<Vector3> corners;
+    EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+    barrier->SetCarving(false);
+    for (int i = 0; i < 10 && navigation.ObstaclesPending(); ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+
+    // The west half grows north by half a metre: the bake no longer fits.
+    Vector3 on;
+    EXPECT_FALSE(navigation.NearestPoint({-6, 0, 4}, on, 0.1f));
+    west->GetTransform()->SetLocalPosition({-6, -0.1f, 0.5f});
+    ASSERT_TRUE(surface->Build());
+    EXPECT_FALSE(surface->LoadedFromBake());
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "stale"));
+    EXPECT_TRUE(navigation.NearestPoint({-6, 0, 4}, on, 0.1f));
+}
+
 TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
     Island();
     auto* walker = Walker({-5, 0, 0});

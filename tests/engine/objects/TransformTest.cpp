@@ -38,6 +38,18 @@ TEST_F(TransformTest, WorldPlacementComposesParents) {
     EXPECT_TRUE(Near(child->GetTransform()->ToLocal({10, 4, 0}), {0, 0, 0}));
 }
 
+TEST_F(TransformTest, KeptMatricesFollowAMoveHigherUp) {
+    SceneObject* root = SceneObject::Create("root");
+    SceneObject* parent = SceneObject::Create("parent", root->GetTransform());
+    SceneObject* child = SceneObject::Create("child", parent->GetTransform());
+    child->GetTransform()->SetPosition({1, 0, 0});
+    EXPECT_TRUE(Near(child->GetTransform()->LocalPosition(), {1, 0, 0}));
+    root->GetTransform()->SetLocalPosition({0, 0, 5});  // the parent's inverse is stale now
+    child->GetTransform()->SetPosition({1, 0, 0});
+    EXPECT_TRUE(Near(child->GetTransform()->LocalPosition(), {1, 0, -5}));
+    EXPECT_TRUE(Near(Vector3(child->GetTransform()->WorldMatrix()[3]), {1, 0, 0}));
+}
+
 TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {
     SceneObject* a = SceneObject::Create("a");
     a->GetTransform()->SetLocalPosition({5, 0, 0});

@@ -111,6 +111,18 @@ TEST_F(TriggerTest, RotatedBoxesAndCapsulesOverlapByTheirRealShape) {
     EXPECT_EQ(Take(), (Events{"box enter onBar", "onBar enter box"}));
 }
 
+TEST_F(TriggerTest, AZoneTooBigForTheGridAndAVolumeMovingTogetherStayInside) {
+    auto* walker = Make<SphereVolume>("walker", {0, 0, 0}, false);
+    auto* zone = Make<BoxVolume>("zone", {0, 0, 0}, true);
+    zone->size = {60, 2, 60};
+    Step();
+    EXPECT_EQ(Take(), (Events{"walker enter zone", "zone enter walker"}));
+    walker->GetTransform()->SetPosition({1, 0, 0});
+    zone->GetTransform()->SetPosition({0.5f, 0, 0});
+    Step();
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(TriggerTest, ADestroyDuringTheEventsIsReportedAfterThem) {
     auto* zone = Make<SphereVolume>("zone", {0, 0, 0}, true);
     auto* a = Make<SphereVolume>("a", {0.2f, 0, 0}, false);

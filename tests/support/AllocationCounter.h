@@ -5,6 +5,7 @@
 namespace Bench {
 
 // Heap allocations made by this process so far (operator new is counted).
+// Linked into the tests and the benchmarks only, never into the game.
 uint64_t AllocationCount();
 
 }  // namespace Bench
