@@ -74,10 +74,19 @@ LocalHttpServer::LocalHttpServer() : _running(std::make_unique<Running>()) {
         response.status = 404;
         response.set_content("nothing here", "text/plain");
     });
+    int listening = -1;
+    server.set_socket_options([&listening](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listening = socket;
+    });
     _port = server.bind_to_any_port(kLoopback);
     if (_port <= 0) {
         throw std::runtime_error("the test server found no port on the loopback address");
     }
+    // The library's queue of waiting connections is short; many clients at
+    // once would wait a second for a retry.
+    ::listen(listening, 128);
     // The socket listens already: connections queue until the loop takes them.
     running->listening = std::thread([running] { running->server.listen_after_bind(); });
     // A stop that comes before the loop runs would be missed.
