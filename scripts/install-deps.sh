@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libglm-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev librecast-dev fonts-dejavu-core
+  libcurl4-openssl-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
 )
 

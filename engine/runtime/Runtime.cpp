@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiBatcher.h"
+#include "engine/web/WebClient.h"
 
 namespace Engine {
 
@@ -25,6 +26,7 @@ Runtime* g_runtime = nullptr;
 Runtime::Runtime()
     : _scheduler(std::make_unique<Scheduler>()),
       _loading(std::make_unique<AssetLoading>()),
+      _web(std::make_unique<WebClient>()),
       _physics(std::make_unique<PhysicsWorld>()),
       _navigation(std::make_unique<Navigation>()),
       _tweener(std::make_unique<Tweener>()),
@@ -44,6 +46,7 @@ Runtime::~Runtime() {
     _tweener.reset();
     _navigation.reset();
     _physics.reset();
+    _web.reset();      // flows awaiting requests resume cancelled while flows still run
     _loading.reset();  // flows waiting on loads resume cancelled while flows still run
     _scheduler.reset();
     g_runtime = _previous;
@@ -63,6 +66,8 @@ void Runtime::Frame(float realDelta) {
     }
     Begin(Phase::Loading);
     _loading->RunQueued();
+    Begin(Phase::Web);
+    _web->Poll();
     Begin(Phase::Start);
     _world->StartPending();
     Begin(Phase::Physics);

@@ -16,6 +16,7 @@ class Runtime;
 class Scheduler;
 class Tweener;
 class UiBatcher;
+class WebClient;
 class World;
 
 // What a window adds to the runtime: the input it gathers at the top of a
@@ -47,6 +48,7 @@ public:
     enum class Phase : uint8_t {
         Input,       // the display's events; queued pointer events and keys
         Loading,     // asset operations queued before this frame complete
+        Web,         // web transfers move on; those that finished complete
         Start,       // components due to start get OnStart
         Physics,     // each physics step owed: OnPhysicsStep, then trigger events
         Pointers,    // press, drag, release and tap to their targets
@@ -73,6 +75,7 @@ public:
     World& GetWorld() { return *_world; }
     Scheduler& GetScheduler() { return *_scheduler; }
     AssetLoading& GetLoading() { return *_loading; }
+    WebClient& GetWeb() { return *_web; }
     PhysicsWorld& GetPhysics() { return *_physics; }
     Navigation& GetNavigation() { return *_navigation; }
     Tweener& GetTweener() { return *_tweener; }
@@ -113,6 +116,7 @@ private:
     // Declared in the order they are made; they go in reverse, the world first.
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<AssetLoading> _loading;
+    std::unique_ptr<WebClient> _web;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Navigation> _navigation;
     std::unique_ptr<Tweener> _tweener;

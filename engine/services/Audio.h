@@ -73,4 +73,12 @@ private:
     int _handle = -1;
 };
 
+// Where the scene hears from, one per scene. Sounds are not placed in space
+// yet, so it only marks the spot for the code that wants to know it.
+class SoundListener : public Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
+};
+
 }  // namespace Engine

@@ -7,6 +7,7 @@ namespace Engine {
 
 void RegisterServiceTypes() {
     Register<SoundSource, Component>("SoundSource");
+    Register<SoundListener, Component>("SoundListener");
 }
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 #include "framework/backbone/BackboneTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "framework/backbone/Providers.h"
+#include "framework/backbone/ScriptableEvents.h"
+#include "framework/backbone/TransformsSyncer.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"
@@ -11,6 +14,21 @@
 namespace Zembrin::Tessel::Backbone {
 
 void RegisterBackboneTypes() {
+    Engine::Register<BoolProvider, Engine::Asset>("BoolProvider");
+    Engine::Register<FloatProvider, Engine::Asset>("FloatProvider");
+    Engine::Register<CameraProvider, Engine::Asset>("CameraProvider");
+    Engine::Register<TransformProvider, Engine::Asset>("TransformProvider");
+    Engine::Register<SceneObjectProvider, Engine::Asset>("SceneObjectProvider");
+    Engine::Register<AudioListenerProvider, Engine::Asset>("AudioListenerProvider");
+    Engine::Register<CameraAssigner, Engine::Component>("CameraAssigner");
+    Engine::Register<TransformAssigner, Engine::Component>("TransformAssigner");
+    Engine::Register<SceneObjectAssigner, Engine::Component>("SceneObjectAssigner");
+    Engine::Register<AudioListenerAssigner, Engine::Component>("AudioListenerAssigner");
+    Engine::Register<ScriptableEvent, Engine::Asset>("ScriptableEvent");
+    Engine::Register<ScriptableEventListener, Engine::Component>("ScriptableEventListener");
+    Engine::Register<TransformSyncerForScriptableTransform, Engine::Component>(
+        "TransformSyncerForScriptableTransform");
+
     using namespace Users;
     using namespace Users::Components;
     Engine::Register<UserCarrier, Engine::Asset>("UserCarrier");

@@ -30,6 +30,8 @@ const char* PhaseName(Engine::Runtime::Phase phase) {
             return "[input]";
         case P::Loading:
             return "[loading]";
+        case P::Web:
+            return "[web]";
         case P::Start:
             return "[start]";
         case P::Physics:
@@ -134,13 +136,13 @@ TEST_F(RuntimeTest, OneFrameRunsEveryPhaseAndHookInOrder) {
 
     Frame(0.045f);  // two physics steps are owed
 
-    EXPECT_EQ(g_calls, (Calls{"[input]",       "display input", "[loading]",     "[start]",
-                              "OnStart",       "[physics]",     "OnPhysicsStep", "OnTriggerEntered",
-                              "OnPhysicsStep", "[pointers]",    "press",         "[frame]",
-                              "OnFrame",       "[navigation]",  "[waits]",       "flow resumed",
-                              "[tweens]",      "tween",         "[late]",        "OnLateFrame",
-                              "[layout]",      "[render]",      "display show",  "[destroy]",
-                              "OnDestroyed"}));
+    EXPECT_EQ(g_calls, (Calls{"[input]",          "display input", "[loading]",    "[web]",
+                              "[start]",          "OnStart",       "[physics]",    "OnPhysicsStep",
+                              "OnTriggerEntered", "OnPhysicsStep", "[pointers]",   "press",
+                              "[frame]",          "OnFrame",       "[navigation]", "[waits]",
+                              "flow resumed",     "[tweens]",      "tween",        "[late]",
+                              "OnLateFrame",      "[layout]",      "[render]",     "display show",
+                              "[destroy]",        "OnDestroyed"}));
 }
 
 TEST_F(RuntimeTest, RunStopsAfterMaxFramesOrWhenAskedAndQuitsOnce) {

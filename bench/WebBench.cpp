@@ -1,0 +1,106 @@
+// The per-frame polling of web requests in flight, against the same poll
+// with nothing in flight. Counts libcurl's own allocations as well as ours.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/web/WebClient.h"
+#include "engine/web/WebRequest.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace {
+
+std::atomic<uint64_t> g_transportAllocations{0};
+
+void* CountedMalloc(size_t size) {
+    ++g_transportAllocations;
+    return std::malloc(size);
+}
+void* CountedRealloc(void* p, size_t size) {
+    ++g_transportAllocations;
+    return std::realloc(p, size);
+}
+char* CountedStrdup(const char* text) {
+    ++g_transportAllocations;
+    return ::strdup(text);
+}
+void* CountedCalloc(size_t count, size_t size) {
+    ++g_transportAllocations;
+    return std::calloc(count, size);
+}
+
+// Before the engine's first request, so that libcurl allocates through these.
+void CountTransportAllocations() {
+    static const bool counted =
+        curl_global_init_mem(CURL_GLOBAL_DEFAULT, &CountedMalloc, &std::free, &CountedRealloc,
+                             &CountedStrdup, &CountedCalloc) == CURLE_OK;
+    benchmark::DoNotOptimize(counted);
+}
+
+uint64_t AllAllocations() {
+    return Bench::AllocationCount() + g_transportAllocations.load();
+}
+
+// A loopback port that takes connections and never answers: the requests
+// stay in flight for as long as the benchmark runs.
+class SilentPort {
+public:
+    SilentPort() {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        socklen_t length = sizeof(address);
+        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(_socket, 128);
+        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        _url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    }
+    ~SilentPort() { ::close(_socket); }
+    const std::string& Url() const { return _url; }
+
+private:
+    int _socket = -1;
+    std::string _url;
+};
+
+void BM_WebPoll(benchmark::State& state) {
+    CountTransportAllocations();
+    SilentPort port;
+    Engine::WebClient client;
+    std::vector<std::unique_ptr<Engine::WebRequest>> requests;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        requests.push_back(std::make_unique<Engine::WebRequest>(port.Url(), "POST"));
+        requests.back()->SetUpload({"{\"frame\":1}", "application/json"});
+        requests.back()->SetDownload({});
+        requests.back()->SetTimeout(0);
+        requests.back()->Send();
+    }
+    // Connected and the requests written: from here on each poll only looks.
+    for (int i = 0; i < 50; ++i) {
+        client.WaitForTraffic(2);
+        client.Poll();
+    }
+    const uint64_t before = AllAllocations();
+    for (auto _ : state) {
+        client.Poll();
+    }
+    const uint64_t allocations = AllAllocations() - before;
+    state.counters["in_flight"] = static_cast<double>(client.InFlightCount());
+    state.counters["allocs_per_poll"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                           static_cast<double>(state.iterations()));
+}
+// 0 in flight is the baseline: the poll every frame pays anyway.
+BENCHMARK(BM_WebPoll)->Arg(0)->Arg(1)->Arg(16);
+
+}  // namespace

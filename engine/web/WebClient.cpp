@@ -1,0 +1,235 @@
+// The transport of the web requests: libcurl's multi interface, driven by
+// polls and never waiting inside a frame. The only file that speaks to
+// libcurl, so that a browser build can carry requests another way.
+#include "engine/web/WebClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "engine/core/Exceptions.h"
+#include "engine/web/WebRequest.h"
+
+namespace Engine {
+
+namespace Detail {
+
+struct WebTransfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+
+    WebTransfer() = default;
+    WebTransfer(const WebTransfer&) = delete;
+    WebTransfer& operator=(const WebTransfer&) = delete;
+    ~WebTransfer() {
+        if (easy) {
+            curl_easy_cleanup(easy);
+        }
+        curl_slist_free_all(headers);
+    }
+};
+
+void WebTransferDeleter::operator()(WebTransfer* transfer) const {
+    delete transfer;
+}
+
+}  // namespace Detail
+
+namespace {
+
+WebClient* g_client = nullptr;
+
+CURLM* Multi(void* multi) {
+    return static_cast<CURLM*>(multi);
+}
+
+// Once for the process; libcurl's global state stays until exit.
+void EnsureTransport() {
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!ready) {
+        throw Exception("The web transport could not start");
+    }
+}
+
+size_t KeepBody(char* data, size_t size, size_t count, void* body) {
+    if (body) {
+        static_cast<std::string*>(body)->append(data, size * count);
+    }
+    return size * count;
+}
+
+bool IsNamed(const std::string& name, const char* wanted) {
+    const std::string_view other(wanted);
+    return std::equal(name.begin(), name.end(), other.begin(), other.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+void Append(curl_slist*& list, const std::string& line) {
+    curl_slist* grown = curl_slist_append(list, line.c_str());
+    if (!grown) {
+        throw Exception("The web request's headers could not be kept");
+    }
+    list = grown;
+}
+
+}  // namespace
+
+WebClient::WebClient() : _previous(g_client) {
+    g_client = this;
+}
+
+WebClient::~WebClient() {
+    std::vector<std::shared_ptr<Detail::WebSendState>> abandoned;
+    for (WebRequest* request : _inFlight) {
+        curl_multi_remove_handle(Multi(_multi), request->_transfer->easy);
+        request->_client = nullptr;
+        request->_error = "The web client stopped before the request finished";
+        abandoned.push_back(request->_state);
+    }
+    _inFlight.clear();
+    g_client = _previous;
+    // Flows awaiting these wake cancelled now, and cannot send through here.
+    for (auto& state : abandoned) {
+        Event<> dropped = std::move(state->completed);
+    }
+    if (_multi) {
+        curl_multi_cleanup(Multi(_multi));
+    }
+}
+
+WebClient* WebClient::Current() noexcept {
+    return g_client;
+}
+
+WebClient& WebClient::Require() {
+    if (!g_client) {
+        throw InvalidOperation("The web client is not running");
+    }
+    return *g_client;
+}
+
+void WebClient::Start(WebRequest& request) {
+    EnsureTransport();
+    if (!_multi) {
+        _multi = curl_multi_init();
+        if (!_multi) {
+            throw Exception("The web transport could not start");
+        }
+    }
+    std::unique_ptr<Detail::WebTransfer, Detail::WebTransferDeleter> transfer(
+        new Detail::WebTransfer());
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        throw Exception("The web request could not be prepared");
+    }
+    transfer->easy = easy;
+
+    curl_easy_setopt(easy, CURLOPT_URL, request._url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Plain web traffic only, redirects included, and certificates checked.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (request._timeoutMilliseconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request._timeoutMilliseconds));
+    }
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &KeepBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA,
+                     request._download ? &request._download->data : nullptr);
+
+    const std::string& verb = request._verb;
+    const bool bodiless = verb == "GET" || verb == "HEAD";
+    if (verb == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (verb == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (verb == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.c_str());
+    }
+    const WebUpload* upload = request._upload ? &*request._upload : nullptr;
+    if (!bodiless && (upload || verb == "POST")) {
+        // Without a body of its own a POST sends an empty one, never stdin.
+        static const char empty[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(upload ? upload->data.size() : 0));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, upload ? upload->data.data() : empty);
+    }
+
+    bool typed = false;
+    for (const auto& [name, value] : request._headers) {
+        typed = typed || IsNamed(name, "content-type");
+        // "Name;" is how an empty header is written.
+        Append(transfer->headers, value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (!bodiless && !typed) {
+        // The body's own type, or none rather than a form's.
+        const bool known = upload && !upload->contentType.empty();
+        Append(transfer->headers, known ? "Content-Type: " + upload->contentType : "Content-Type:");
+    }
+    Append(transfer->headers, "Expect:");  // no pause for a go-ahead before the body
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+
+    _inFlight.reserve(_inFlight.size() + 1);
+    if (curl_multi_add_handle(Multi(_multi), easy) != CURLM_OK) {
+        throw Exception("The web request could not be started");
+    }
+    request._transfer = std::move(transfer);
+    _inFlight.push_back(&request);
+}
+
+void WebClient::Withdraw(WebRequest& request) {
+    curl_multi_remove_handle(Multi(_multi), request._transfer->easy);
+    _inFlight.erase(std::find(_inFlight.begin(), _inFlight.end(), &request));
+}
+
+void WebClient::Poll() {
+    if (_inFlight.empty()) {
+        return;
+    }
+    int running = 0;
+    curl_multi_perform(Multi(_multi), &running);
+    int left = 0;
+    // Read one message at a time: a completion may send or dispose others.
+    while (CURLMsg* message = curl_multi_info_read(Multi(_multi), &left)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        CURL* easy = message->easy_handle;
+        const CURLcode result = message->data.result;
+        WebRequest* request = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
+        long code = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        std::string error;
+        if (result != CURLE_OK) {
+            const char* text = request->_transfer->error;
+            error = text[0] ? text : curl_easy_strerror(result);
+        }
+        Withdraw(*request);
+        const auto state = request->Finish(code, std::move(error));
+        state->completed.Raise();
+    }
+}
+
+void WebClient::WaitForTraffic(int32_t maxMilliseconds) {
+    if (_inFlight.empty() || maxMilliseconds <= 0) {
+        return;
+    }
+    int ready = 0;
+    curl_multi_poll(Multi(_multi), nullptr, 0, maxMilliseconds, &ready);
+}
+
+}  // namespace Engine

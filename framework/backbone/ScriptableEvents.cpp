@@ -1,0 +1,79 @@
+#include "framework/backbone/ScriptableEvents.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/objects/SceneObject.h"
+
+namespace Zembrin::Tessel::Backbone {
+
+namespace {
+void LogMisuse(const char* message, ScriptableEventListener* listener) {
+    const Engine::ILogContext* context = listener;
+    if (listener && listener->Owner()) {
+        context = listener->Owner();
+    }
+    Engine::Log::Exception(Engine::InvalidOperation(message), context);
+}
+}  // namespace
+
+void ScriptableEvent::DropDestroyed() {
+    std::erase_if(_listeners, [](const Entry& e) { return !e.listener; });
+}
+
+size_t ScriptableEvent::ListenerCount() const {
+    return static_cast<size_t>(std::count_if(_listeners.begin(), _listeners.end(),
+                                             [](const Entry& e) { return bool(e.listener); }));
+}
+
+void ScriptableEvent::RegisterListener(ScriptableEventListener* listener) {
+    DropDestroyed();
+    const bool registered = std::any_of(_listeners.begin(), _listeners.end(),
+                                        [&](const Entry& e) { return e.listener == listener; });
+    if (registered) {
+        LogMisuse("Listener is already registered!", listener);
+    }
+    _listeners.push_back({listener, _nextSerial++});
+}
+
+void ScriptableEvent::UnregisterListener(ScriptableEventListener* listener) {
+    DropDestroyed();
+    auto it = std::find_if(_listeners.begin(), _listeners.end(),
+                           [&](const Entry& e) { return e.listener == listener; });
+    if (it == _listeners.end()) {
+        LogMisuse("Listener is not registered!", listener);
+        return;
+    }
+    _listeners.erase(it);
+}
+
+bool ScriptableEvent::Holds(uint64_t serial) const {
+    return std::any_of(_listeners.begin(), _listeners.end(),
+                       [&](const Entry& e) { return e.serial == serial; });
+}
+
+void ScriptableEvent::Raise() {
+    DropDestroyed();
+    // A reaction may unregister any number of listeners, its own included.
+    const std::vector<Entry> snapshot = _listeners;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        if (ScriptableEventListener* listener = it->listener.Get(); listener && Holds(it->serial)) {
+            listener->OnEventRaised();
+        }
+    }
+}
+
+void ScriptableEventListener::OnCreate() {
+    if (_event) {
+        _event->RegisterListener(this);
+    }
+}
+
+void ScriptableEventListener::OnDestroyed() {
+    if (_event) {
+        _event->UnregisterListener(this);
+    }
+}
+
+}  // namespace Zembrin::Tessel::Backbone

@@ -1,0 +1,168 @@
+// The engine's web request against real servers on the loopback address,
+// driven frame by frame as the game drives it.
+#include "engine/web/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/web/WebClient.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/LocalHttpServer.h"
+
+namespace {
+
+using Engine::WebRequest;
+
+class WebRequestTest : public Testing::EngineFixture {
+protected:
+    // Turns frames until `done`, waiting a little for traffic between them;
+    // false if it never came within the frames allowed.
+    bool FramesUntil(const std::function<bool()>& done, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            runtime->GetWeb().WaitForTraffic(10);
+            Frame();
+        }
+        return done();
+    }
+
+    // Sends and waits; the request with its outcome.
+    std::unique_ptr<WebRequest> Exchange(std::unique_ptr<WebRequest> request) {
+        if (!request->Download()) {
+            request->SetDownload({});
+        }
+        Engine::WebSendOperation sending = request->Send();
+        EXPECT_FALSE(sending.IsDone());  // never inside the call
+        EXPECT_TRUE(FramesUntil([&] { return sending.IsDone(); }));
+        return request;
+    }
+
+    Testing::LocalHttpServer server;
+};
+
+TEST_F(WebRequestTest, SendsTheVerbBodyAndTypeAsked) {
+    struct Case {
+        const char* verb;
+        std::optional<Engine::WebUpload> upload;
+        std::optional<std::string> typeHeader;
+        std::string echoed;
+    };
+    const std::string utf8 = "{\"name\":\"Brombeere \xC3\xBC \xE2\x9C\x93\"}";
+    const std::vector<Case> cases = {
+        {"GET", Engine::WebUpload{"ignored", "text/plain"}, std::nullopt, "GET|-|-|"},
+        {"POST", Engine::WebUpload{utf8, "application/json"}, std::nullopt,
+         "POST|application/json|" + std::to_string(utf8.size()) + "|" + utf8},
+        {"POST", std::nullopt, std::nullopt, "POST|-|0|"},
+        {"PUT", Engine::WebUpload{"hello", "text/plain"}, std::nullopt, "PUT|text/plain|5|hello"},
+        // A header set by hand wins over the body's own type.
+        {"POST", Engine::WebUpload{"{}", "text/plain"}, "application/json",
+         "POST|application/json|2|{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.echoed);
+        auto request = std::make_unique<WebRequest>(server.BaseUrl() + "/echo", c.verb);
+        if (c.upload) {
+            request->SetUpload(*c.upload);
+        }
+        if (c.typeHeader) {
+            request->SetRequestHeader("content-type", *c.typeHeader);
+        }
+        request = Exchange(std::move(request));
+        EXPECT_EQ(request->ResponseCode(), 200);
+        EXPECT_EQ(request->Error(), "");
+        EXPECT_EQ(request->Download()->Text(), c.echoed);
+    }
+}
+
+TEST_F(WebRequestTest, AnErrorCodeIsAnAnswerNotAFailure) {
+    auto request = Exchange(std::make_unique<WebRequest>(server.BaseUrl() + "/missing", "GET"));
+    EXPECT_EQ(request->ResponseCode(), 404);
+    EXPECT_EQ(request->Error(), "");
+    EXPECT_EQ(request->Download()->Text(), "nothing here");
+}
+
+TEST_F(WebRequestTest, TransportFailuresCompleteWithTheirErrorText) {
+    Testing::SilentServer silent;
+    Testing::LocalHttpServer stopped;
+    const std::string stoppedUrl = stopped.BaseUrl();
+    stopped.Stop();
+    struct Case {
+        std::string url;
+        const char* errorPart;
+    };
+    for (const auto& c : std::vector<Case>{{silent.BaseUrl() + "/echo", "timed out"},
+                                           {stoppedUrl + "/echo", "connect"},
+                                           {"ftp://127.0.0.1/file", "ftp"}}) {
+        SCOPED_TRACE(c.url);
+        auto request = std::make_unique<WebRequest>(c.url, "GET");
+        request->SetTimeout(200);
+        request = Exchange(std::move(request));
+        EXPECT_EQ(request->ResponseCode(), 0);
+        EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
+    }
+}
+
+// The completion comes once, in the frame's web phase, after the loads.
+TEST_F(WebRequestTest, CompletesOnceInTheWebPhase) {
+    std::vector<Engine::Runtime::Phase> phases;
+    Engine::Runtime::Phase current{};
+    const Engine::Connection watching = runtime->PhaseBegun.Add(
+        Engine::Delegate<Engine::Runtime::Phase>::Kept([&](auto phase) { current = phase; }));
+    WebRequest request(server.BaseUrl() + "/echo", "GET");
+    Engine::WebSendOperation sending = request.Send();
+    const Engine::Connection done =
+        sending.Completed().Add(Engine::Delegate<>::Kept([&] { phases.push_back(current); }));
+    ASSERT_TRUE(FramesUntil([&] { return request.IsDone(); }));
+    Frames(3);
+    EXPECT_EQ(phases, std::vector<Engine::Runtime::Phase>{Engine::Runtime::Phase::Web});
+    EXPECT_EQ(runtime->GetWeb().InFlightCount(), 0u);
+}
+
+// Let go before the answer, a request never completes and its handlers go
+// with it; the outcome says why.
+TEST_F(WebRequestTest, DisposedOrStoppedInFlightNeverCompletes) {
+    Testing::SilentServer silent;
+    int completions = 0;
+    auto count = Engine::Delegate<>::Kept([&] { ++completions; });
+
+    WebRequest disposed(silent.BaseUrl(), "GET");
+    Engine::WebSendOperation first = disposed.Send();
+    first.Completed() += count;
+    Frames(2);
+    disposed.Dispose();
+    disposed.Dispose();
+    EXPECT_TRUE(first.Completed().Empty());
+    EXPECT_EQ(runtime->GetWeb().InFlightCount(), 0u);
+
+    WebRequest orphan(silent.BaseUrl(), "GET");
+    Engine::WebSendOperation second = orphan.Send();
+    second.Completed() += count;
+    Frame();
+    runtime.reset();
+    EXPECT_TRUE(second.Completed().Empty());
+    EXPECT_FALSE(orphan.IsDone());
+    EXPECT_NE(orphan.Error().find("stopped"), std::string::npos);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(WebRequestTest, MisuseIsRefused) {
+    WebRequest request(server.BaseUrl() + "/echo", "GET");
+    request.Send();
+    EXPECT_THROW(request.Send(), Engine::InvalidOperation);
+    EXPECT_THROW(request.SetUrl("http://127.0.0.1/"), Engine::InvalidOperation);
+    request.Dispose();
+    EXPECT_THROW(request.Send(), Engine::InvalidOperation);
+    EXPECT_THROW(Engine::WebSendOperation().Completed(), Engine::InvalidOperation);
+
+    runtime.reset();
+    WebRequest offline(server.BaseUrl() + "/echo", "GET");
+    EXPECT_THROW(offline.Send(), Engine::InvalidOperation);
+}
+
+}  // namespace
