@@ -2,6 +2,9 @@
 
 // The engine's asynchronous flows. This is the one header that includes
 // <coroutine>, so that a web build can map it in one place.
+//   Flows               Task<T>, its promise, and how a flow is cancelled
+//   The scheduler       delays, next frames and conditions, resumed each frame
+//   Completion sources  waits that somebody completes by hand
 #include <algorithm>
 #include <coroutine>
 #include <cstdint>
@@ -17,6 +20,8 @@
 #include "engine/core/Exceptions.h"
 
 namespace Engine {
+
+// --- Flows ---------------------------------------------------------------------
 
 template <class T = void>
 class Task;
@@ -295,6 +300,8 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 // another thread. While it lives it is the current scheduler. Destroying it
 // resumes every waiting flow with FlowCancelled, so their frames
 // unwind and free themselves.
+// --- The scheduler -------------------------------------------------------------
+
 class Scheduler {
 public:
     Scheduler();
@@ -438,6 +445,8 @@ inline Detail::WaitForAwaiter WaitFor(std::function<bool()> condition) {
 // A wait that somebody completes by hand, once. Any number of flows may await
 // it; they resume in the order they began to wait, inside the call that
 // completes it. Destroying an uncompleted source cancels its waiters.
+// --- Completion sources --------------------------------------------------------
+
 template <class T = void>
 class CompletionSource {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;

@@ -1,3 +1,10 @@
+// The navigation mesh and the agents that walk it.
+//   The crowd     Detour's tile cache, crowd and queries, stepped each frame
+//   Geometry      what is walkable under a surface, and its hash
+//   Baking        Recast's tiles, kept as text in the bake asset
+//   The surface   making the mesh from its bake, or building it
+//   Obstacles     carving and stopping carving at run time
+//   Agents        destinations, velocity and direct moves
 #include "engine/navigation/Navigation.h"
 
 #include <algorithm>
@@ -53,6 +60,8 @@ bool Focus(Vector3& focus) {
 }
 
 // Tiles are kept as they are: small enough not to need packing.
+// --- The crowd -----------------------------------------------------------------
+
 struct PlainCompressor final : dtTileCacheCompressor {
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
@@ -335,6 +344,8 @@ void Navigation::Step(float deltaTime) {
 namespace {
 
 // The triangles the mesh is made from, in world space.
+// --- Geometry ------------------------------------------------------------------
+
 struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
@@ -384,6 +395,8 @@ struct Tiles {
 };
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// --- Baking --------------------------------------------------------------------
 
 std::string ToBase64(const std::vector<unsigned char>& bytes) {
     std::string out;
@@ -633,6 +646,8 @@ std::string NavigationBake::FileText(const std::string& guid) const {
     return text;
 }
 
+// --- The surface ---------------------------------------------------------------
+
 bool NavigationSurface::Build() {
     Navigation* nav = Navigation::Current();
     if (!nav) {
@@ -764,6 +779,8 @@ void NavigationSurface::OnDestroyed() {
     }
 }
 
+// --- Obstacles -----------------------------------------------------------------
+
 void NavigationObstacle::SetCarving(bool on) {
     if (carving == on) {
         return;
@@ -788,6 +805,8 @@ void NavigationObstacle::OnDeactivate() {
         nav->_impl->RemoveObstacle(this);
     }
 }
+
+// --- Agents --------------------------------------------------------------------
 
 void NavMeshAgent::OnActivate() {
     if (Navigation* nav = Navigation::Current()) {

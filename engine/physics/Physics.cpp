@@ -1,3 +1,9 @@
+// Trigger volumes and the physics world that reports their touches.
+//   Shape tests   closest points, boxes, segments, capsules
+//   Volumes       bounds and shapes of the three kinds
+//   The grid      cells the volumes stand in, kept as they move
+//   Pairs         who touches whom, and the enter and leave calls
+//   The step      only movers and their neighbours are looked at
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
@@ -12,6 +18,8 @@ namespace Engine {
 namespace {
 
 PhysicsWorld* g_physics = nullptr;
+
+// --- Shape tests ---------------------------------------------------------------
 
 float MaxAbs(const Vector3& v) {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
@@ -165,6 +173,8 @@ void EachComponent(Volume* volume, F&& call) {
 
 }  // namespace
 
+// --- Volumes -------------------------------------------------------------------
+
 const Bounds& Volume::WorldBounds() {
     const uint64_t version = GetTransform()->WorldVersion();
     if (version != _boundsVersion) {
@@ -264,6 +274,8 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() noexcept {
     return g_physics;
 }
+
+// --- The grid ------------------------------------------------------------------
 
 uint32_t PhysicsWorld::CellSlot(int32_t x, int32_t z) {
     const uint64_t key = CellKey(x, z);
@@ -444,6 +456,8 @@ void PhysicsWorld::Add(Volume* volume) {
     MarkMoved(volume);
 }
 
+// --- Pairs ---------------------------------------------------------------------
+
 void PhysicsWorld::Pair(uint32_t a, uint32_t b) {
     _partners[a].push_back(b);
     _partners[b].push_back(a);
@@ -527,6 +541,8 @@ void PhysicsWorld::SendExit(Volume* a, Volume* b) {
 }
 
 // The volumes a mover touches now, into _found, sorted.
+// --- The step ------------------------------------------------------------------
+
 void PhysicsWorld::FindPartners(Volume* p) {
     _found.clear();
     const Bounds& a = p->_bounds;

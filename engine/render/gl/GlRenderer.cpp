@@ -1,3 +1,9 @@
+// Draws the island and the interface with OpenGL 3.3 core.
+//   Shaders    the lit, shadow and interface programs
+//   Batches    equal meshes with equal materials, kept between frames
+//   Culling    bounds against the camera's and the sun's views
+//   The frame  shadow pass, colour pass, interface
+//   Pictures   reading the frame back and writing a PNG
 #include "engine/render/gl/GlRenderer.h"
 
 #include <algorithm>
@@ -129,6 +135,8 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
+// --- Shaders -------------------------------------------------------------------
+
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -195,6 +203,8 @@ Program Link(const char* fragment, const char* name, const char* vertex = kVerte
     return program;
 }
 
+// --- Batches -------------------------------------------------------------------
+
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vertices = 0;
@@ -225,6 +235,8 @@ struct Batch {
 };
 
 // The six planes of a view-projection (inside where every one is >= 0).
+// --- Culling -------------------------------------------------------------------
+
 struct Frustum {
     Vector4 planes[6];
     explicit Frustum(const Matrix4& m) {
@@ -483,6 +495,8 @@ struct GlRenderer::Impl {
     }
 };
 
+// --- The frame -----------------------------------------------------------------
+
 GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {
     _impl->programs.emplace("lit", Link(kLitFragmentShader, "lit"));
     _impl->programs.emplace("unlit", Link(kUnlitFragmentShader, "unlit"));
@@ -739,6 +753,8 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     glDepthMask(GL_TRUE);
     d.DrawUi(ui, width, height, &viewProjection, _stats);
 }
+
+// --- Pictures ------------------------------------------------------------------
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
