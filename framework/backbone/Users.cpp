@@ -174,7 +174,8 @@ void UserManager::Save() {
         _setAsideBeforeSave = false;
         if (Engine::FileExists(path)) {
             try {
-                const std::string kept = Engine::MoveAside(path, ".unreadable");
+                // A copy: a crash before the new file is written leaves the old one in place.
+                const std::string kept = Engine::CopyAside(path, ".unreadable");
                 Engine::Log::Warning("The save file that could not be loaded was kept as " + kept,
                                      this);
             } catch (const std::exception& e) {
