@@ -21,6 +21,30 @@ Saveable& SaveableState::Paste(Saveable& saveable, ContentTable* caretaker) cons
 
 }  // namespace Zembrin::Tessel::BackBone::ContentBase
 
+namespace Zembrin::Tessel::Backbone {
+
+namespace {
+LoadReport* g_report = nullptr;
+}
+
+LoadReport::LoadReport() : _previous(g_report) {
+    g_report = this;
+}
+
+LoadReport::~LoadReport() {
+    g_report = _previous;
+}
+
+void LoadReport::Add(Engine::LogLevel level, std::string text) {
+    if (g_report) {
+        g_report->_problems.push_back({level, std::move(text)});
+    } else {
+        Engine::Log::Write(level, text, nullptr);
+    }
+}
+
+}  // namespace Zembrin::Tessel::Backbone
+
 namespace Zembrin::Tessel {
 
 std::string StateSaver::MainLocalStatePath() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -53,10 +55,33 @@ SerializableQueue<std::string> User::GetPayload() const {
 }
 
 void User::SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) {
-    const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<UserState>(
-        payload.Dequeue(), "the profile's record");
+    _lastLoadProblems.clear();
+    LoadReport report;
+    const auto state = TakeRecord<UserState>(payload, "the profile's record");
+    for (const auto& problem : report.Problems()) {
+        _lastLoadProblems.push_back("payload._items[0]: " + problem.text);
+        Engine::Log::Write(problem.level, "The save, at " + _lastLoadProblems.back(), nullptr);
+    }
     state.Paste(*this, caretaker);
 }
+
+bool User::LastLoadLostData() const {
+    if (!_lastLoadProblems.empty()) {
+        return true;
+    }
+    return std::any_of(_lastLoad.begin(), _lastLoad.end(), [](const ComponentLoadOutcome& o) {
+        return o.kind == ComponentLoadOutcome::Kind::Failed ||
+               o.kind == ComponentLoadOutcome::Kind::LoadedInPart;
+    });
+}
+
+namespace {
+// How the log names a component: its creator's file.
+std::string NameOf(IUserComponent& component) {
+    const auto* creator = dynamic_cast<const Engine::Asset*>(component.AsContent().Model());
+    return creator ? creator->AssetPath() : component.GetId().Guid().value_or("(no id)");
+}
+}  // namespace
 
 void User::UserState::Copy(const User& user) {
     componentStates.clear();
@@ -69,18 +94,21 @@ User& User::UserState::Paste(User& user, ContentTable* caretaker) const {
     struct Pair {
         IUserComponent* component;
         const Saveable::State* entry;
+        size_t index;  // of the entry in the file
     };
     std::deque<Pair> queue;
     for (const auto& component : user._components) {
-        for (const auto& entry : componentStates) {
-            if (component->GetId() == entry.id) {
-                queue.push_back({component.get(), &entry});
+        for (size_t i = 0; i < componentStates.size(); ++i) {
+            if (component->GetId() == componentStates[i].id) {
+                queue.push_back({component.get(), &componentStates[i], i});
             }
         }
     }
     user._lastLoad.clear();
     for (const auto& component : user._components) {
-        user._lastLoad.push_back({component.get(), ComponentLoadOutcome::Kind::KeptFresh, {}});
+        ComponentLoadOutcome fresh;
+        fresh.component = component.get();
+        user._lastLoad.push_back(std::move(fresh));
     }
     auto outcome = [&](IUserComponent* c) -> ComponentLoadOutcome& {
         for (auto& o : user._lastLoad) {
@@ -111,15 +139,30 @@ User& User::UserState::Paste(User& user, ContentTable* caretaker) const {
         }
         auto& result = outcome(pair.component);
         result.order = static_cast<int>(loaded.size());
+        // The place in the file, for the log: the component's record is the
+        // front text of its entry's payload.
+        const std::string place = fmt::format("{}, at componentStates[{}].payload._items",
+                                              NameOf(*pair.component), pair.index);
+        LoadReport report;
         try {
             pair.component->AsContent().SetState(*pair.entry, caretaker);
-            if (result.kind != ComponentLoadOutcome::Kind::Failed) {
+            if (result.kind == ComponentLoadOutcome::Kind::KeptFresh) {
                 result.kind = ComponentLoadOutcome::Kind::Loaded;
             }
         } catch (const std::exception& e) {
-            Engine::Log::Error(Engine::ExceptionText(e));
+            const bool empty = pair.entry->payload.Count() == 0;
+            Engine::Log::Error(fmt::format("{}{}: {}", place, empty ? " (empty or missing)" : "[0]",
+                                           Engine::ExceptionText(e)));
             result.kind = ComponentLoadOutcome::Kind::Failed;
             result.error = Engine::ExceptionText(e);
+        }
+        for (const auto& problem : report.Problems()) {
+            result.problems.push_back(problem.text);
+            Engine::Log::Write(problem.level, fmt::format("{}[0]: {}", place, problem.text),
+                               nullptr);
+            if (result.kind == ComponentLoadOutcome::Kind::Loaded) {
+                result.kind = ComponentLoadOutcome::Kind::LoadedInPart;
+            }
         }
         loaded.push_back(pair.component);
         deferredSinceProgress = 0;
@@ -157,11 +200,24 @@ void UserManager::Load() {
             throw Engine::NullReference("The user carrier has no profile to load into");
         }
         _userCarrier->Current->SetState(entry, _contentTable);
+        if (_userCarrier->Current->LastLoadLostData()) {
+            // The next save would write over what could not be applied.
+            _setAsideBeforeSave = true;
+            Engine::Log::Warning(
+                "Some of the saved progress could not be loaded: the save file is kept aside "
+                "before it is next written",
+                this);
+        }
     } catch (const std::exception& e) {
         // The fresh profile stays. The file would be replaced by it at the
         // next save: keep the player's old file aside first.
         _setAsideBeforeSave = true;
-        Engine::Log::Exception(e, this);
+        std::string where = StateSaver::MainLocalStatePath();
+        if (_userCarrier->Current && entry.id == _userCarrier->Current->GetId() &&
+            entry.payload.Count() == 0) {
+            where += ", at payload._items (empty or missing)";
+        }
+        Engine::Log::Error(where + ": " + Engine::ExceptionText(e), this);
     }
 }
 

@@ -79,11 +79,13 @@ private:
 
 // What became of each component when a saved profile was applied.
 struct ComponentLoadOutcome {
-    enum class Kind { Loaded, KeptFresh, Failed };
+    // LoadedInPart: some of its records were left out or set into range.
+    enum class Kind { Loaded, KeptFresh, Failed, LoadedInPart };
     IUserComponent* component = nullptr;
     Kind kind = Kind::KeptFresh;
-    std::string error;
-    int order = -1;  // when its entry was applied, counting from 0
+    std::string error;                  // the failure, for Failed
+    std::vector<std::string> problems;  // what was left out or changed, with its place
+    int order = -1;                     // when its entry was applied, counting from 0
 };
 
 // The player profile: no data of its own, an ordered list of components.
@@ -126,12 +128,17 @@ public:
 
     // One outcome per component of the last saved profile applied to it.
     const std::vector<ComponentLoadOutcome>& LastLoadOutcomes() const { return _lastLoad; }
+    // Entries of the profile's record that could not be read at all.
+    const std::vector<std::string>& LastLoadProblems() const { return _lastLoadProblems; }
+    // Whether the next save would lose something the last load could not apply.
+    bool LastLoadLostData() const;
 
 private:
     void BuildComponents();
 
     std::vector<std::shared_ptr<IUserComponent>> _components;
     std::vector<ComponentLoadOutcome> _lastLoad;
+    std::vector<std::string> _lastLoadProblems;
 };
 
 class UserCreator final : public Creator {

@@ -41,6 +41,8 @@ python3 -c "print('['*100000 + ']'*100000)" > "$work/f"
 expect 2 "nesting deeper" -- "$tool" show "$work/f"
 python3 -c "print('{\"id\":{\"_guid\":\"' + 'x'*5000000 + '\"}}')" > "$work/g"
 expect 1 "Ids mismatch" -- "$tool" check "$work/g"
+printf '%s' "$(<"$save")" | sed 's/IsOn\\\\\\":[a-z]*/IsOn\\\\\\":7/' > "$work/i"
+expect 1 "VibrationSettings.json: failed" -- "$tool" check "$work/i"
 expect 2 "Unable to read" -- "$tool" show "$work/missing"
 expect 2 "Usage" -- "$tool" frobnicate
 echo "save-tool: all cases behave"
