@@ -107,6 +107,7 @@ int Check(const std::string& file, const std::string& assetsDir) {
     Engine::ScopedLogCapture log;
     std::string text;
     try {
+        Zembrin::Tessel::StateSaver::RequireSaneSize(file);
         text = Engine::ReadAllText(file);
         std::string why;
         if (!LooksLikeASave(Engine::ParseJson(text, file), why)) {

@@ -1,5 +1,9 @@
 #include "framework/backbone/Saving.h"
 
+#include <filesystem>
+
+#include <fmt/format.h>
+
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Application.h"
 
@@ -57,6 +61,16 @@ bool StateSaver::MainLocalStateExists() {
 
 bool StateSaver::LocalStateExists(const std::string& path) {
     return Engine::FileExists(path);
+}
+
+void StateSaver::RequireSaneSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MaxStateBytes) {
+        throw Engine::BadFormat(
+            fmt::format("{}: {} bytes, more than a save may hold ({} bytes): it is not read", path,
+                        size, MaxStateBytes));
+    }
 }
 
 }  // namespace Zembrin::Tessel

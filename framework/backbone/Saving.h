@@ -171,6 +171,12 @@ public:
     static bool MainLocalStateExists();
     static bool LocalStateExists(const std::string& path);
 
+    // Far beyond any real profile: a bigger file is refused before it is
+    // read, so that a damaged or planted file cannot take the memory.
+    static constexpr std::uintmax_t MaxStateBytes = 8u * 1024 * 1024;
+    // Throws naming the file and its size when it is bigger than that.
+    static void RequireSaneSize(const std::string& path);
+
     // The record in the file, or a new one when there is no file. A file that
     // cannot be read or parsed is logged as an error and gives a new record.
     template <class T>
@@ -193,6 +199,7 @@ public:
     static bool TryLoadLocalState(const std::string& path, T& state, std::string& error) {
         try {
             if (LocalStateExists(path)) {
+                RequireSaneSize(path);
                 state = ::Tessel::Core::Backbone::Serializer::Deserialize<T>(
                     Engine::ReadAllText(path), path);
             }

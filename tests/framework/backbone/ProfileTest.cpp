@@ -223,7 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "NoProfileText",
             R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":[]}})",
-            "main.save, at payload._items (empty or missing): IndexOutOfRange"}),
+            "main.save, at payload._items (empty or missing): IndexOutOfRange"},
+        // One byte over the limit, refused before it is parsed.
+        BrokenCase{"TooBig", std::string(Zembrin::Tessel::StateSaver::MaxStateBytes + 1, ' '),
+                   "bytes, more than a save may hold (8388608 bytes): it is not read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string SaveWith(const std::string& componentStates) {
