@@ -38,6 +38,22 @@ void User::BuildComponents() {
     }
 }
 
+std::shared_ptr<const User> User::Self() const {
+    // A profile made outside a shared owner (never by its creator) hands
+    // out plain handles.
+    return weak_from_this().lock();
+}
+
+std::vector<std::shared_ptr<IUserComponent>> User::Components() const {
+    std::vector<std::shared_ptr<IUserComponent>> handles;
+    const auto self = Self();
+    for (const auto& component : _components) {
+        handles.push_back(self ? std::shared_ptr<IUserComponent>(self, component.get())
+                               : component);
+    }
+    return handles;
+}
+
 void User::Reset() {
     for (const auto& component : _components) {
         if (auto* resettable = dynamic_cast<IReset*>(component.get())) {

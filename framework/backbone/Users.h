@@ -109,17 +109,23 @@ public:
     User();
 
     // The first component that is a T; InvalidOperation when none is.
+    // Whoever holds a component holds its profile too (components point
+    // back only weakly, so there is no cycle).
     template <class T>
     std::shared_ptr<T> GetComponent() const {
         for (const auto& component : _components) {
-            if (auto typed = std::dynamic_pointer_cast<T>(component)) {
-                return typed;
+            if (auto* typed = dynamic_cast<T*>(component.get())) {
+                if (auto self = Self()) {
+                    return std::shared_ptr<T>(self, typed);
+                }
+                return std::shared_ptr<T>(component, typed);
             }
         }
         throw Engine::InvalidOperation("Sequence contains no matching element");
     }
 
-    const std::vector<std::shared_ptr<IUserComponent>>& Components() const { return _components; }
+    // The components in order, each holding the profile as GetComponent's do.
+    std::vector<std::shared_ptr<IUserComponent>> Components() const;
 
     void Reset() override;
 
@@ -135,6 +141,7 @@ public:
 
 private:
     void BuildComponents();
+    std::shared_ptr<const User> Self() const;
 
     std::vector<std::shared_ptr<IUserComponent>> _components;
     std::vector<ComponentLoadOutcome> _lastLoad;

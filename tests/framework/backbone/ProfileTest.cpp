@@ -406,6 +406,22 @@ TEST_F(ProfileTest, InventoryItemsLoadOneByOne) {
     StopGame(scene);
 }
 
+TEST_F(ProfileTest, AComponentKeepsItsOldProfileWithoutKeepingItForEver) {
+    auto audio = Current()->GetComponent<AudioSettingsComponent>();
+    std::weak_ptr<User> old = Current();
+    Carrier().Reset();
+    // Whoever kept a component of the old profile keeps the old profile.
+    ASSERT_FALSE(old.expired());
+    EXPECT_EQ(audio->GetUser(), old.lock());
+    EXPECT_EQ(old.lock()->GetComponent<AudioSettingsComponent>(), audio);
+    EXPECT_NE(Current(), old.lock());
+    auto components = old.lock()->Components();
+    audio.reset();
+    EXPECT_FALSE(old.expired());  // the list holds it too
+    components.clear();
+    EXPECT_TRUE(old.expired());  // and nothing else: no cycle
+}
+
 TEST_F(ProfileTest, InventoryRules) {
     auto inventory = Current()->GetComponent<Inventory>();
     auto* hat = database.Load<Creator>("items/Hat.json");
