@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,6 +37,32 @@ struct PendingObjectRef {
 };
 
 class FieldLoader;
+
+// What a record checks once its fields have loaded, for what a field's kind
+// alone cannot say (a value out of its range, a reference to the wrong kind
+// of file). A type that has
+//     void CheckFields(Engine::FieldCheck& check) const;
+// reports each problem against a field; the file then fails to load, with
+// the same message in the game as in the asset checker.
+class FieldCheck {
+public:
+    explicit FieldCheck(FieldLoader& loader) : _loader(loader) {}
+    void Problem(std::string_view field, std::string message);
+    // Another asset, loaded if need be; null when it cannot be (its own
+    // problems are reported with it).
+    Asset* Load(const std::string& path);
+    // The kind the file at `path` names, without loading it: nothing when
+    // there is no such file, empty when it names none.
+    std::optional<std::string> KindOf(const std::string& path);
+
+private:
+    FieldLoader& _loader;
+};
+
+template <class T>
+concept ChecksFields = requires(const T& record, FieldCheck& check) {
+    record.CheckFields(check);
+};
 
 // How each registered type reads its fields from a file.
 template <class Base>
@@ -92,6 +119,10 @@ public:
         _object = savedObject;
         _seen = std::move(savedSeen);
         CallAfterLoad(record);
+        if constexpr (ChecksFields<T>) {
+            FieldCheck check(*this);
+            record.CheckFields(check);
+        }
     }
 
     template <class T>
@@ -145,23 +176,25 @@ public:
         } else if constexpr (IsStdVector<U>::value) {
             Require(json, JsonValue::Type::Array);
             const auto& items = json.Items();
-            value.clear();
-            value.resize(items.size());
+            // Filled aside and put in place whole: an asset loaded meanwhile
+            // that looks at this one sees the list as it was, never half of it.
+            U read(items.size());
             for (size_t i = 0; i < items.size(); ++i) {
                 _steps.push_back(IndexStep(i));
                 try {
                     if constexpr (std::is_same_v<typename U::value_type, bool>) {
                         bool element = false;
                         Read(items[i], element);
-                        value[i] = element;
+                        read[i] = element;
                     } else {
-                        Read(items[i], value[i]);
+                        Read(items[i], read[i]);
                     }
                 } catch (const Detail::FieldFault& fault) {
                     _context.Problem(Path(), fault.message);
                 }
                 _steps.pop_back();
             }
+            value = std::move(read);
         } else if constexpr (IsSharedPtr<U>::value) {
             value = ReadPolymorphic<typename U::element_type>(json);
         } else if constexpr (Reflectable<U>) {

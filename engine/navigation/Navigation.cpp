@@ -15,6 +15,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
@@ -282,10 +283,71 @@ void Navigation::Step(float deltaTime) {
     }
 }
 
+namespace {
+constexpr float kMinCell = 0.01f, kMaxCell = 10.0f;
+constexpr int kMinTile = 8, kMaxTile = 255;  // a tile's layer counts its cells in a byte
+constexpr float kMaxRadiusCells = 64.0f;     // erosion counts twice the radius in a byte
+constexpr float kMaxHeightCells = 250.0f;    // heights in a layer are bytes
+constexpr double kMaxGridCells = 1 << 20;    // cells a side of the whole surface
+
+std::string Number(float value) {
+    return fmt::format("{}", value);
+}
+}  // namespace
+
+void NavigationSurface::ForEachSettingProblem(
+    const std::function<void(const char*, const std::string&)>& report) const {
+    auto within = [&](const char* field, float value, float low, float high) {
+        if (!std::isfinite(value) || value < low || value > high) {
+            report(field,
+                   fmt::format("{} is outside {} to {}", Number(value), Number(low), Number(high)));
+            return false;
+        }
+        return true;
+    };
+    const bool cells = within("cellSize", cellSize, kMinCell, kMaxCell);
+    const bool heights = within("cellHeight", cellHeight, kMinCell, kMaxCell);
+    if (tileSize < kMinTile || tileSize > kMaxTile) {
+        report("tileSize",
+               fmt::format("{} is outside {} to {} cells", tileSize, kMinTile, kMaxTile));
+    }
+    within("maxSlope", maxSlope, 0.0f, 90.0f);
+    if (cells && within("agentRadius", agentRadius, 0.0f, kMaxCell * kMaxRadiusCells) &&
+        agentRadius / cellSize > kMaxRadiusCells) {
+        report("agentRadius", fmt::format("{} is more than {} cells of {}", Number(agentRadius),
+                                          kMaxRadiusCells, Number(cellSize)));
+    }
+    const float maxHeight = kMaxCell * kMaxHeightCells;
+    if (heights && within("agentHeight", agentHeight, kMinCell, maxHeight) &&
+        agentHeight / cellHeight > kMaxHeightCells) {
+        report("agentHeight", fmt::format("{} is more than {} cells of {}", Number(agentHeight),
+                                          kMaxHeightCells, Number(cellHeight)));
+    }
+    if (heights && within("agentMaxClimb", agentMaxClimb, 0.0f, maxHeight) &&
+        agentMaxClimb / cellHeight > kMaxHeightCells) {
+        report("agentMaxClimb", fmt::format("{} is more than {} cells of {}", Number(agentMaxClimb),
+                                            kMaxHeightCells, Number(cellHeight)));
+    }
+}
+
+void NavigationSurface::CheckFields(FieldCheck& check) const {
+    ForEachSettingProblem(
+        [&](const char* field, const std::string& message) { check.Problem(field, message); });
+}
+
 bool NavigationSurface::Build() {
     Navigation* nav = Navigation::Current();
     if (!nav) {
         Log::Error("No navigation is running: the surface is not built", this);
+        return false;
+    }
+    bool settingsFit = true;
+    ForEachSettingProblem([&](const char* field, const std::string& message) {
+        Log::Error(fmt::format("The navigation surface is not built: {}: {}", field, message),
+                   this);
+        settingsFit = false;
+    });
+    if (!settingsFit) {
         return false;
     }
     Navigation::Impl& d = *nav->_impl;
@@ -343,10 +405,35 @@ bool NavigationSurface::Build() {
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
 
+    // The whole surface in cells and tiles, counted where nothing overflows.
+    const double cellsX = std::ceil((double(bmax[0]) - bmin[0]) / cellSize);
+    const double cellsZ = std::ceil((double(bmax[2]) - bmin[2]) / cellSize);
+    if (!(cellsX <= kMaxGridCells && cellsZ <= kMaxGridCells)) {
+        Log::Error(fmt::format("The navigation surface is not built: cellSize: {:.0f} by {:.0f} "
+                               "cells of {} are more than {:.0f} a side",
+                               cellsX, cellsZ, Number(cellSize), kMaxGridCells),
+                   this);
+        return false;
+    }
     int gridW = 0, gridH = 0;
     rcCalcGridSize(bmin, bmax, cellSize, &gridW, &gridH);
     const int tilesX = (gridW + tileSize - 1) / tileSize;
     const int tilesY = (gridH + tileSize - 1) / tileSize;
+    // The mesh numbers tiles and polygons in one reference, with room left
+    // for the salt that tells a reused tile from the old one.
+    constexpr int kMaxPolys = 1 << 14;
+    const int64_t maxTiles = int64_t(tilesX) * tilesY * 4;
+    const unsigned referenceBits = sizeof(dtPolyRef) * 8;
+    if (maxTiles > (int64_t(1) << 24) ||
+        dtIlog2(dtNextPow2(static_cast<unsigned>(maxTiles))) + dtIlog2(dtNextPow2(kMaxPolys)) + 10 >
+            referenceBits) {
+        Log::Error(fmt::format("The navigation surface is not built: tileSize: {} by {} tiles of "
+                               "{} cells are more than the mesh can number; raise cellSize or "
+                               "tileSize",
+                               tilesX, tilesY, tileSize),
+                   this);
+        return false;
+    }
 
     dtTileCacheParams tcp{};
     rcVcopy(tcp.orig, bmin);
@@ -358,7 +445,7 @@ bool NavigationSurface::Build() {
     tcp.walkableRadius = agentRadius;
     tcp.walkableClimb = agentMaxClimb;
     tcp.maxSimplificationError = cfg.maxSimplificationError;
-    tcp.maxTiles = tilesX * tilesY * 4;
+    tcp.maxTiles = static_cast<int>(maxTiles);
     tcp.maxObstacles = 128;
     d.tileCache = dtAllocTileCache();
     if (!d.tileCache ||
@@ -373,7 +460,7 @@ bool NavigationSurface::Build() {
     nmp.tileWidth = tileSize * cellSize;
     nmp.tileHeight = tileSize * cellSize;
     nmp.maxTiles = tcp.maxTiles;
-    nmp.maxPolys = 1 << 14;
+    nmp.maxPolys = kMaxPolys;
     d.mesh = dtAllocNavMesh();
     if (!d.mesh || dtStatusFailed(d.mesh->init(&nmp))) {
         Log::Error("The navigation mesh could not be made", this);

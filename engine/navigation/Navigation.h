@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -8,6 +10,7 @@
 
 namespace Engine {
 
+class FieldCheck;
 class NavMeshAgent;
 class NavigationObstacle;
 
@@ -37,6 +40,13 @@ public:
 
     // Builds (or rebuilds) the mesh; false, with the reason logged, when it fails.
     bool Build();
+
+    // Settings outside what a mesh can be built with (a tile size of 0
+    // divides by zero, a tiny cell or a huge radius overflows): each one,
+    // as a field and what is wrong with it.
+    void ForEachSettingProblem(
+        const std::function<void(const char* field, const std::string& message)>& report) const;
+    void CheckFields(FieldCheck& check) const;
 
 protected:
     void OnStart() override { Build(); }
