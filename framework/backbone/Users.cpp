@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -193,6 +194,15 @@ std::shared_ptr<IContent> UserCreator::CreateConcreteInstance() {
 void UserCarrier::Reset() {
     if (_defaultUser) {
         Current = _defaultUser->Create<User>();
+    }
+}
+
+void UserManager::CheckFields(Engine::FieldCheck& check) const {
+    if (!_userCarrier) {
+        check.Problem("_userCarrier", "names no user carrier: there would be no profile");
+    } else if (!_userCarrier->DefaultUserCreator()) {
+        check.Problem("_userCarrier", "\"" + _userCarrier->AssetPath() +
+                                          "\" has no default user: there would be no profile");
     }
 }
 

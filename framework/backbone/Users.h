@@ -9,6 +9,10 @@
 #include "engine/objects/Component.h"
 #include "framework/backbone/Content.h"
 
+namespace Engine {
+class FieldCheck;
+}
+
 namespace Zembrin::Tessel::Backbone::Users {
 
 class User;
@@ -195,6 +199,9 @@ public:
         v.Field("_userCarrier", _userCarrier);
         v.Field("_contentTable", _contentTable);
     }
+    // A manager with no carrier, or a carrier that makes no profile, would
+    // leave the game with none.
+    void CheckFields(Engine::FieldCheck& check) const;
 
     void Save();
 

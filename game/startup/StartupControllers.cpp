@@ -4,9 +4,12 @@
 
 #include <fmt/core.h>
 
+#include "engine/assets/FieldLoader.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/tween/Tween.h"
+#include "framework/backbone/Users.h"
 #include "framework/scenes/AssetScenesManager.h"
 
 namespace Zembrin::Bramblewick::Scenes::Initial {
@@ -39,6 +42,34 @@ Engine::Task<> InitialSceneController::HandOver(Engine::AssetAddress& loaderScen
 namespace Zembrin::Bramblewick::Scenes::Loader {
 
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+
+void LoaderSceneController::CheckFields(Engine::FieldCheck& check) const {
+    if (!_mainScene) {
+        check.Problem("_mainScene", "names no main scene");
+        return;
+    }
+    std::vector<Tessel::AssetTools::Scenes::Providers::SceneResource*> dependencies;
+    try {
+        dependencies = _mainScene->GetDependenciesRecurrently();
+    } catch (const Engine::Exception&) {
+        return;  // the scene resource's own file reports it
+    }
+    for (auto* dependency : dependencies) {
+        auto* scene = dynamic_cast<Engine::SceneAsset*>(
+            check.Load(dependency->Reference().Reference().AssetPath()));
+        if (!scene) {
+            continue;  // reported with that file
+        }
+        for (const auto& root : scene->Roots()) {
+            if (root->FindInTree<Tessel::Backbone::Users::UserManager>(true)) {
+                return;
+            }
+        }
+    }
+    check.Problem("_mainScene", "no scene that \"" + _mainScene->AssetPath() +
+                                    "\" depends on holds the profile manager (a UserManager): "
+                                    "the main scene would find no profile");
+}
 
 void LoaderSceneController::OnCreate() {
     HandOver(_mainScene, _loadDelay).Forget();

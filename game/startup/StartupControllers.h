@@ -9,6 +9,10 @@
 #include "engine/objects/Transform.h"
 #include "framework/scenes/SceneResources.h"
 
+namespace Engine {
+class FieldCheck;
+}
+
 namespace Zembrin::Bramblewick::Scenes::Initial {
 
 // The first scene's one job: hand over to the loader scene.
@@ -43,6 +47,9 @@ public:
         v.Field("_mainScene", _mainScene);
         v.Field("_loadDelay", _loadDelay);
     }
+    // The main scene's components read the profile: a scene it depends on
+    // must hold the profile manager.
+    void CheckFields(Engine::FieldCheck& check) const;
 
 protected:
     void OnCreate() override;
