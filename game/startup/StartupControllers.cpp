@@ -12,6 +12,16 @@
 #include "framework/backbone/Users.h"
 #include "framework/scenes/AssetScenesManager.h"
 
+namespace Zembrin::Bramblewick::Scenes {
+
+void StartupStopped(const std::exception& e) {
+    const std::string reason = "Start-up stopped: " + Engine::ExceptionText(e);
+    Engine::Log::Error(reason);
+    Engine::Application::Fail(reason);
+}
+
+}  // namespace Zembrin::Bramblewick::Scenes
+
 namespace Zembrin::Bramblewick::Scenes::Initial {
 
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
@@ -32,8 +42,7 @@ Engine::Task<> InitialSceneController::HandOver(Engine::AssetAddress& loaderScen
     } catch (const Engine::FlowCancelled&) {
         // The game is closing while it starts: nothing to report.
     } catch (const std::exception& e) {
-        // Start-up stops where it is; the game stays in the scene it is in.
-        Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
+        StartupStopped(e);
     }
 }
 
@@ -93,7 +102,7 @@ Engine::Task<> LoaderSceneController::HandOver(
     } catch (const Engine::FlowCancelled&) {
         // The game is closing while it starts: nothing to report.
     } catch (const std::exception& e) {
-        Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
+        StartupStopped(e);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Task.h"
@@ -12,6 +13,14 @@
 namespace Engine {
 class FieldCheck;
 }
+
+namespace Zembrin::Bramblewick::Scenes {
+
+// Start-up cannot go on: the reason is logged and handed to the application,
+// which shows it (in a window) or quits with it (headless).
+void StartupStopped(const std::exception& e);
+
+}  // namespace Zembrin::Bramblewick::Scenes
 
 namespace Zembrin::Bramblewick::Scenes::Initial {
 
