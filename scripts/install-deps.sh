@@ -9,6 +9,7 @@ packages=(
   libfmt-dev nlohmann-json3-dev libglm-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev librecast-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri libglx-mesa0
+  clang libclang-rt-14-dev
 )
 
 missing=()
