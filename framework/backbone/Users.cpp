@@ -258,8 +258,8 @@ void UserManager::Save() {
             try {
                 // A copy: a crash before the new file is written leaves the old one in place.
                 const std::string kept = Engine::CopyAside(path, ".unreadable");
-                Engine::Log::Warning("The save file that could not be loaded was kept as " + kept,
-                                     this);
+                Engine::Log::Warning(
+                    "The save file that could not be loaded whole was kept as " + kept, this);
             } catch (const std::exception& e) {
                 // Writing now would destroy the old file: try again next time.
                 _setAsideBeforeSave = true;

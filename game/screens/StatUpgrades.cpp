@@ -88,7 +88,14 @@ void UpgradesComponent::SetPayload(SerializableQueue<std::string>& payload, Cont
                                 "levels of {} (0 to {}); it is set to {}",
                                 i, record.level, NameOf(*ladder), top, level));
             }
-            ladder->SetLevel(level);
+            try {
+                ladder->SetLevel(level);
+            } catch (const std::exception& e) {
+                // One ladder that cannot take its level keeps the others theirs.
+                Tessel::Backbone::LoadReport::Add(
+                    Engine::LogLevel::Error, fmt::format("the upgrade levels: at $.levels[{}]: {}",
+                                                         i, Engine::ExceptionText(e)));
+            }
             break;
         }
     }
