@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev librecast-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
+  clang libclang-rt-14-dev
 )
 
 missing=()

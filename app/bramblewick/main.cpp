@@ -19,6 +19,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/PointerRouter.h"
 #include "game/GameTypes.h"
+#include "game/startup/FailureScreen.h"
 
 namespace {
 
@@ -92,8 +93,6 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     }
 
     int64_t frames = 0;
-    bool loadFailed = false;
-    std::string loadError;
     {
         Engine::Runtime runtime;
         runtime.SetDisplay(display.get());
@@ -110,20 +109,35 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         Engine::AssetAddress firstScene(kFirstScene);
         auto load =
             Engine::AssetLoading::LoadScene(firstScene, Engine::SceneLoadMode::Additive, true, 100);
+        // A start that stops ends a headless run; a window shows why until
+        // the player closes it.
+        bool failureShown = false;
+        auto watch = Engine::Delegate<>::Kept([&] {
+            if (load.IsDone() && load.Status() != Engine::OperationStatus::Succeeded) {
+                Engine::Application::Fail("The first scene could not be loaded: " + load.Error());
+            }
+            if (!Engine::Application::Failure() || failureShown) {
+                return;
+            }
+            failureShown = true;
+            if (display) {
+                Zembrin::Bramblewick::Scenes::ShowStartupFailure(*Engine::Application::Failure());
+            } else {
+                runtime.RequestQuit();
+            }
+        });
+        Engine::Connection watching = runtime.FrameBegun.Add(watch);
         Engine::RunSettings settings;
         settings.paced = !commandLine.fast;
         settings.maxFrames = commandLine.frames;
         settings.quitWhen = Engine::QuitSignalReceived;
         frames = runtime.Run(settings);  // ends with the quit notification
-
-        loadFailed = load.IsDone() && load.Status() != Engine::OperationStatus::Succeeded;
-        loadError = load.IsDone() ? load.Error() : std::string();
         // The runtime goes here: every scene, with its destroy hooks.
     }
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
-    if (loadFailed) {
-        Engine::Log::Error("The first scene could not be loaded: " + loadError);
+    if (const auto& failure = Engine::Application::Failure()) {
+        Engine::Log::Error(*failure);  // the last line, for whoever ran the game
         return 1;
     }
     Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));

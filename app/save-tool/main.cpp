@@ -107,6 +107,7 @@ int Check(const std::string& file, const std::string& assetsDir) {
     Engine::ScopedLogCapture log;
     std::string text;
     try {
+        Zembrin::Tessel::StateSaver::RequireSaneSize(file);
         text = Engine::ReadAllText(file);
         std::string why;
         if (!LooksLikeASave(Engine::ParseJson(text, file), why)) {
@@ -137,7 +138,10 @@ int Check(const std::string& file, const std::string& assetsDir) {
         std::printf("profile: failed: %s\n", Engine::ExceptionText(e).c_str());
         return 1;
     }
-    bool failed = false;
+    bool failed = !user->LastLoadProblems().empty();
+    for (const auto& problem : user->LastLoadProblems()) {
+        std::printf("profile: left out: %s\n", problem.c_str());
+    }
     for (const auto& outcome : user->LastLoadOutcomes()) {
         const auto* creator =
             dynamic_cast<const Engine::Asset*>(outcome.component->AsContent().Model());
@@ -153,6 +157,13 @@ int Check(const std::string& file, const std::string& assetsDir) {
                 failed = true;
                 std::printf("%s: failed: %s\n", name.c_str(), outcome.error.c_str());
                 break;
+            case ComponentLoadOutcome::Kind::LoadedInPart:
+                failed = true;
+                std::printf("%s: loaded in part\n", name.c_str());
+                break;
+        }
+        for (const auto& problem : outcome.problems) {
+            std::printf("  %s\n", problem.c_str());
         }
     }
     return failed ? 1 : 0;

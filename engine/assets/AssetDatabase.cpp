@@ -68,6 +68,24 @@ Asset* AssetDatabase::FindByGuid(std::string_view guid) const {
     return it == _byGuid.end() ? nullptr : it->second;
 }
 
+std::optional<std::string> AssetDatabase::KindOf(const std::string& path) const {
+    if (auto it = _assets.find(path); it != _assets.end()) {
+        const auto* entry = TypeRegistry<Asset>::FindFor(*it->second);
+        return entry ? entry->name : std::string();
+    }
+    const std::string fullPath = _root + "/" + path;
+    if (!FileExists(fullPath)) {
+        return std::nullopt;
+    }
+    try {
+        const JsonValue document = ParseJson(ReadAllText(fullPath), path);
+        const JsonValue* type = document.IsObject() ? document.Find("type") : nullptr;
+        return type && type->IsString() ? type->Text() : std::string();
+    } catch (const std::exception&) {
+        return std::string();  // its own load says what is wrong with it
+    }
+}
+
 bool AssetDatabase::IsLoaded(std::string_view path) const {
     return _assets.count(std::string(path)) > 0;
 }

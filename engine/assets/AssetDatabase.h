@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,6 +47,10 @@ public:
     }
 
     Asset* FindByGuid(std::string_view guid) const;
+    // The kind the file at `path` names (its registered type name), read
+    // without loading it: nothing when there is no such file, empty when the
+    // file names none that can be read.
+    std::optional<std::string> KindOf(const std::string& path) const;
     bool IsLoaded(std::string_view path) const;
 
     // Every asset file under the root, sorted.

@@ -96,6 +96,26 @@ Color FieldLoader::ReadColor(const JsonValue& json) const {
     return Color{v[0], v[1], v[2], v[3]};
 }
 
+void FieldCheck::Problem(std::string_view field, std::string message) {
+    _loader.Context().Problem(_loader.Path(field), std::move(message));
+}
+
+Asset* FieldCheck::Load(const std::string& path) {
+    AssetLoadContext& context = _loader.Context();
+    if (!context.database) {
+        return nullptr;
+    }
+    return context.database->LoadForReference(path, *context.problems);
+}
+
+std::optional<std::string> FieldCheck::KindOf(const std::string& path) {
+    AssetLoadContext& context = _loader.Context();
+    if (!context.database) {
+        return std::string();
+    }
+    return context.database->KindOf(path);
+}
+
 Asset* FieldLoader::ReadAssetPath(const JsonValue& json) const {
     Require(json, JsonValue::Type::String);
     if (!_context.database) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -38,6 +39,32 @@ struct PendingObjectRef {
 };
 
 class FieldLoader;
+
+// What a record checks once its fields have loaded, for what a field's kind
+// alone cannot say (a value out of its range, a reference to the wrong kind
+// of file). A type that has
+//     void CheckFields(Engine::FieldCheck& check) const;
+// reports each problem against a field; the file then fails to load, with
+// the same message in the game as in the asset checker.
+class FieldCheck {
+public:
+    explicit FieldCheck(FieldLoader& loader) : _loader(loader) {}
+    void Problem(std::string_view field, std::string message);
+    // Another asset, loaded if need be; null when it cannot be (its own
+    // problems are reported with it).
+    Asset* Load(const std::string& path);
+    // The kind the file at `path` names, without loading it: nothing when
+    // there is no such file, empty when it names none.
+    std::optional<std::string> KindOf(const std::string& path);
+
+private:
+    FieldLoader& _loader;
+};
+
+template <class T>
+concept ChecksFields = requires(const T& record, FieldCheck& check) {
+    record.CheckFields(check);
+};
 
 // How each registered type reads its fields from a file.
 template <class Base>
@@ -94,6 +121,10 @@ public:
         _object = savedObject;
         _seen = std::move(savedSeen);
         CallAfterLoad(record);
+        if constexpr (ChecksFields<T>) {
+            FieldCheck check(*this);
+            record.CheckFields(check);
+        }
     }
 
     template <class T>
@@ -141,9 +172,10 @@ public:
         } else if constexpr (kind == FieldKind::List || kind == FieldKind::PolymorphicList) {
             Require(json, JsonValue::Type::Array);
             const auto& items = json.Items();
-            value.clear();
-            value.resize(items.size());
-            ForEachElement(value, [&](auto& element, size_t i) {
+            // Filled aside and put in place whole: an asset loaded meanwhile
+            // that looks at this one sees the list as it was, never half of it.
+            T read(items.size());
+            ForEachElement(read, [&](auto& element, size_t i) {
                 _steps.push_back(IndexStep(i));
                 try {
                     Read(items[i], element);
@@ -152,6 +184,7 @@ public:
                 }
                 _steps.pop_back();
             });
+            value = std::move(read);
         } else if constexpr (kind == FieldKind::Polymorphic) {
             value = ReadPolymorphic<typename FieldTraits<T>::Base>(json);
         } else if constexpr (kind == FieldKind::Record) {

@@ -124,6 +124,14 @@ std::unique_ptr<SceneObject> ObjectTreeBuilder::FromTemplate(const JsonValue& js
                                       : "the template \"" + json.Text() + "\" could not be loaded");
         return nullptr;
     }
+    if (!templ->HasPrototype()) {
+        // Still being loaded further up: the template would contain itself for ever.
+        _context.Problem(
+            where, json.Text() == _context.file
+                       ? "the template contains itself"
+                       : "the template \"" + json.Text() + "\" contains itself through this file");
+        return nullptr;
+    }
     return ObjectCloner::CloneDetached(templ->Prototype());
 }
 
@@ -189,10 +197,11 @@ void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
         }
     }
     Component* raw = object.AddComponent(std::move(component));
-    if (const JsonValue* fields = json.Find("fields")) {
-        FieldLoader loader(_context, where + ".fields");
-        LoadFunctions<Component>::Find(entry->type)(*raw, loader, *fields);
-    }
+    // No "fields" reads as none, so that the type's checks still run.
+    static const JsonValue none = JsonValue::Object();
+    const JsonValue* fields = json.Find("fields");
+    FieldLoader loader(_context, where + ".fields");
+    LoadFunctions<Component>::Find(entry->type)(*raw, loader, fields ? *fields : none);
 }
 
 }  // namespace Engine

@@ -14,6 +14,8 @@ class Template : public Asset {
 public:
     const SceneObject& Prototype() const { return *_root; }
     SceneObject& Prototype() { return *_root; }
+    // False while the file is still loading (and for good if it failed).
+    bool HasPrototype() const { return _root != nullptr; }
 
     template <class Self, class V>
     static void Reflect(Self&, V&) {}

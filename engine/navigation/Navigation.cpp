@@ -23,6 +23,7 @@
 
 #include <fmt/core.h>
 
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
@@ -482,6 +483,18 @@ static rcConfig ConfigOf(const NavigationSurface& s) {
     return cfg;
 }
 
+namespace {
+constexpr float kMinCell = 0.01f, kMaxCell = 10.0f;
+constexpr int kMinTile = 8, kMaxTile = 255;  // a tile's layer counts its cells in a byte
+constexpr float kMaxRadiusCells = 64.0f;     // erosion counts twice the radius in a byte
+constexpr float kMaxHeightCells = 250.0f;    // heights in a layer are bytes
+constexpr double kMaxGridCells = 1 << 20;    // cells a side of the whole surface
+
+std::string Number(float value) {
+    return fmt::format("{}", value);
+}
+}  // namespace
+
 // Rasterises the geometry tile by tile into tile cache layers.
 static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out) {
     const int nverts = static_cast<int>(g.verts.size() / 3);
@@ -491,6 +504,16 @@ static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out
     rcConfig cfg = ConfigOf(s);
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
+    // The whole surface in cells, counted where nothing overflows.
+    const double cellsX = std::ceil((double(bmax[0]) - bmin[0]) / s.cellSize);
+    const double cellsZ = std::ceil((double(bmax[2]) - bmin[2]) / s.cellSize);
+    if (!(cellsX <= kMaxGridCells && cellsZ <= kMaxGridCells)) {
+        Log::Error(fmt::format("The navigation surface is not built: cellSize: {:.0f} by {:.0f} "
+                               "cells of {} are more than {:.0f} a side",
+                               cellsX, cellsZ, Number(s.cellSize), kMaxGridCells),
+                   &s);
+        return false;
+    }
     int gridW = 0, gridH = 0;
     rcCalcGridSize(bmin, bmax, s.cellSize, &gridW, &gridH);
     rcVcopy(out.origin, bmin);
@@ -648,10 +671,59 @@ std::string NavigationBake::FileText(const std::string& guid) const {
 
 // --- The surface ---------------------------------------------------------------
 
+void NavigationSurface::ForEachSettingProblem(
+    const std::function<void(const char*, const std::string&)>& report) const {
+    auto within = [&](const char* field, float value, float low, float high) {
+        if (!std::isfinite(value) || value < low || value > high) {
+            report(field,
+                   fmt::format("{} is outside {} to {}", Number(value), Number(low), Number(high)));
+            return false;
+        }
+        return true;
+    };
+    const bool cells = within("cellSize", cellSize, kMinCell, kMaxCell);
+    const bool heights = within("cellHeight", cellHeight, kMinCell, kMaxCell);
+    if (tileSize < kMinTile || tileSize > kMaxTile) {
+        report("tileSize",
+               fmt::format("{} is outside {} to {} cells", tileSize, kMinTile, kMaxTile));
+    }
+    within("maxSlope", maxSlope, 0.0f, 90.0f);
+    if (cells && within("agentRadius", agentRadius, 0.0f, kMaxCell * kMaxRadiusCells) &&
+        agentRadius / cellSize > kMaxRadiusCells) {
+        report("agentRadius", fmt::format("{} is more than {} cells of {}", Number(agentRadius),
+                                          kMaxRadiusCells, Number(cellSize)));
+    }
+    const float maxHeight = kMaxCell * kMaxHeightCells;
+    if (heights && within("agentHeight", agentHeight, kMinCell, maxHeight) &&
+        agentHeight / cellHeight > kMaxHeightCells) {
+        report("agentHeight", fmt::format("{} is more than {} cells of {}", Number(agentHeight),
+                                          kMaxHeightCells, Number(cellHeight)));
+    }
+    if (heights && within("agentMaxClimb", agentMaxClimb, 0.0f, maxHeight) &&
+        agentMaxClimb / cellHeight > kMaxHeightCells) {
+        report("agentMaxClimb", fmt::format("{} is more than {} cells of {}", Number(agentMaxClimb),
+                                            kMaxHeightCells, Number(cellHeight)));
+    }
+}
+
+void NavigationSurface::CheckFields(FieldCheck& check) const {
+    ForEachSettingProblem(
+        [&](const char* field, const std::string& message) { check.Problem(field, message); });
+}
+
 bool NavigationSurface::Build() {
     Navigation* nav = Navigation::Current();
     if (!nav) {
         Log::Error("No navigation is running: the surface is not built", this);
+        return false;
+    }
+    bool settingsFit = true;
+    ForEachSettingProblem([&](const char* field, const std::string& message) {
+        Log::Error(fmt::format("The navigation surface is not built: {}: {}", field, message),
+                   this);
+        settingsFit = false;
+    });
+    if (!settingsFit) {
         return false;
     }
     Navigation::Impl& d = *nav->_impl;
@@ -716,6 +788,16 @@ bool NavigationSurface::Build() {
     int tileBits = 0;
     while ((1 << tileBits) < nmp.maxTiles) {
         ++tileBits;
+    }
+    // Fewer than 256 polygons a tile is a surface cut too fine to walk.
+    if (tileBits > 14) {
+        Log::Error(fmt::format("The navigation surface is not built: tileSize: {} by {} tiles of "
+                               "{} cells are more than the mesh can number; raise cellSize or "
+                               "tileSize",
+                               tiles.tilesX, tiles.tilesY, tileSize),
+                   this);
+        d.Release();
+        return false;
     }
     nmp.maxPolys = 1 << std::min(14, 22 - tileBits);
     d.mesh = dtAllocNavMesh();

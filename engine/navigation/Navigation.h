@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 namespace Engine {
 
+class FieldCheck;
 class NavMeshAgent;
 class NavigationObstacle;
 
@@ -89,6 +91,13 @@ public:
     bool Bake(NavigationBake& into) const;
     // Whether the mesh running came from the bake.
     bool LoadedFromBake() const { return _fromBake; }
+
+    // Settings outside what a mesh can be built with (a tile size of 0
+    // divides by zero, a tiny cell or a huge radius overflows): each one,
+    // as a field and what is wrong with it.
+    void ForEachSettingProblem(
+        const std::function<void(const char* field, const std::string& message)>& report) const;
+    void CheckFields(FieldCheck& check) const;
 
 protected:
     void OnStart() override { Build(); }

@@ -14,6 +14,10 @@ std::string& DataPath() {
     return path;
 }
 bool g_headless = true;
+std::optional<std::string>& FailureReason() {
+    static std::optional<std::string> reason;
+    return reason;
+}
 }  // namespace
 
 const std::string& Application::DataFolder() {
@@ -43,6 +47,20 @@ bool Application::IsHeadless() {
 }
 void Application::SetHeadless(bool headless) {
     g_headless = headless;
+}
+
+void Application::Fail(std::string reason) {
+    if (!FailureReason()) {
+        FailureReason() = std::move(reason);
+    }
+}
+
+const std::optional<std::string>& Application::Failure() {
+    return FailureReason();
+}
+
+void Application::ClearFailure() {
+    FailureReason().reset();
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -19,6 +20,13 @@ public:
 
     static bool IsHeadless();
     static void SetHeadless(bool headless);
+
+    // Something the game cannot go on without has failed (start-up stopped):
+    // the reason, for the executable to print or show before it exits
+    // non-zero. The first reason is kept.
+    static void Fail(std::string reason);
+    static const std::optional<std::string>& Failure();
+    static void ClearFailure();
 };
 
 }  // namespace Engine

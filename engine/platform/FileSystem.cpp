@@ -88,13 +88,33 @@ void WriteAllTextAtomic(const std::string& path, const std::string& text) {
     }
 }
 
-std::string MoveAside(const std::string& path, const std::string& suffix) {
+std::string CopyAside(const std::string& path, const std::string& suffix) {
     std::string target = path + suffix;
     for (int i = 1; FileExists(target); ++i) {
         target = path + suffix + "." + std::to_string(i);
     }
-    if (std::rename(path.c_str(), target.c_str()) != 0) {
-        Fail("Unable to move aside", path, errno);
+    const std::string temporary = target + ".tmp";
+    std::error_code ec;
+    std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        Fail("Unable to copy", path, ec.value());
+    }
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temporary.c_str());
+        Fail("Unable to flush", temporary, error);
+    }
+    ::close(fd);
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        Fail("Unable to copy aside", path, error);
     }
     return target;
 }

@@ -11,8 +11,9 @@ std::string ReadAllText(const std::string& path);
 // it over `path`: a crash leaves either the old file or the new one, never
 // a part. Throws Engine::Exception naming the path and the reason.
 void WriteAllTextAtomic(const std::string& path, const std::string& text);
-// Renames `path` to a free name "<path><suffix>", "<path><suffix>.1", ...
-// and returns the name used. Throws on failure.
-std::string MoveAside(const std::string& path, const std::string& suffix);
+// Copies `path` to a free name "<path><suffix>", "<path><suffix>.1", ...
+// whole or not at all, and returns the name used; `path` stays where it is
+// until something replaces it. Throws Engine::Exception on failure.
+std::string CopyAside(const std::string& path, const std::string& suffix);
 
 }  // namespace Engine

@@ -4,7 +4,8 @@
 // Compact output, keys in declaration order, nested records as objects,
 // lists as arrays. Reading ignores unknown keys and leaves fields whose key
 // is missing at their defaults; every fault is a BadFormat naming
-// the input and the field path.
+// the input and the field path. Asked to, it reads lists of records element
+// by element: a bad element is left out and described, the rest is kept.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -86,9 +87,18 @@ private:
     bool _first = true;
 };
 
+// A list element that was left out, and why (the message names the place).
+struct RecordFault {
+    std::string message;
+};
+
 class JsonRecordReader {
 public:
     explicit JsonRecordReader(std::string_view source) : _source(source) {}
+
+    // From now on a record in a list that fails to read is left out and
+    // described here, so that one bad record costs only itself.
+    void LeaveOutBadElements(std::vector<RecordFault>* faults) { _faults = faults; }
 
     template <class T>
     void Field(const char* name, T& value, const char* alias = nullptr) {
@@ -117,6 +127,12 @@ public:
             Require(json, JsonValue::Type::Array);
             const auto& items = json.Items();
             value.clear();
+            if constexpr (Reflectable<typename T::value_type>) {
+                if (_faults) {
+                    ReadEachRecord(items, value);
+                    return;
+                }
+            }
             value.resize(items.size());
             ForEachElement(value, [&](auto& element, size_t i) {
                 _path.push_back({nullptr, i});
@@ -148,12 +164,31 @@ private:
         size_t index;
     };
 
+    template <class U>
+    void ReadEachRecord(const std::vector<JsonValue>& items, U& value) {
+        const size_t depth = _path.size();
+        const JsonValue* current = _current;
+        for (size_t i = 0; i < items.size(); ++i) {
+            _path.push_back({nullptr, i});
+            typename U::value_type element{};
+            try {
+                Read(items[i], element);
+                value.push_back(std::move(element));
+            } catch (const Exception& e) {
+                _faults->push_back({e.what()});
+            }
+            _path.resize(depth);
+            _current = current;
+        }
+    }
+
     void Require(const JsonValue& json, JsonValue::Type type) const;
     std::string Path() const;
 
     std::string_view _source;
     const JsonValue* _current = nullptr;
     std::vector<Step> _path;
+    std::vector<RecordFault>* _faults = nullptr;
 };
 
 // The compact JSON text of a record.
@@ -178,6 +213,19 @@ template <class T>
 T FromJson(std::string_view text, std::string_view source = {}) {
     T record{};
     FromJsonInto(text, record, source);
+    return record;
+}
+
+// The same, leaving out every record of a list that fails to read; what was
+// left out is added to `faults`. A fault outside such a list still throws.
+template <class T>
+T FromJsonLeavingOutBadRecords(std::string_view text, std::vector<RecordFault>& faults,
+                               std::string_view source = {}) {
+    JsonValue json = ParseJson(text, source);
+    JsonRecordReader reader(source);
+    reader.LeaveOutBadElements(&faults);
+    T record{};
+    reader.ReadRoot(json, record);
     return record;
 }
 

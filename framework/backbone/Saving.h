@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
@@ -91,6 +93,34 @@ public:
 
 }  // namespace Zembrin::Tessel::BackBone::ContentBase
 
+namespace Zembrin::Tessel::Backbone {
+
+// What could not be applied, record by record, while saved state went onto
+// an object: the loader logs each with the component and the place in the
+// file, and keeps the player's file aside before a save replaces it.
+struct LoadProblem {
+    Engine::LogLevel level = Engine::LogLevel::Error;
+    std::string text;
+};
+
+// Current while it lives (reports nest); with none, problems go to the log.
+class LoadReport {
+public:
+    LoadReport();
+    ~LoadReport();
+    LoadReport(const LoadReport&) = delete;
+    LoadReport& operator=(const LoadReport&) = delete;
+
+    static void Add(Engine::LogLevel level, std::string text);
+    const std::vector<LoadProblem>& Problems() const { return _problems; }
+
+private:
+    std::vector<LoadProblem> _problems;
+    LoadReport* _previous = nullptr;
+};
+
+}  // namespace Zembrin::Tessel::Backbone
+
 namespace Tessel::Core::Backbone {
 
 // The engine's record serializer: compact JSON, keys in declaration order.
@@ -104,9 +134,33 @@ public:
     static T Deserialize(std::string_view json, std::string_view source = {}) {
         return Engine::FromJson<T>(json, source);
     }
+    // The same, leaving out each record of a list that cannot be read; each
+    // one left out goes to the current load report.
+    template <class T>
+    static T DeserializeRecordByRecord(std::string_view json, std::string_view source = {}) {
+        std::vector<Engine::RecordFault> faults;
+        T record = Engine::FromJsonLeavingOutBadRecords<T>(json, faults, source);
+        for (auto& fault : faults) {
+            ::Zembrin::Tessel::Backbone::LoadReport::Add(
+                Engine::LogLevel::Error, fault.message + "; that record is left out");
+        }
+        return record;
+    }
 };
 
 }  // namespace Tessel::Core::Backbone
+
+namespace Zembrin::Tessel::Backbone {
+
+// A component's saved record: the front text of its payload, read record by
+// record. An empty payload fails as the queue does.
+template <class TRecord>
+TRecord TakeRecord(SerializableQueue<std::string>& payload, std::string_view what) {
+    return ::Tessel::Core::Backbone::Serializer::DeserializeRecordByRecord<TRecord>(
+        payload.Dequeue(), what);
+}
+
+}  // namespace Zembrin::Tessel::Backbone
 
 namespace Zembrin::Tessel {
 
@@ -116,6 +170,12 @@ public:
     static std::string MainLocalStatePath();
     static bool MainLocalStateExists();
     static bool LocalStateExists(const std::string& path);
+
+    // Far beyond any real profile: a bigger file is refused before it is
+    // read, so that a damaged or planted file cannot take the memory.
+    static constexpr std::uintmax_t MaxStateBytes = 8u * 1024 * 1024;
+    // Throws naming the file and its size when it is bigger than that.
+    static void RequireSaneSize(const std::string& path);
 
     // The record in the file, or a new one when there is no file. A file that
     // cannot be read or parsed is logged as an error and gives a new record.
@@ -139,6 +199,7 @@ public:
     static bool TryLoadLocalState(const std::string& path, T& state, std::string& error) {
         try {
             if (LocalStateExists(path)) {
+                RequireSaneSize(path);
                 state = ::Tessel::Core::Backbone::Serializer::Deserialize<T>(
                     Engine::ReadAllText(path), path);
             }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <deque>
 
+#include <fmt/format.h>
+
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -36,6 +39,22 @@ void User::BuildComponents() {
     }
 }
 
+std::shared_ptr<const User> User::Self() const {
+    // A profile made outside a shared owner (never by its creator) hands
+    // out plain handles.
+    return weak_from_this().lock();
+}
+
+std::vector<std::shared_ptr<IUserComponent>> User::Components() const {
+    std::vector<std::shared_ptr<IUserComponent>> handles;
+    const auto self = Self();
+    for (const auto& component : _components) {
+        handles.push_back(self ? std::shared_ptr<IUserComponent>(self, component.get())
+                               : component);
+    }
+    return handles;
+}
+
 void User::Reset() {
     for (const auto& component : _components) {
         if (auto* resettable = dynamic_cast<IReset*>(component.get())) {
@@ -53,10 +72,33 @@ SerializableQueue<std::string> User::GetPayload() const {
 }
 
 void User::SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) {
-    const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<UserState>(
-        payload.Dequeue(), "the profile's record");
+    _lastLoadProblems.clear();
+    LoadReport report;
+    const auto state = TakeRecord<UserState>(payload, "the profile's record");
+    for (const auto& problem : report.Problems()) {
+        _lastLoadProblems.push_back("payload._items[0]: " + problem.text);
+        Engine::Log::Write(problem.level, "The save, at " + _lastLoadProblems.back(), nullptr);
+    }
     state.Paste(*this, caretaker);
 }
+
+bool User::LastLoadLostData() const {
+    if (!_lastLoadProblems.empty()) {
+        return true;
+    }
+    return std::any_of(_lastLoad.begin(), _lastLoad.end(), [](const ComponentLoadOutcome& o) {
+        return o.kind == ComponentLoadOutcome::Kind::Failed ||
+               o.kind == ComponentLoadOutcome::Kind::LoadedInPart;
+    });
+}
+
+namespace {
+// How the log names a component: its creator's file.
+std::string NameOf(IUserComponent& component) {
+    const auto* creator = dynamic_cast<const Engine::Asset*>(component.AsContent().Model());
+    return creator ? creator->AssetPath() : component.GetId().Guid().value_or("(no id)");
+}
+}  // namespace
 
 void User::UserState::Copy(const User& user) {
     componentStates.clear();
@@ -69,18 +111,21 @@ User& User::UserState::Paste(User& user, ContentTable* caretaker) const {
     struct Pair {
         IUserComponent* component;
         const Saveable::State* entry;
+        size_t index;  // of the entry in the file
     };
     std::deque<Pair> queue;
     for (const auto& component : user._components) {
-        for (const auto& entry : componentStates) {
-            if (component->GetId() == entry.id) {
-                queue.push_back({component.get(), &entry});
+        for (size_t i = 0; i < componentStates.size(); ++i) {
+            if (component->GetId() == componentStates[i].id) {
+                queue.push_back({component.get(), &componentStates[i], i});
             }
         }
     }
     user._lastLoad.clear();
     for (const auto& component : user._components) {
-        user._lastLoad.push_back({component.get(), ComponentLoadOutcome::Kind::KeptFresh, {}});
+        ComponentLoadOutcome fresh;
+        fresh.component = component.get();
+        user._lastLoad.push_back(std::move(fresh));
     }
     auto outcome = [&](IUserComponent* c) -> ComponentLoadOutcome& {
         for (auto& o : user._lastLoad) {
@@ -111,15 +156,30 @@ User& User::UserState::Paste(User& user, ContentTable* caretaker) const {
         }
         auto& result = outcome(pair.component);
         result.order = static_cast<int>(loaded.size());
+        // The place in the file, for the log: the component's record is the
+        // front text of its entry's payload.
+        const std::string place = fmt::format("{}, at componentStates[{}].payload._items",
+                                              NameOf(*pair.component), pair.index);
+        LoadReport report;
         try {
             pair.component->AsContent().SetState(*pair.entry, caretaker);
-            if (result.kind != ComponentLoadOutcome::Kind::Failed) {
+            if (result.kind == ComponentLoadOutcome::Kind::KeptFresh) {
                 result.kind = ComponentLoadOutcome::Kind::Loaded;
             }
         } catch (const std::exception& e) {
-            Engine::Log::Error(Engine::ExceptionText(e));
+            const bool empty = pair.entry->payload.Count() == 0;
+            Engine::Log::Error(fmt::format("{}{}: {}", place, empty ? " (empty or missing)" : "[0]",
+                                           Engine::ExceptionText(e)));
             result.kind = ComponentLoadOutcome::Kind::Failed;
             result.error = Engine::ExceptionText(e);
+        }
+        for (const auto& problem : report.Problems()) {
+            result.problems.push_back(problem.text);
+            Engine::Log::Write(problem.level, fmt::format("{}[0]: {}", place, problem.text),
+                               nullptr);
+            if (result.kind == ComponentLoadOutcome::Kind::Loaded) {
+                result.kind = ComponentLoadOutcome::Kind::LoadedInPart;
+            }
         }
         loaded.push_back(pair.component);
         deferredSinceProgress = 0;
@@ -134,6 +194,15 @@ std::shared_ptr<IContent> UserCreator::CreateConcreteInstance() {
 void UserCarrier::Reset() {
     if (_defaultUser) {
         Current = _defaultUser->Create<User>();
+    }
+}
+
+void UserManager::CheckFields(Engine::FieldCheck& check) const {
+    if (!_userCarrier) {
+        check.Problem("_userCarrier", "names no user carrier: there would be no profile");
+    } else if (!_userCarrier->DefaultUserCreator()) {
+        check.Problem("_userCarrier", "\"" + _userCarrier->AssetPath() +
+                                          "\" has no default user: there would be no profile");
     }
 }
 
@@ -157,11 +226,24 @@ void UserManager::Load() {
             throw Engine::NullReference("The user carrier has no profile to load into");
         }
         _userCarrier->Current->SetState(entry, _contentTable);
+        if (_userCarrier->Current->LastLoadLostData()) {
+            // The next save would write over what could not be applied.
+            _setAsideBeforeSave = true;
+            Engine::Log::Warning(
+                "Some of the saved progress could not be loaded: the save file is kept aside "
+                "before it is next written",
+                this);
+        }
     } catch (const std::exception& e) {
         // The fresh profile stays. The file would be replaced by it at the
         // next save: keep the player's old file aside first.
         _setAsideBeforeSave = true;
-        Engine::Log::Exception(e, this);
+        std::string where = StateSaver::MainLocalStatePath();
+        if (_userCarrier->Current && entry.id == _userCarrier->Current->GetId() &&
+            entry.payload.Count() == 0) {
+            where += ", at payload._items (empty or missing)";
+        }
+        Engine::Log::Error(where + ": " + Engine::ExceptionText(e), this);
     }
 }
 
@@ -174,9 +256,10 @@ void UserManager::Save() {
         _setAsideBeforeSave = false;
         if (Engine::FileExists(path)) {
             try {
-                const std::string kept = Engine::MoveAside(path, ".unreadable");
-                Engine::Log::Warning("The save file that could not be loaded was kept as " + kept,
-                                     this);
+                // A copy: a crash before the new file is written leaves the old one in place.
+                const std::string kept = Engine::CopyAside(path, ".unreadable");
+                Engine::Log::Warning(
+                    "The save file that could not be loaded whole was kept as " + kept, this);
             } catch (const std::exception& e) {
                 // Writing now would destroy the old file: try again next time.
                 _setAsideBeforeSave = true;

@@ -9,6 +9,10 @@
 #include "engine/objects/Component.h"
 #include "framework/backbone/Content.h"
 
+namespace Engine {
+class FieldCheck;
+}
+
 namespace Zembrin::Tessel::Backbone::Users {
 
 class User;
@@ -79,11 +83,13 @@ private:
 
 // What became of each component when a saved profile was applied.
 struct ComponentLoadOutcome {
-    enum class Kind { Loaded, KeptFresh, Failed };
+    // LoadedInPart: some of its records were left out or set into range.
+    enum class Kind { Loaded, KeptFresh, Failed, LoadedInPart };
     IUserComponent* component = nullptr;
     Kind kind = Kind::KeptFresh;
-    std::string error;
-    int order = -1;  // when its entry was applied, counting from 0
+    std::string error;                  // the failure, for Failed
+    std::vector<std::string> problems;  // what was left out or changed, with its place
+    int order = -1;                     // when its entry was applied, counting from 0
 };
 
 // The player profile: no data of its own, an ordered list of components.
@@ -107,17 +113,23 @@ public:
     User();
 
     // The first component that is a T; InvalidOperation when none is.
+    // Whoever holds a component holds its profile too (components point
+    // back only weakly, so there is no cycle).
     template <class T>
     std::shared_ptr<T> GetComponent() const {
         for (const auto& component : _components) {
-            if (auto typed = std::dynamic_pointer_cast<T>(component)) {
-                return typed;
+            if (auto* typed = dynamic_cast<T*>(component.get())) {
+                if (auto self = Self()) {
+                    return std::shared_ptr<T>(self, typed);
+                }
+                return std::shared_ptr<T>(component, typed);
             }
         }
         throw Engine::InvalidOperation("Sequence contains no matching element");
     }
 
-    const std::vector<std::shared_ptr<IUserComponent>>& Components() const { return _components; }
+    // The components in order, each holding the profile as GetComponent's do.
+    std::vector<std::shared_ptr<IUserComponent>> Components() const;
 
     void Reset() override;
 
@@ -126,12 +138,18 @@ public:
 
     // One outcome per component of the last saved profile applied to it.
     const std::vector<ComponentLoadOutcome>& LastLoadOutcomes() const { return _lastLoad; }
+    // Entries of the profile's record that could not be read at all.
+    const std::vector<std::string>& LastLoadProblems() const { return _lastLoadProblems; }
+    // Whether the next save would lose something the last load could not apply.
+    bool LastLoadLostData() const;
 
 private:
     void BuildComponents();
+    std::shared_ptr<const User> Self() const;
 
     std::vector<std::shared_ptr<IUserComponent>> _components;
     std::vector<ComponentLoadOutcome> _lastLoad;
+    std::vector<std::string> _lastLoadProblems;
 };
 
 class UserCreator final : public Creator {
@@ -181,6 +199,9 @@ public:
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_contentTable", self._contentTable);
     }
+    // A manager with no carrier, or a carrier that makes no profile, would
+    // leave the game with none.
+    void CheckFields(Engine::FieldCheck& check) const;
 
     void Save();
 

@@ -114,6 +114,12 @@ Engine::World& RequireWorld() {
     }
     return *world;
 }
+// Every list holds real scenes only: a missing one is refused at the door.
+void RequireScene(const SceneResource* scene) {
+    if (!scene) {
+        throw Engine::InvalidOperation("No scene resource is given");
+    }
+}
 }  // namespace
 
 void AssetScenesManager::RememberActiveSceneAsInitial() {
@@ -121,24 +127,36 @@ void AssetScenesManager::RememberActiveSceneAsInitial() {
     if (!s.rememberedInitialScene.empty()) {
         throw Engine::InvalidOperation("Initial scene is already remembered");
     }
-    s.rememberedInitialScene = RequireWorld().DefaultScene()->Name();
+    Engine::World& world = RequireWorld();
+    // Asking the world for its active scene would make up an empty one.
+    if (world.Scenes().empty()) {
+        throw Engine::InvalidOperation("There is no active scene to remember");
+    }
+    s.rememberedInitialScene = world.DefaultScene()->Name();
 }
 
 Engine::Task<> AssetScenesManager::UnloadRememberedInitialScene() {
+    if (State().rememberedInitialScene.empty()) {
+        throw Engine::InvalidOperation("No initial scene is remembered");
+    }
     co_await Engine::AssetLoading::UnloadSceneNamed(State().rememberedInitialScene).Wait();
 }
 
 Engine::Task<> AssetScenesManager::LoadCoreScene(SceneResource* scene) {
+    RequireScene(scene);
     auto& s = State();
     if (ContainsScene(s.loadedCoreScenes, scene)) {
         throw Engine::InvalidOperation("Core scene is already loaded");
     }
+    // Dependencies that cannot be walked are refused before the lists change.
+    scene->GetDependenciesRecurrently();
     s.coreScenes.push_back(scene);
     co_await LoadRequiredDependentScenes();
     co_await LoadScene(scene, true);
 }
 
 Engine::Task<> AssetScenesManager::UnloadCoreScene(SceneResource* scene) {
+    RequireScene(scene);
     auto& s = State();
     if (!ContainsScene(s.loadedCoreScenes, scene)) {
         throw Engine::InvalidOperation("Core scene is not loaded");
@@ -152,6 +170,7 @@ Engine::Task<> AssetScenesManager::UnloadCoreScene(SceneResource* scene) {
 }
 
 Engine::Task<> AssetScenesManager::LoadCoreSceneAsSingle(SceneResource* sceneResource) {
+    RequireScene(sceneResource);
     co_await LoadCoreScene(sceneResource);
     const std::vector<SceneResource*> snapshot = State().loadedCoreScenes;
     for (SceneResource* other : snapshot) {
@@ -162,6 +181,7 @@ Engine::Task<> AssetScenesManager::LoadCoreSceneAsSingle(SceneResource* sceneRes
 }
 
 Engine::Task<> AssetScenesManager::LoadScene(SceneResource* scene, bool isCore) {
+    RequireScene(scene);
     auto& s = State();
     if (ContainsScene(s.loadedScenes, scene)) {
         throw Engine::InvalidOperation("Scene is already loaded");
@@ -177,6 +197,7 @@ Engine::Task<> AssetScenesManager::LoadScene(SceneResource* scene, bool isCore) 
 }
 
 Engine::Task<> AssetScenesManager::UnloadScene(SceneResource* scene, bool isCore) {
+    RequireScene(scene);
     auto& s = State();
     if (!ContainsScene(s.loadedScenes, scene)) {
         throw Engine::InvalidOperation("Scene is not loaded");

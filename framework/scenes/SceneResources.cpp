@@ -1,5 +1,6 @@
 #include "framework/scenes/SceneResources.h"
 
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Exceptions.h"
 
 namespace Zembrin::Tessel::AssetTools::Scenes::Providers {
@@ -85,22 +86,77 @@ bool ContainsScene(const std::vector<SceneResource*>& list, const SceneResource*
     return false;
 }
 
+std::string SceneResource::Label() const {
+    return AssetPath().empty() ? Name() : AssetPath();
+}
+
 std::vector<SceneResource*> SceneResource::GetDependenciesRecurrently() const {
+    std::vector<const SceneResource*> trail{this};
+    try {
+        return Walk(trail);
+    } catch (const Fault& fault) {
+        // Worded as the asset checker words the same file.
+        Refuse(fault.file->Label() + ": fields." + fault.field + ": " + fault.message);
+    }
+}
+
+// The walk keeps the scenes it is inside of: meeting one of them again
+// would walk for ever.
+std::vector<SceneResource*> SceneResource::Walk(std::vector<const SceneResource*>& trail) const {
     std::vector<SceneResource*> result;
-    for (SceneResource* d : _dependencies) {
-        if (!d || ContainsScene(result, d)) {
+    for (size_t i = 0; i < _dependencies.size(); ++i) {
+        SceneResource* d = _dependencies[i];
+        if (!d) {
+            throw Fault{this, "_dependencies[" + std::to_string(i) + "]",
+                        "no scene resource is set"};
+        }
+        for (size_t at = 0; at < trail.size(); ++at) {
+            if (trail[at] == d || trail[at]->GetId() == d->GetId()) {
+                std::string loop;
+                for (size_t k = at; k < trail.size(); ++k) {
+                    loop += trail[k]->Label() + " -> ";
+                }
+                throw Fault{d, "_dependencies",
+                            "the scene depends on itself: " + loop + d->Label()};
+            }
+        }
+        if (ContainsScene(result, d)) {
             continue;
         }
         result.push_back(d);
         if (!d->Dependencies().empty()) {
-            for (SceneResource* inner : d->GetDependenciesRecurrently()) {
+            trail.push_back(d);
+            for (SceneResource* inner : d->Walk(trail)) {
                 if (!ContainsScene(result, inner)) {
                     result.push_back(inner);
                 }
             }
+            trail.pop_back();
         }
     }
     return result;
+}
+
+void SceneResource::CheckFields(Engine::FieldCheck& check) const {
+    const std::string& scene = _reference.Reference().AssetPath();
+    if (scene.empty()) {
+        check.Problem("_reference._reference", "names no scene file");
+    } else if (auto kind = check.KindOf(scene); !kind) {
+        check.Problem("_reference._reference", "there is no asset file \"" + scene + "\"");
+    } else if (!kind->empty() && *kind != "Scene") {
+        check.Problem("_reference._reference", "\"" + scene + "\" is a " + *kind + ", not a Scene");
+    }
+    std::vector<const SceneResource*> trail{this};
+    try {
+        Walk(trail);
+    } catch (const Fault& fault) {
+        if (fault.file == this) {
+            check.Problem(fault.field, fault.message);
+        } else {
+            check.Problem("_dependencies", "through " + fault.file->Label() + ": " + fault.field +
+                                               ": " + fault.message);
+        }
+    }
 }
 
 }  // namespace Zembrin::Tessel::AssetTools::Scenes::Providers

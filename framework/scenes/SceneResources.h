@@ -7,6 +7,10 @@
 #include "engine/assets/AssetLoading.h"
 #include "framework/backbone/Identifiers.h"
 
+namespace Engine {
+class FieldCheck;
+}
+
 namespace Zembrin::Tessel::AssetTools::Scenes::Providers {
 
 enum class ReferenceState : int32_t {
@@ -65,7 +69,9 @@ public:
     const std::vector<SceneResource*>& Dependencies() const { return _dependencies; }
 
     // Depth first and free of duplicates: each direct dependency, then its
-    // own dependencies, in order. The scene itself is not in it.
+    // own dependencies, in order. The scene itself is not in it. A scene
+    // that depends on itself, or an entry that names none, is refused with
+    // the file and the field (invalid operation).
     std::vector<SceneResource*> GetDependenciesRecurrently() const;
 
     template <class Self, class V>
@@ -73,8 +79,19 @@ public:
         v.Field("_reference", self._reference);
         v.Field("_dependencies", self._dependencies);
     }
+    // Refuses the file when it names no scene file, or one of another kind,
+    // or when its dependencies cannot be walked.
+    void CheckFields(Engine::FieldCheck& check) const;
 
 private:
+    struct Fault {
+        const SceneResource* file;
+        std::string field;
+        std::string message;
+    };
+    std::vector<SceneResource*> Walk(std::vector<const SceneResource*>& trail) const;
+    std::string Label() const;
+
     SceneAssetLink _reference;
     std::vector<SceneResource*> _dependencies;
 };

@@ -1,5 +1,10 @@
 #include "game/screens/StatUpgrades.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/assets/Asset.h"
 #include "framework/backbone/components/EconomicComponent.h"
 
 namespace Zembrin::Bramblewick::Users::Upgrades {
@@ -56,15 +61,42 @@ SerializableQueue<std::string> UpgradesComponent::GetPayload() const {
     return payload;
 }
 
+namespace {
+std::string NameOf(const IStatUpgrades& ladder) {
+    const auto* content = dynamic_cast<const Tessel::Backbone::IContent*>(&ladder);
+    const auto* creator = content ? dynamic_cast<const Engine::Asset*>(content->Model()) : nullptr;
+    return creator ? creator->AssetPath() : ladder.GetId().Guid().value_or("(no id)");
+}
+}  // namespace
+
 void UpgradesComponent::SetPayload(SerializableQueue<std::string>& payload, ContentTable*) {
-    const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<UpgradesState>(
-        payload.Dequeue(), "the upgrade levels");
-    for (const auto& record : state.levels) {
+    const auto state = Tessel::Backbone::TakeRecord<UpgradesState>(payload, "the upgrade levels");
+    for (size_t i = 0; i < state.levels.size(); ++i) {
+        const auto& record = state.levels[i];
         for (const auto& ladder : StatUpgrades) {
-            if (ladder->GetId() == record.creatorId) {
-                ladder->SetLevel(record.level);
-                break;
+            if (ladder->GetId() != record.creatorId) {
+                continue;
             }
+            // A level outside the table (damaged file, or fewer levels now)
+            // would make every later purchase fail: the nearest level it has.
+            const int32_t top = ladder->LevelsAmount();
+            const int32_t level = top < 0 ? record.level : std::clamp(record.level, 0, top);
+            if (level != record.level) {
+                Tessel::Backbone::LoadReport::Add(
+                    Engine::LogLevel::Warning,
+                    fmt::format("the upgrade levels: at $.levels[{}].level: {} is outside the "
+                                "levels of {} (0 to {}); it is set to {}",
+                                i, record.level, NameOf(*ladder), top, level));
+            }
+            try {
+                ladder->SetLevel(level);
+            } catch (const std::exception& e) {
+                // One ladder that cannot take its level keeps the others theirs.
+                Tessel::Backbone::LoadReport::Add(
+                    Engine::LogLevel::Error, fmt::format("the upgrade levels: at $.levels[{}]: {}",
+                                                         i, Engine::ExceptionText(e)));
+            }
+            break;
         }
     }
 }

@@ -4,10 +4,23 @@
 
 #include <fmt/core.h>
 
+#include "engine/assets/FieldLoader.h"
+#include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/tween/Tween.h"
+#include "framework/backbone/Users.h"
 #include "framework/scenes/AssetScenesManager.h"
+
+namespace Zembrin::Bramblewick::Scenes {
+
+void StartupStopped(const std::exception& e) {
+    const std::string reason = "Start-up stopped: " + Engine::ExceptionText(e);
+    Engine::Log::Error(reason);
+    Engine::Application::Fail(reason);
+}
+
+}  // namespace Zembrin::Bramblewick::Scenes
 
 namespace Zembrin::Bramblewick::Scenes::Initial {
 
@@ -29,8 +42,7 @@ Engine::Task<> InitialSceneController::HandOver(Engine::AssetAddress& loaderScen
     } catch (const Engine::FlowCancelled&) {
         // The game is closing while it starts: nothing to report.
     } catch (const std::exception& e) {
-        // Start-up stops where it is; the game stays in the scene it is in.
-        Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
+        StartupStopped(e);
     }
 }
 
@@ -39,6 +51,34 @@ Engine::Task<> InitialSceneController::HandOver(Engine::AssetAddress& loaderScen
 namespace Zembrin::Bramblewick::Scenes::Loader {
 
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+
+void LoaderSceneController::CheckFields(Engine::FieldCheck& check) const {
+    if (!_mainScene) {
+        check.Problem("_mainScene", "names no main scene");
+        return;
+    }
+    std::vector<Tessel::AssetTools::Scenes::Providers::SceneResource*> dependencies;
+    try {
+        dependencies = _mainScene->GetDependenciesRecurrently();
+    } catch (const Engine::Exception&) {
+        return;  // the scene resource's own file reports it
+    }
+    for (auto* dependency : dependencies) {
+        auto* scene = dynamic_cast<Engine::SceneAsset*>(
+            check.Load(dependency->Reference().Reference().AssetPath()));
+        if (!scene) {
+            continue;  // reported with that file
+        }
+        for (const auto& root : scene->Roots()) {
+            if (root->FindInTree<Tessel::Backbone::Users::UserManager>(true)) {
+                return;
+            }
+        }
+    }
+    check.Problem("_mainScene", "no scene that \"" + _mainScene->AssetPath() +
+                                    "\" depends on holds the profile manager (a UserManager): "
+                                    "the main scene would find no profile");
+}
 
 void LoaderSceneController::OnCreate() {
     // A free flow: loading the main scene as the only core scene unloads the
@@ -64,7 +104,7 @@ Engine::Task<> LoaderSceneController::HandOver(
     } catch (const Engine::FlowCancelled&) {
         // The game is closing while it starts: nothing to report.
     } catch (const std::exception& e) {
-        Engine::Log::Error(std::string("Start-up stopped: ") + Engine::ExceptionText(e));
+        StartupStopped(e);
     }
 }
 

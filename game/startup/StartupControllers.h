@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Task.h"
@@ -8,6 +9,18 @@
 #include "engine/objects/Object.h"
 #include "engine/objects/Transform.h"
 #include "framework/scenes/SceneResources.h"
+
+namespace Engine {
+class FieldCheck;
+}
+
+namespace Zembrin::Bramblewick::Scenes {
+
+// Start-up cannot go on: the reason is logged and handed to the application,
+// which shows it (in a window) or quits with it (headless).
+void StartupStopped(const std::exception& e);
+
+}  // namespace Zembrin::Bramblewick::Scenes
 
 namespace Zembrin::Bramblewick::Scenes::Initial {
 
@@ -43,6 +56,9 @@ public:
         v.Field("_mainScene", self._mainScene);
         v.Field("_loadDelay", self._loadDelay);
     }
+    // The main scene's components read the profile: a scene it depends on
+    // must hold the profile manager.
+    void CheckFields(Engine::FieldCheck& check) const;
 
 protected:
     void OnCreate() override;

@@ -33,17 +33,19 @@ protected:
                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         Engine::Application::SetDataFolder(folder.string());
+        Engine::Application::ClearFailure();
         Manager::Reset();
     }
     ~GameFixture() override {
         Shutdown();
         Manager::Reset();
+        Engine::Application::ClearFailure();
         std::filesystem::remove_all(folder);
     }
 
     // Starts the game as main does: the first scene, added and active.
-    void Boot() {
-        assets = std::make_unique<Engine::AssetDatabase>(BRAMBLEWICK_ASSETS_DIR);
+    void Boot(const std::string& assetsDir = BRAMBLEWICK_ASSETS_DIR) {
+        assets = std::make_unique<Engine::AssetDatabase>(assetsDir);
         Engine::AssetAddress first("scenes/Initial.json");
         Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true, 100);
     }

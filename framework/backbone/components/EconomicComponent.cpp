@@ -30,8 +30,7 @@ SerializableQueue<std::string> EconomicComponent::GetPayload() const {
 
 void EconomicComponent::SetPayload(SerializableQueue<std::string>& payload,
                                    ContentTable* caretaker) {
-    const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<EconomicComponentState>(
-        payload.Dequeue(), "the balances");
+    const auto state = TakeRecord<EconomicComponentState>(payload, "the balances");
     state.accountState.Paste(Account, caretaker ? caretaker->GetCurrenciesCollection() : nullptr);
 }
 

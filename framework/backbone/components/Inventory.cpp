@@ -72,27 +72,34 @@ SerializableQueue<std::string> Inventory::GetPayload() const {
 }
 
 void Inventory::SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) {
-    const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<InventoryState>(
-        payload.Dequeue(), "the inventory");
+    const auto state = TakeRecord<InventoryState>(payload, "the inventory");
     _items.clear();
     for (Creator* creator : SpecificModel()->DefaultItems()) {
         if (creator && !HoldsId(creator->GetId())) {
             Add(*creator);
         }
     }
-    for (const auto& entry : state.itemStates) {
-        if (caretaker && caretaker->Contains(entry.id) && !HoldsId(entry.id)) {
-            auto response =
-                caretaker->ProcessQuery(IdQuery<ItemResponse<Creator>, Creator>(entry.id));
-            auto item = Add(*response.Result);
-            item->SetState(entry, caretaker);
-        } else if (HoldsId(entry.id)) {
-            for (const auto& item : _items) {
-                if (item->GetId() == entry.id) {
-                    item->SetState(entry, caretaker);
-                    break;
+    // Item by item: one that fails keeps what it had, the others load.
+    for (size_t i = 0; i < state.itemStates.size(); ++i) {
+        const auto& entry = state.itemStates[i];
+        try {
+            if (caretaker && caretaker->Contains(entry.id) && !HoldsId(entry.id)) {
+                auto response =
+                    caretaker->ProcessQuery(IdQuery<ItemResponse<Creator>, Creator>(entry.id));
+                auto item = Add(*response.Result);
+                item->SetState(entry, caretaker);
+            } else if (HoldsId(entry.id)) {
+                for (const auto& item : _items) {
+                    if (item->GetId() == entry.id) {
+                        item->SetState(entry, caretaker);
+                        break;
+                    }
                 }
             }
+        } catch (const std::exception& e) {
+            LoadReport::Add(Engine::LogLevel::Error, "the inventory: at $.itemStates[" +
+                                                         std::to_string(i) +
+                                                         "]: " + Engine::ExceptionText(e));
         }
     }
 }

@@ -23,8 +23,7 @@ SerializableQueue<std::string> PayloadWith(const TComponent& component,
 template <class TRecord, class TComponent>
 void ApplyFrontRecord(TComponent& component, SerializableQueue<std::string>& payload,
                       ContentTable* caretaker, const char* what) {
-    const auto record =
-        ::Tessel::Core::Backbone::Serializer::Deserialize<TRecord>(payload.Dequeue(), what);
+    const auto record = TakeRecord<TRecord>(payload, what);
     record.Paste(component, caretaker);
 }
 

@@ -147,4 +147,50 @@ TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
     EXPECT_GT(walker->GetTransform()->Position().x, held.x + 0.1f);
 }
 
+// Settings set in code that no mesh can be built with: refused with the
+// field named, never a crash; the surface is left without a mesh.
+struct UnbuildableCase {
+    const char* name;
+    void (*set)(Engine::NavigationSurface&);
+    const char* logged;
+};
+
+void PrintTo(const UnbuildableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnbuildableSurfaces : public NavigationTest,
+                            public ::testing::WithParamInterface<UnbuildableCase> {};
+
+TEST_P(UnbuildableSurfaces, AreRefusedWithTheFieldNamed) {
+    SceneObject* island = Island();
+    GetParam().set(*island->GetComponent<Engine::NavigationSurface>());
+    Frame();
+    EXPECT_FALSE(navigation.HasMesh());
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, GetParam().logged))
+        << GetParam().logged;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, UnbuildableSurfaces,
+    ::testing::Values(
+        UnbuildableCase{"TileSizeZero", [](Engine::NavigationSurface& s) { s.tileSize = 0; },
+                        "tileSize: 0 is outside 8 to 255 cells"},
+        UnbuildableCase{"TinyCells", [](Engine::NavigationSurface& s) { s.cellSize = 1e-6f; },
+                        "cellSize: 1e-06 is outside 0.01 to 10"},
+        UnbuildableCase{"HugeRadius", [](Engine::NavigationSurface& s) { s.agentRadius = 1e6f; },
+                        "agentRadius: 1000000 is outside 0 to 640"},
+        UnbuildableCase{"RadiusOfTooManyCells",
+                        [](Engine::NavigationSurface& s) { s.agentRadius = 20.0f; },
+                        "agentRadius: 20 is more than 64 cells of 0.2"},
+        // Every setting in range, but the floor needs more tiles than a mesh numbers.
+        UnbuildableCase{"TooManyTiles",
+                        [](Engine::NavigationSurface& s) {
+                            s.cellSize = 0.01f;
+                            s.tileSize = 8;
+                            s.agentRadius = 0.1f;
+                        },
+                        "tileSize: 250 by 250 tiles of 8 cells are more than the mesh can number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -59,14 +59,17 @@ TEST_F(FileSystemTest, ReadingAMissingFileNamesIt) {
     EXPECT_FALSE(Engine::FileExists(Path("nothing.json")));
 }
 
-TEST_F(FileSystemTest, MoveAsideFindsAFreeName) {
+TEST_F(FileSystemTest, CopyAsideFindsAFreeNameAndLeavesTheFile) {
     const std::string path = Path("main.save");
     Engine::WriteAllTextAtomic(path, "one");
-    EXPECT_EQ(Engine::MoveAside(path, ".unreadable"), path + ".unreadable");
+    EXPECT_EQ(Engine::CopyAside(path, ".unreadable"), path + ".unreadable");
     Engine::WriteAllTextAtomic(path, "two");
-    EXPECT_EQ(Engine::MoveAside(path, ".unreadable"), path + ".unreadable.1");
+    EXPECT_EQ(Engine::CopyAside(path, ".unreadable"), path + ".unreadable.1");
+    EXPECT_EQ(Engine::ReadAllText(path + ".unreadable"), "one");
     EXPECT_EQ(Engine::ReadAllText(path + ".unreadable.1"), "two");
-    EXPECT_FALSE(Engine::FileExists(path));
+    EXPECT_EQ(Engine::ReadAllText(path), "two");
+    EXPECT_FALSE(Engine::FileExists(path + ".unreadable.1.tmp"));
+    EXPECT_THROW(Engine::CopyAside(Path("missing"), ".x"), Engine::Exception);
 }
 
 TEST_F(FileSystemTest, DataFolderIsCreatedWhereTold) {

@@ -204,6 +204,59 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"LeadingZero", R"({"count":012})", "expected ',' or '}'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LeftOutCase {
+    const char* name;
+    std::string json;
+    std::vector<Inner> kept;
+    const char* fault;  // the one fault reported, or empty for none
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LeavingOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+// One bad record of a list costs only itself; a fault outside a list of
+// records still fails the whole read.
+TEST_P(LeavingOut, KeepsTheGoodRecordsOfAList) {
+    std::vector<Engine::RecordFault> faults;
+    auto read =
+        Engine::FromJsonLeavingOutBadRecords<Everything>(GetParam().json, faults, "main.save");
+    EXPECT_EQ(read.inners, GetParam().kept);
+    if (*GetParam().fault) {
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_NE(faults[0].message.find(GetParam().fault), std::string::npos) << faults[0].message;
+    } else {
+        EXPECT_TRUE(faults.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordSerializer, LeavingOut,
+    ::testing::Values(LeftOutCase{"AllGood",
+                                  R"({"inners":[{"_guid":"a"},{"_guid":"b"}]})",
+                                  {Inner{"a"}, Inner{"b"}},
+                                  ""},
+                      LeftOutCase{"WrongTypeInTheMiddle",
+                                  R"({"inners":[{"_guid":"a"},{"_guid":5},{"_guid":"c"}]})",
+                                  {Inner{"a"}, Inner{"c"}},
+                                  "main.save: at $.inners[1]._guid: expected a string"},
+                      LeftOutCase{"NotARecord",
+                                  R"({"inners":[7,{"_guid":"b"}]})",
+                                  {Inner{"b"}},
+                                  "at $.inners[0]: expected an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordSerializer, LeavingOutStillFailsOutsideListsOfRecords) {
+    std::vector<Engine::RecordFault> faults;
+    EXPECT_THROW(Engine::FromJsonLeavingOutBadRecords<Everything>(
+                     R"({"inners":[{"_guid":"a"}],"count":"x"})", faults),
+                 Engine::BadFormat);
+    EXPECT_THROW(Engine::FromJsonLeavingOutBadRecords<Everything>(R"({"texts":["a",1]})", faults),
+                 Engine::BadFormat);
+}
+
 TEST(Json, NonFiniteFloatsAreWrittenAsNamedStringsAndReadBack) {
     Everything e;
     e.volume = std::numeric_limits<float>::infinity();

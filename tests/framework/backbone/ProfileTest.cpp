@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/backbone/Saving.h"
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"
 #include "tests/support/ProfileFixture.h"
+#include "tests/support/SaveFiles.h"
 
 namespace {
 
@@ -221,59 +223,120 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "NoProfileText",
             R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":[]}})",
-            "IndexOutOfRange"}),
+            "main.save, at payload._items (empty or missing): IndexOutOfRange"},
+        // One byte over the limit, refused before it is parsed.
+        BrokenCase{"TooBig", std::string(Zembrin::Tessel::StateSaver::MaxStateBytes + 1, ' '),
+                   "bytes, more than a save may hold (8388608 bytes): it is not read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A level-2 text with entries for the nickname (which requires the switch
-// component) before the switch entry, an unknown component and a broken one.
 std::string SaveWith(const std::string& componentStates) {
-    std::string level2 = "{\"componentStates\":[" + componentStates + "]}";
-    std::string escaped;
-    for (char c : level2) {
-        if (c == '"' || c == '\\') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return R"({"id":{"_guid":"00000000-0000-4000-8000-00000000c001"},"payload":{"_items":[")" +
-           escaped + "\"]}}";
+    return Testing::SaveOf("00000000-0000-4000-8000-00000000c001", componentStates);
 }
 
 std::string Entry(const char* id, const std::string& record) {
-    std::string escaped;
-    for (char c : record) {
-        if (c == '"' || c == '\\') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return std::string(R"({"id":{"_guid":")") + id + R"("},"payload":{"_items":[")" + escaped +
-           "\"]}}";
+    return Testing::EntryOf(id, record);
 }
 
 TEST_F(ProfileTest, ComponentsLoadAfterWhatTheyRequireAndUnknownEntriesAreDropped) {
+    // The nickname (which requires the switch) comes before the switch; an
+    // entry of a component the profile no longer has is in between.
     WriteSave(SaveWith(Entry("00000000-0000-4000-8000-00000000a004", R"({"nickname":"Ann"})") +
                        "," + Entry("retired-component", R"({"x":1})") + "," +
-                       Entry("00000000-0000-4000-8000-00000000a001", R"({"masterVolume":"loud"})") +
-                       "," + Entry("00000000-0000-4000-8000-00000000a002", R"({"IsOn":true})")));
+                       Entry("00000000-0000-4000-8000-00000000a002", R"({"IsOn":true})")));
     auto* scene = StartGame();
     auto user = Current();
     EXPECT_EQ(user->GetComponent<NicknameComponent>()->Nickname, std::optional<std::string>("Ann"));
     EXPECT_TRUE(user->GetComponent<TestSwitchComponent>()->IsOn.Value());
-    // The broken audio record is logged; the rest loads.
-    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "masterVolume"));
     const auto& outcomes = user->LastLoadOutcomes();
     ASSERT_EQ(outcomes.size(), 5u);
-    EXPECT_EQ(outcomes[0].kind, ComponentLoadOutcome::Kind::Failed);
+    EXPECT_EQ(outcomes[0].kind, ComponentLoadOutcome::Kind::KeptFresh);
     EXPECT_EQ(outcomes[1].kind, ComponentLoadOutcome::Kind::Loaded);
-    EXPECT_EQ(outcomes[2].kind, ComponentLoadOutcome::Kind::KeptFresh);
     EXPECT_EQ(outcomes[3].kind, ComponentLoadOutcome::Kind::Loaded);
     // The nickname requires the switch: applied after it, whatever the file's order.
     EXPECT_GT(outcomes[3].order, outcomes[1].order);
+    EXPECT_FALSE(user->LastLoadLostData());
     StopGame(scene);
     EXPECT_EQ(SaveText().find("retired-component"), std::string::npos);
+    // A retired component's entry is meant to go: nothing is kept aside.
     EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable"));
 }
+
+// One entry of the small profile goes wrong; the switch entry beside it is good.
+struct DamagedCase {
+    const char* name;
+    std::string entry;
+    int component;  // whose outcome shows it, or -1 for the profile's record
+    ComponentLoadOutcome::Kind kind;
+    const char* logged;  // the error line, with the component and the place
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedEntries : public Testing::ProfileFixture,
+                       public ::testing::WithParamInterface<DamagedCase> {};
+
+// What cannot be applied is logged with its place; everything else loads;
+// the player's file is kept aside before the first save replaces it.
+TEST_P(DamagedEntries, LoadTheRestAndKeepThePlayersFileAside) {
+    const std::string save = SaveWith(
+        GetParam().entry + "," + Entry("00000000-0000-4000-8000-00000000a002", R"({"IsOn":true})"));
+    WriteSave(save);
+    auto* scene = StartGame();
+    auto user = Current();
+    EXPECT_TRUE(user->GetComponent<TestSwitchComponent>()->IsOn.Value());
+    if (GetParam().component >= 0) {
+        EXPECT_EQ(user->LastLoadOutcomes()[static_cast<size_t>(GetParam().component)].kind,
+                  GetParam().kind);
+    } else {
+        EXPECT_EQ(user->LastLoadProblems().size(), 1u);
+    }
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, GetParam().logged))
+        << GetParam().logged;
+    StopGame(scene);
+    EXPECT_EQ(Engine::ReadAllText(SavePath() + ".unreadable"), save);
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "main.save.unreadable"));
+    EXPECT_NE(SaveText(), save);
+    // The next start loads what was saved, whole: nothing more is kept aside.
+    StopGame(StartGame());
+    EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable.1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, DamagedEntries,
+    ::testing::Values(
+        DamagedCase{"WrongType",
+                    Entry("00000000-0000-4000-8000-00000000a001", R"({"masterVolume":"loud"})"), 0,
+                    ComponentLoadOutcome::Kind::Failed,
+                    "components/Audio.json, at componentStates[0].payload._items[0]: BadFormat: "
+                    "the audio settings: at $.masterVolume: expected a number"},
+        DamagedCase{
+            "EmptyItems",
+            R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"},"payload":{"_items":[]}})", 0,
+            ComponentLoadOutcome::Kind::Failed,
+            "components/Audio.json, at componentStates[0].payload._items (empty or "
+            "missing): IndexOutOfRange"},
+        DamagedCase{"MissingItems",
+                    R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"},"payload":{}})", 0,
+                    ComponentLoadOutcome::Kind::Failed,
+                    "components/Audio.json, at componentStates[0].payload._items (empty or "
+                    "missing): IndexOutOfRange"},
+        DamagedCase{"MissingPayload", R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"}})",
+                    0, ComponentLoadOutcome::Kind::Failed,
+                    "components/Audio.json, at componentStates[0].payload._items (empty or "
+                    "missing)"},
+        DamagedCase{"UnreadableEntry", R"({"id":5})", -1, ComponentLoadOutcome::Kind::KeptFresh,
+                    "The save, at payload._items[0]: the profile's record: at "
+                    "$.componentStates[0].id: expected an object"},
+        DamagedCase{
+            "OneBadItem",
+            Entry("00000000-0000-4000-8000-00000000a005",
+                  R"({"itemStates":[)" + Entry("00000000-0000-4000-8000-00000000b002", "x") + "]}"),
+            4, ComponentLoadOutcome::Kind::LoadedInPart,
+            "components/Inventory.json, at componentStates[0].payload._items[0]: the "
+            "inventory: at $.itemStates[0]: std::exception"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, AComponentWhoseRequirementNeverLoadsIsStillApplied) {
     // No switch entry: the nickname's requirement never loads.
@@ -327,6 +390,36 @@ TEST_F(ProfileTest, AnUnavailableLocaleIsRememberedWithoutFailing) {
     EXPECT_EQ(Engine::Localization::ChosenLocale()->key.Code(), "en");
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Error), 0u);
     StopGame(scene);
+}
+
+TEST_F(ProfileTest, InventoryItemsLoadOneByOne) {
+    // The default badge's counter is not a number; the hat beside it is fine.
+    WriteSave(
+        SaveWith(Entry("00000000-0000-4000-8000-00000000a005",
+                       R"({"itemStates":[)" + Entry("00000000-0000-4000-8000-00000000b001", "x") +
+                           "," + Entry("00000000-0000-4000-8000-00000000b002", "4") + "]}")));
+    auto* scene = StartGame();
+    auto items = Current()->GetComponent<Inventory>()->Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(std::static_pointer_cast<TestItem>(items[0])->uses, 0);
+    EXPECT_EQ(std::static_pointer_cast<TestItem>(items[1])->uses, 4);
+    StopGame(scene);
+}
+
+TEST_F(ProfileTest, AComponentKeepsItsOldProfileWithoutKeepingItForEver) {
+    auto audio = Current()->GetComponent<AudioSettingsComponent>();
+    std::weak_ptr<User> old = Current();
+    Carrier().Reset();
+    // Whoever kept a component of the old profile keeps the old profile.
+    ASSERT_FALSE(old.expired());
+    EXPECT_EQ(audio->GetUser(), old.lock());
+    EXPECT_EQ(old.lock()->GetComponent<AudioSettingsComponent>(), audio);
+    EXPECT_NE(Current(), old.lock());
+    auto components = old.lock()->Components();
+    audio.reset();
+    EXPECT_FALSE(old.expired());  // the list holds it too
+    components.clear();
+    EXPECT_TRUE(old.expired());  // and nothing else: no cycle
 }
 
 TEST_F(ProfileTest, InventoryRules) {

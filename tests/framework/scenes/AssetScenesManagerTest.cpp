@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,65 @@ TEST_F(AssetScenesManagerTest, AFailedLoadLeavesTheSceneInNoLoadedList) {
     EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"A"}));
     EXPECT_TRUE(Manager::LoadedCoreScenes().empty());
     EXPECT_EQ(broken->Reference().State(), ReferenceState::Loading);
+}
+
+// Nothing to work on: each call refuses with an invalid operation and
+// leaves the lists as they were.
+struct MissingCase {
+    const char* name;
+    std::function<Engine::Task<>()> call;
+    const char* refused;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MissingScenes : public AssetScenesManagerTest,
+                      public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingScenes, AreRefusedNotFollowed) {
+    ASSERT_EQ(Run(Manager::LoadCoreScene(R("A"))), kOk);
+    EXPECT_EQ(Run(GetParam().call()), GetParam().refused);
+    EXPECT_EQ(NamesOf(Manager::LoadedScenes()), (Names{"B", "C", "A"}));
+    EXPECT_EQ(NamesOf(Manager::CoreScenes()), (Names{"A"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Manager, MissingScenes,
+    ::testing::Values(MissingCase{"LoadCore", [] { return Manager::LoadCoreScene(nullptr); },
+                                  "No scene resource is given"},
+                      MissingCase{"LoadCoreAsSingle",
+                                  [] { return Manager::LoadCoreSceneAsSingle(nullptr); },
+                                  "No scene resource is given"},
+                      MissingCase{"UnloadCore", [] { return Manager::UnloadCoreScene(nullptr); },
+                                  "No scene resource is given"},
+                      MissingCase{"Load", [] { return Manager::LoadScene(nullptr, false); },
+                                  "No scene resource is given"},
+                      MissingCase{"Unload", [] { return Manager::UnloadScene(nullptr, true); },
+                                  "No scene resource is given"},
+                      MissingCase{"UnloadInitialNeverRemembered",
+                                  [] { return Manager::UnloadRememberedInitialScene(); },
+                                  "No initial scene is remembered"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AssetScenesManagerTest, WithNoActiveSceneThereIsNothingToRemember) {
+    EXPECT_EQ(FailureOf([] { Manager::RememberActiveSceneAsInitial(); }),
+              "There is no active scene to remember");
+    EXPECT_EQ(Manager::RememberedInitialScene(), "");
+    EXPECT_TRUE(world()->Scenes().empty());  // none made up to be remembered
+}
+
+TEST_F(AssetScenesManagerTest, ScenesThatDependOnEachOtherAreRefusedBeforeTheListsChange) {
+    // A is refused at load; B, loaded inside A's load, got in before the
+    // loop was whole, and its walk refuses it instead of going round for ever.
+    EXPECT_THROW(assets.Load("LoopA.json"), Engine::BadFormat);
+    SceneResource* b = R("LoopB");
+    EXPECT_EQ(Run(Manager::LoadCoreScene(b)),
+              "LoopB.json: fields._dependencies: the scene depends on itself: LoopB.json -> "
+              "LoopA.json -> LoopB.json");
+    EXPECT_TRUE(Manager::CoreScenes().empty());
+    EXPECT_TRUE(Manager::LoadedScenes().empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/screens/StatUpgrades.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/ProfileFixture.h"
+#include "tests/support/SaveFiles.h"
 
 namespace {
 
@@ -114,30 +115,98 @@ TEST_F(LadderTest, LevelsAreSavedInLadderOrderAndRestored) {
     StopGame(scene);
 }
 
-TEST_F(LadderTest, SavedLevelsOfMissingLaddersAreDroppedAndTooHighOnesLogged) {
-    const std::string upgrades =
-        R"({"levels":[{"level":1,"creatorId":{"_guid":"retired-ladder"}},)"
-        R"({"level":9,"creatorId":{"_guid":"00000000-0000-4000-8000-0000000e0020"}},)"
-        R"({"level":1,"creatorId":{"_guid":"00000000-0000-4000-8000-0000000e0021"}}]})";
-    std::string escaped;
-    for (char c : upgrades) {
-        if (c == '"') {
-            escaped += "\\\\\\";
-        }
-        escaped += c;
-    }
-    WriteSave(
-        R"({"id":{"_guid":"00000000-0000-4000-8000-0000000e0040"},"payload":{"_items":["{\"componentStates\":[{\"id\":{\"_guid\":\"00000000-0000-4000-8000-0000000e0032\"},\"payload\":{\"_items\":[\")" +
-        escaped + R"(\"]}}]}"]}})");
+// A save of the economy and the ladders in which one record goes wrong.
+struct RecordCase {
+    const char* name;
+    std::string accounts;  // the account's records
+    std::string levels;    // the ladders' records
+    uint32_t gold, juice;
+    int32_t power, speed;
+    Engine::LogLevel level;  // of the line naming the record
+    const char* logged;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SavedRecords : public LadderTest, public ::testing::WithParamInterface<RecordCase> {};
+
+std::string Account(const char* currency, const std::string& amount) {
+    return std::string(R"({"currencyId":{"_guid":")") + currency + R"("},"amount":)" + amount + "}";
+}
+std::string Level(const std::string& level, const char* ladder) {
+    return R"({"level":)" + level + R"(,"creatorId":{"_guid":")" + ladder + "\"}}";
+}
+constexpr const char* kGold = "00000000-0000-4000-8000-0000000e0001";
+constexpr const char* kJuice = "00000000-0000-4000-8000-0000000e0002";
+constexpr const char* kPower = "00000000-0000-4000-8000-0000000e0020";
+constexpr const char* kSpeed = "00000000-0000-4000-8000-0000000e0021";
+
+// Records load one by one: the bad one is left out or set into range, its
+// neighbours keep their values, the line names the component and the place,
+// and the player's file is kept aside before it is written again.
+TEST_P(SavedRecords, OneBadRecordCostsOnlyItself) {
+    const std::string save = Testing::SaveOf(
+        "00000000-0000-4000-8000-0000000e0040",
+        Testing::EntryOf("00000000-0000-4000-8000-0000000e0030",
+                         R"({"accountState":{"accountStates":[)" + GetParam().accounts + "]}}") +
+            "," +
+            Testing::EntryOf("00000000-0000-4000-8000-0000000e0032",
+                             R"({"levels":[)" + GetParam().levels + "]}"));
+    WriteSave(save);
     auto* scene = StartGame();
+    auto economy = Current()->GetComponent<EconomicComponent>();
+    EXPECT_EQ((*economy)[*database.Load<Currency>("Gold.json")], GetParam().gold);
+    EXPECT_EQ((*economy)[*database.Load<Currency>("Juice.json")], GetParam().juice);
     auto& power = Upgrades().Find<int32_t>(Power());
-    // Level 9 of three: stored, then making its modifier fails; the load is logged.
-    EXPECT_EQ(power.Level(), 9);
-    EXPECT_TRUE(power.IsMaxLevel());
-    EXPECT_EQ(Stats().Find<int32_t>(Power()).CurrentValue(), 10);
-    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "IndexOutOfRange"));
+    EXPECT_EQ(power.Level(), GetParam().power);
+    EXPECT_EQ(Upgrades().Find<float>(Speed()).Level(), GetParam().speed);
+    EXPECT_EQ(Stats().Find<int32_t>(Power()).CurrentValue(), 10 + 5 * GetParam().power);
+    EXPECT_TRUE(log.Sink().Contains(GetParam().level, GetParam().logged)) << GetParam().logged;
+    // The ladder still sells its next level, or says it is at the top.
+    if (!power.IsMaxLevel()) {
+        BuyNextLevel(power, *economy);
+        EXPECT_EQ(power.Level(), GetParam().power + 1);
+    }
+    StopGame(scene);
+    EXPECT_EQ(Engine::ReadAllText(SavePath() + ".unreadable"), save);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, SavedRecords,
+    ::testing::Values(
+        RecordCase{"NegativeAmount", Account(kGold, "-5") + "," + Account(kJuice, "42"),
+                   Level("1", kPower), 100, 42, 1, 0, Engine::LogLevel::Error,
+                   "EconomyComponent.json, at componentStates[0].payload._items[0]: the "
+                   "balances: at $.accountState.accountStates[0].amount"},
+        RecordCase{"WrongTypeOfLevel", Account(kGold, "7"),
+                   Level("\"x\"", kPower) + "," + Level("2", kSpeed), 7, 0, 0, 2,
+                   Engine::LogLevel::Error,
+                   "UpgradesComponent.json, at componentStates[1].payload._items[0]: the upgrade "
+                   "levels: at $.levels[0].level"},
+        RecordCase{"LevelBeyondTheLadder", Account(kGold, "7"),
+                   Level("9", kPower) + "," + Level("1", kSpeed), 7, 0, 2, 1,
+                   Engine::LogLevel::Warning,
+                   "at $.levels[0].level: 9 is outside the levels of PowerLadder.json (0 to 2); "
+                   "it is set to 2"},
+        RecordCase{"NegativeLevel", Account(kGold, "7"),
+                   Level("-1", kPower) + "," + Level("1", kSpeed), 7, 0, 0, 1,
+                   Engine::LogLevel::Warning,
+                   "at $.levels[0].level: -1 is outside the levels of PowerLadder.json (0 to 2); "
+                   "it is set to 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LadderTest, SavedLevelsOfLaddersTheProfileNoLongerHasAreDropped) {
+    WriteSave(Testing::SaveOf("00000000-0000-4000-8000-0000000e0040",
+                              Testing::EntryOf("00000000-0000-4000-8000-0000000e0032",
+                                               R"({"levels":[)" + Level("1", "retired-ladder") +
+                                                   "," + Level("1", kPower) + "]}")));
+    auto* scene = StartGame();
+    EXPECT_EQ(Upgrades().Find<int32_t>(Power()).Level(), 1);
     StopGame(scene);
     EXPECT_EQ(SaveText().find("retired-ladder"), std::string::npos);
+    EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable"));
 }
 
 TEST_F(LadderTest, UpgradesBeforeStatsCannotMakeAProfile) {

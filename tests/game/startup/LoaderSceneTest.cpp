@@ -1,11 +1,13 @@
 // The loader scene's controller asks the scene manager for the main scene.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
+#include "engine/platform/Application.h"
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
@@ -16,15 +18,21 @@ using Manager = Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 using Zembrin::Tessel::AssetTools::Scenes::Providers::SceneResource;
 using Names = std::vector<std::string>;
 
-// The loader scenes over two scene resources: D, which depends on C.
+// The loader scenes over two scene resources: D, which depends on C, the
+// scene of the profile manager (saving into a data folder of the test's own).
 class LoaderSceneTest : public Testing::EngineFixture {
 protected:
     LoaderSceneTest()
         : assets((Zembrin::Bramblewick::RegisterGameTypes(),
                   std::string(BRAMBLEWICK_TEST_DATA) + "/game")) {
         Manager::Reset();
+        Engine::Application::SetDataFolder(folder.string());
     }
-    ~LoaderSceneTest() override { Manager::Reset(); }
+    ~LoaderSceneTest() override {
+        Manager::Reset();
+        runtime.reset();
+        std::filesystem::remove_all(folder);
+    }
 
     static Names NamesOf(const std::vector<SceneResource*>& list) {
         Names names;
@@ -34,6 +42,10 @@ protected:
         return names;
     }
 
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("bramblewick-loader-" +
+         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     Engine::AssetDatabase assets;
 };
 

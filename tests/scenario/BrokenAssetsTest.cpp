@@ -1,0 +1,96 @@
+// Broken asset trees, each the smallest that shows its fault: the asset
+// checker names the file and the field, and the game, loading the same
+// file, refuses it with the same line instead of crashing or hanging.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+struct BrokenTree {
+    const char* folder;  // under tests/data/broken
+    const char* file;    // the one the game loads
+    const char* line;    // what the checker prints for it
+};
+
+void PrintTo(const BrokenTree& c, std::ostream* os) {
+    *os << c.folder;
+}
+
+class BrokenAssets : public ::testing::TestWithParam<BrokenTree> {
+protected:
+    BrokenAssets() { Zembrin::Bramblewick::RegisterGameTypes(); }
+    std::string Folder() const {
+        return std::string(BRAMBLEWICK_TEST_DATA) + "/broken/" + GetParam().folder;
+    }
+    Engine::ScopedLogCapture log;
+};
+
+TEST_P(BrokenAssets, TheCheckerAndTheGameRefuseItWithTheSameLine) {
+    std::vector<std::string> lines;
+    {
+        Engine::AssetDatabase checker(Folder());
+        for (const auto& problem : checker.CheckAll()) {
+            lines.push_back(problem.ToString());
+        }
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), GetParam().line), lines.end())
+        << ::testing::PrintToString(lines);
+
+    Engine::AssetDatabase game(Folder());
+    try {
+        game.Load(GetParam().file);
+        FAIL() << "loaded";
+    } catch (const Engine::BadFormat& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().line), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Game, BrokenAssets,
+    ::testing::Values(
+        BrokenTree{"template-in-itself", "T.json",
+                   "T.json: root.children[0].template: the template contains itself"},
+        BrokenTree{"templates-in-each-other", "A.json",
+                   "B.json: root.children[0].template: the template \"A.json\" contains itself "
+                   "through this file"},
+        BrokenTree{"scene-on-itself", "S.json",
+                   "S.json: fields._dependencies: the scene depends on itself: S.json -> S.json"},
+        BrokenTree{"scenes-on-each-other", "A.json",
+                   "A.json: fields._dependencies: the scene depends on itself: A.json -> B.json "
+                   "-> A.json"},
+        BrokenTree{"scene-dependency-not-set", "S.json",
+                   "S.json: fields._dependencies[0]: no scene resource is set"},
+        BrokenTree{"scene-file-missing", "S.json",
+                   "S.json: fields._reference._reference: there is no asset file \"Nowhere.json\""},
+        BrokenTree{"scene-file-of-another-kind", "S.json",
+                   "S.json: fields._reference._reference: \"T.json\" is a Template, not a Scene"},
+        BrokenTree{"navigation-tile-size-zero", "Island.json",
+                   "Island.json: objects[0].components[0].fields.tileSize: 0 is outside 8 to 255 "
+                   "cells"},
+        BrokenTree{"navigation-tiny-cell", "Island.json",
+                   "Island.json: objects[0].components[0].fields.cellSize: 1e-06 is outside 0.01 "
+                   "to 10"},
+        BrokenTree{"navigation-huge-radius", "Island.json",
+                   "Island.json: objects[0].components[0].fields.agentRadius: 1000000 is outside "
+                   "0 to 640"},
+        BrokenTree{"main-scene-without-profile", "Loader.json",
+                   "Loader.json: objects[0].components[0].fields._mainScene: no scene that "
+                   "\"Main.json\" depends on holds the profile manager (a UserManager): the main "
+                   "scene would find no profile"},
+        BrokenTree{"carrier-without-default-user", "Profile.json",
+                   "Profile.json: objects[0].components[0].fields._userCarrier: \"Carrier.json\" "
+                   "has no default user: there would be no profile"}),
+    [](const auto& info) {
+        std::string name = info.param.folder;
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
+
+}  // namespace
