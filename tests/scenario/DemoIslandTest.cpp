@@ -17,13 +17,14 @@
 #include "engine/tween/Tween.h"
 #include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 class DemoIslandTest : public Testing::EngineFixture {
 protected:
     DemoIslandTest() : assets((Zembrin::Bramblewick::RegisterGameTypes(), BRAMBLEWICK_ASSETS_DIR)) {
-        folder = std::filesystem::temp_directory_path() / "bramblewick-demo-island";
+        folder = Testing::ScratchFolder("demo-island");
         std::filesystem::remove_all(folder);
         Engine::Application::SetDataFolder(folder.string());
     }

@@ -16,6 +16,7 @@
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Testing {
 
@@ -28,9 +29,7 @@ protected:
 
     GameFixture() {
         Zembrin::Bramblewick::RegisterGameTypes();
-        folder = std::filesystem::temp_directory_path() /
-                 ("bramblewick-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = ScratchFolder("game");
         std::filesystem::remove_all(folder);
         Engine::Application::SetDataFolder(folder.string());
         Engine::Application::ClearFailure();

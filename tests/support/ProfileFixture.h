@@ -12,6 +12,7 @@
 #include "framework/backbone/Users.h"
 #include "tests/support/BackboneTestTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace Testing {
 
@@ -25,9 +26,7 @@ protected:
     explicit ProfileFixture(const std::string& folder = "profile")
         : database(
               (RegisterBackboneTestTypes(), std::string(BRAMBLEWICK_TEST_DATA) + "/" + folder)) {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("bramblewick-profile-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dataDir = ScratchFolder("profile");
         std::filesystem::remove_all(dataDir);
         Engine::Application::SetDataFolder(dataDir.string());
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(Log, CaptureRestoresThePreviousSinks) {
 }
 
 TEST(Log, FileSinkAppendsOneLinePerEntry) {
-    const auto path = std::filesystem::temp_directory_path() / "bramblewick-log-test.txt";
+    const std::filesystem::path path = Testing::ScratchFolder("log").string() + ".txt";
     std::filesystem::remove(path);
     Engine::ScopedLogCapture capture;
     {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Application.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -14,10 +15,7 @@ namespace fs = std::filesystem;
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("bramblewick-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = Testing::ScratchFolder("fs");
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -14,15 +14,14 @@
 #include "engine/services/Haptics.h"
 #include "engine/services/Preferences.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 class ServicesTest : public Testing::EngineFixture {
 protected:
     ServicesTest() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("bramblewick-services-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = Testing::ScratchFolder("services");
         std::filesystem::remove_all(folder);
         Engine::Application::SetDataFolder(folder.string());
         Engine::Preferences::Reload();

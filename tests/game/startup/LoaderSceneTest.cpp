@@ -11,6 +11,7 @@
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ protected:
         return names;
     }
 
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("bramblewick-loader-" +
-         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::path folder = Testing::ScratchFolder("loader");
     Engine::AssetDatabase assets;
 };
 
