@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiVisual.h"
 #include "engine/ui/UiWalk.h"
@@ -37,13 +38,19 @@ std::vector<Ref<Component>> HoldersOn(SceneObject* target) {
     return holders;
 }
 
-// By index: a holder that stops during the call leaves the list at once.
+// By index: a holder that stops during the call leaves the list at once. A
+// handler that throws is logged against its component, as the world does
+// with hooks; the other holders and the frame go on.
 template <class F>
 void Send(const std::vector<Ref<Component>>& holders, F&& call) {
     for (size_t i = 0; i < holders.size(); ++i) {
         const Ref<Component> holder = holders[i];
         if (Component* c = holder.Get(); c && c->Enabled()) {
-            call(*dynamic_cast<PointerTarget*>(c));
+            try {
+                call(*dynamic_cast<PointerTarget*>(c));
+            } catch (const std::exception& e) {
+                Log::Exception(e, c);
+            }
         }
     }
 }
@@ -147,7 +154,11 @@ void PointerRouter::OnComponentStopped(Component* component) {
         }
         holders.erase(it);
         PointerEvent data = pointer.data;
-        target->OnRelease(data);
+        try {
+            target->OnRelease(data);
+        } catch (const std::exception& e) {
+            Log::Exception(e, component);
+        }
     }
 }
 

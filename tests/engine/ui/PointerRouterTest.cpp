@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Exceptions.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
@@ -253,6 +254,33 @@ TEST_F(EventSystemTest, APressedTargetThatStopsMidDragGetsOneRelease) {
         EXPECT_FALSE(Engine::PointerRouter::IsTouching());
         Engine::Object::DestroyNow(padRef.Get());  // null when already gone
     }
+}
+
+// A click handler that throws is logged against its button and the game
+// goes on: the next tap on it and taps elsewhere still arrive.
+TEST_F(EventSystemTest, AThrowingClickHandlerIsLoggedAndTheFrameGoesOn) {
+    auto* object = Box("Shop", hud, 100, 100, 300, 120, false);
+    auto* button = object->AddComponent<Engine::Button>();
+    int clicks = 0;
+    auto fail = Engine::Delegate<>::Kept([&] {
+        ++clicks;
+        throw Engine::InvalidOperation("Bad boy");
+    });
+    button->Clicked += fail;
+    Box("Pad", hud, 600, 100, 200, 200);
+
+    Engine::PointerRouter::Press({200, 150});
+    Engine::PointerRouter::Release({200, 150});
+    Engine::PointerRouter::Press({700, 150});  // queued behind the failing tap
+    Engine::PointerRouter::Release({700, 150});
+    Frame();
+    Tap({200, 150});
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Pad down", "Pad up", "Pad click"}));
+    ASSERT_EQ(log.Sink().Count(Engine::LogLevel::Exception), 2u);
+    const Engine::LogEntry& entry = log.Entries().back();
+    EXPECT_EQ(entry.text, "InvalidOperation: Bad boy");
+    EXPECT_EQ(entry.context, button);
 }
 
 }  // namespace
