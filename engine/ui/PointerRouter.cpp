@@ -112,10 +112,9 @@ void Visit(const SceneObject& object, const UiWalk& above, Best& best) {
         return;  // masked out here, and so is everything under it
     }
     UiVisual* graphic = parts.graphic;
-    if (graphic && parts.rect && walk.InCanvas() && graphic->takesPointer && graphic->Enabled() &&
-        walk.group.blocksInput &&
+    if (graphic && parts.rect && walk.InCanvas() && graphic->Enabled() && walk.group.blocksInput &&
         Rect{walk.rect.min * walk.scale, walk.rect.size * walk.scale}.Contains(best.point) &&
-        (!best.graphic || walk.order >= best.order)) {
+        (!best.graphic || walk.order >= best.order) && graphic->TakesPointer()) {
         best.graphic = graphic;
         best.order = walk.order;
     }

@@ -14,6 +14,7 @@ void RegisterUiTypes() {
     Register<Canvas, Component>("Canvas");
     Register<CanvasGroup, Component>("CanvasGroup");
     Register<InputBlocker, Component>("InputBlocker");
+    Register<InputShield, Component>("InputShield");
     Register<UiVisual, Component>("UiVisual");
     Register<Button, Component>("Button");
     Register<Image, Component>("Image");

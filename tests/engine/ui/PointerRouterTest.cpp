@@ -283,4 +283,40 @@ TEST_F(EventSystemTest, AThrowingClickHandlerIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(entry.context, button);
 }
 
+// The popups' canvas lies over the HUD: while a popup on it is shown and
+// blocks input, taps beside the popup reach nothing beneath; the popup's
+// own parts still take them. A popup fading out or gone lets them through.
+TEST_F(EventSystemTest, AShieldedOverlayBlocksWhatIsBeneathWhileAChildIsShown) {
+    Box("Shop", hud, 0, 0, 300, 300);
+    auto* overlay = Canvas("Popups", 20);
+    overlay->AddComponent<Engine::UiRect>();
+    overlay->AddComponent<Engine::InputShield>();
+    auto* popup = Engine::SceneObject::Create("Settings", overlay->GetTransform());
+    popup->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(1), Vector2(0.5f),
+                                                     Vector2(0), Vector2(0)};
+    auto* group = popup->AddComponent<Engine::CanvasGroup>();
+    Box("Close", popup, 500, 500, 100, 100);
+
+    struct Case {
+        const char* state;
+        bool active;
+        bool blocks;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"shown", true, true, {"Close down", "Close up", "Close click"}},
+        {"fading out", true, false, {"Shop down", "Shop up", "Shop click"}},
+        {"closed", false, true, {"Shop down", "Shop up", "Shop click"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        popup->SetActive(c.active);
+        group->blocksInput = c.blocks;
+        calls.clear();
+        Tap({100, 100});
+        Tap({550, 550});
+        EXPECT_EQ(calls, c.calls);
+    }
+}
+
 }  // namespace
