@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registration.h"
 #include "framework/snippets/Panels.h"
+#include "framework/snippets/Popups.h"
 
 namespace Zembrin::Tessel::UI {
 
@@ -9,6 +10,9 @@ void RegisterSnippetTypes() {
     using Engine::Component;
     using Engine::Register;
     Register<Panel, Component>("Panel");
+    Register<Popup, Component>("Popup");
+    Register<PopupsSpawner, Component>("PopupsSpawner");
+    Register<PopupOpener, Component>("PopupOpener");
 }
 
 }  // namespace Zembrin::Tessel::UI
