@@ -3,6 +3,7 @@
 #include "engine/assets/Registration.h"
 #include "framework/snippets/Panels.h"
 #include "framework/snippets/Popups.h"
+#include "framework/snippets/Windows.h"
 
 namespace Zembrin::Tessel::UI {
 
@@ -13,6 +14,9 @@ void RegisterSnippetTypes() {
     Register<Popup, Component>("Popup");
     Register<PopupsSpawner, Component>("PopupsSpawner");
     Register<PopupOpener, Component>("PopupOpener");
+    Register<Window, Component>("Window");
+    Register<WindowsGroupController, Component>("WindowsGroupController");
+    Register<WindowOpener, Component>("WindowOpener");
 }
 
 }  // namespace Zembrin::Tessel::UI
