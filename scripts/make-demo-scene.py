@@ -165,7 +165,7 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
 
 # The interface over the island: the balances at the top, inside the safe area.
 hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
-  ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeAreaFitter", "fields": {}}, children=[
+  ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeArea", "fields": {}}, children=[
     balance("Coins", -170, [
         ui("Coin", rect((0, 0), (1, 1), size=(0, 0)), image("#ffc93c", "Circle")),
         ui("Rim", rect((0, 0), (1, 1), size=(-18, -18)), image("#e0a21b", "Ring")),

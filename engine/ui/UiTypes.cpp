@@ -20,7 +20,6 @@ void RegisterUiTypes() {
     Register<Image, Component>("Image");
     Register<Text, Component>("Text");
     Register<TextShadow, Component>("TextShadow");
-    Register<SafeAreaFitter, Component>("SafeAreaFitter");
     Register<ColumnLayout, Component>("ColumnLayout");
     Register<RowLayout, Component>("RowLayout");
     Register<RectMask, Component>("RectMask");

@@ -3,6 +3,7 @@
 #include "engine/assets/Registration.h"
 #include "framework/snippets/Panels.h"
 #include "framework/snippets/Popups.h"
+#include "framework/snippets/SmallControls.h"
 #include "framework/snippets/Windows.h"
 
 namespace Zembrin::Tessel::UI {
@@ -17,6 +18,12 @@ void RegisterSnippetTypes() {
     Register<Window, Component>("Window");
     Register<WindowsGroupController, Component>("WindowsGroupController");
     Register<WindowOpener, Component>("WindowOpener");
+    Register<SimpleToggle, Component>("SimpleToggle");
+    Register<Foldout, Component>("Foldout");
+    Register<FoldoutContent, Component>("FoldoutContent");
+    Register<FoldoutToggle, Component>("FoldoutToggle");
+    Register<SafeArea, Component>("SafeArea");
+    Register<ProgressBar, Component>("ProgressBar");
 }
 
 }  // namespace Zembrin::Tessel::UI
