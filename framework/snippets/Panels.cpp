@@ -26,15 +26,15 @@ Sequence CanvasGroupState::Paste(Sequence sequence, float duration, CanvasGroup*
         object->SetActive(true);
     }
     // Weak: the steps run later, and the group may be gone by then.
-    const Engine::Ref<CanvasGroup> target(group);
-    sequence.AppendCall([target, blocks = _blocksRaycast, interactable = _interactable] {
+    sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), blocks = _blocksRaycast,
+                         interactable = _interactable] {
         if (CanvasGroup* g = target.Get()) {
             g->blocksInput = blocks;
             g->interactable = interactable;
         }
     });
     sequence.Append(Engine::Tweens::Fade(group, _alpha, duration));
-    sequence.AppendCall([target, active = _objectIsActive] {
+    sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), active = _objectIsActive] {
         if (CanvasGroup* g = target.Get(); g && g->Owner()->IsActiveInTree() && !active) {
             g->Owner()->SetActive(false);
         }

@@ -54,9 +54,10 @@ void PopupsSpawner::Adopt(Popup& popup) {
     popup.HideImmediately();
     popup.SetParentSpawner(this);
     _popups.emplace_back(&popup);
-    const Engine::Ref<Popup> made(&popup);
+    // Bound to the popup, the handler is never called once it is gone; the
+    // connection, kept here, ends with the spawner.
     _closingConnections.push_back(popup.Closing.Add(
-        Engine::Delegate<>::KeptFor(this, [this, made] { HandlePopupClosing(made.Get()); })));
+        Engine::Delegate<>::KeptFor(&popup, [this, made = &popup] { HandlePopupClosing(made); })));
 }
 
 void PopupsSpawner::HandlePopupClosing(Popup* popup) {
