@@ -2,6 +2,7 @@
 // settings popup from the game's own assets, headless.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -175,13 +176,19 @@ void BM_HudWithOpenPopupLayoutAndBatching(benchmark::State& state) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                rounds;
     };
-    constexpr int kRounds = 20000;
-    const double alone = measure(kRounds);
-    const size_t aloneVertices = batcher.Mesh().Size();
-    const size_t aloneLists = batcher.Lists().size();
-    ui.Open();
+    Engine::SceneObject* popup = ui.Open()->Owner();
     ui.Frames(30);
-    const double withPopup = measure(kRounds);
+    // Taken turn about, the best of each: a busy machine slows both alike.
+    double alone = 1e9, withPopup = 1e9;
+    size_t aloneVertices = 0, aloneLists = 0;
+    for (int turn = 0; turn < 10; ++turn) {
+        popup->SetActive(false);
+        alone = std::min(alone, measure(2000));
+        aloneVertices = batcher.Mesh().Size();
+        aloneLists = batcher.Lists().size();
+        popup->SetActive(true);
+        withPopup = std::min(withPopup, measure(2000));
+    }
 
     const uint64_t before = Bench::AllocationCount();
     for (auto _ : state) {
