@@ -3,6 +3,7 @@
 #include "engine/EngineTypes.h"
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneTypes.h"
+#include "framework/snippets/SnippetTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
@@ -14,6 +15,7 @@ void RegisterGameTypes() {
     Engine::RegisterEngineTypes();
     Tessel::Backbone::RegisterBackboneTypes();
     Tessel::AssetTools::Scenes::RegisterSceneTypes();
+    Tessel::UI::RegisterSnippetTypes();
     RegisterScreenTypes();
     RegisterStartupTypes();
     RegisterHarvestingTypes();

@@ -84,6 +84,17 @@ def ui(name, transform, *components, children=None):
     return obj
 
 
+def call(path, component, method, argument=None):
+    c = {"object": path, "component": component, "method": method}
+    if argument is not None:
+        c["argument"] = argument
+    return c
+
+
+def click_sound():
+    return {"type": "SoundSource", "fields": {"clip": "sounds/click.wav", "volume": 0.8}}
+
+
 def balance(name, x, icon_children, currency):
     # A pill with an icon and the balance, at the top of the screen.
     return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(x, -36), size=(300, 96)),
@@ -175,7 +186,7 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
 
 # The interface over the island: the balances at the top, inside the safe area.
 hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
-  ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeAreaFitter", "fields": {}}, children=[
+  ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeArea", "fields": {}}, children=[
     balance("Coins", -170, [
         ui("Coin", rect((0, 0), (1, 1), size=(0, 0)), image("#ffc93c", "Circle")),
         ui("Rim", rect((0, 0), (1, 1), size=(-18, -18)), image("#e0a21b", "Ring")),
@@ -184,7 +195,24 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
     balance("Juice", 170, [
         ui("Drop", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Drop", keepAspect=True)),
         ui("Shine", rect((0.5, 0.5), pos=(-9, -8), size=(14, 14)), image([1, 1, 1, 0.6], "Circle"))],
-        "Juice")])]}
+        "Juice"),
+    # The cog at the top right opens the settings popup, with a click.
+    ui("Settings", rect((1, 1), pivot=(1, 1), pos=(-30, -34), size=(100, 100)),
+       image([0.13, 0.16, 0.22, 0.55], "Circle", takesPointer=True),
+       {"type": "Button", "fields": {"Clicked": [
+           call("HUD/Safe Area/Settings", "PopupOpener", "OpenPopup"),
+           call("HUD/Safe Area/Settings", "SoundSource", "Play")]}},
+       {"type": "PopupOpener", "fields": {"_popup": "templates/SettingsPopup.json",
+                                          "_spawner": "Popups"}},
+       click_sound(), children=[
+           ui("Cog", rect((0, 0), (1, 1), size=(-30, -30)), image("#ffffff", "Gear"))])])]}
+
+# Popups go on their own canvas above the HUD; while one is open nothing
+# beneath it takes a touch.
+popups = {"name": "Popups", "components": [
+    {"type": "Canvas", "fields": {"drawOrder": 20}}, rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "InputShield", "fields": {}},
+    {"type": "PopupsSpawner", "fields": {"_popupsContainer": "Popups"}}]}
 
 # The stick: the whole screen is its touch area; the finger's first touch
 # becomes its centre. The floating kind is never drawn.
@@ -207,7 +235,9 @@ sign = {"name": "Sign", "position": [-2.2, 0.1, 12.5], "rotation": [0, 20, 0], "
         ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("To the islet", 34, "#4a2f16", shadow=False))]}]}
 
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
-    {"name": "Game", "components": [{"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}}]},
+    {"name": "Game", "components": [
+        {"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}},
+        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},
@@ -246,7 +276,62 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
             {"type": "Camera", "fields": {"fieldOfView": 45, "nearPlane": 0.3, "farPlane": 300,
                                           "background": "#8fd3ff"}}]}]},
     hud,
+    popups,
     controls]})
+
+# The settings popup: a cream card under an orange ribbon, a switch for the
+# sound and one for vibration, and a red close button on its corner. It
+# fades in and out over a shade that dims the island.
+def switch(path, controller):
+    def look(name, colour, knob_x, label, label_x, active):
+        o = ui(name, rect((0, 0), (1, 1), size=(0, 0)), image(colour, "Rounded", mode=1), children=[
+            ui("Knob", rect((knob_x, 0.5), pivot=(knob_x, 0.5), pos=(12 - 24 * knob_x, 0),
+                            size=(86, 86)), image("#ffffff", "Circle")),
+            ui("Label", rect((label_x, 0.5), pivot=(label_x, 0.5), pos=(24 - 44 * label_x, 0),
+                             size=(90, 80)), text(label, 42, shadow=False))])
+        if not active:
+            o["active"] = False
+        return o
+    return ui("Switch", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(210, 110)),
+              {"type": "UiVisual", "fields": {"color": [1, 1, 1, 0]}},
+              {"type": "Button", "fields": {"Clicked": [
+                  call(path, "SimpleToggle", "SwitchState"), call(path, "SoundSource", "Play")]}},
+              {"type": "SimpleToggle", "fields": {"_initialState": True, "_onView": path + "/On",
+                                                  "_offView": path + "/Off"}},
+              {"type": controller, "fields": {"_toggle": path,
+                                              "_userCarrier": "profile/UserCarrier.json"}},
+              click_sound(), children=[
+                  look("On", "#4cc25a", 1, "ON", 0, True),
+                  look("Off", "#b9b4c4", 0, "OFF", 1, False)])
+
+
+def setting_row(name, y, label, controller):
+    path = f"Settings Popup/Card/{name}/Switch"
+    return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(700, 150)),
+              image("#ffe7c2", "Rounded", mode=1), children=[
+                  ui("Label", rect((0, 0), (1, 1), pos=(40, 0), size=(-80, 0)),
+                     text(label, 60, "#6b3a10", alignment=3, shadow=False)),
+                  switch(path, controller)])
+
+
+write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "root": ui(
+    "Settings Popup", rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "CanvasGroup", "fields": {}},
+    {"type": "Popup", "fields": {"_showTime": 0.25, "_hideTime": 0.2}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        ui("Card", rect(pos=(0, 40), size=(820, 530)), image("#fff6e6", "Rounded", mode=1), children=[
+            ui("Ribbon", rect((0.5, 1), pos=(0, 0), size=(560, 130)),
+               image("#ff9a3c", "Rounded", mode=1), children=[
+                   ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("Settings", 72))]),
+            setting_row("Sound", -110, "Sound", "MasterSoundToggleController"),
+            setting_row("Vibration", -290, "Vibration", "VibrationsToggleController"),
+            ui("Close", rect((1, 1), pivot=(0.5, 0.5), pos=(-20, -20), size=(110, 110)),
+               image("#ff5d5d", "Circle", takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call("Settings Popup/Card/Close", "SoundSource", "Play"),
+                   call("Settings Popup", "Popup", "CloseAndDestroySync")]}},
+               click_sound(), children=[
+                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])])})
 
 # The boot: the initial scene hands over to the loader, which shows its
 # loading screen for a moment and hands over to the main scene. The profile

@@ -23,7 +23,9 @@ const char* UsageText() {
            "  --no-instancing  one draw call per object, to measure instancing\n"
            "  --window WxH     the window's size in pixels (default 540x960)\n"
            "  --drag X,Y,X,Y   at frame 100 press at the first point and slide to the\n"
-           "                   second, holding on (fractions of the screen, y from the top)\n";
+           "                   second, holding on (fractions of the screen, y from the top)\n"
+           "  --tap X,Y[@N]    tap the point at frame N (default 100), lifting at the next;\n"
+           "                   may be given again for more taps\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -116,6 +118,35 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.drag = points;
+        } else if (arg == "--tap") {
+            const std::string* text = value("--tap");
+            if (!text) {
+                return std::nullopt;
+            }
+            CommandLine::Tap tap;
+            const char* end = text->data() + text->size();
+            auto [afterX, ecX] = std::from_chars(text->data(), end, tap.x);
+            bool ok = ecX == std::errc() && afterX != end && *afterX == ',';
+            const char* afterY = afterX;
+            if (ok) {
+                auto [next, ecY] = std::from_chars(afterX + 1, end, tap.y);
+                ok = ecY == std::errc();
+                afterY = next;
+            }
+            if (ok && afterY != end) {
+                auto [next, ecF] =
+                    *afterY == '@' ? std::from_chars(afterY + 1, end, tap.frame)
+                                   : std::from_chars_result{afterY, std::errc::invalid_argument};
+                ok = ecF == std::errc() && next == end && tap.frame >= 0;
+            }
+            ok = ok && tap.x >= 0.0f && tap.x <= 1.0f && tap.y >= 0.0f && tap.y <= 1.0f;
+            if (!ok) {
+                error =
+                    "--tap expects a point of the screen like 0.9,0.05 or 0.9,0.05@120, not \"" +
+                    *text + "\"";
+                return std::nullopt;
+            }
+            result.taps.push_back(tap);
         } else if (arg == "--assets") {
             const std::string* text = value("--assets");
             if (!text) {

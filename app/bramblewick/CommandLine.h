@@ -22,6 +22,14 @@ struct CommandLine {
     // (fractions of the screen, y from the top), held to the end: the
     // joystick's walk without a person.
     std::optional<std::array<float, 4>> drag;
+    // Taps at points (fractions of the screen, y from the top): pressed at
+    // a frame and lifted at the next, to press buttons without a person.
+    struct Tap {
+        float x = 0.0f;
+        float y = 0.0f;
+        int64_t frame = 100;
+    };
+    std::vector<Tap> taps;
     int windowWidth = 540;
     int windowHeight = 960;
 };

@@ -62,6 +62,41 @@ private:
     int64_t _frame = 0;
 };
 
+// --tap: a finger down at its frame and up at the next, through the window's
+// own mouse handling when there is a window.
+class ScriptedTaps {
+public:
+    ScriptedTaps(std::vector<Bramblewick::CommandLine::Tap> taps, Engine::SdlDisplay* display)
+        : _taps(std::move(taps)), _display(display) {}
+
+    void Step() {
+        const int64_t frame = _frame++;
+        for (const auto& tap : _taps) {
+            if (frame == tap.frame) {
+                Send(true, tap.x, tap.y);
+            } else if (frame == tap.frame + 1) {
+                Send(false, tap.x, tap.y);
+            }
+        }
+    }
+
+private:
+    void Send(bool press, float x, float y) {
+        if (_display) {
+            using Action = Engine::SdlDisplay::MouseAction;
+            _display->SimulateMouse(press ? Action::Press : Action::Release, x, y);
+            return;
+        }
+        const Engine::Vector2 size = Engine::Screen::Size();
+        const Engine::Vector2 point(x * size.x, (1.0f - y) * size.y);
+        press ? Engine::PointerRouter::Press(point) : Engine::PointerRouter::Release(point);
+    }
+
+    std::vector<Bramblewick::CommandLine::Tap> _taps;
+    Engine::SdlDisplay* _display;
+    int64_t _frame = 0;
+};
+
 int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::Application::SetDataFolder(
         commandLine.dataDir.empty() ? Engine::Application::DataFolder() : commandLine.dataDir);
@@ -101,6 +136,12 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         if (commandLine.drag) {
             drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
             dragging = runtime.FrameBegun.Add(drag.get(), &ScriptedDrag::Step);
+        }
+        std::unique_ptr<ScriptedTaps> taps;
+        Engine::Connection tapping;
+        if (!commandLine.taps.empty()) {
+            taps = std::make_unique<ScriptedTaps>(commandLine.taps, display.get());
+            tapping = runtime.FrameBegun.Add(taps.get(), &ScriptedTaps::Step);
         }
 
         Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",

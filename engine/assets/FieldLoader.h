@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/Asset.h"
@@ -76,6 +77,9 @@ struct AssetLoadContext {
     std::string file;
     std::vector<AssetProblem>* problems = nullptr;
     std::vector<PendingObjectRef> pendingRefs;
+    // The components this file makes, with where each is written, for the
+    // checks of their settings once every reference is resolved.
+    std::vector<std::pair<Component*, std::string>> madeComponents;
 
     void Problem(std::string field, std::string message) const {
         problems->push_back({file, std::move(field), std::move(message)});

@@ -6,6 +6,7 @@
 #include "engine/assets/Template.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/Transform.h"
+#include "engine/reflection/SettingsCheck.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/serialization/Json.h"
 
@@ -109,6 +110,17 @@ void ObjectTreeBuilder::ResolveRefs(const std::vector<SceneObject*>& roots) {
         }
     }
     _context.pendingRefs.clear();
+    for (const auto& [component, where] : _context.madeComponents) {
+        if (auto check = CheckFunctions::FindFor(*component)) {
+            SettingsReport report;
+            check(*component, report);
+            for (const auto& entry : report.Entries()) {
+                _context.Problem(entry.field.empty() ? where : where + ".fields." + entry.field,
+                                 entry.message);
+            }
+        }
+    }
+    _context.madeComponents.clear();
 }
 
 std::unique_ptr<SceneObject> ObjectTreeBuilder::FromTemplate(const JsonValue& json,
@@ -197,6 +209,7 @@ void ObjectTreeBuilder::AddComponent(const JsonValue& json, SceneObject& object,
         }
     }
     Component* raw = object.AddComponent(std::move(component));
+    _context.madeComponents.emplace_back(raw, where);
     // No "fields" reads as none, so that the type's checks still run.
     static const JsonValue none = JsonValue::Object();
     const JsonValue* fields = json.Find("fields");

@@ -11,6 +11,7 @@
 #include "engine/objects/Bindings.h"
 #include "engine/objects/RefRemapper.h"
 #include "engine/reflection/FieldCopy.h"
+#include "engine/reflection/SettingsCheck.h"
 #include "engine/reflection/TypeRegistry.h"
 
 namespace Engine {
@@ -40,6 +41,11 @@ void Register(std::string name) {
         ConnectFunctions::Set(type, [](Component& object, std::vector<Connection>& out) {
             BindingConnector<T> connector(static_cast<T&>(object), out);
             ReflectFields(static_cast<T&>(object), connector);
+        });
+    }
+    if constexpr (ChecksSettings<T>) {
+        CheckFunctions::Set(type, [](const Component& object, SettingsReport& report) {
+            static_cast<const T&>(object).CheckSettings(report);
         });
     }
 }

@@ -1,9 +1,31 @@
 #include "engine/objects/Component.h"
 
+#include <memory>
+
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
 
 namespace Engine {
+
+namespace {
+// Passes the end of the owned flow on to the caller's wait.
+Task<> Relay(Task<> flow, std::shared_ptr<CompletionSource<>> done) {
+    try {
+        co_await flow;
+    } catch (const FlowCancelled&) {
+        done->TryCancel();
+        throw;
+    } catch (...) {
+        done->TryFail(std::current_exception());
+        co_return;
+    }
+    done->TryComplete();
+}
+
+Task<> AwaitEnd(std::shared_ptr<CompletionSource<>> done) {
+    co_await *done;
+}
+}  // namespace
 
 Transform* Component::GetTransform() const {
     return _owner ? _owner->GetTransform() : nullptr;
@@ -35,6 +57,15 @@ void Component::Own(Task<> flow) {
     // Finished flows go as new ones come, so the list stays short.
     std::erase_if(_flows, [](const Task<>& f) { return f.IsCompleted(); });
     _flows.push_back(std::move(flow));
+}
+
+Task<> Component::Owned(Task<> flow) {
+    if (!flow.IsValid() || flow.IsCompleted()) {
+        return flow;
+    }
+    auto done = std::make_shared<CompletionSource<>>();
+    Own(Relay(std::move(flow), done));
+    return AwaitEnd(std::move(done));
 }
 
 void Component::EndOwnedWork() {

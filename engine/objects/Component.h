@@ -64,6 +64,12 @@ protected:
     // destroyed, the flow is cancelled where it waits and the code after
     // that wait never runs.
     void Own(Task<> flow);
+    // Owns the flow like Own and hands the caller a task that ends when the
+    // flow ends, with its failure if it fails: for methods whose callers
+    // await work that must stop with this component. The caller's wait is
+    // cancelled if the component goes first. A flow that ended at once is
+    // handed back as it is.
+    Task<> Owned(Task<> flow);
 
 private:
     friend class SceneObject;

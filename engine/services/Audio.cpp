@@ -17,6 +17,7 @@ std::string& Root() {
     static std::string root;
     return root;
 }
+bool g_muted = false;
 
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -34,6 +35,13 @@ void Audio::SetClipRoot(std::string root) {
 }
 const std::string& Audio::ClipRoot() {
     return Root();
+}
+
+void Audio::SetMuted(bool muted) {
+    g_muted = muted;
+}
+bool Audio::Muted() {
+    return g_muted;
 }
 
 float Audio::ClipLength(const std::string& fullPath) {
@@ -90,6 +98,11 @@ void SilentAudio::Stop(int handle) {
                    _playing.end());
 }
 
+int RecordingAudio::Play(const std::string& clipPath, float) {
+    played.push_back(clipPath);
+    return static_cast<int>(played.size());
+}
+
 void SoundSource::OnCreate() {
     if (playOnCreate) {
         Play();
@@ -97,7 +110,7 @@ void SoundSource::OnCreate() {
 }
 
 void SoundSource::Play() {
-    if (!clip.empty()) {
+    if (!clip.empty() && !Audio::Muted()) {
         _handle = Audio::Backend().Play(clip, volume);
     }
 }

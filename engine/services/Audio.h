@@ -29,6 +29,9 @@ public:
     // Where clip paths are found: the asset folder.
     static void SetClipRoot(std::string root);
     static const std::string& ClipRoot();
+    // The game's sound switch: while muted no sound starts.
+    static void SetMuted(bool muted);
+    static bool Muted();
 };
 
 // Plays nothing; a sound "plays" for its length in game time.
@@ -47,6 +50,15 @@ private:
     int _next = 1;
 };
 
+// Keeps the clips asked for, in order; tests read it.
+class RecordingAudio final : public IAudioBackend {
+public:
+    int Play(const std::string& clipPath, float volume) override;
+    bool IsPlaying(int) const override { return false; }
+    void Stop(int) override {}
+    std::vector<std::string> played;
+};
+
 // A sound on a scene object (the hoover's suction, the coins, the clicks).
 class SoundSource : public Component {
 public:
@@ -59,6 +71,12 @@ public:
         v.Field("clip", self.clip);
         v.Field("volume", self.volume);
         v.Field("playOnCreate", self.playOnCreate);
+    }
+    // A button's click list may sound it.
+    template <class M>
+    static void Methods(M& m) {
+        m.Method("Play", &SoundSource::Play);
+        m.Method("Stop", &SoundSource::Stop);
     }
 
     void Play();

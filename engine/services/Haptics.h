@@ -28,6 +28,9 @@ public:
     static void MediumImpact();
     static void SetBackend(std::shared_ptr<IHapticsBackend> backend);
     static IHapticsBackend* Backend();
+    // The game's vibration switch: while off no pulse goes out.
+    static void SetEnabled(bool enabled);
+    static bool Enabled();
 };
 
 }  // namespace Engine

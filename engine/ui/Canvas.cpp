@@ -104,16 +104,6 @@ void Canvas::OnDeactivate() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void SafeAreaFitter::OnFrame() {
-    if (auto* rect = Owner()->GetComponent<UiRect>()) {
-        const auto [min, max] = SafeAreaAnchors(Screen::SafeArea(), Screen::Size());
-        rect->layout.anchorLow = min;
-        rect->layout.anchorHigh = max;
-        rect->layout.offset = Vector2(0.0f);
-        rect->layout.size = Vector2(0.0f);
-    }
-}
-
 GroupEffect EffectOfGroups(const SceneObject& object) {
     GroupEffect effect;
     for (const SceneObject* o = &object; o; o = o->Parent()) {

@@ -75,17 +75,6 @@ protected:
     void OnDeactivate() override;
 };
 
-// Keeps its rectangle on the screen's safe area (away from notches and
-// rounded corners): anchors follow the platform's safe area every frame.
-class SafeAreaFitter : public Component {
-public:
-    template <class Self, class V>
-    static void Reflect(Self&, V&) {}
-
-protected:
-    void OnFrame() override;
-};
-
 // Fades and switches off input for an object and everything under it.
 class CanvasGroup : public Component {
 public:

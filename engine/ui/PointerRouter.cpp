@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiVisual.h"
 #include "engine/ui/UiWalk.h"
@@ -37,13 +38,19 @@ std::vector<Ref<Component>> HoldersOn(SceneObject* target) {
     return holders;
 }
 
-// By index: a holder that stops during the call leaves the list at once.
+// By index: a holder that stops during the call leaves the list at once. A
+// handler that throws is logged against its component, as the world does
+// with hooks; the other holders and the frame go on.
 template <class F>
 void Send(const std::vector<Ref<Component>>& holders, F&& call) {
     for (size_t i = 0; i < holders.size(); ++i) {
         const Ref<Component> holder = holders[i];
         if (Component* c = holder.Get(); c && c->Enabled()) {
-            call(*dynamic_cast<PointerTarget*>(c));
+            try {
+                call(*dynamic_cast<PointerTarget*>(c));
+            } catch (const std::exception& e) {
+                Log::Exception(e, c);
+            }
         }
     }
 }
@@ -105,10 +112,9 @@ void Visit(const SceneObject& object, const UiWalk& above, Best& best) {
         return;  // masked out here, and so is everything under it
     }
     UiVisual* graphic = parts.graphic;
-    if (graphic && parts.rect && walk.InCanvas() && graphic->takesPointer && graphic->Enabled() &&
-        walk.group.blocksInput &&
+    if (graphic && parts.rect && walk.InCanvas() && graphic->Enabled() && walk.group.blocksInput &&
         Rect{walk.rect.min * walk.scale, walk.rect.size * walk.scale}.Contains(best.point) &&
-        (!best.graphic || walk.order >= best.order)) {
+        (!best.graphic || walk.order >= best.order) && graphic->TakesPointer()) {
         best.graphic = graphic;
         best.order = walk.order;
     }
@@ -147,7 +153,11 @@ void PointerRouter::OnComponentStopped(Component* component) {
         }
         holders.erase(it);
         PointerEvent data = pointer.data;
-        target->OnRelease(data);
+        try {
+            target->OnRelease(data);
+        } catch (const std::exception& e) {
+            Log::Exception(e, component);
+        }
     }
 }
 

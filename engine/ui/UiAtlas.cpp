@@ -88,6 +88,20 @@ void UiAtlas::DrawSprites() {
         return glm::length(p - c) - r;
     });
     add("Square", 16, 0.0f, [](Vector2 p) { return RoundedBox(p, Vector2(7.0f), 0.0f); });
+    // A cog with eight rounded teeth and a hole: the settings button.
+    add("Gear", 128, 0.0f, [](Vector2 p) {
+        const float r = glm::length(p);
+        const float tooth = std::clamp(std::cos(std::atan2(p.y, p.x) * 8.0f) * 2.5f, -1.0f, 1.0f);
+        const float outer = 49.0f + 11.0f * tooth;
+        return std::max(r - outer, 19.0f - r);
+    });
+    // Two crossed bars: the close button.
+    add("Cross", 64, 0.0f, [](Vector2 p) {
+        const float s = std::sqrt(0.5f);
+        const Vector2 a(s * (p.x + p.y), s * (p.y - p.x));
+        const Vector2 bar(26.0f, 5.0f);
+        return std::min(RoundedBox(a, bar, 5.0f), RoundedBox(Vector2(a.y, a.x), bar, 5.0f));
+    });
 }
 
 void UiAtlas::PackFont() {

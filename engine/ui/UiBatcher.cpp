@@ -55,8 +55,9 @@ void UiBatcher::Collect(const SceneObject& object, const UiWalk& above, bool wor
         }
     }
     if (parts.graphic && parts.graphic->Enabled() && (parts.rect || parts.canvas)) {
-        _entries.push_back({walk.order, static_cast<int>(_entries.size()), parts.graphic, walk.rect,
-                            scale, walk.group.alpha, ownTurn, turned, walk.clipped && !world,
+        _entries.push_back({walk.order, static_cast<int>(_entries.size()), parts.graphic,
+                            parts.shadow, walk.rect, scale, walk.group.alpha, ownTurn, turned,
+                            walk.clipped && !world,
                             Rect{walk.clip.min * scale, walk.clip.size * scale}});
     }
     for (const auto& child : object.Children()) {
@@ -93,8 +94,7 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
                 clip = e.clip;
             }
             const size_t from = _mesh.Size();
-            if (const TextShadow* shadow = e.graphic->Owner()->GetComponent<TextShadow>();
-                shadow && shadow->Enabled()) {
+            if (const TextShadow* shadow = e.shadow; shadow && shadow->Enabled()) {
                 e.graphic->Emit(_mesh, e.rect, e.scale, e.alpha);
                 _mesh.Shade(from, shadow->offset * e.scale, shadow->color);
             }

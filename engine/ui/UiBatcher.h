@@ -41,6 +41,7 @@ private:
         int order;
         int sequence;
         UiVisual* graphic;
+        const class TextShadow* shadow;  // drawn under it, if on
         Rect rect;
         float scale;
         float alpha;

@@ -16,7 +16,16 @@ void UiMesh::AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Rgb
     const UiVertex b{max.x, min.y, uvMax.x, uvMin.y, c.r, c.g, c.b, c.a};
     const UiVertex d{max.x, max.y, uvMax.x, uvMax.y, c.r, c.g, c.b, c.a};
     const UiVertex e{min.x, max.y, uvMin.x, uvMax.y, c.r, c.g, c.b, c.a};
-    _vertices.insert(_vertices.end(), {a, b, d, a, d, e});
+    // Written in place: a steady frame's buffer has the room already.
+    const size_t at = _vertices.size();
+    _vertices.resize(at + 6);
+    UiVertex* out = _vertices.data() + at;
+    out[0] = a;
+    out[1] = b;
+    out[2] = d;
+    out[3] = a;
+    out[4] = d;
+    out[5] = e;
 }
 
 void UiMesh::AddTriangle(Vector2 a, Vector2 b, Vector2 c, Vector2 uvA, Vector2 uvB, Vector2 uvC,

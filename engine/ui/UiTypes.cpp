@@ -14,12 +14,12 @@ void RegisterUiTypes() {
     Register<Canvas, Component>("Canvas");
     Register<CanvasGroup, Component>("CanvasGroup");
     Register<InputBlocker, Component>("InputBlocker");
+    Register<InputShield, Component>("InputShield");
     Register<UiVisual, Component>("UiVisual");
     Register<Button, Component>("Button");
     Register<Image, Component>("Image");
     Register<Text, Component>("Text");
     Register<TextShadow, Component>("TextShadow");
-    Register<SafeAreaFitter, Component>("SafeAreaFitter");
     Register<ColumnLayout, Component>("ColumnLayout");
     Register<RowLayout, Component>("RowLayout");
     Register<RectMask, Component>("RectMask");

@@ -1,5 +1,6 @@
 #include "engine/ui/UiWalk.h"
 
+#include "engine/ui/Graphics.h"
 #include "engine/ui/UiVisual.h"
 
 namespace Engine {
@@ -18,6 +19,8 @@ void PickUiParts(Component& component, SceneObject::ComponentSlots& slots) {
         slots[kUiGroup] = &component;
     } else if (dynamic_cast<RectMask*>(&component)) {
         slots[kUiMask] = &component;
+    } else if (dynamic_cast<TextShadow*>(&component)) {
+        slots[kUiShadow] = slots[kUiShadow] ? slots[kUiShadow] : &component;
     }
 }
 

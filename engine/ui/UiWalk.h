@@ -3,6 +3,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/ui/Arrange.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
 
@@ -15,6 +16,7 @@ struct UiParts {
     const CanvasGroup* group = nullptr;
     UiVisual* graphic = nullptr;  // the first one
     const RectMask* mask = nullptr;
+    const TextShadow* shadow = nullptr;
 
     // On a switched-off canvas: neither drawn nor hit, with all under it.
     bool Hidden() const { return canvas && !canvas->Enabled(); }
@@ -22,15 +24,17 @@ struct UiParts {
 
 // The rule that sorts an object's components into its parts' slots; the
 // object keeps what it picked, so a walk reads the parts without a cast.
-enum UiSlot { kUiCanvas, kUiRect, kUiGroup, kUiGraphic, kUiMask };
+enum UiSlot { kUiCanvas, kUiRect, kUiGroup, kUiGraphic, kUiMask, kUiShadow };
 void PickUiParts(Component& component, SceneObject::ComponentSlots& slots);
 
 inline UiParts UiPartsOf(const SceneObject& object) {
     const SceneObject::ComponentSlots& slots = object.PickedComponents(&PickUiParts);
-    return {
-        static_cast<const Canvas*>(slots[kUiCanvas]), static_cast<const UiRect*>(slots[kUiRect]),
-        static_cast<const CanvasGroup*>(slots[kUiGroup]), static_cast<UiVisual*>(slots[kUiGraphic]),
-        static_cast<const RectMask*>(slots[kUiMask])};
+    return {static_cast<const Canvas*>(slots[kUiCanvas]),
+            static_cast<const UiRect*>(slots[kUiRect]),
+            static_cast<const CanvasGroup*>(slots[kUiGroup]),
+            static_cast<UiVisual*>(slots[kUiGraphic]),
+            static_cast<const RectMask*>(slots[kUiMask]),
+            static_cast<const TextShadow*>(slots[kUiShadow])};
 }
 
 // What an object inherits from above it while a walk goes down a tree, so

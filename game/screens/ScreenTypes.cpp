@@ -1,6 +1,7 @@
 #include "game/screens/ScreenTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "game/screens/SettingsPopup.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 
@@ -9,6 +10,12 @@ namespace Zembrin::Bramblewick {
 void RegisterScreenTypes() {
     Engine::Register<Users::VibrationSettings::VibrationSettingsComponentCreator, Engine::Asset>(
         "VibrationSettingsComponentCreator");
+    Engine::Register<Screens::MasterSoundToggleController, Engine::Component>(
+        "MasterSoundToggleController");
+    Engine::Register<Screens::VibrationsToggleController, Engine::Component>(
+        "VibrationsToggleController");
+    Engine::Register<Screens::DeviceSettingsController, Engine::Component>(
+        "DeviceSettingsController");
     using namespace Users::Upgrades;
     Engine::Register<FloatStatUpgradesCreator, Engine::Asset>("FloatStatUpgradesCreator");
     Engine::Register<IntStatUpgradesCreator, Engine::Asset>("IntStatUpgradesCreator");

@@ -21,6 +21,15 @@ TEST(CommandLine, ReadsEveryOption) {
     cl = ParseCommandLine({"--drag", "0.5,0.7,1,0"}, error);
     ASSERT_TRUE(cl && cl->drag) << error;
     EXPECT_EQ(*cl->drag, (std::array<float, 4>{0.5f, 0.7f, 1.0f, 0.0f}));
+
+    cl = ParseCommandLine({"--tap", "0.9,0.05", "--tap", "0.25,0.5@240"}, error);
+    ASSERT_TRUE(cl) << error;
+    ASSERT_EQ(cl->taps.size(), 2u);
+    EXPECT_FLOAT_EQ(cl->taps[0].x, 0.9f);
+    EXPECT_FLOAT_EQ(cl->taps[0].y, 0.05f);
+    EXPECT_EQ(cl->taps[0].frame, 100);
+    EXPECT_FLOAT_EQ(cl->taps[1].x, 0.25f);
+    EXPECT_EQ(cl->taps[1].frame, 240);
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -36,6 +45,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                                            {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
                                            {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
                                            {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
+                                           {{"--tap", "0.5"}, "\"0.5\""},
+                                           {{"--tap", "0.5,1.5"}, "--tap"},
+                                           {{"--tap", "0.5,0.5@"}, "--tap"},
+                                           {{"--tap", "0.5,0.5x"}, "--tap"},
                                            {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
+#include "engine/reflection/SettingsCheck.h"
 
 namespace Testing {
 
@@ -80,6 +81,12 @@ public:
         v.Field("rewards", self.rewards);
         v.Field("numbers", self.numbers);
         v.Field("offset", self.offset);
+    }
+    // What the checker asks of it beyond each field alone.
+    void CheckSettings(Engine::SettingsReport& report) const {
+        if (partner.Get() == this) {
+            report.Problem("partner", "a pointer cannot be its own partner");
+        }
     }
 
 protected:

@@ -453,31 +453,39 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         const Matrix4 screen =
             glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
-        for (const UiDrawList& list : batch.Lists()) {
-            if (list.world) {
-                if (!viewProjection) {
+        // World lists first: the screen's lists write no depth, so what is
+        // drawn after them would land on top of them (a label over a popup).
+        for (const bool world : {true, false}) {
+            for (const UiDrawList& list : batch.Lists()) {
+                if (list.world != world) {
                     continue;
                 }
-                glEnable(GL_DEPTH_TEST);
-                const Matrix4 m = *viewProjection * list.model;
-                glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(m));
-            } else {
-                glDisable(GL_DEPTH_TEST);
-                glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(screen));
+                if (list.world) {
+                    if (!viewProjection) {
+                        continue;
+                    }
+                    glEnable(GL_DEPTH_TEST);
+                    const Matrix4 m = *viewProjection * list.model;
+                    glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(m));
+                } else {
+                    glDisable(GL_DEPTH_TEST);
+                    glUniformMatrix4fv(ui.Uniform("uMatrix"), 1, GL_FALSE, glm::value_ptr(screen));
+                }
+                if (list.clipped) {
+                    glEnable(GL_SCISSOR_TEST);
+                    glScissor(static_cast<GLint>(list.clip.min.x),
+                              static_cast<GLint>(list.clip.min.y),
+                              static_cast<GLsizei>(list.clip.size.x + 0.5f),
+                              static_cast<GLsizei>(list.clip.size.y + 0.5f));
+                }
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(list.first),
+                             static_cast<GLsizei>(list.count));
+                if (list.clipped) {
+                    glDisable(GL_SCISSOR_TEST);
+                }
+                ++stats.drawCalls;
+                stats.triangles += static_cast<int64_t>(list.count / 3);
             }
-            if (list.clipped) {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(list.clip.min.x), static_cast<GLint>(list.clip.min.y),
-                          static_cast<GLsizei>(list.clip.size.x + 0.5f),
-                          static_cast<GLsizei>(list.clip.size.y + 0.5f));
-            }
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(list.first),
-                         static_cast<GLsizei>(list.count));
-            if (list.clipped) {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            ++stats.drawCalls;
-            stats.triangles += static_cast<int64_t>(list.count / 3);
         }
         glBindVertexArray(0);
         glDisable(GL_BLEND);

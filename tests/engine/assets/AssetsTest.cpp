@@ -281,6 +281,11 @@ TEST_F(BadAssetsTest, CheckerReportsEveryProblemWithFileAndField) {
          }) {
         EXPECT_TRUE(has(line)) << line;
     }
+    // A component's own check of its settings, once its references stand.
+    EXPECT_TRUE(
+        has("bad-settings.json: root.children[0].components[0].fields.partner: a pointer "
+            "cannot be its own partner"));
+    EXPECT_FALSE(has("bad-settings.json: root.components"));
     EXPECT_FALSE(has("fine.json"));
     // Each problem once, even when several files lead to it.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

@@ -134,4 +134,44 @@ TEST_F(OwnedFlowTweenTest, ATweenWhoseTargetGoesWakesAnOwnedFlowCancelled) {
     EXPECT_TRUE(freeFlowWoke);
 }
 
+// A flow handed to a caller stays its component's: the caller's wait ends
+// with it, takes its failure, and is cancelled when the component goes.
+class Fader : public Engine::Component {
+public:
+    Engine::Task<> Fade(bool fails) { return Owned(Work(fails)); }
+
+private:
+    Engine::Task<> Work(bool fails) {
+        co_await Engine::Delay(100);
+        if (fails) {
+            throw Engine::InvalidOperation("Bad boy");
+        }
+        g_calls.push_back("faded");
+    }
+};
+
+TEST_F(OwnedFlowTweenTest, AHandedFlowEndsFailsOrIsCancelledWithItsOwner) {
+    auto* fader = Engine::SceneObject::Create("fader")->AddComponent<Fader>();
+    auto caller = [](Fader* f, bool fails) -> Engine::Task<> {
+        try {
+            co_await f->Fade(fails);
+            g_calls.push_back("caller goes on");
+        } catch (const Engine::FlowCancelled&) {
+            g_calls.push_back("caller cancelled");
+        } catch (const std::exception& e) {
+            g_calls.push_back(std::string("caller caught ") + e.what());
+        }
+    };
+    auto ended = caller(fader, false);
+    auto failed = caller(fader, true);
+    Frames(10);
+    EXPECT_EQ(g_calls, (Calls{"faded", "caller goes on", "caller caught Bad boy"}));
+    g_calls.clear();
+    auto cut = caller(fader, false);
+    Engine::Object::DestroyNow(fader->Owner());
+    Frames(10);
+    EXPECT_EQ(g_calls, (Calls{"caller cancelled"}));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 }  // namespace

@@ -86,6 +86,12 @@ TEST_F(ServicesTest, HapticsAreRecordedInOrderAndSilentWithoutADevice) {
     EXPECT_EQ(recorder->pulses, (std::vector<Engine::HapticPulse>{Engine::HapticPulse::Light,
                                                                   Engine::HapticPulse::Medium,
                                                                   Engine::HapticPulse::Light}));
+    // Switched off, pulses go nowhere until it is on again.
+    Engine::Haptics::SetEnabled(false);
+    Engine::Haptics::MediumImpact();
+    Engine::Haptics::SetEnabled(true);
+    Engine::Haptics::LightImpact();
+    EXPECT_EQ(recorder->pulses.size(), 4u);
     Engine::Haptics::SetBackend(nullptr);
 }
 
@@ -154,6 +160,19 @@ TEST_F(AudioTest, SilentSoundsStillPlayForTheirLength) {
     source->Play();
     source->Stop();
     EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioTest, AMutedGameStartsNoSound) {
+    auto recorder = std::make_shared<Engine::RecordingAudio>();
+    Engine::Audio::SetBackend(recorder);
+    auto* source = Engine::SceneObject::Create("click")->AddComponent<Engine::SoundSource>();
+    source->clip = "sounds/click.wav";
+    Engine::Audio::SetMuted(true);
+    source->Play();
+    Engine::Audio::SetMuted(false);
+    source->Play();
+    EXPECT_EQ(recorder->played, (std::vector<std::string>{"sounds/click.wav"}));
+    Engine::Audio::SetBackend(nullptr);
 }
 
 }  // namespace

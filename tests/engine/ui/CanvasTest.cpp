@@ -56,26 +56,6 @@ TEST_F(CanvasTest, RectanglesNestInsideTheCanvasAndScaleToTheScreen) {
     EXPECT_NEAR(coinsRect->CanvasRect().Max().y + 50, canvas->Area().Max().y, 1e-2f);
 }
 
-TEST_F(CanvasTest, ASafeAreaPanelKeepsItsChildrenOutOfTheNotch) {
-    Engine::Screen::SetSize(Vector2(1080, 1920));
-    Engine::Screen::SetSafeArea({Vector2(0, 0), Vector2(1080, 1800)});  // 120 px notch
-    auto* canvasObject = Make("HUD");
-    canvasObject->AddComponent<Engine::Canvas>();
-    auto* safe = Make("Safe area", canvasObject);
-    Rectangle(safe, {});  // the fitter replaces whatever it says
-    safe->AddComponent<Engine::SafeAreaFitter>();
-    auto* top = Rectangle(Make("Top", safe), {Vector2(0, 1), Vector2(1, 1), Vector2(0.5f, 1),
-                                              Vector2(0), Vector2(0, 100)});
-    Frame();
-    EXPECT_NEAR(top->ScreenRect().Max().y, 1800.0f, 1e-2f);
-    EXPECT_NEAR(top->ScreenRect().size.x, 1080.0f, 1e-2f);
-    // Turned to landscape with a notch on the left: it follows next frame.
-    Engine::Screen::SetSize(Vector2(1920, 1080));
-    Engine::Screen::SetSafeArea({Vector2(100, 0), Vector2(1820, 1080)});
-    Frame();
-    ExpectRect(top->ScreenRect(), {Vector2(100, 980), Vector2(1820, 100)});
-}
-
 TEST_F(CanvasTest, NestedCanvasesDrawInTheirParentsOrderUnlessTheyOverride) {
     auto* root = Make("Root");
     auto* rootCanvas = root->AddComponent<Engine::Canvas>();

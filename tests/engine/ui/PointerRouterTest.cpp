@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Exceptions.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/platform/Screen.h"
@@ -252,6 +253,69 @@ TEST_F(EventSystemTest, APressedTargetThatStopsMidDragGetsOneRelease) {
         EXPECT_EQ(calls, (std::vector<std::string>{"Pad down", "Pad drag 10", "Pad up"}));
         EXPECT_FALSE(Engine::PointerRouter::IsTouching());
         Engine::Object::DestroyNow(padRef.Get());  // null when already gone
+    }
+}
+
+// A click handler that throws is logged against its button and the game
+// goes on: the next tap on it and taps elsewhere still arrive.
+TEST_F(EventSystemTest, AThrowingClickHandlerIsLoggedAndTheFrameGoesOn) {
+    auto* object = Box("Shop", hud, 100, 100, 300, 120, false);
+    auto* button = object->AddComponent<Engine::Button>();
+    int clicks = 0;
+    auto fail = Engine::Delegate<>::Kept([&] {
+        ++clicks;
+        throw Engine::InvalidOperation("Bad boy");
+    });
+    button->Clicked += fail;
+    Box("Pad", hud, 600, 100, 200, 200);
+
+    Engine::PointerRouter::Press({200, 150});
+    Engine::PointerRouter::Release({200, 150});
+    Engine::PointerRouter::Press({700, 150});  // queued behind the failing tap
+    Engine::PointerRouter::Release({700, 150});
+    Frame();
+    Tap({200, 150});
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Pad down", "Pad up", "Pad click"}));
+    ASSERT_EQ(log.Sink().Count(Engine::LogLevel::Exception), 2u);
+    const Engine::LogEntry& entry = log.Entries().back();
+    EXPECT_EQ(entry.text, "InvalidOperation: Bad boy");
+    EXPECT_EQ(entry.context, button);
+}
+
+// The popups' canvas lies over the HUD: while a popup on it is shown and
+// blocks input, taps beside the popup reach nothing beneath; the popup's
+// own parts still take them. A popup fading out or gone lets them through.
+TEST_F(EventSystemTest, AShieldedOverlayBlocksWhatIsBeneathWhileAChildIsShown) {
+    Box("Shop", hud, 0, 0, 300, 300);
+    auto* overlay = Canvas("Popups", 20);
+    overlay->AddComponent<Engine::UiRect>();
+    overlay->AddComponent<Engine::InputShield>();
+    auto* popup = Engine::SceneObject::Create("Settings", overlay->GetTransform());
+    popup->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(1), Vector2(0.5f),
+                                                     Vector2(0), Vector2(0)};
+    auto* group = popup->AddComponent<Engine::CanvasGroup>();
+    Box("Close", popup, 500, 500, 100, 100);
+
+    struct Case {
+        const char* state;
+        bool active;
+        bool blocks;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"shown", true, true, {"Close down", "Close up", "Close click"}},
+        {"fading out", true, false, {"Shop down", "Shop up", "Shop click"}},
+        {"closed", false, true, {"Shop down", "Shop up", "Shop click"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        popup->SetActive(c.active);
+        group->blocksInput = c.blocks;
+        calls.clear();
+        Tap({100, 100});
+        Tap({550, 550});
+        EXPECT_EQ(calls, c.calls);
     }
 }
 

@@ -1,0 +1,156 @@
+#include "framework/snippets/Panels.h"
+
+#include <utility>
+
+#include "engine/core/Exceptions.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/ui/UiTweens.h"
+
+namespace Zembrin::Tessel::UI {
+
+using Engine::CanvasGroup;
+using Engine::Sequence;
+using Engine::Task;
+
+// --- CanvasGroupState ------------------------------------------------------
+
+void CanvasGroupState::Copy(const CanvasGroup& group) {
+    _alpha = group.alpha;
+    _blocksRaycast = group.blocksInput;
+    _interactable = group.interactable;
+}
+
+Sequence CanvasGroupState::Paste(Sequence sequence, float duration, CanvasGroup* group) const {
+    Engine::SceneObject* object = group->Owner();
+    if (!object->IsActiveInTree() && _objectIsActive) {
+        object->SetActive(true);
+    }
+    // Weak: the steps run later, and the group may be gone by then.
+    sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), blocks = _blocksRaycast,
+                         interactable = _interactable] {
+        if (CanvasGroup* g = target.Get()) {
+            g->blocksInput = blocks;
+            g->interactable = interactable;
+        }
+    });
+    sequence.Append(Engine::Tweens::Fade(group, _alpha, duration));
+    sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), active = _objectIsActive] {
+        if (CanvasGroup* g = target.Get(); g && g->Owner()->IsActiveInTree() && !active) {
+            g->Owner()->SetActive(false);
+        }
+    });
+    return sequence;
+}
+
+void CanvasGroupState::PasteImmediately(CanvasGroup* group) const {
+    group->alpha = _alpha;
+    group->blocksInput = _blocksRaycast;
+    group->interactable = _interactable;
+    group->Owner()->SetActive(_objectIsActive);
+}
+
+// --- Panel -------------------------------------------------------------------
+
+CanvasGroup* Panel::RelatedCanvasGroup() const {
+    return GetComponent<CanvasGroup>();
+}
+
+void Panel::ResetAnimation() {
+    // Taken before the kill: the replaced transition's late end, which the
+    // kill runs, may begin a newer one, and that one must stay current.
+    Sequence running = std::exchange(_currentAnimation, Sequence{});
+    running.Kill(true);
+}
+
+Task<> Panel::SetState(CanvasGroupState state, float duration) {
+    const uint32_t transition = ++_transitions;
+    ResetAnimation();
+    if (transition != _transitions) {
+        co_return;  // begun from the replaced transition's end: that one is newer and stands
+    }
+    CanvasGroup* group = RelatedCanvasGroup();
+    if (!group) {
+        throw Engine::NullReference("A panel needs a CanvasGroup on its object");
+    }
+    if (duration > 0.0f) {
+        const Sequence own = Engine::Tweens::NewSequence();
+        _currentAnimation = own;
+        state.Paste(own, duration, group);
+        co_await own;
+        // A later transition may have replaced this one meanwhile: its
+        // sequence is not this one's to clear.
+        if (_currentAnimation == own) {
+            _currentAnimation = Sequence{};
+        }
+    } else {
+        state.PasteImmediately(group);
+    }
+}
+
+Task<> Panel::ShowSteps(float duration, Callback callback) {
+    Showing.Raise();
+    _entering.Raise();
+    co_await SetState(_openedGroupState, duration);
+    _isShown = true;
+    _entered.Raise();
+    Shown.Raise();
+    if (callback) {
+        callback();
+    }
+}
+
+Task<> Panel::HideSteps(float duration, Callback callback) {
+    Hiding.Raise();
+    _exiting.Raise();
+    co_await SetState(_closedGroupState, duration);
+    _isShown = false;
+    _exited.Raise();
+    Hidden.Raise();
+    if (callback) {
+        callback();
+    }
+}
+
+Task<> Panel::Show(float duration, Callback callback) {
+    return Owned(ShowSteps(duration, std::move(callback)));
+}
+
+Task<> Panel::Hide(float duration, Callback callback) {
+    return Owned(HideSteps(duration, std::move(callback)));
+}
+
+void Panel::ShowAsync() {
+    Own(ShowSteps(_showTime, nullptr));
+}
+
+void Panel::HideAsync() {
+    Own(HideSteps(_hideTime, nullptr));
+}
+
+void Panel::ShowImmediately() {
+    Own(ShowSteps(0.0f, nullptr));
+}
+
+void Panel::HideImmediately() {
+    Own(HideSteps(0.0f, nullptr));
+}
+
+Task<> Panel::SetVisibility(bool visibility, bool immediately, Callback callback) {
+    auto steps = [](Panel& self, bool visibility, bool immediately, Callback callback) -> Task<> {
+        if (visibility && immediately) {
+            self.ShowImmediately();
+        } else if (visibility) {
+            co_await self.ShowSteps(self._showTime, nullptr);
+        } else if (immediately) {
+            self.HideImmediately();
+        } else {
+            co_await self.HideSteps(self._hideTime, nullptr);
+        }
+        if (callback) {
+            callback();
+        }
+    };
+    return Owned(steps(*this, visibility, immediately, std::move(callback)));
+}
+
+}  // namespace Zembrin::Tessel::UI

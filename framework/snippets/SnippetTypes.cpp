@@ -1,0 +1,29 @@
+#include "framework/snippets/SnippetTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "framework/snippets/Panels.h"
+#include "framework/snippets/Popups.h"
+#include "framework/snippets/SmallControls.h"
+#include "framework/snippets/Windows.h"
+
+namespace Zembrin::Tessel::UI {
+
+void RegisterSnippetTypes() {
+    using Engine::Component;
+    using Engine::Register;
+    Register<Panel, Component>("Panel");
+    Register<Popup, Component>("Popup");
+    Register<PopupsSpawner, Component>("PopupsSpawner");
+    Register<PopupOpener, Component>("PopupOpener");
+    Register<Window, Component>("Window");
+    Register<WindowsGroupController, Component>("WindowsGroupController");
+    Register<WindowOpener, Component>("WindowOpener");
+    Register<SimpleToggle, Component>("SimpleToggle");
+    Register<Foldout, Component>("Foldout");
+    Register<FoldoutContent, Component>("FoldoutContent");
+    Register<FoldoutToggle, Component>("FoldoutToggle");
+    Register<SafeArea, Component>("SafeArea");
+    Register<ProgressBar, Component>("ProgressBar");
+}
+
+}  // namespace Zembrin::Tessel::UI
