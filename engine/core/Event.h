@@ -254,13 +254,14 @@ public:
     }
 
     void Remove(const Handler& handler) {
-        if (!_block) {
+        if (!Contains(handler)) {
             return;
         }
-        auto& items = _block->items;
-        for (size_t i = items.size(); i-- > 0;) {
-            if (items[i] == handler) {
-                auto& writable = Writable();
+        // Looked for again in the writable list: making it drops the handlers
+        // of destroyed objects (this one too, perhaps), which moves the rest.
+        auto& writable = Writable();
+        for (size_t i = writable.size(); i-- > 0;) {
+            if (writable[i] == handler) {
                 writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i));
                 return;
             }
