@@ -22,6 +22,8 @@ struct CommandLine {
     // (fractions of the screen, y from the top), held to the end: the
     // joystick's walk without a person.
     std::optional<std::array<float, 4>> drag;
+    // With a drag: the frames from the press to the finger's lift; -1 holds on.
+    int64_t liftAfter = -1;
     int windowWidth = 540;
     int windowHeight = 960;
 };

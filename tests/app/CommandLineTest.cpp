@@ -18,9 +18,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FALSE(cl->help);
     EXPECT_FALSE(cl->drag);
 
-    cl = ParseCommandLine({"--drag", "0.5,0.7,1,0"}, error);
+    EXPECT_EQ(cl->liftAfter, -1);
+
+    cl = ParseCommandLine({"--drag", "0.5,0.7,1,0", "--lift", "80"}, error);
     ASSERT_TRUE(cl && cl->drag) << error;
     EXPECT_EQ(*cl->drag, (std::array<float, 4>{0.5f, 0.7f, 1.0f, 0.0f}));
+    EXPECT_EQ(cl->liftAfter, 80);
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -36,6 +39,7 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                                            {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
                                            {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
                                            {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
+                                           {{"--lift", "soon"}, "--lift expects"},
                                            {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));

@@ -142,9 +142,10 @@ void SdlDisplay::SimulateMouse(MouseAction action, float x, float y) {
         e.motion.y = py;
         e.motion.state = SDL_BUTTON_LMASK;
     } else {
-        e.type = SDL_MOUSEBUTTONDOWN;
+        const bool down = action == MouseAction::Press;
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = SDL_PRESSED;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = px;
         e.button.y = py;
     }

@@ -42,10 +42,10 @@ public:
     // Draws the current state and writes it as a PNG; throws naming the path.
     void Screenshot(const Runtime& runtime, const std::string& path);
 
-    // Queues the left mouse button's press, or a slide with it held, at a
+    // Queues the left mouse button's press, a slide with it held or its release, at a
     // point of the window (fractions of its size, y from the top), as if a
     // person used the mouse: it goes through the same event handling.
-    enum class MouseAction { Press, Move };
+    enum class MouseAction { Press, Move, Release };
     void SimulateMouse(MouseAction action, float x, float y);
 
     int Width() const { return _width; }
