@@ -4,6 +4,7 @@
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
+#include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
 
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     RegisterScreenTypes();
     RegisterStartupTypes();
     RegisterHarvestingTypes();
+    RegisterOutfitTypes();
 }
 
 }  // namespace Zembrin::Bramblewick
