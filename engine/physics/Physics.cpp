@@ -517,9 +517,11 @@ void PhysicsWorld::Step() {
 
     // What began and what ended, both in pair order.
     _stepping = true;
-    std::vector<uint64_t> previous;
+    // The pairs of the last step move to a buffer kept for that, so that a
+    // step with nothing new allocates nothing.
+    std::vector<uint64_t>& previous = _previousOverlaps;
     previous.swap(_overlaps);
-    _overlaps = _current;
+    _overlaps.assign(_current.begin(), _current.end());
     size_t i = 0, j = 0;
     while (i < previous.size() || j < _current.size()) {
         const bool ended =
@@ -545,7 +547,7 @@ void PhysicsWorld::Step() {
             ++j;
         }
     }
-    previous.swap(_current);  // keeps the buffers' capacity
+    previous.clear();
     _stepping = false;
 
     // Volumes that went away during the events: their partners hear it now.

@@ -195,6 +195,7 @@ private:
     std::vector<Volume*> _moved;      // since the last step
     std::vector<uint64_t> _overlaps;  // sorted pair keys touching now
     std::vector<uint64_t> _current;
+    std::vector<uint64_t> _previousOverlaps;  // the last step's, while this one reports
     std::vector<uint64_t> _candidates;
     std::vector<uint32_t> _removedDuringStep;
     bool _stepping = false;
