@@ -231,14 +231,20 @@ def container_view():
               image([0.13, 0.16, 0.22, 0.55], "Rounded", mode=1),
               {"type": "HooverContainerFillView", "fields": {
                   "_progressBar": f"{path}/Bar", "_currentAmountText": f"{path}/Amount",
-                  "_capacityText": f"{path}/Capacity", "_userCarrier": PROFILE}}, children=[
+                  "_capacityText": f"{path}/Capacity", "_userCarrier": PROFILE,
+                  "_fullMark": f"{path}/Full"}}, children=[
         ui("Track", rect((0, 0), (1, 1), size=(-28, -28)), image([0, 0, 0, 0.3])),
         ui("Bar", rect((0, 0), (1, 1), size=(-28, -28)), image("#a64dff", mode=2)),
         ui("Amount", rect((0.5, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(200, 70)),
            text("0", 46, alignment=5)),
         ui("Slash", rect((0.5, 0.5), size=(30, 70)), text("/", 46)),
         ui("Capacity", rect((0.5, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(200, 70)),
-           text("0", 46, alignment=3))])
+           text("0", 46, alignment=3)),
+        # Under the bar while nothing more fits.
+        dict(ui("Full", rect((0.5, 0), pivot=(0.5, 1), pos=(0, -10), size=(420, 70)),
+                image("#ff6b6b", "Rounded", mode=1), children=[
+                    ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Backpack full!", 40))]),
+             active=False)])
 
 
 # The interface over the island: the balances at the top, inside the safe area.

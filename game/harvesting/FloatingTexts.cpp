@@ -259,6 +259,10 @@ void HooverContainerFillView::OnFrame() {
         _shownCapacity = capacity;
         _capacityText->SetText(std::to_string(capacity));
     }
+    const bool full = amount >= capacity;
+    if (_fullMark && _fullMark->IsActive() != full) {
+        _fullMark->SetActive(full);
+    }
 }
 
 // --- UiSoundManger -----------------------------------------------------------

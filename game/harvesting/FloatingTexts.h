@@ -129,6 +129,7 @@ public:
         v.Field("_currentAmountText", _currentAmountText);
         v.Field("_capacityText", _capacityText);
         v.Field("_userCarrier", _userCarrier);
+        v.Field("_fullMark", _fullMark);
     }
 
     // Amount over capacity within 0..1; an empty bar for no capacity.
@@ -143,6 +144,9 @@ private:
     Engine::Ref<Engine::Text> _currentAmountText;
     Engine::Ref<Engine::Text> _capacityText;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    // Shown while the container is full, so that a player by a bush knows
+    // why nothing comes (may be empty).
+    Engine::Ref<Engine::SceneObject> _fullMark;
     std::shared_ptr<Users::HarvesterContainer::HarvesterContainerComponent>
         _harvesterContainerComponent;
     int64_t _shownAmount = -1;

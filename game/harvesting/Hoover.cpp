@@ -66,7 +66,7 @@ void HooverController::OnStart() {
 }
 
 void HooverController::SetState(uint32_t harvestBonus, float damage, float sizeUp,
-                                const void* /*floatingItemPool*/) {
+                                FloatingItemPool* /*floatingItemPool*/) {
     _minionHarvestBonus = harvestBonus;
     _damage = damage;
     GetTransform()->SetLocalScale(Vector3(1.0f + sizeUp));

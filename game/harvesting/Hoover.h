@@ -35,6 +35,7 @@ namespace Zembrin::Bramblewick::Harvesting {
 
 class BackpackController;
 class FloatingItemComponent;
+class FloatingItemPool;
 
 // The vacuum tool of the character and of every minion: it keeps the bushes
 // in its reach, works on the nearest one that has berries and turns every
@@ -72,8 +73,10 @@ public:
         v.Field("opacity", opacity);
     }
 
-    // A minion's hoover: its bonus per berry, its power and its size.
-    void SetState(uint32_t harvestBonus, float damage, float sizeUp, const void* floatingItemPool);
+    // A minion's hoover: its bonus per berry, its power and its size (the
+    // pool is not needed: labels come from the scene's).
+    void SetState(uint32_t harvestBonus, float damage, float sizeUp,
+                  FloatingItemPool* floatingItemPool);
     void SetBonus(uint32_t bonus) { _minionHarvestBonus = bonus; }
     void PowerUp(int32_t value) { _damage = static_cast<float>(value); }
     void HooverSizeUp(float size);

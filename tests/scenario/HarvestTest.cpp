@@ -89,6 +89,7 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
     }
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Amount"), "60");
     EXPECT_EQ(Shown("HUD/Safe Area/Juice/Amount"), "60");
+    EXPECT_TRUE(world()->DefaultScene()->Find("HUD/Safe Area/Container/Full")->IsActiveInTree());
 
     Start();  // the game closes (and saves) and starts again
     EXPECT_EQ(Container().AmountValue(), 60u);

@@ -103,7 +103,7 @@ TEST_F(FloatingTextsTest, AnEmptyPoolMakesALabelForEachHooverAndNoneWithoutAPoin
     EXPECT_FALSE(thirdLabel->IsActive);
 }
 
-TEST_F(FloatingTextsTest, TheBarShowsTheContainerAndIsEmptyWithoutCapacity) {
+TEST_F(FloatingTextsTest, TheBarShowsTheContainerIsEmptyWithoutCapacityAndSaysWhenFull) {
     struct Case {
         uint32_t amount, capacity;
         float fill;
@@ -125,6 +125,7 @@ TEST_F(FloatingTextsTest, TheBarShowsTheContainerAndIsEmptyWithoutCapacity) {
         EXPECT_FLOAT_EQ(Get<Engine::Image>("HUD/Bar").fillAmount, c.fill);
         EXPECT_EQ(Get<Engine::Text>("HUD/Amount").GetText(), c.amountText);
         EXPECT_EQ(Get<Engine::Text>("HUD/Capacity").GetText(), c.capacityText);
+        EXPECT_EQ(Find("HUD/Full")->IsActive(), c.amount >= c.capacity);
         TheContainer().SetCapacityStat(
             &StatOf<uint32_t, ZembrinGames::Tessel::Stats::UintStatModel>("Capacity.json"));
     }
