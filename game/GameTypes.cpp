@@ -5,6 +5,7 @@
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
+#include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
 
@@ -19,6 +20,7 @@ void RegisterGameTypes() {
     RegisterScreenTypes();
     RegisterStartupTypes();
     RegisterHarvestingTypes();
+    RegisterOutfitTypes();
 }
 
 }  // namespace Zembrin::Bramblewick

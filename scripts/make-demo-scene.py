@@ -23,15 +23,24 @@ def write(path, data):
 
 
 MATERIALS = {
-    "Walker": "#5b7cfa", "Juice": "#a64dff",
+    "Juice": "#a64dff",
     "Water": "#3fa9f5", "Sand": "#f4dca6", "Grass": "#7dd152", "Leaves": "#3fa34d",
     "Berry": "#e8334a", "Trunk": "#8b5a2b", "Crown": "#5cbf4a", "Wood": "#c08a52",
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
-    "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#6b6f80",
+    "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
+    "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
 }
-for i, (name, colour) in enumerate(MATERIALS.items()):
-    write(f"materials/{name}.json", {"type": "Material", "guid": guid(100 + i),
-                                     "fields": {"color": colour}})
+# The hoover's hose glows while it works. The game sets its properties
+# under these names; the shader reads them as its glow and its speed.
+SPECIAL = {"Hoover": {"shader": "hoover", "floats": [
+    {"name": "Vector1_1AF0352", "value": 1.0, "input": "Glow"},
+    {"name": "Vector1_50D4C63E", "value": 1.0, "input": "GlowSpeed"},
+    {"name": "Opacity", "value": 0.5}]}}
+# Numbered from 101: the first number went with the demo walkers.
+for i, (name, colour) in enumerate(MATERIALS.items(), start=1):
+    fields = {"color": colour}
+    fields.update(SPECIAL.get(name, {}))
+    write(f"materials/{name}.json", {"type": "Material", "guid": guid(100 + i), "fields": fields})
 
 
 def renderer(mesh, material):
@@ -108,20 +117,54 @@ def balance(name, x, icon_children, currency):
                          "_userCarrier": "profile/UserCarrier.json"}})])
 
 
+# A bush: leaves with five berries sitting on them, all round. A first
+# container of 60 fills in about a minute at the first hoover power: a berry
+# of 2 juice comes off every 2 seconds, and one eaten grows back while the
+# others are picked.
 berries = []
-for i in range(6):
-    a = i * 2 * math.pi / 6
+for i in range(5):
+    a = i * 2 * math.pi / 5 + 0.4
+    y = 0.5 + (0.27 if i % 2 else 0.05)
+    r = 0.6 * math.sqrt(1 - ((y - 0.5) / 0.5) ** 2) + 0.03
     berry = shape(f"Berry {i + 1}", "Sphere", "Berry",
-                  position=[round(0.52 * math.cos(a), 3), round(0.55 + 0.18 * (i % 2), 3),
-                            round(0.52 * math.sin(a), 3)], scale=0.2)
+                  position=[round(r * math.cos(a), 3), round(y, 3), round(r * math.sin(a), 3)],
+                  scale=0.2)
+    berry["components"].append({"type": "BerryController", "fields": {}})
     berries.append(berry)
 write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
     "name": "Bush", "components": [
-        {"type": "SphereVolume", "fields": {"trigger": True, "radius": 1.8, "center": [0, 0.5, 0]}},
-        {"type": "DemoBushTremble", "fields": {"berries": "Bush/Berries"}}],
+        {"type": "SphereVolume", "fields": {"radius": 0.8, "center": [0, 0.5, 0]}},
+        {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [1.2, 1.0, 1.2]}},
+        {"type": "BushController", "fields": {
+            "cooldownTime": 6, "juicyValue": 2, "healPoint": 2,
+            "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
     "children": [
         walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2])),
         {"name": "Berries", "children": berries}]}})
+
+# The hoover outfits' looks: the nozzle on the end of the hose.
+NOZZLES = [("Classic", 11, [shape("Nozzle", "Cone", "Nozzle", scale=[0.35, 0.35, 0.35])]),
+           ("Bubble", 12, [shape("Nozzle", "Cone", "Bubble", scale=[0.3, 0.3, 0.3]),
+                           shape("Bubble", "Sphere", "Bubble", position=[0, 0.1, 0], scale=0.22)]),
+           ("Golden", 13, [shape("Nozzle", "Cone", "Gold", scale=[0.4, 0.38, 0.4]),
+                           shape("Rim", "Cylinder", "Gold", position=[0, -0.18, 0],
+                                 scale=[0.44, 0.04, 0.44])])]
+for name, n, parts in NOZZLES:
+    write(f"templates/outfits/{name}.json", {"type": "Template", "guid": guid(n), "root": {
+        "name": f"{name} Nozzle", "position": [0, -0.05, 0.5], "rotation": [-110, 0, 0],
+        "children": parts}})
+
+# The "+N" over a hoover: a label in the world, turned to the camera.
+write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "root": {
+    "name": "Floating Item", "components": [
+        {"type": "FloatingItem", "fields": {"_maxTime": 1.0,
+                                            "textLabel": "Floating Item/Label/Text"}}],
+    "children": [{"name": "Label", "scale": 0.01, "components": [
+        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
+                        {"type": "Text", "fields": {"text": "", "fontSize": 92, "color": [0.66, 0.3, 1, 0],
+                                                    "alignment": 4, "takesPointer": False}},
+                        {"type": "TextShadow", "fields": {"color": [1, 1, 1, 0.9], "offset": [0, -5]}})]}]}})
 
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
     "name": "Tree", "components": [{"type": "IdleMotion", "fields": {
@@ -150,39 +193,80 @@ planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.85 + i * 0
 
 islet_bushes = [{"template": "templates/Bush.json", "name": f"Islet Bush ({i + 1})",
                  "position": [x, 0.15, z]} for i, (x, z) in enumerate([(1.5, 22.5), (4.5, 23.0)])]
-places = [{"name": b["name"], "position": b["position"]} for b in bushes + islet_bushes]
-walkers = [{"name": f"Walker ({i + 1})", "position": [x, 0.1, z], "components": [
-    {"type": "NavMeshAgent", "fields": {"speed": 2.2, "radius": 0.35, "height": 1.0}},
-    {"type": "SphereVolume", "fields": {"radius": 0.35, "center": [0, 0.5, 0]}},
-    {"type": "DemoWanderer", "fields": {"places": "Places", "pause": 0.8}}],
-    "children": [shape("Body", "Capsule", "Walker", position=[0, 0.45, 0], scale=[0.5, 0.45, 0.5])]}
-    for i, (x, z) in enumerate([(-2, -2), (2, 3), (-4, 5), (5, -3)])]
+PROFILE = "profile/UserCarrier.json"
 
-# The player's character: a round body with a backpack for the juice and the
-# hoover held out in front (it faces +z).
+# The hoover in the character's hands: a hose that glows while it works, the
+# worn outfit's nozzle, its mouth (the berries' way in) and its reach.
+HOOVER = "Character/Model/Hoover"
+hoover = {"name": "Hoover", "position": [0.3, 0.6, 0.35], "components": [
+    {"type": "SphereVolume", "fields": {"trigger": True, "radius": 1.2, "center": [0, 0, 0.5]}},
+    {"type": "SoundSource", "fields": {"clip": "sounds/suction.wav", "volume": 0.6}},
+    {"type": "FloatingItemComponent", "fields": {"spawnPoint": "Character/Label Point"}},
+    {"type": "HooverController", "fields": {
+        "isCharacter": True, "_damage": 1.0, "opacity": 1.5,
+        "hooverPointTransform": f"{HOOVER}/Mouth", "hooverDestroyPointTransform": f"{HOOVER}/Intake",
+        "_meshRenderer": f"{HOOVER}/Neck/Tube", "hoverNeck": f"{HOOVER}/Neck",
+        "_backpackController": "Character", "_floatingItemComponent": HOOVER,
+        "_audioSource": HOOVER, "_lootBonus": "stats/LootBonus.json",
+        "_sizeUp": "stats/HooverSize.json", "_power": "stats/HooverPower.json",
+        "_userCarrier": PROFILE}}], "children": [
+    {"name": "Neck", "position": [0, 0.1, 0], "children": [
+        shape("Tube", "Cylinder", "Hoover", rotation=[70, 0, 0], scale=[0.12, 0.5, 0.12])]},
+    {"name": "Spawner", "components": [{"type": "HooverSpawner", "fields": {"_userCarrier": PROFILE}}],
+     "children": [{"template": "templates/outfits/Classic.json"}]},
+    {"name": "Mouth", "position": [0, -0.15, 1.0]},
+    {"name": "Intake", "position": [0, -0.05, 0.45]}]}
+
+# The player's character: a round body with a backpack whose juice swells as
+# it fills, and the hoover held out in front (it faces +z).
 character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
     {"type": "NavMeshAgent", "fields": {"speed": 3.0, "radius": 0.4, "height": 1.4,
                                         "turns": False}},
     {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
     {"type": "CharacterMovementController", "fields": {
-        "dynamicJoystick": "Controls/Joystick", "_userCarrier": "profile/UserCarrier.json",
-        "_movementSpeedStatModel": "stats/MoveSpeed.json"}}], "children": [
+        "dynamicJoystick": "Controls/Joystick", "_userCarrier": PROFILE,
+        "_movementSpeedStatModel": "stats/MoveSpeed.json"}},
+    {"type": "CharacterBackpackController", "fields": {
+        "_userCarrier": PROFILE, "_juice": "economy/Juice.json",
+        "_backPackModel": "Character/Model/Juice Tank"}}], "children": [
     {"name": "Model", "components": [{"type": "WalkCycle", "fields": {"animator": "Character"}}],
      "children": [
         shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7]),
         shape("Eye Left", "Sphere", "Eye", position=[-0.14, 1.12, 0.3], scale=0.12),
         shape("Eye Right", "Sphere", "Eye", position=[0.14, 1.12, 0.3], scale=0.12),
         shape("Backpack", "Box", "Backpack", position=[0, 0.8, -0.38], scale=[0.5, 0.6, 0.28]),
-        shape("Tank", "Cylinder", "Juice", position=[0, 1.2, -0.38], scale=[0.28, 0.2, 0.28]),
-        shape("Hose", "Cylinder", "Hoover", position=[0.3, 0.7, 0.35], rotation=[70, 0, 0],
-              scale=[0.1, 0.5, 0.1]),
-        shape("Nozzle", "Cone", "Hoover", position=[0.3, 0.55, 0.85], rotation=[-110, 0, 0],
-              scale=[0.35, 0.35, 0.35])]},
+        {"name": "Juice Tank", "position": [0, 1.1, -0.4], "children": [
+            shape("Juice", "Sphere", "Juice", position=[0, 0.12, 0], scale=0.32)]},
+        hoover]},
+    {"name": "Label Point", "position": [0, 3.0, 0]},
     {"name": "Label", "position": [0, 2.1, 0], "scale": 0.01, "components": [
         rect(size=(240, 70)),
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
         ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
         ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
+
+def container_view():
+    # The backpack's fill under the balances: a bar, and amount / capacity.
+    path = "HUD/Safe Area/Container"
+    return ui("Container", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -148), size=(560, 84)),
+              image([0.13, 0.16, 0.22, 0.55], "Rounded", mode=1),
+              {"type": "HooverContainerFillView", "fields": {
+                  "_progressBar": f"{path}/Bar", "_currentAmountText": f"{path}/Amount",
+                  "_capacityText": f"{path}/Capacity", "_userCarrier": PROFILE,
+                  "_fullMark": f"{path}/Full"}}, children=[
+        ui("Track", rect((0, 0), (1, 1), size=(-28, -28)), image([0, 0, 0, 0.3])),
+        ui("Bar", rect((0, 0), (1, 1), size=(-28, -28)), image("#a64dff", mode=2)),
+        ui("Amount", rect((0.5, 0.5), pivot=(1, 0.5), pos=(-14, 0), size=(200, 70)),
+           text("0", 46, alignment=5)),
+        ui("Slash", rect((0.5, 0.5), size=(30, 70)), text("/", 46)),
+        ui("Capacity", rect((0.5, 0.5), pivot=(0, 0.5), pos=(14, 0), size=(200, 70)),
+           text("0", 46, alignment=3)),
+        # Under the bar while nothing more fits.
+        dict(ui("Full", rect((0.5, 0), pivot=(0.5, 1), pos=(0, -10), size=(420, 70)),
+                image("#ff6b6b", "Rounded", mode=1), children=[
+                    ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Backpack full!", 40))]),
+             active=False)])
+
 
 # The interface over the island: the balances at the top, inside the safe area.
 hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
@@ -205,7 +289,12 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
        {"type": "PopupOpener", "fields": {"_popup": "templates/SettingsPopup.json",
                                           "_spawner": "Popups"}},
        click_sound(), children=[
-           ui("Cog", rect((0, 0), (1, 1), size=(-30, -30)), image("#ffffff", "Gear"))])])]}
+           ui("Cog", rect((0, 0), (1, 1), size=(-30, -30)), image("#ffffff", "Gear"))]),
+    container_view(),
+    # What to do, for a first look at the island.
+    ui("Hint", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(760, 96)),
+       image([0.13, 0.16, 0.22, 0.45], "Rounded", mode=1), children=[
+        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Drag to walk up to a bush", 48))])])]}
 
 # Popups go on their own canvas above the HUD; while one is open nothing
 # beneath it takes a touch.
@@ -265,9 +354,14 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
                 renderer("Box", "Barrier"),
                 {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
         walkable(sign)]},
-    {"name": "Places", "children": places},
-    {"name": "Walkers", "children": walkers},
     character,
+    # The labels that float over hoovers, one made ready; the click of buttons.
+    {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
+        "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [
+        {"template": "templates/FloatingItem.json"}]},
+    {"name": "Interface Sounds", "components": [
+        {"type": "SoundSource", "fields": {"clip": "sounds/click.wav"}},
+        {"type": "UiSoundManger", "fields": {"_userCarrier": PROFILE}}]},
     {"name": "Camera Rig", "position": [0, 24, -17], "components": [
         {"type": "CameraMovementController", "fields": {
             "_cameraTransform": "Camera Rig/Camera", "_characterTransform": "Character",

@@ -24,6 +24,7 @@ const char* UsageText() {
            "  --window WxH     the window's size in pixels (default 540x960)\n"
            "  --drag X,Y,X,Y   at frame 100 press at the first point and slide to the\n"
            "                   second, holding on (fractions of the screen, y from the top)\n"
+           "  --lift N         with --drag: lift the finger N frames after it went down\n"
            "  --tap X,Y[@N]    tap the point at frame N (default 100), lifting at the next;\n"
            "                   may be given again for more taps\n";
 }
@@ -46,18 +47,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             result.headless = true;
         } else if (arg == "--fast") {
             result.fast = true;
-        } else if (arg == "--frames") {
-            const std::string* text = value("--frames");
+        } else if (arg == "--frames" || arg == "--lift") {
+            const std::string* text = value(arg.c_str());
             if (!text) {
                 return std::nullopt;
             }
             int64_t frames = 0;
             auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), frames);
             if (ec != std::errc() || end != text->data() + text->size() || frames < 0) {
-                error = "--frames expects a whole number of frames, not \"" + *text + "\"";
+                error = arg + " expects a whole number of frames, not \"" + *text + "\"";
                 return std::nullopt;
             }
-            result.frames = frames;
+            (arg == "--frames" ? result.frames : result.liftAfter) = frames;
         } else if (arg == "--data-dir") {
             const std::string* text = value("--data-dir");
             if (!text) {

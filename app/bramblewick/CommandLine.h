@@ -30,6 +30,8 @@ struct CommandLine {
         int64_t frame = 100;
     };
     std::vector<Tap> taps;
+    // With a drag: the frames from the press to the finger's lift; -1 holds on.
+    int64_t liftAfter = -1;
     int windowWidth = 540;
     int windowHeight = 960;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -27,16 +28,22 @@ namespace {
 constexpr const char* kFirstScene = "scenes/Initial.json";
 
 // --drag: a finger that goes down at frame 100 and slides over ten frames,
-// through the window's own mouse handling when there is a window.
+// through the window's own mouse handling when there is a window; with
+// --lift it comes up again that many frames after the press.
 class ScriptedDrag {
 public:
-    ScriptedDrag(std::array<float, 4> points, Engine::SdlDisplay* display)
-        : _points(points), _display(display) {}
+    ScriptedDrag(std::array<float, 4> points, int64_t liftAfter, Engine::SdlDisplay* display)
+        : _points(points), _liftAfter(liftAfter), _display(display) {}
 
     void Step() {
         constexpr int64_t kPress = 100, kSlide = 10;
         const int64_t frame = _frame++;
-        if (frame < kPress || frame > kPress + kSlide) {
+        if (_liftAfter >= 0 && frame == kPress + std::max<int64_t>(_liftAfter, 1)) {
+            Lift();
+            return;
+        }
+        if (frame < kPress || frame > kPress + kSlide ||
+            (_liftAfter >= 0 && frame > kPress + _liftAfter)) {
             return;
         }
         const float t = static_cast<float>(frame - kPress) / kSlide;
@@ -57,7 +64,19 @@ public:
     }
 
 private:
+    void Lift() {
+        if (_display) {
+            _display->SimulateMouse(Engine::SdlDisplay::MouseAction::Release, _points[2],
+                                    _points[3]);
+            return;
+        }
+        const Engine::Vector2 size = Engine::Screen::Size();
+        Engine::PointerRouter::Release(
+            Engine::Vector2(_points[2] * size.x, (1.0f - _points[3]) * size.y));
+    }
+
     std::array<float, 4> _points;
+    int64_t _liftAfter;
     Engine::SdlDisplay* _display;
     int64_t _frame = 0;
 };
@@ -134,7 +153,8 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         std::unique_ptr<ScriptedDrag> drag;
         Engine::Connection dragging;
         if (commandLine.drag) {
-            drag = std::make_unique<ScriptedDrag>(*commandLine.drag, display.get());
+            drag = std::make_unique<ScriptedDrag>(*commandLine.drag, commandLine.liftAfter,
+                                                  display.get());
             dragging = runtime.FrameBegun.Add(drag.get(), &ScriptedDrag::Step);
         }
         std::unique_ptr<ScriptedTaps> taps;

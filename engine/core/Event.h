@@ -264,7 +264,7 @@ public:
     }
 
     void Remove(const Handler& handler) {
-        if (!_block) {
+        if (!Contains(handler)) {
             return;
         }
         if (LastIndexOf(_block->items, handler) < 0) {

@@ -28,4 +28,9 @@ struct Color {
 Quaternion QuaternionFromEuler(const Vector3& degrees);
 Vector3 EulerFromQuaternion(const Quaternion& rotation);
 
+// The rotation whose forward (+z) is `forward` and whose up leans towards
+// `up`. A zero or non-finite forward, or one along `up`, has no such
+// rotation: `rotation` keeps the heading it had and the answer is false.
+bool LookRotation(const Vector3& forward, const Vector3& up, Quaternion& rotation);
+
 }  // namespace Engine

@@ -145,11 +145,10 @@ Vector3 Transform::ToLocal(const Vector3& world) const {
 }
 
 void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
-    const Vector3 direction = worldTarget - Position();
-    if (glm::length(direction) < 1e-6f) {
-        return;
+    Quaternion rotation;
+    if (LookRotation(worldTarget - Position(), worldUp, rotation)) {
+        SetRotation(rotation);
     }
-    SetRotation(glm::quatLookAtLH(glm::normalize(direction), worldUp));
 }
 
 void Transform::DestroySelf() {

@@ -73,7 +73,8 @@ public:
     Vector3 ToWorld(const Vector3& local) const;
     Vector3 ToLocal(const Vector3& world) const;
 
-    // Turns so that Forward points at the target.
+    // Turns so that Forward points at the target; a target straight above,
+    // below or on the object leaves the heading as it was.
     void LookAt(const Vector3& worldTarget, const Vector3& worldUp = Vector3(0, 1, 0));
 
 protected:

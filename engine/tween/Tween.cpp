@@ -27,8 +27,13 @@ bool TargetGone(const TweenCore& core) {
            (Detail::OpsOf(core.kind).movesTransform && !core.transform);
 }
 
-// Puts the target where progress `t` (0 to 1) of this tween puts it.
+// Puts the target where progress `t` (0 to 1) of this tween puts it. A
+// target that is gone is not touched, however the tween got here (completed
+// by its handle, or driven by its sequence).
 void Apply(TweenCore& core, float t) {
+    if (TargetGone(core)) {
+        return;
+    }
     Detail::OpsOf(core.kind).apply(core, core.transform.Get(), t, Evaluate(core.ease, t));
 }
 }  // namespace
@@ -49,7 +54,9 @@ const TweenKindOps& OpsOf(TweenKind kind) {
 
 void Begin(TweenCore& core) {
     core.started = true;
-    OpsOf(core.kind).begin(core, core.transform.Get());
+    if (!TargetGone(core)) {
+        OpsOf(core.kind).begin(core, core.transform.Get());
+    }
 }
 
 void GotoTime(TweenCore& core, float time) {

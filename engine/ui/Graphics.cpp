@@ -181,7 +181,10 @@ Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAl
         size_t first;
         float width;
     };
-    std::vector<Line> lines;
+    // Kept between calls (the interface runs on the main thread alone): a
+    // text laid out again, as a counting label is, allocates nothing.
+    static std::vector<Line> lines;
+    lines.clear();
     size_t lineStart = 0;
     float pen = 0.0f;
     float baseline = 0.0f;
@@ -271,6 +274,9 @@ void Text::SetText(std::string text) {
 void Text::Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) {
     const LayoutKey key{_revision, fontSize, rect.size, alignment, wrap};
     if (!(key == _layoutKey)) {
+        // Room for a short text from the start: a counter gaining a digit
+        // does not make its text allocate again.
+        _glyphs.reserve(std::max<size_t>(_text.size(), 16));
         LayoutText(_text, fontSize, rect.size, alignment, wrap, _glyphs);
         _layoutKey = key;
     }

@@ -10,14 +10,10 @@ namespace {
 // destroyed meanwhile, the tween ends before it is touched again.
 template <class T, class V, class Get, class Set>
 Tween OfValue(T* object, V to, float duration, Get get, Set set) {
-    Ref<T> target(object);
-    return To([target, get] { return target ? get(*target) : V{}; },
-              [target, set](V value) {
-                  if (target) {
-                      set(*target, value);
-                  }
-              },
-              to, duration)
+    // The tween holds its target and touches it only while it lives, so the
+    // callables keep a plain pointer: small enough to need no allocation.
+    return To([object, get] { return get(*object); },
+              [object, set](V value) { set(*object, value); }, to, duration)
         .SetTarget(object);
 }
 }  // namespace

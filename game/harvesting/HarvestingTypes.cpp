@@ -1,6 +1,11 @@
 #include "game/harvesting/HarvestingTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "game/harvesting/Backpacks.h"
+#include "game/harvesting/Bushes.h"
+#include "game/harvesting/FloatingTexts.h"
+#include "game/harvesting/HarvesterContainer.h"
+#include "game/harvesting/Hoover.h"
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/Movement.h"
 
@@ -12,6 +17,20 @@ void RegisterHarvestingTypes() {
     Engine::Register<FloatingJoystick, Engine::Component>("FloatingJoystick");
     Engine::Register<CharacterMovementController, Engine::Component>("CharacterMovementController");
     Engine::Register<CameraMovementController, Engine::Component>("CameraMovementController");
+    Engine::Register<Users::HarvesterContainer::HarvesterContainerComponentCreator, Engine::Asset>(
+        "HarvesterContainerComponentCreator");
+    Engine::Register<CharacterBackpackController, Engine::Component>("CharacterBackpackController");
+    Engine::Register<MinionBackpackController, Engine::Component>("MinionBackpackController");
+    Engine::Register<BushController, Engine::Component>("BushController");
+    Engine::Register<BerryController, Engine::Component>("BerryController");
+    Engine::Register<HooverController, Engine::Component>("HooverController");
+    Engine::Register<HooverSpawner, Engine::Component>("HooverSpawner");
+    Engine::Register<FloatingItem, Engine::Component>("FloatingItem");
+    Engine::Register<FloatingItemPool, Engine::Component>("FloatingItemPool");
+    Engine::Register<FloatingItemComponent, Engine::Component>("FloatingItemComponent");
+    Engine::Register<FloatingGold, Engine::Component>("FloatingGold");
+    Engine::Register<HooverContainerFillView, Engine::Component>("HooverContainerFillView");
+    Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -14,8 +14,6 @@ void RegisterStartupTypes() {
     Engine::Register<Scenes::Loader::LoaderSceneController, Engine::Component>(
         "LoaderSceneController");
     Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
-    Engine::Register<Startup::DemoWanderer, Engine::Component>("DemoWanderer");
-    Engine::Register<Startup::DemoBushTremble, Engine::Component>("DemoBushTremble");
     Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");
 }
 

@@ -18,9 +18,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FALSE(cl->help);
     EXPECT_FALSE(cl->drag);
 
-    cl = ParseCommandLine({"--drag", "0.5,0.7,1,0"}, error);
+    EXPECT_EQ(cl->liftAfter, -1);
+
+    cl = ParseCommandLine({"--drag", "0.5,0.7,1,0", "--lift", "80"}, error);
     ASSERT_TRUE(cl && cl->drag) << error;
     EXPECT_EQ(*cl->drag, (std::array<float, 4>{0.5f, 0.7f, 1.0f, 0.0f}));
+    EXPECT_EQ(cl->liftAfter, 80);
 
     cl = ParseCommandLine({"--tap", "0.9,0.05", "--tap", "0.25,0.5@240"}, error);
     ASSERT_TRUE(cl) << error;
@@ -49,6 +52,7 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                                            {{"--tap", "0.5,1.5"}, "--tap"},
                                            {{"--tap", "0.5,0.5@"}, "--tap"},
                                            {{"--tap", "0.5,0.5x"}, "--tap"},
+                                           {{"--lift", "soon"}, "--lift expects"},
                                            {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));

@@ -1,21 +1,18 @@
-// The demo island as the game runs it, headless: walkers cross it on the
-// navigation mesh, bushes notice them, and the bridge opens with a key.
+// The island as the game runs it, headless: its bushes bear their berries,
+// and the bridge opens with a key.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
-#include "engine/core/Random.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
-#include "engine/objects/Transform.h"
-#include "engine/physics/Physics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
-#include "engine/tween/Tween.h"
 #include "game/GameTypes.h"
+#include "game/harvesting/Bushes.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -37,8 +34,9 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
-    Engine::Random::Seed(1);  // the walkers choose their way the same every run
+TEST_F(DemoIslandTest, BushesBearTheirBerriesAndTheBarrierOpensWithB) {
+    using Zembrin::Bramblewick::Harvesting::BerryState;
+    using Zembrin::Bramblewick::Harvesting::BushController;
     auto* demo = assets.Load<Engine::SceneAsset>("scenes/Main.json");
     Engine::Scene* scene = demo->Clone(*world(), true);
     Frame();
@@ -50,30 +48,21 @@ TEST_F(DemoIslandTest, WalkersCrossTheIslandAndTheBarrierOpensWithB) {
     std::vector<Engine::Vector3> corners;
     EXPECT_FALSE(runtime->GetNavigation().FindPath(island, islet, corners));  // the barrier is down
 
-    Engine::SceneObject* walkers = scene->Find("Walkers");
-    ASSERT_NE(walkers, nullptr);
-    std::vector<Engine::Vector3> starts;
-    for (const auto& w : walkers->Children()) {
-        starts.push_back(w->GetTransform()->Position());
+    // Real bushes where walkers once went by: every one of them with its
+    // berries ready to be picked.
+    EXPECT_EQ(scene->Find("Walkers"), nullptr);
+    Engine::SceneObject* bushes = scene->Find("Island/Bushes");
+    ASSERT_EQ(bushes->Children().size(), 14u);
+    for (const auto& child : bushes->Children()) {
+        SCOPED_TRACE(child->Name());
+        auto* bush = child->GetComponent<BushController>();
+        ASSERT_NE(bush, nullptr);
+        ASSERT_EQ(bush->BerryCount(), 5u);
+        EXPECT_GT(bush->healPoint, 0);
+        for (size_t i = 0; i < bush->BerryCount(); ++i) {
+            EXPECT_EQ(bush->Berry(i)->berryState, BerryState::CanPicked);
+        }
     }
-    Frames(180, 1.0f / 30.0f);
-    int moved = 0;
-    for (size_t i = 0; i < starts.size(); ++i) {
-        const auto p = walkers->Children()[i]->GetTransform()->Position();
-        moved += glm::length(p - starts[i]) > 1.0f;
-        EXPECT_LT(p.z, 17.0f) << "crossed the closed bridge";
-    }
-    EXPECT_GE(moved, 3);
-
-    // A walker put next to a bush makes its berries tremble.
-    Engine::SceneObject* bush = scene->Find("Island/Bushes/Bush (1)");
-    Engine::Transform* berry = bush->Find("Berries/Berry 1")->GetTransform();
-    const Engine::Vector3 rest = berry->LocalPosition();
-    auto* walker = walkers->Children()[0]->GetComponent<Engine::NavMeshAgent>();
-    walker->stopped = true;
-    walker->Move(bush->GetTransform()->Position() - walker->GetTransform()->Position());
-    Frames(6, 1.0f / 30.0f);
-    EXPECT_GT(glm::length(berry->LocalPosition() - rest), 1e-4f);
 
     Engine::Input::PressKey("B");
     Frame();

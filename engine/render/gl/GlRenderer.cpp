@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include <epoxy/gl.h>
@@ -17,6 +18,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
@@ -58,7 +60,8 @@ void main() {}
 )";
 
 // Soft, bright lighting: sun, sky-and-ground ambient, a little rim, fog.
-const char* kLitFragmentShader = R"(#version 330 core
+// GLOW is the light from within: plain for "lit", pulsing for "hoover".
+const char* kLitFragmentShaderBody = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vShadow;
@@ -70,8 +73,10 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
+uniform float uTime;
 uniform float u_Opacity;
 uniform float u_Glow;
+uniform float u_GlowSpeed;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -96,12 +101,24 @@ void main() {
     vec3 toCamera = normalize(uCameraPosition - vWorld);
     float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * 0.15;
     vec3 shaded = uColor.rgb * (ambient * mix(0.8, 1.0, lit) + uLightColor * sun * 0.85) + rim +
-                  uColor.rgb * u_Glow;
+                  uColor.rgb * GLOW;
     float distance = length(uCameraPosition - vWorld);
     float fog = clamp((distance - 40.0) / 80.0, 0.0, 1.0);
-    fragColor = vec4(mix(shaded, uFogColor, fog), uColor.a * u_Opacity);
+    fragColor = vec4(mix(shaded, uFogColor, fog), min(uColor.a * u_Opacity, 1.0));
 }
 )";
+
+std::string LitShader(const char* glow) {
+    std::string body = kLitFragmentShaderBody;
+    body.replace(body.find("GLOW"), 4, glow);
+    return "#version 330 core" + body;
+}
+
+// A working hoover glows in bands that run along it, faster the higher its
+// speed; an idle one barely shows them.
+const char* kHooverGlow =
+    "(u_Glow * 0.07 * (0.55 + 0.45 * sin(uTime * u_GlowSpeed * 4.0 + "
+    "dot(vWorld, vec3(0.0, 9.0, 9.0)))))";
 
 const char* kUnlitFragmentShader = R"(#version 330 core
 in vec3 vNormal;
@@ -109,7 +126,7 @@ in vec3 vWorld;
 uniform vec4 uColor;
 uniform float u_Opacity;
 out vec4 fragColor;
-void main() { fragColor = vec4(uColor.rgb, uColor.a * u_Opacity); }
+void main() { fragColor = vec4(uColor.rgb, min(uColor.a * u_Opacity, 1.0)); }
 )";
 
 // The interface: coverage from the atlas times the vertex colour.
@@ -506,7 +523,8 @@ struct GlRenderer::Impl {
 // --- The frame -----------------------------------------------------------------
 
 GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {
-    _impl->programs.emplace("lit", Link(kLitFragmentShader, "lit"));
+    _impl->programs.emplace("lit", Link(LitShader("u_Glow").c_str(), "lit"));
+    _impl->programs.emplace("hoover", Link(LitShader(kHooverGlow).c_str(), "hoover"));
     _impl->programs.emplace("unlit", Link(kUnlitFragmentShader, "unlit"));
     _impl->depth = Link(kDepthFragmentShader, "shadow depth", kDepthVertexShader);
     glGenBuffers(1, &_impl->instanceBuffer);
@@ -713,8 +731,9 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
             glUniformMatrix4fv(program.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
             glUniform1i(program.shadowMap, 0);
             glUniform1f(program.shadowTexel, 1.0f / Impl::kShadowSize);
+            glUniform1f(program.Uniform("uTime"), Time::SinceStart());
         }
-        const bool transparent = material.IsTransparent() || material.Number("Opacity", 1) < 1;
+        const bool transparent = material.IsTransparent();
         if (transparent != blending) {
             blending = transparent;
             if (blending) {
@@ -728,12 +747,19 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         }
         glUniform4f(program.color, material.color.r, material.color.g, material.color.b,
                     material.color.a);
-        glUniform1f(program.opacity, material.Number("Opacity", 1.0f));
-        for (const auto& f : material.floats) {
-            if (f.name != "Opacity") {
+        // Every input the shader reads, from the property that feeds it or
+        // its own fallback: uniforms outlast a draw, so none may be skipped.
+        if (const auto* inputs = ShaderInputs(material.shader)) {
+            for (const ShaderInput& input : *inputs) {
+                float value = input.fallback;
+                for (const auto& f : material.floats) {
+                    if (f.Input() == input.name) {
+                        value = f.value;
+                    }
+                }
                 d.uniformName.assign("u_");
-                d.uniformName += f.name;
-                glUniform1f(program.Uniform(d.uniformName), f.value);
+                d.uniformName += input.name;
+                glUniform1f(program.Uniform(d.uniformName), value);
             }
         }
         GpuMesh& gpu = d.Upload(batch.key.mesh);

@@ -286,6 +286,11 @@ TEST_F(BadAssetsTest, CheckerReportsEveryProblemWithFileAndField) {
         has("bad-settings.json: root.children[0].components[0].fields.partner: a pointer "
             "cannot be its own partner"));
     EXPECT_FALSE(has("bad-settings.json: root.components"));
+    EXPECT_TRUE(
+        has("bad-material.json: fields.floats[1]: the shader \"lit\" reads no input "
+            "\"Sparkle\""));
+    EXPECT_FALSE(has("bad-material.json: fields.floats[0]"));
+    EXPECT_TRUE(has("bad-shader.json: fields.shader: the renderer has no shader \"toon\""));
     EXPECT_FALSE(has("fine.json"));
     // Each problem once, even when several files lead to it.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),

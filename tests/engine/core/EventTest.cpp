@@ -235,6 +235,72 @@ TEST(Event, LoneHandlerMayDestroyTheEventThatHoldsIt) {
 
 namespace {
 
+// Something that can be destroyed while its handlers are still on lists.
+struct Mortal {
+    Engine::Detail::LifeCell* cell = new Engine::Detail::LifeCell{this, 0, true};
+    Calls* calls;
+    explicit Mortal(Calls* c) : calls(c) {}
+    ~Mortal() {
+        cell->object = nullptr;
+        cell->objectExists = false;
+        if (cell->refs == 0) {
+            delete cell;
+        }
+    }
+    Engine::Detail::LifeCell* Cell() const { return cell; }
+    void Die() { cell->object = nullptr; }
+    void A(int v) { calls->push_back("mortal.A" + std::to_string(v)); }
+};
+
+TEST(Event, RemovingAHandlerOfADestroyedObjectLeavesTheOthers) {
+    // Each case: who is on the list, who has died, whose handler is removed.
+    struct Case {
+        const char* name;
+        bool firstDies, secondDies;
+        int removed;  // 0: the first mortal, 1: the second
+        Calls expected;
+    };
+    const Case cases[] = {
+        {"the removed one alone has died", true, false, 0, {"x.A1", "mortal.A1"}},
+        {"both have died", true, true, 0, {"x.A1"}},
+        {"another has died, not the removed one", false, true, 0, {"x.A1"}},
+        {"the last of the list is removed, dead", false, true, 1, {"x.A1", "mortal.A1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls calls;
+        Listener x{"x", &calls};
+        Mortal first(&calls), second(&calls);
+        Event<int> event;
+        event += Delegate<int>(&x, &Listener::A);
+        event += Delegate<int>(&first, &Mortal::A);
+        event += Delegate<int>(&second, &Mortal::A);
+        if (c.firstDies) {
+            first.Die();
+        }
+        if (c.secondDies) {
+            second.Die();
+        }
+        event.Remove(c.removed == 0 ? Delegate<int>(&first, &Mortal::A)
+                                    : Delegate<int>(&second, &Mortal::A));
+        event.Raise(1);
+        EXPECT_EQ(calls, c.expected);
+    }
+    // The only handler, its object gone, removed by its connection.
+    Calls calls;
+    Listener x{"x", &calls};
+    Event<int> lone;
+    {
+        Mortal m(&calls);
+        Engine::Connection own = lone.Add(Delegate<int>(&m, &Mortal::A));
+        m.Die();
+    }
+    EXPECT_EQ(lone.Count(), 0u);
+    lone += Delegate<int>(&x, &Listener::A);
+    lone.Raise(2);
+    EXPECT_EQ(calls, (Calls{"x.A2"}));
+}
+
 TEST(Connection, RemovesItsHandlerWhenItGoesAndOutlivesItsEvent) {
     Calls calls;
     Listener x{"x", &calls};

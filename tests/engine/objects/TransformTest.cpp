@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Math.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
@@ -81,6 +85,48 @@ TEST_F(TransformTest, MovingUnderAnInactiveParentDisablesTheObject) {
     EXPECT_FALSE(a->IsActiveInTree());
     a->GetTransform()->SetParent(nullptr);
     EXPECT_TRUE(a->IsActiveInTree());
+}
+
+TEST(LookRotation, WithoutAHeadingTheOldRotationStays) {
+    const Quaternion before = Engine::QuaternionFromEuler({0, 30, 0});
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        Vector3 forward, up;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 2}, {0, 1, 0}, true},
+        {"to the right", {3, 0, 0}, {0, 1, 0}, true},
+        {"straight up", {0, 5, 0}, {0, 1, 0}, false},
+        {"straight down", {0, -1, 0}, {0, 1, 0}, false},
+        {"along a sideways up", {-2, 0, 0}, {-1, 0, 0}, false},
+        {"zero", {0, 0, 0}, {0, 1, 0}, false},
+        {"not a number", {nan, 0, 1}, {0, 1, 0}, false},
+        {"no up", {0, 0, 1}, {0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Quaternion rotation = before;
+        EXPECT_EQ(Engine::LookRotation(c.forward, c.up, rotation), c.turns);
+        if (c.turns) {
+            EXPECT_TRUE(Near(rotation * Vector3(0, 0, 1), glm::normalize(c.forward)));
+        } else {
+            EXPECT_EQ(rotation, before);
+        }
+    }
+}
+
+TEST_F(TransformTest, LookingStraightUpOrAtItselfKeepsTheHeading) {
+    SceneObject* o = SceneObject::Create("o");
+    Engine::Transform* t = o->GetTransform();
+    t->SetPosition({1, 0, 1});
+    t->LookAt({4, 0, 1});
+    const Quaternion heading = t->Rotation();
+    t->LookAt({1, 9, 1});
+    t->LookAt({1, 0, 1});
+    EXPECT_EQ(t->Rotation(), heading);
+    EXPECT_TRUE(Near(t->Forward(), {1, 0, 0}));
 }
 
 }  // namespace

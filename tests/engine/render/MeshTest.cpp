@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/render/Material.h"
 
 namespace {
@@ -49,6 +52,39 @@ TEST(Material, FloatsByNameAndInstancesAreIndependent) {
     shared.color.a = 0.5f;
     EXPECT_TRUE(shared.IsTransparent());
     EXPECT_FALSE(instance->IsTransparent());
+    instance->SetNumber("Opacity", 0.4f);  // an opacity below 1 blends too
+    EXPECT_TRUE(instance->IsTransparent());
+}
+
+TEST(Material, PropertiesByNumberAreTheSameForEveryMaterialAndAddWhenMissing) {
+    const int32_t glow = Engine::Material::PropertyToId("Vector1_Test");
+    EXPECT_EQ(Engine::Material::PropertyToId("Vector1_Test"), glow);
+    EXPECT_NE(Engine::Material::PropertyToId("Vector1_Other"), glow);
+    Engine::Material a, b;
+    a.SetNumber("Vector1_Test", 2.0f);
+    EXPECT_FLOAT_EQ(a.Number(glow), 2.0f);
+    a.SetNumber(glow, 6.0f);
+    EXPECT_FLOAT_EQ(a.Number("Vector1_Test"), 6.0f);
+    EXPECT_FLOAT_EQ(b.Number(glow, -1.0f), -1.0f);
+    b.SetNumber(glow, 3.0f);
+    EXPECT_TRUE(b.HasFloat("Vector1_Test"));
+    EXPECT_FLOAT_EQ(b.Number(glow), 3.0f);
+    EXPECT_FLOAT_EQ(b.Number(-5, 9.0f), 9.0f);  // a number no name was given
+}
+
+TEST(Material, EachShaderNamesTheInputsItReads) {
+    const auto* hoover = Engine::ShaderInputs("hoover");
+    ASSERT_NE(hoover, nullptr);
+    std::vector<std::string> names;
+    for (const auto& input : *hoover) {
+        names.push_back(input.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Opacity", "Glow", "GlowSpeed"}));
+    EXPECT_NE(Engine::ShaderInputs("lit"), nullptr);
+    EXPECT_EQ(Engine::ShaderInputs("toon"), nullptr);
+    Engine::MaterialFloat named{"Vector1_1AF0352", 6.0f, "Glow"};
+    EXPECT_EQ(named.Input(), "Glow");
+    EXPECT_EQ((Engine::MaterialFloat{"Opacity", 1.0f, {}}).Input(), "Opacity");
 }
 
 }  // namespace

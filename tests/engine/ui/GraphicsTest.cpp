@@ -334,4 +334,20 @@ TEST_F(UiDrawingTest, FadesRunOnTheGenericTweens) {
     EXPECT_EQ(runtime->GetTweener().ActiveCount(), 0u);
 }
 
+TEST_F(UiDrawingTest, AFadeWhoseGraphicIsGoneNeverTouchesIt) {
+    auto* canvas = CanvasNode("UI", 0);
+    Image* alone = Picture(canvas->Owner(), {0, 0}, {10, 10});
+    Image* inSequence = Picture(canvas->Owner(), {0, 0}, {10, 10});
+    Engine::Tween fade = Engine::Tweens::Fade(alone, 0.0f, 1.0f);
+    Engine::Sequence sequence = Engine::Tweens::NewSequence();
+    sequence.AppendWait(0.5f).Append(Engine::Tweens::Fade(inSequence, 0.0f, 1.0f));
+    Frame();
+    Engine::Object::DestroyNow(alone);
+    Engine::Object::DestroyNow(inSequence);
+    fade.Complete();  // put "at its end": there is nothing to put there
+    Frames(90);       // the sequence reaches its fade, and ends
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_FALSE(sequence.IsActive());
+}
+
 }  // namespace

@@ -1,0 +1,84 @@
+#include "game/harvesting/HarvesterContainer.h"
+
+#include "engine/core/Exceptions.h"
+
+namespace Zembrin::Bramblewick::Users::HarvesterContainer {
+
+using Tessel::Backbone::Users::Components::StatsComponent;
+
+HarvesterContainerAddingResult CheckAdding(uint32_t current, uint32_t capacity, uint32_t amount) {
+    if (current >= capacity) {
+        return HarvesterContainerAddingResult::Unable;
+    }
+    const uint32_t free = capacity - current;
+    return free < amount ? HarvesterContainerAddingResult::AblePartially
+                         : HarvesterContainerAddingResult::Able;
+}
+
+std::shared_ptr<IContent> HarvesterContainerComponentCreator::CreateConcreteInstance() {
+    return std::make_shared<HarvesterContainerComponent>();
+}
+
+void HarvesterContainerState::Copy(const HarvesterContainerComponent& component) {
+    CurrentAmount = component._amount.Value();
+}
+
+HarvesterContainerComponent& HarvesterContainerState::Paste(HarvesterContainerComponent& component,
+                                                            ContentTable*) const {
+    component._amount = CurrentAmount;
+    return component;
+}
+
+HarvesterContainerComponent::HarvesterContainerComponent() {
+    UserAssigned += Engine::Delegate<>(this, &HarvesterContainerComponent::OnUserAssigned);
+}
+
+void HarvesterContainerComponent::OnUserAssigned() {
+    auto* model = SpecificModel()->HarvesterCapacityStatModel();
+    if (!model) {
+        throw Engine::NullReference(
+            "The harvester container's creator names no capacity stat model");
+    }
+    auto stats = GetUser()->GetComponent<StatsComponent>();
+    _stats = stats->Stats;
+    _capacityStat = &stats->Find<uint32_t>(model);
+}
+
+IReadonlyReactive<uint32_t>& HarvesterContainerComponent::Capacity() const {
+    if (!_capacityStat) {
+        throw Engine::InvalidOperation("The harvester container has no capacity stat yet");
+    }
+    return _capacityStat->Current();
+}
+
+HarvesterContainerAddingResult HarvesterContainerComponent::CanAdd(uint32_t amount) const {
+    return CheckAdding(_amount.Value(), CapacityValue(), amount);
+}
+
+uint32_t HarvesterContainerComponent::Add(uint32_t amount) {
+    const uint32_t current = _amount.Value();
+    const uint32_t capacity = CapacityValue();
+    switch (CheckAdding(current, capacity, amount)) {
+        case HarvesterContainerAddingResult::Able:
+            _amount = current + amount;
+            return amount;
+        case HarvesterContainerAddingResult::AblePartially: {
+            const uint32_t free = capacity - current;
+            _amount = capacity;
+            Filled.Raise();
+            return free;
+        }
+        case HarvesterContainerAddingResult::Unable:
+            throw Engine::InvalidOperation("Container is full!");
+    }
+    throw Engine::BadArgument("Unhandlable type of enum given!");
+}
+
+uint32_t HarvesterContainerComponent::Clear() {
+    const uint32_t held = _amount.Value();
+    _amount = 0u;
+    Cleared.Raise();
+    return held;
+}
+
+}  // namespace Zembrin::Bramblewick::Users::HarvesterContainer

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "framework/backbone/Reactive.h"
+#include "framework/backbone/Users.h"
+#include "framework/backbone/components/SettingsComponents.h"
+#include "framework/backbone/stats/Stats.h"
+
+namespace Zembrin::Bramblewick::Users::HarvesterContainer {
+
+using Tessel::Backbone::ContentTable;
+using Tessel::Backbone::IContent;
+using Tessel::Backbone::IReadonlyReactive;
+using Tessel::Backbone::IState;
+using Tessel::Backbone::Reactive;
+using Tessel::Backbone::SerializableQueue;
+using Tessel::Backbone::Users::UserComponent;
+using Tessel::Backbone::Users::UserComponentCreator;
+
+enum class HarvesterContainerAddingResult : int32_t { Able = 0, AblePartially = 1, Unable = 2 };
+
+// Whether `amount` fits beside `current` under `capacity`. At or above the
+// capacity (it may have dropped, or a save was edited) nothing fits, not
+// even 0; the free space is never computed from a larger amount.
+HarvesterContainerAddingResult CheckAdding(uint32_t current, uint32_t capacity, uint32_t amount);
+
+class HarvesterContainerComponent;
+
+class HarvesterContainerComponentCreator final : public UserComponentCreator {
+public:
+    ZembrinGames::Tessel::Stats::UintStatModel* HarvesterCapacityStatModel() const {
+        return _harvesterCapacityStatModel;
+    }
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        UserComponentCreator::Reflect(self, v);
+        v.Field("_harvesterCapacityStatModel", self._harvesterCapacityStatModel);
+    }
+
+protected:
+    std::shared_ptr<IContent> CreateConcreteInstance() override;
+
+private:
+    ZembrinGames::Tessel::Stats::UintStatModel* _harvesterCapacityStatModel = nullptr;
+};
+
+struct HarvesterContainerState final : IState<HarvesterContainerComponent, ContentTable> {
+    uint32_t CurrentAmount = 0;
+
+    void Copy(const HarvesterContainerComponent& component) override;
+    HarvesterContainerComponent& Paste(HarvesterContainerComponent& component,
+                                       ContentTable* caretaker) const override;
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("CurrentAmount", self.CurrentAmount);
+    }
+};
+
+// The juice on the character's back, up to the capacity stat. It finds that
+// stat when it is given its user, so the stats come first in the profile.
+class HarvesterContainerComponent final : public UserComponent<HarvesterContainerComponentCreator> {
+public:
+    Engine::Event<> Cleared;
+    Engine::Event<> Filled;  // an addition was cut down to the free space
+
+    HarvesterContainerComponent();
+
+    IReadonlyReactive<uint32_t>& Amount() { return _amount; }
+    uint32_t AmountValue() const { return _amount.Value(); }
+
+    ZembrinGames::Tessel::Stats::Stat<uint32_t>* CapacityStat() const { return _capacityStat; }
+    void SetCapacityStat(ZembrinGames::Tessel::Stats::Stat<uint32_t>* stat) {
+        _capacityStat = stat;
+    }
+    // The stat's current value; InvalidOperation before the stat is known.
+    IReadonlyReactive<uint32_t>& Capacity() const;
+    uint32_t CapacityValue() const { return Capacity().Value(); }
+
+    HarvesterContainerAddingResult CanAdd(uint32_t amount) const;
+    // What was added: all of it, or the free space when it does not fit.
+    // "Container is full!" (invalid operation) when nothing fits.
+    uint32_t Add(uint32_t amount);
+    // Empties it and returns what it held.
+    uint32_t Clear();
+
+    SerializableQueue<std::string> GetPayload() const override {
+        return Tessel::Backbone::Users::Components::PayloadWith<HarvesterContainerState>(
+            *this, Saveable::GetPayload());
+    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
+        Tessel::Backbone::Users::Components::ApplyFrontRecord<HarvesterContainerState>(
+            *this, payload, caretaker, "the harvester container");
+    }
+
+private:
+    friend struct HarvesterContainerState;
+    void OnUserAssigned();
+
+    Reactive<uint32_t> _amount{0};
+    ZembrinGames::Tessel::Stats::Stat<uint32_t>* _capacityStat = nullptr;
+    // The stat lives in the profile's stats container; held, it outlives a
+    // profile that is replaced meanwhile.
+    std::shared_ptr<ZembrinGames::Tessel::Stats::StatsContainer> _stats;
+};
+
+}  // namespace Zembrin::Bramblewick::Users::HarvesterContainer
