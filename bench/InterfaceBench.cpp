@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/assets/Template.h"
@@ -23,6 +22,7 @@
 #include "framework/backbone/Users.h"
 #include "framework/snippets/Popups.h"
 #include "game/GameTypes.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
