@@ -37,7 +37,7 @@ public:
                 value = dynamic_cast<Target*>(it->second);
             }
         } else if constexpr (kind == FieldKind::List || kind == FieldKind::PolymorphicList) {
-            ForEachElement(value, [this](auto& element, size_t) { Visit(element); });
+            ForEachElement(value, [&](auto& element, size_t) { Visit(element); });
         } else if constexpr (kind == FieldKind::Polymorphic) {
             using Base = typename FieldTraits<T>::Base;
             if (value) {
