@@ -18,10 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUp = 300;  // walkers under way, every pool and buffer at its size
 
-// The main scene for 1,000 steady frames, headless: the allocations of
-// each (none is the goal).
-void BM_MainSceneSteadyFrames(benchmark::State& state) {
-    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
+// Warms the game up, then times its frames and counts their allocations.
+void TimeSteadyFrames(benchmark::State& state, Bench::GameSession& game) {
     for (int i = 0; i < kWarmUp; ++i) {
         game.Frame();
     }
@@ -31,6 +29,13 @@ void BM_MainSceneSteadyFrames(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
                                          static_cast<double>(state.iterations());
+}
+
+// The main scene for 1,000 steady frames, headless: the allocations of
+// each (none is the goal).
+void BM_MainSceneSteadyFrames(benchmark::State& state) {
+    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
+    TimeSteadyFrames(state, game);
 }
 BENCHMARK(BM_MainSceneSteadyFrames)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
@@ -47,15 +52,7 @@ void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
         return;
     }
     Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, display.get());
-    for (int i = 0; i < kWarmUp; ++i) {
-        game.Frame();
-    }
-    const uint64_t before = Bench::AllocationCount();
-    for (auto _ : state) {
-        game.Frame();
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(Bench::AllocationCount() - before) /
-                                         static_cast<double>(state.iterations());
+    TimeSteadyFrames(state, game);
 }
 BENCHMARK(BM_MainSceneSteadyFramesWindowed)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ReferenceHud.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/assets/Template.h"
@@ -31,35 +32,6 @@ using Zembrin::Tessel::UI::PopupsSpawner;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The reference HUD of the engine's interface benchmark: ten balance pills
-// of a sliced panel, an icon with its rim and shine, and a shadowed number.
-void MakeFiftyElementHud() {
-    auto* canvas = Engine::SceneObject::Create("HUD");
-    canvas->AddComponent<Engine::Canvas>()->drawOrder = 10;
-    auto place = [](Engine::SceneObject* parent, const char* name, Engine::Vector2 at,
-                    Engine::Vector2 size) {
-        auto* o = Engine::SceneObject::Create(name, parent->GetTransform());
-        o->AddComponent<Engine::UiRect>()->layout = {Engine::Vector2(0), Engine::Vector2(0),
-                                                     Engine::Vector2(0), at, size};
-        return o;
-    };
-    for (int p = 0; p < 10; ++p) {
-        auto* pill = place(canvas, "Pill",
-                           {40.0f + 520.0f * static_cast<float>(p % 2),
-                            1800.0f - 120.0f * static_cast<float>(p / 2)},
-                           {300, 96});
-        auto* panel = pill->AddComponent<Engine::Image>();
-        panel->sprite = "Rounded";
-        panel->mode = Engine::Image::Mode::Sliced;
-        for (const char* sprite : {"Circle", "Ring", "Circle"}) {
-            place(pill, "Icon", {10, 10}, {76, 76})->AddComponent<Engine::Image>()->sprite = sprite;
-        }
-        auto* amount = place(pill, "Amount", {100, 0}, {180, 96});
-        amount->AddComponent<Engine::Text>()->SetText(std::to_string(1000 + p * 37));
-        amount->AddComponent<Engine::TextShadow>();
-    }
-}
-
 enum class Hud { Game, FiftyElements };
 
 // The popups' canvas of the main scene over a HUD (the game's own with the
@@ -80,7 +52,7 @@ struct Interface {
             }
         }
         if (hud == Hud::FiftyElements) {
-            MakeFiftyElementHud();
+            Bench::MakeReferenceHud(10);
         }
         // Together, so the HUD's references to the popups' canvas hold.
         for (auto& copy : Engine::ObjectCloner::CloneForest(wanted)) {

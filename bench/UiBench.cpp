@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ReferenceHud.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
@@ -55,40 +56,11 @@ void BM_TapThrough500Elements(benchmark::State& state) {
 }
 BENCHMARK(BM_TapThrough500Elements)->Unit(benchmark::kMicrosecond);
 
-// A frame's layout and batching of a 50-element HUD: ten balance pills of a
-// sliced panel, an icon with its rim and shine, and a shadowed number.
+// A frame's layout and batching of the 50-element reference HUD.
 void BM_HudLayoutAndBatching50Elements(benchmark::State& state) {
     Engine::Screen::Reset();
     Engine::Runtime runtime;
-    auto* canvas = Engine::SceneObject::Create("HUD");
-    canvas->AddComponent<Engine::Canvas>();
-    auto place = [](Engine::SceneObject* parent, const char* name, Engine::Vector2 at,
-                    Engine::Vector2 size) {
-        auto* o = Engine::SceneObject::Create(name, parent->GetTransform());
-        o->AddComponent<Engine::UiRect>()->layout = {Engine::Vector2(0), Engine::Vector2(0),
-                                                     Engine::Vector2(0), at, size};
-        return o;
-    };
-    std::vector<Engine::Text*> amounts;
-    int elements = 0;
-    for (int p = 0; p < 10; ++p) {
-        auto* pill = place(canvas, "Pill",
-                           {40.0f + 520.0f * static_cast<float>(p % 2),
-                            1800.0f - 120.0f * static_cast<float>(p / 2)},
-                           {300, 96});
-        auto* panel = pill->AddComponent<Engine::Image>();
-        panel->sprite = "Rounded";
-        panel->mode = Engine::Image::Mode::Sliced;
-        for (const char* sprite : {"Circle", "Ring", "Circle"}) {
-            place(pill, "Icon", {10, 10}, {76, 76})->AddComponent<Engine::Image>()->sprite = sprite;
-        }
-        auto* amount = place(pill, "Amount", {100, 0}, {180, 96});
-        auto* text = amount->AddComponent<Engine::Text>();
-        text->SetText(std::to_string(1000 + p * 37));
-        amount->AddComponent<Engine::TextShadow>();
-        amounts.push_back(text);
-        elements += 5;
-    }
+    const int elements = Bench::MakeReferenceHud();
     Engine::UiBatcher batcher;
     batcher.Build();  // the first frame lays the texts out and sizes the buffers
     const uint64_t before = Bench::AllocationCount();
