@@ -5,6 +5,7 @@
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
 #include "game/analytics/AnalyticsTypes.h"
+#include "game/buildings/BuildingTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
     RegisterAnalyticsTypes();
+    RegisterBuildingTypes();
 }
 
 }  // namespace Zembrin::Bramblewick
