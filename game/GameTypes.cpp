@@ -10,6 +10,7 @@
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
+#include "game/tutorial/TutorialTypes.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     RegisterOutfitTypes();
     RegisterAnalyticsTypes();
     RegisterBuildingTypes();
+    RegisterTutorialTypes();
 }
 
 }  // namespace Zembrin::Bramblewick
