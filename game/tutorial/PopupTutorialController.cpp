@@ -17,6 +17,22 @@ constexpr float kPunchSeconds = 1.0f;
 constexpr int kPunchVibrato = 5;
 constexpr float kPunchElasticity = 1.0f;
 constexpr float kArrowSeconds = 1.0f;
+
+// Where the arrow is: on the interface its rectangle's offset, in the world its position.
+Engine::Vector3 PlaceOf(const Engine::Transform& arrow) {
+    if (const auto* rect = arrow.GetComponent<Engine::UiRect>()) {
+        return Engine::Vector3(rect->layout.offset, 0.0f);
+    }
+    return arrow.Position();
+}
+
+void Place(Engine::Transform& arrow, Engine::Vector3 place) {
+    if (auto* rect = arrow.GetComponent<Engine::UiRect>()) {
+        rect->layout.offset = Engine::Vector2(place.x, place.y);
+    } else {
+        arrow.SetPosition(place);
+    }
+}
 }  // namespace
 
 void PopupTutorialController::OnActivate() {
@@ -89,20 +105,15 @@ void PopupTutorialController::OnShown() {
                                   kPunchVibrato, kPunchElasticity)
         .Repeat(-1);
     _moving = true;
-    if (Engine::Object* target = ArrowTarget()) {
-        _arrowRest = ArrowPlace();
-        const Engine::Vector3 up = arrow->LocalRotation() * Engine::Vector3(0.0f, 1.0f, 0.0f);
-        const Engine::Ref<PopupTutorialController> self(this);
-        const Engine::Vector3 to = ArrowRect()
+    if (Engine::Transform* target = arrow.Get()) {
+        _arrowRest = PlaceOf(*target);
+        const Engine::Vector3 up = target->LocalRotation() * Engine::Vector3(0.0f, 1.0f, 0.0f);
+        const Engine::Vector3 to = target->GetComponent<Engine::UiRect>()
                                        ? _arrowRest + arrowTravel * Engine::Vector3(up.x, up.y, 0)
-                                       : _arrowRest + arrowTravel * arrow->Up();
-        Engine::Tweens::To([self] { return self ? self->ArrowPlace() : Engine::Vector3(0.0f); },
-                           [self](Engine::Vector3 v) {
-                               if (self) {
-                                   self->SetArrowPlace(v);
-                               }
-                           },
-                           to, kArrowSeconds)
+                                       : _arrowRest + arrowTravel * target->Up();
+        // A tween never touches a target that is gone: a plain pointer serves.
+        Engine::Tweens::To([target] { return PlaceOf(*target); },
+                           [target](Engine::Vector3 v) { Place(*target, v); }, to, kArrowSeconds)
             .Repeat(-1, Engine::RepeatMode::PingPong)
             .SetTarget(target);
     }
@@ -150,27 +161,13 @@ void PopupTutorialController::PutBack(bool completeTweens) {
     _lifted = false;
 }
 
-Engine::UiRect* PopupTutorialController::ArrowRect() const {
-    return arrow ? arrow->GetComponent<Engine::UiRect>() : nullptr;
-}
-
 Engine::Object* PopupTutorialController::ArrowTarget() const {
     return arrow.Get();
 }
 
-// On the interface its rectangle's offset; in the world its position.
-Engine::Vector3 PopupTutorialController::ArrowPlace() const {
-    if (Engine::UiRect* rect = ArrowRect()) {
-        return Engine::Vector3(rect->layout.offset, 0.0f);
-    }
-    return arrow ? arrow->Position() : Engine::Vector3(0.0f);
-}
-
 void PopupTutorialController::SetArrowPlace(Engine::Vector3 place) {
-    if (Engine::UiRect* rect = ArrowRect()) {
-        rect->layout.offset = Engine::Vector2(place.x, place.y);
-    } else if (arrow) {
-        arrow->SetPosition(place);
+    if (arrow) {
+        Place(*arrow, place);
     }
 }
 

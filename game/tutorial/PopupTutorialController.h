@@ -66,9 +66,7 @@ private:
     void OnShown();
     // The button, the canvas, the blocker and the arrow as they were before.
     void PutBack(bool completeTweens);
-    Engine::UiRect* ArrowRect() const;
     Engine::Object* ArrowTarget() const;
-    Engine::Vector3 ArrowPlace() const;
     void SetArrowPlace(Engine::Vector3 place);
 
     Engine::Ref<Engine::InputBlocker> _inputBlocker;
