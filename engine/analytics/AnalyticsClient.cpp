@@ -203,6 +203,12 @@ void AnalyticsClient::Start(std::string apiKey) {
     const AnalyticsOverrides& overrides = Overrides();
     _endpoint = overrides.endpoint ? *overrides.endpoint : _endpointSet;
     _apiKey = overrides.apiKey ? *overrides.apiKey : std::move(apiKey);
+    if (std::any_of(_apiKey.begin(), _apiKey.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        // It would end the header and start another: sent without it.
+        Log::Error("Analytics: the API key holds a control character; events go without a key");
+        _apiKey.clear();
+    }
     _started = true;
     _sendable = false;
     if (_endpoint.empty()) {

@@ -175,6 +175,16 @@ TEST_F(AnalyticsClientTest, BatchesGoWithTheKeyInTheirHeaderAndLeaveTheQueueWhen
     }
 }
 
+TEST_F(AnalyticsClientTest, AKeyThatWouldBreakItsHeaderIsNotSent) {
+    Testing::LocalHttpServer server;
+    StartSendingTo(server.BaseUrl() + "/events", "key\r\nX-Injected: yes");
+    Client().Record("one");
+    ASSERT_TRUE(InstantFramesUntil([&] { return Client().PendingCount() == 0; }));
+    ASSERT_EQ(server.Events().size(), 1u);
+    EXPECT_EQ(server.Events()[0].authorization, "-");
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "control character"));
+}
+
 TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
     Testing::LocalHttpServer server;
     server.SetAnswer(503);
