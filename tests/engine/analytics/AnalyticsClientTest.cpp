@@ -215,7 +215,14 @@ TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Client().PendingCount(), 0u);
     EXPECT_EQ(Client().FailuresInARow(), 0);
+    // Every try carried the same two events under the same ids: a server knows them again.
     const auto received = EventsReceived(server);
+    ASSERT_EQ(received.size(), 2 * server.Events().size());
+    std::set<std::string> ids;
+    for (const auto& event : received) {
+        ids.insert(event.Find("id")->Text());
+    }
+    EXPECT_EQ(ids.size(), 2u);
     EXPECT_EQ(Names({received.end() - 2, received.end()}),
               (std::vector<std::string>{"one", "two"}));
 }
