@@ -173,19 +173,20 @@ void PopupTutorialController::SetArrowPlace(Engine::Vector3 place) {
 
 void PopupTutorialController::CheckSettings(Engine::SettingsReport& report) const {
     if (!_userCarrier) {
-        report.Problem("_userCarrier", "the guide asks the player's shop for its tutorial");
+        report.Problem("_userCarrier",
+                       "not set: the guide needs the profile, to ask for the shop's tutorial");
     }
     if (!targetButton) {
-        report.Problem("targetButton", "a guide highlights a button");
+        report.Problem("targetButton", "not set: a guide needs the button it highlights");
     } else if (!targetButton->GetComponent<Engine::Canvas>()) {
         report.Problem("targetButton",
                        "the highlighted button needs a canvas of its own to rise above the guide");
     }
     if (!canvasGroup) {
-        report.Problem("canvasGroup", "the guide fades in and out with a canvas group");
+        report.Problem("canvasGroup", "not set: a guide fades in and out with a canvas group");
     }
     if (!GetComponent<Engine::InputBlocker>()) {
-        report.Problem("", "a guide needs an input blocker on its own object");
+        report.Problem("", "a guide needs an InputBlocker on its own object to hold off touches");
     }
 }
 

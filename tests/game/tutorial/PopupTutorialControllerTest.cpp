@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/objects/SceneObject.h"
@@ -206,6 +208,40 @@ TEST_F(PopupTutorialControllerTest, AGuideGoneWhileShowingCancelsItsWaitAndLeave
     EXPECT_EQ(otherClicks, 1);
     Frames(60);
     EXPECT_EQ(guided->GetTransform()->LocalRotation(), Engine::Quaternion(1, 0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// What the asset checker says of a guide without its parts, and of an
+// analytics endpoint that is no web address.
+TEST(GameSettingsChecks, AGuideWithoutItsPartsAndAnEndpointThatIsNoWebAddressAreNamed) {
+    Zembrin::Bramblewick::RegisterGameTypes();
+    Engine::ScopedLogCapture log;
+    Engine::AssetDatabase checks(BRAMBLEWICK_TEST_DATA "/game-checks");
+    std::vector<std::string> lines;
+    for (const auto& problem : checks.CheckAll()) {
+        lines.push_back(problem.ToString());
+    }
+    const std::string bare = "Guides.json: objects[1].components[0]";
+    const std::string guide = "Guides.json: objects[3].components[2].fields.";
+    const std::string profile =
+        "not set: the guide needs the profile, to ask for the shop's tutorial";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Guides.json: objects[0].components[0].fields.serverUrl: an endpoint is "
+                         "an http:// or https:// address, or empty",
+                         bare + ".fields._userCarrier: " + profile,
+                         bare + ".fields.targetButton: not set: a guide needs the button it "
+                                "highlights",
+                         bare + ".fields.canvasGroup: not set: a guide fades in and out with a "
+                                "canvas group",
+                         bare + ": a guide needs an InputBlocker on its own object to hold off "
+                                "touches",
+                         guide + "_userCarrier: " + profile,
+                         guide + "targetButton: the highlighted button needs a canvas of its own "
+                                 "to rise above the guide",
+                     }));
 }
 
 }  // namespace
