@@ -236,7 +236,8 @@ void AnalyticsClient::Start(std::string apiKey) {
 
 // What an earlier run left: event lines, and lines naming the events a
 // server accepted since. A broken line (a write cut short by a crash) is
-// left out; the file is written again clean when anything was left out.
+// left out with a warning; whenever the file held more than the events still
+// waiting, it is written again with only those.
 void AnalyticsClient::LoadQueue() {
     const std::string path = QueuePath();
     if (!FileExists(path)) {
