@@ -11,7 +11,11 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <stb/stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -154,9 +158,30 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 
 // --- Shaders -------------------------------------------------------------------
 
+// The shaders are written for OpenGL 3.3 core; WebGL2 takes the same text
+// as GLSL ES 3.0 with its precisions stated.
+#ifdef __EMSCRIPTEN__
+std::string ForThisGl(const char* source) {
+    std::string text = source;
+    const std::string desktop = "#version 330 core";
+    if (text.compare(0, desktop.size(), desktop) == 0) {
+        text.replace(0, desktop.size(),
+                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                     "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+    }
+    return text;
+}
+#else
+std::string ForThisGl(const char* source) {
+    return source;
+}
+#endif
+
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = ForThisGl(source);
+    const char* sourceText = text.c_str();
+    glShaderSource(shader, 1, &sourceText, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -346,8 +371,9 @@ struct GlRenderer::Impl {
     void CreateShadowMap() {
         glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
+        // 24-bit depth comes as unsigned integers (WebGL2 takes no other kind).
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -357,7 +383,8 @@ struct GlRenderer::Impl {
         glGenFramebuffers(1, &shadowFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -675,7 +702,11 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+    // Never an empty upload: WebGL2 reads a length of 0 as "to the end of
+    // the memory", which overflows the buffer.
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
