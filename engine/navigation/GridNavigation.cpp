@@ -144,9 +144,12 @@ struct Navigation::Impl {
                 const size_t v = static_cast<size_t>(g.tris[t + k]) * 3;
                 return Vector3(g.verts[v], g.verts[v + 1], g.verts[v + 2]);
             };
+            // The gathered triangles are wound the other way round from the
+            // meshes' own (as Recast takes them): an upward face's normal
+            // comes out pointing down.
             const Vector3 n = glm::cross(at(1) - at(0), at(2) - at(0));
             const float length = glm::length(n);
-            return length > 0.0f && n.y / length > walkableY;
+            return length > 0.0f && -n.y / length > walkableY;
         };
         // The highest walkable surface of a cell is its floor ...
         for (size_t t = 0; t + 2 < g.tris.size(); t += 3) {
