@@ -14,6 +14,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/World.h"
@@ -131,14 +132,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bramblewick_shown_popups() {
     return text.c_str();
 }
 
-// For the page: the game saves as when it pauses (the page hidden), and the
-// data folder goes to IndexedDB after the save.
-extern "C" EMSCRIPTEN_KEEPALIVE void bramblewick_save() {
-    if (g_game && g_game->runtime && !g_game->runtime->Paused()) {
-        g_game->runtime->SetPaused(true);
-        g_game->runtime->SetPaused(false);
-    }
-    Engine::WebFiles::Flush();
+// For the page and its test: the game's seconds since it started, which
+// run slower than the page's when frames are long (each counts at most
+// kLongestFrame).
+extern "C" EMSCRIPTEN_KEEPALIVE double bramblewick_game_seconds() {
+    return Engine::Time::SinceStart();
+}
+
+// For the page and its test: the frames the canvas has shown.
+extern "C" EMSCRIPTEN_KEEPALIVE int bramblewick_frames_shown() {
+    return g_game && g_game->display ? g_game->display->FramesShown() : 0;
 }
 
 int main() {

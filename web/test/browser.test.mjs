@@ -189,8 +189,12 @@ after(async () => {
 test('the page loads on a phone and draws the island with its HUD', async () => {
   await openGame(() => page.goto(`${origin}/index.html`));
   // From the navigation: the first frame drawn, and the island running.
-  figures.firstFrameMs = await page.evaluate(() => window.bramblewick.firstFrameMs);
-  figures.islandMs = await page.evaluate(() => performance.now());
+  Object.assign(figures, await page.evaluate(() => ({
+    scriptLoadedMs: window.bramblewick.scriptLoadedMs,
+    moduleReadyMs: window.bramblewick.moduleReadyMs,
+    firstFrameMs: window.bramblewick.firstFrameMs,
+    islandMs: performance.now(),
+  })));
   figures.download = compressedSizes();
 
   // The canvas fills the screen at the device's pixel ratio.
@@ -203,29 +207,46 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
   assert.ok(distinctColours(pixels) > 40, `only ${distinctColours(pixels)} colours on the canvas`);
   assert.deepEqual(Object.keys(await readBalances()).sort(), ['Gold', 'Juice']);
   await shot('1-island.png');
+  // Frames on the island while nothing happens, on this machine's CPU.
+  const counted = await page.evaluate(async () => {
+    const from = window.bramblewick.framesShown(), start = performance.now();
+    await new Promise((done) => {
+      const wait = () => (performance.now() - start < 3000 ? requestAnimationFrame(wait) : done());
+      requestAnimationFrame(wait);
+    });
+    return { frames: window.bramblewick.framesShown() - from, ms: performance.now() - start };
+  });
+  assert.ok(counted.frames > 0, 'the game stopped drawing');
+  figures.framesPerSecond = (1000 * counted.frames) / counted.ms;
 });
 
-test('a drag walks the character and it harvests a bush', async () => {
+test('a drag walks the character to a bush, which it harvests', async () => {
   const cdp = await context.newCDPSession(page);
   const still = await canvasPixels();
   const juiceBefore = (await readBalances()).Juice;
-  // The joystick: a finger down below the character, slid down and right
-  // towards the bush there, held while the hoover picks.
-  const [x, y] = [phone.width * 0.5, phone.height * 0.7];
-  await touch(cdp, 'touchStart', [[x, y]]);
+  // The joystick: a finger down, slid left, held for 0.92 s of the game's
+  // time (however long its frames take here) and lifted: the character
+  // walks to the bush on its left and stops beside it.
+  const from = [phone.width * 0.5, phone.height * 0.6];
+  const to = [phone.width * 0.3, phone.height * 0.62];
+  const pressedAt = await page.evaluate(() => window.bramblewick.gameSeconds());
+  await touch(cdp, 'touchStart', [from]);
   for (let i = 1; i <= 10; ++i) {
-    await touch(cdp, 'touchMove', [[x + 4 * i, y + 3 * i]]);
+    await touch(cdp, 'touchMove', [[from[0] + (to[0] - from[0]) * i / 10,
+                                    from[1] + (to[1] - from[1]) * i / 10]]);
   }
+  await page.waitForFunction((until) => window.bramblewick.gameSeconds() >= until,
+                             pressedAt + 0.92, { timeout: waitLimit, polling: 'raf' });
+  await touch(cdp, 'touchEnd', []);
+  const walked = await canvasPixels();
+  // The camera follows the character: much of the picture moves with it.
+  const share = differingShare(still, walked);
+  assert.ok(share > 0.15, `only ${(100 * share).toFixed(1)}% of the picture changed`);
+  figures.walkChangedShare = share;
   await page.waitForFunction((before) => {
     const line = window.bramblewick.balances().split('\n').find((l) => l.includes('Juice'));
     return Number(line.split('=')[1]) > before;
   }, juiceBefore, { timeout: waitLimit });
-  await touch(cdp, 'touchEnd', []);
-  const walked = await canvasPixels();
-  // The camera follows the character: most of the picture moves with it.
-  const share = differingShare(still, walked);
-  assert.ok(share > 0.15, `only ${(100 * share).toFixed(1)}% of the picture changed`);
-  figures.walkChangedShare = share;
   await shot('2-walked-and-harvested.png');
 });
 
@@ -257,4 +278,26 @@ test('the balances survive the page being hidden and reloaded', async () => {
   await openGame(() => page.reload());
   assert.deepEqual(await readBalances(), kept);
   await shot('4-after-reload.png');
+});
+
+test('a browser without WebGL2 gets a message, not a blank page or a download', async () => {
+  const plain = await browser.newContext({ viewport: { width: phone.width, height: phone.height } });
+  const other = await plain.newPage();
+  await other.addInitScript(() => {
+    const original = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+    };
+  });
+  const fetched = [];
+  other.on('request', (r) => fetched.push(path.basename(new URL(r.url()).pathname)));
+  await other.goto(`${origin}/index.html`);
+  await other.waitForFunction(() => window.bramblewick.failure !== null, null,
+                              { timeout: waitLimit });
+  assert.match(await other.locator('#status').innerText(), /needs WebGL2/);
+  assert.ok(await other.locator('#status').isVisible());
+  assert.ok(!fetched.includes('bramblewick.wasm') && !fetched.includes('bramblewick.data'),
+            `downloaded ${fetched.join(', ')}`);
+  await other.screenshot({ path: path.join(outputDir, '5-no-webgl2.png') });
+  await plain.close();
 });
