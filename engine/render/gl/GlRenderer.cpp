@@ -85,19 +85,20 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uLightDirection), 0.0);
-    // Soft edges: the mean of a 4 x 4 grid of hardware-filtered samples.
+    // Soft edges: the mean of a grid of hardware-filtered samples, 4 x 4 on
+    // the desktop, 2 x 2 on a phone's browser (SHADOW_FIRST to SHADOW_LAST).
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     float lit = 1.0;
     if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
         float bias = 0.0015;
         lit = 0.0;
-        for (int x = -1; x <= 2; ++x) {
-            for (int y = -1; y <= 2; ++y) {
+        for (int x = SHADOW_FIRST; x <= SHADOW_LAST; ++x) {
+            for (int y = SHADOW_FIRST; y <= SHADOW_LAST; ++y) {
                 vec2 offset = (vec2(x, y) - 0.5) * uShadowTexel;
                 lit += texture(uShadowMap, vec3(s.xy + offset, s.z - bias));
             }
         }
-        lit /= 16.0;
+        lit /= float((SHADOW_LAST - SHADOW_FIRST + 1) * (SHADOW_LAST - SHADOW_FIRST + 1));
     }
     sun *= mix(0.35, 1.0, lit);
     float sky = 0.5 + 0.5 * n.y;
@@ -159,23 +160,26 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 // --- Shaders -------------------------------------------------------------------
 
 // The shaders are written for OpenGL 3.3 core; WebGL2 takes the same text
-// as GLSL ES 3.0 with its precisions stated.
+// as GLSL ES 3.0 with its precisions stated. A phone's browser softens the
+// shadows' edges with a quarter of the samples: the shadow taps are most
+// of a fragment's cost there.
 #ifdef __EMSCRIPTEN__
+constexpr const char* kThisGl =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+    "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
+    "#define SHADOW_FIRST 0\n#define SHADOW_LAST 1";
+#else
+constexpr const char* kThisGl = "#version 330 core\n#define SHADOW_FIRST -1\n#define SHADOW_LAST 2";
+#endif
+
 std::string ForThisGl(const char* source) {
     std::string text = source;
-    const std::string desktop = "#version 330 core";
-    if (text.compare(0, desktop.size(), desktop) == 0) {
-        text.replace(0, desktop.size(),
-                     "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                     "precision highp sampler2D;\nprecision highp sampler2DShadow;");
+    const std::string written = "#version 330 core";
+    if (text.compare(0, written.size(), written) == 0) {
+        text.replace(0, written.size(), kThisGl);
     }
     return text;
 }
-#else
-std::string ForThisGl(const char* source) {
-    return source;
-}
-#endif
 
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     GLuint shader = glCreateShader(kind);
