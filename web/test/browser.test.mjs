@@ -29,13 +29,43 @@ const types = {
 let server, origin, browser, context, page;
 const figures = {};
 
-// Only the build's own files, on the loopback address.
+// The build's own files, on the loopback address, and for the web request
+// check its page and program, an echo of what a request sent, and an
+// answer that is not found.
+const checkDir = path.resolve(buildDir, '../../tests/web');
 function serve(root) {
+  const files = {
+    'requests.html': path.join(here, 'requests.html'),
+    'web_request_check.js': path.join(checkDir, 'web_request_check.js'),
+    'web_request_check.wasm': path.join(checkDir, 'web_request_check.wasm'),
+  };
   return new Promise((resolve) => {
     const s = http.createServer((request, response) => {
       const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
-      const file = path.join(root, name || 'index.html');
-      if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      if (name === 'echo') {
+        const chunks = [];
+        request.on('data', (c) => chunks.push(c));
+        request.on('end', () => {
+          response.writeHead(200, { 'content-type': 'application/json' });
+          response.end(JSON.stringify({
+            verb: request.method,
+            type: request.headers['content-type'] ?? null,
+            check: request.headers['x-check'] ?? null,
+            body: Buffer.concat(chunks).toString(),
+          }));
+        });
+        return;
+      }
+      if (name === 'missing') {
+        response.writeHead(404, { 'content-type': 'text/plain' }).end('no such berry');
+        return;
+      }
+      const file = files[name] ?? path.join(root, name || 'index.html');
+      if (!(name in files) && !file.startsWith(root)) {
+        response.writeHead(404).end();
+        return;
+      }
+      if (!fs.existsSync(file) || !fs.statSync(file).isFile()) {
         response.writeHead(404).end();
         return;
       }
@@ -300,4 +330,25 @@ test('a browser without WebGL2 gets a message, not a blank page or a download', 
             `downloaded ${fetched.join(', ')}`);
   await other.screenshot({ path: path.join(outputDir, '5-no-webgl2.png') });
   await plain.close();
+});
+
+test('web requests go through the browser\'s fetch: body, headers, answers and failures', async () => {
+  const other = await context.newPage();
+  await other.goto(`${origin}/requests.html`);
+  await other.waitForFunction(() => window.lines.includes('done'), null, { timeout: waitLimit });
+  const results = Object.fromEntries((await other.evaluate(() => window.lines))
+    .filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)).map((r) => [r.name, r]));
+  assert.equal(results.echo.code, 200);
+  assert.equal(results.echo.error, '');
+  assert.deepEqual(JSON.parse(results.echo.body), {
+    verb: 'POST', type: 'application/json', check: 'yes', body: '{"berries":3}',
+  });
+  // An answer with an error status is an answer: its code and body, no error.
+  assert.equal(results.missing.code, 404);
+  assert.equal(results.missing.body, 'no such berry');
+  assert.equal(results.missing.error, '');
+  // No answer at all: code 0 and a reason.
+  assert.equal(results.unreachable.code, 0);
+  assert.notEqual(results.unreachable.error, '');
+  await other.close();
 });
