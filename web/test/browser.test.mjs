@@ -151,6 +151,12 @@ async function touch(cdp, type, points) {
 // Opens the page (by `go`, a navigation or a reload) and waits until it has
 // drawn a frame, the game's profile is there and the island's scene runs.
 async function openGame(go) {
+  const shown = page.waitForEvent('console', {
+    predicate: (m) => m.text().includes('shows its first frame'), timeout: waitLimit,
+  });
+  shown.then((m) => {
+    figures.mainToFirstFrameMs ??= Number(/(\d+) ms after start/.exec(m.text())[1]);
+  }, () => {});
   const island = page.waitForEvent('console', {
     predicate: (m) => m.text().includes('the main scene is running'), timeout: waitLimit,
   });
@@ -307,6 +313,10 @@ test('the balances survive the page being hidden and reloaded', async () => {
                              { timeout: waitLimit });
   await openGame(() => page.reload());
   assert.deepEqual(await readBalances(), kept);
+  // Read back from IndexedDB: the save whole, no half-written temporary.
+  const files = await page.evaluate(() => Module.FS.readdir('/data'));
+  assert.ok(files.includes('main.save'), `the data folder holds ${files.join(', ')}`);
+  assert.ok(!files.some((f) => f.endsWith('.tmp')), `a temporary was kept: ${files.join(', ')}`);
   await shot('4-after-reload.png');
 });
 
