@@ -158,6 +158,9 @@ int main() {
             ShowFailure(("The game cannot draw here: " + whyNot).c_str());
             return 1;
         }
+        Engine::Log::Message(
+            fmt::format("The canvas and its renderer are ready {:.0f} ms after start",
+                        Engine::Application::MillisecondsSinceStart()));
         Engine::Application::SetHeadless(false);
         Engine::Audio::SetClipRoot(kAssets);
         Engine::Audio::SetBackend(Engine::WebAudio::Open());  // silent when it cannot

@@ -157,6 +157,12 @@ async function openGame(go) {
   shown.then((m) => {
     figures.mainToFirstFrameMs ??= Number(/(\d+) ms after start/.exec(m.text())[1]);
   }, () => {});
+  const ready = page.waitForEvent('console', {
+    predicate: (m) => m.text().includes('renderer are ready'), timeout: waitLimit,
+  });
+  ready.then((m) => {
+    figures.mainToRendererMs ??= Number(/(\d+) ms after start/.exec(m.text())[1]);
+  }, () => {});
   const island = page.waitForEvent('console', {
     predicate: (m) => m.text().includes('the main scene is running'), timeout: waitLimit,
   });
@@ -226,6 +232,7 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
   await openGame(() => page.goto(`${origin}/index.html`));
   // From the navigation: the first frame drawn, and the island running.
   Object.assign(figures, await page.evaluate(() => ({
+    checkedMs: window.bramblewick.checkedMs,
     scriptLoadedMs: window.bramblewick.scriptLoadedMs,
     moduleReadyMs: window.bramblewick.moduleReadyMs,
     firstFrameMs: window.bramblewick.firstFrameMs,
