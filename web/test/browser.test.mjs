@@ -27,6 +27,7 @@ const types = {
 };
 
 let server, origin, browser, context, page;
+const webglErrors = [];  // what the browser says of wrong GL calls
 const figures = {};
 
 // The build's own files, on the loopback address, and for the web request
@@ -219,6 +220,7 @@ before(async () => {
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') console.log(`page ${m.type()}: ${m.text()}`);
+    if (m.text().includes('WebGL:')) webglErrors.push(m.text());
   });
 });
 
@@ -250,6 +252,7 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
   assert.ok(distinctColours(pixels) > 40, `only ${distinctColours(pixels)} colours on the canvas`);
   assert.deepEqual(Object.keys(await readBalances()).sort(), ['Gold', 'Juice']);
   await shot('1-island.png');
+  assert.deepEqual(webglErrors, [], 'the renderer makes calls WebGL2 refuses');
   // Frames on the island while nothing happens, on this machine's CPU.
   const counted = await page.evaluate(async () => {
     const from = window.bramblewick.framesShown(), start = performance.now();
