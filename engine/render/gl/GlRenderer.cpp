@@ -11,7 +11,11 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <stb/stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -81,19 +85,20 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uLightDirection), 0.0);
-    // Soft edges: the mean of a 4 x 4 grid of hardware-filtered samples.
+    // Soft edges: the mean of a grid of hardware-filtered samples, 4 x 4 on
+    // the desktop, 2 x 2 on a phone's browser (SHADOW_FIRST to SHADOW_LAST).
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     float lit = 1.0;
     if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
         float bias = 0.0015;
         lit = 0.0;
-        for (int x = -1; x <= 2; ++x) {
-            for (int y = -1; y <= 2; ++y) {
+        for (int x = SHADOW_FIRST; x <= SHADOW_LAST; ++x) {
+            for (int y = SHADOW_FIRST; y <= SHADOW_LAST; ++y) {
                 vec2 offset = (vec2(x, y) - 0.5) * uShadowTexel;
                 lit += texture(uShadowMap, vec3(s.xy + offset, s.z - bias));
             }
         }
-        lit /= 16.0;
+        lit /= float((SHADOW_LAST - SHADOW_FIRST + 1) * (SHADOW_LAST - SHADOW_FIRST + 1));
     }
     sun *= mix(0.35, 1.0, lit);
     float sky = 0.5 + 0.5 * n.y;
@@ -154,9 +159,33 @@ void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 
 // --- Shaders -------------------------------------------------------------------
 
+// The shaders are written for OpenGL 3.3 core; WebGL2 takes the same text
+// as GLSL ES 3.0 with its precisions stated. A phone's browser softens the
+// shadows' edges with a quarter of the samples: the shadow taps are most
+// of a fragment's cost there.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kThisGl =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+    "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
+    "#define SHADOW_FIRST 0\n#define SHADOW_LAST 1";
+#else
+constexpr const char* kThisGl = "#version 330 core\n#define SHADOW_FIRST -1\n#define SHADOW_LAST 2";
+#endif
+
+std::string ForThisGl(const char* source) {
+    std::string text = source;
+    const std::string written = "#version 330 core";
+    if (text.compare(0, written.size(), written) == 0) {
+        text.replace(0, written.size(), kThisGl);
+    }
+    return text;
+}
+
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = ForThisGl(source);
+    const char* sourceText = text.c_str();
+    glShaderSource(shader, 1, &sourceText, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -346,8 +375,9 @@ struct GlRenderer::Impl {
     void CreateShadowMap() {
         glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
+        // 24-bit depth comes as unsigned integers (WebGL2 takes no other kind).
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -357,7 +387,8 @@ struct GlRenderer::Impl {
         glGenFramebuffers(1, &shadowFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -675,7 +706,11 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+    // Never an empty upload: WebGL2 reads a length of 0 as "to the end of
+    // the memory", which overflows the buffer.
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
