@@ -96,11 +96,11 @@ std::string FormatOneDecimal(float value) {
 
 std::string FormatGain(float gain) {
     const std::string shown = FormatOneDecimal(gain);
-    return shown.front() == '-' ? shown : "+" + shown;
+    return shown.front() == '-' ? shown : fmt::format("+{}", shown);
 }
 
 std::string FormatGain(int64_t gain) {
-    return gain < 0 ? std::to_string(gain) : "+" + std::to_string(gain);
+    return fmt::format("{:+d}", gain);
 }
 
 void FloatUpgradesProgressBar::UpdateValueText() {
