@@ -18,7 +18,7 @@ void RegisterScreenTypes() {
         "VibrationsToggleController");
     Engine::Register<Screens::DeviceSettingsController, Engine::Component>(
         "DeviceSettingsController");
-    Engine::Register<Screens::BuyButtonController, Engine::Component>("BuyButtonController");
+    // The plain buy button's name is left to the building popups, which place it.
     Engine::Register<Screens::UpgradesBuyButtonController, Engine::Component>(
         "UpgradesBuyButtonController");
     Engine::Register<Screens::UpgradesPopup, Engine::Component>("UpgradesPopup");
