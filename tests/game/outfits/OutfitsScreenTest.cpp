@@ -81,6 +81,7 @@ TEST_F(OutfitsScreenTest, OpeningShowsTheWornTheOwnedAndTheLockedWithTheirPrices
 }
 
 TEST_F(OutfitsScreenTest, BuyingALockedOutfitWithdrawsOnceAndWearsItAtOnce) {
+    Outfit("B")->IsObtained() = true;
     Give(120);
     Load();
     CountTransactions();
@@ -91,6 +92,7 @@ TEST_F(OutfitsScreenTest, BuyingALockedOutfitWithdrawsOnceAndWearsItAtOnce) {
     EXPECT_EQ(Outfits().CurrentHoverOutfit().Value(), Outfit("C"));
     EXPECT_EQ(LookOf("C"), (Look{Selected, true, false, "50", false, true}));
     EXPECT_EQ(LookOf("A"), (Look{Unlocked, false, false, "0", false, true}));
+    EXPECT_EQ(LookOf("B"), (Look{Unlocked, false, false, "30", false, true}));
     EXPECT_EQ(Hoover(), "C Look");
     EXPECT_EQ(Heard(), (std::vector<std::string>{"click.wav", "reward.wav"}));
 
@@ -101,21 +103,23 @@ TEST_F(OutfitsScreenTest, BuyingALockedOutfitWithdrawsOnceAndWearsItAtOnce) {
     EXPECT_EQ(Block("C").State().Value(), Selected);
     EXPECT_TRUE(Heard().empty());
 
-    // An owned block is put on for nothing; the other one steps down.
-    Press("A");
+    // An owned block is put on for nothing; the one worn steps down.
+    Press("B");
     EXPECT_EQ(Processed(), 1);
     EXPECT_EQ(Coins(), 70u);
-    EXPECT_EQ(Block("A").State().Value(), Selected);
+    EXPECT_EQ(Block("B").State().Value(), Selected);
     EXPECT_EQ(Block("C").State().Value(), Unlocked);
-    EXPECT_EQ(Hoover(), "A Look");
+    EXPECT_EQ(Hoover(), "B Look");
     EXPECT_EQ(Heard(), (std::vector<std::string>{"click.wav"}));
 
-    // B next, with the 70 left: bought once; C is owned for good.
-    Press("B");
-    EXPECT_EQ(Processed(), 2);
-    EXPECT_EQ(Coins(), 40u);
-    EXPECT_EQ(Block("B").State().Value(), Selected);
+    // Owned for good: with too few coins for its price, C is still worn.
+    Economy().Process(Zembrin::Tessel::Economics::Transaction(
+        Zembrin::Tessel::Economics::TransactionKind::Withdraw, &Gold(), 50));
     EXPECT_EQ(LookOf("C"), (Look{Unlocked, false, false, "50", true, true}));
+    Press("C");
+    EXPECT_EQ(Coins(), 20u);
+    EXPECT_EQ(Block("C").State().Value(), Selected);
+    EXPECT_EQ(Hoover(), "C Look");
     ExpectNoErrors();
 }
 
