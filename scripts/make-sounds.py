@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Synthesises the game's sounds into assets/sounds/: the hoover's suction,
-the coin, the button click and the reward of a purchase. Nothing is downloaded; run it again after
-changing a sound here."""
+the coin, the button click and the reward of a purchase. Nothing is
+downloaded; run it again after changing a sound here."""
 import math
 import os
 import random
