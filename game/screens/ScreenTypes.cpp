@@ -1,7 +1,6 @@
 #include "game/screens/ScreenTypes.h"
 
 #include "engine/assets/Registration.h"
-#include "game/screens/BuyButtons.h"
 #include "game/screens/SettingsPopup.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/UpgradesPopup.h"
@@ -18,7 +17,6 @@ void RegisterScreenTypes() {
         "VibrationsToggleController");
     Engine::Register<Screens::DeviceSettingsController, Engine::Component>(
         "DeviceSettingsController");
-    // The plain buy button's name is left to the building popups, which place it.
     Engine::Register<Screens::UpgradesBuyButtonController, Engine::Component>(
         "UpgradesBuyButtonController");
     Engine::Register<Screens::UpgradesPopup, Engine::Component>("UpgradesPopup");

@@ -15,6 +15,15 @@ using Tessel::Backbone::Users::Components::EconomicComponent;
 using Tessel::Backbone::Users::Components::StatsComponent;
 using Users::Upgrades::UpgradesComponent;
 
+void UpgradesBuyButtonController::SetPriceState(bool isMaxLevel) {
+    if (_priceContainer) {
+        _priceContainer->SetActive(!isMaxLevel);
+    }
+    if (_maxedContainer) {
+        _maxedContainer->SetActive(isMaxLevel);
+    }
+}
+
 // --- Segments -----------------------------------------------------------------------
 
 const Engine::Color& Segment::CurrentColor() const {

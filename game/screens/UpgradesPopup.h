@@ -8,13 +8,14 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/stats/Stats.h"
 #include "framework/snippets/Popups.h"
-#include "game/screens/BuyButtons.h"
+#include "game/buildings/BuildingPopups.h"
 #include "game/screens/StatUpgrades.h"
 
 namespace Zembrin::Bramblewick::Screens {
@@ -30,6 +31,28 @@ public:
     static void Methods(M& m) {
         Popup::Methods(m);
     }
+};
+
+// The upgrades screen's button: the price while a level is left to buy, a
+// maxed look once every level is bought.
+class UpgradesBuyButtonController final : public Buildings::BuyButtonController {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuyButtonController::Reflect(self, v);
+        v.Field("_priceContainer", self._priceContainer);
+        v.Field("_maxedContainer", self._maxedContainer);
+    }
+    template <class M>
+    static void Methods(M& m) {
+        BuyButtonController::Methods(m);
+    }
+
+    void SetPriceState(bool isMaxLevel);
+
+private:
+    Engine::Ref<Engine::SceneObject> _priceContainer;
+    Engine::Ref<Engine::SceneObject> _maxedContainer;
 };
 
 enum class SegmentState : int32_t { Unreached = 0, Reached = 1, Completed = 2 };
