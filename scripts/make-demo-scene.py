@@ -799,10 +799,11 @@ write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "roo
 
 # --- Upgrades and outfits: their popups --------------------------------------------
 # Both are cards like the settings popup's, fading in over the same shade.
-def popup_card(root, kind, title, height, children):
+def popup_card(root, kind, title, height, children, fields=None, over=()):
     return ui(root, rect((0, 0), (1, 1), size=(0, 0)),
               {"type": "CanvasGroup", "fields": {}},
-              {"type": kind, "fields": {"_showTime": 0.25, "_hideTime": 0.2}}, children=[
+              {"type": kind, "fields": dict({"_showTime": 0.25, "_hideTime": 0.2}, **(fields or {}))},
+              children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
         ui("Card", rect(pos=(0, -20), size=(980, height)), image("#fff6e6", "Rounded", mode=1),
            children=[
@@ -815,7 +816,8 @@ def popup_card(root, kind, title, height, children):
                    call(f"{root}/Card/Close", "SoundSource", "Play"),
                    call(root, kind, "CloseAndDestroySync")]}},
                click_sound(), children=[
-                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])])
+                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])
+    ] + list(over))
 
 
 # A level of an upgrade's bar: grey until bought, green once bought, gold
@@ -869,6 +871,9 @@ def upgrade_row(key, label, kind, model, y):
                "_segmentsContainer": f"{path}/Bar", "_segmentTemplate": "templates/Segment.json"}}),
         ui("Buy", rect((1, 0.5), pivot=(1, 0.5), pos=(-28, 0), size=(230, 130)),
            image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+           # Its own canvas, which the tutorial's guide lifts above its shade.
+           [{"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}}]
+           if key == GUIDED_ROW else [],
            {"type": "CanvasGroup", "fields": {}},
            {"type": "Button", "fields": {"Clicked": [
                call(button, "UpgradesBuyButtonController", "HandleClick")]}},
@@ -884,10 +889,24 @@ def upgrade_row(key, label, kind, model, y):
             dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text("MAX", 54)), active=False)])])
 
 
+# The tutorial's guide in the popup: a shade over everything but the first
+# row's button, and an arrow under it that swings up at it.
+GUIDED_ROW = UPGRADE_ROWS[0][0]
+upgrades_guide = ui(
+    "Guide", rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "CanvasGroup", "fields": {"alpha": 0, "blocksInput": False, "interactable": False}},
+    {"type": "InputBlocker", "enabled": False, "fields": {"color": [1, 1, 1, 0]}},
+    {"type": "PopupTutorialController", "fields": {
+        "_userCarrier": PROFILE, "targetButton": f"Upgrades Popup/Card/{GUIDED_ROW}/Buy",
+        "canvasGroup": "Upgrades Popup/Guide", "arrow": "Upgrades Popup/Guide/Arrow",
+        "arrowTravel": 30}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.6])),
+        ui("Arrow", rect(pos=(307, 270), size=(100, 100)), image("#ffe066", "Arrow"))])
 write("templates/UpgradesPopup.json", {"type": "Template", "guid": guid(2202), "root": popup_card(
     "Upgrades Popup", "UpgradesPopup", "Upgrades", 1330,
     [upgrade_row(key, label, kind, model, -120 - 238 * i)
-     for i, (key, label, kind, model) in enumerate(UPGRADE_ROWS)])})
+     for i, (key, label, kind, model) in enumerate(UPGRADE_ROWS)],
+    fields={"_tutorial": "Upgrades Popup/Guide"}, over=[upgrades_guide])})
 
 # One block per hoover outfit: the nozzle's colours, its name and a badge:
 # the price while it is locked (under a veil and a padlock), "Wear" once it

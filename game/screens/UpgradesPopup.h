@@ -17,20 +17,28 @@
 #include "framework/snippets/Popups.h"
 #include "game/buildings/BuildingPopups.h"
 #include "game/screens/StatUpgrades.h"
+#include "game/tutorial/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Screens {
 
-// The popup of the upgrade rows; the rows are placed in its file.
+// The popup of the upgrade rows; the rows are placed in its file. Its guide
+// points at a buy button while the tutorial teaches buying an upgrade.
 class UpgradesPopup final : public Tessel::UI::Popup {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         Popup::Reflect(self, v);
+        v.Field("_tutorial", self._tutorial);
     }
     template <class M>
     static void Methods(M& m) {
         Popup::Methods(m);
     }
+
+    Tutorial::PopupTutorialController* Tutorial() const { return _tutorial.Get(); }
+
+private:
+    Engine::Ref<Tutorial::PopupTutorialController> _tutorial;
 };
 
 // The upgrades screen's button: the price while a level is left to buy, a

@@ -20,6 +20,8 @@
 #include "game/harvesting/Hoover.h"
 #include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
+#include "game/screens/UpgradesPopup.h"
+#include "game/tutorial/PopupTutorialController.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -151,6 +153,34 @@ TEST_F(ScreensTest, CoinsBuyAFasterWalkAndAnOutfitThroughThePointerAndBothStayAf
     OpenFromHud("Upgrades", "Upgrades Popup");
     EXPECT_EQ(Shown("Card/Speed/Value"), "3.3");
     EXPECT_EQ(Shown("Card/Speed/Buy/Price/Amount"), "35");
+    ExpectNoErrors();
+}
+
+// The tutorial's lesson inside the popup: its guide shades the popup but the
+// first row's button, which a tap still reaches, and buys through.
+TEST_F(ScreensTest, ThePopupsGuideLeavesOnlyTheFirstRowsButtonToPressAndThePressBuys) {
+    Start();
+    Economy().Process(Zembrin::Tessel::Economics::Transaction(
+        Zembrin::Tessel::Economics::TransactionKind::Deposit, &Gold(), 100));
+    OpenFromHud("Upgrades", "Upgrades Popup");
+    auto* popup = dynamic_cast<Zembrin::Bramblewick::Screens::UpgradesPopup*>(Open());
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->Tutorial(), nullptr);
+    Engine::Task<> lesson = popup->Tutorial()->ShowTutorial();
+    Frames(30);
+    // Under the shade the other rows and the close button take no touch.
+    TapInPopup("Card/Power/Buy");
+    TapInPopup("Card/Close");
+    EXPECT_EQ(Coins(), 110u);
+    EXPECT_FALSE(lesson.IsCompleted());
+    ASSERT_NE(Open(), nullptr);
+
+    TapInPopup("Card/Speed/Buy");
+    EXPECT_TRUE(lesson.IsCompleted());
+    EXPECT_EQ(SpeedLevel(), 1);
+    EXPECT_EQ(Coins(), 95u);
+    Frames(30);  // the shade fades out: the popup answers again
+    Close();
     ExpectNoErrors();
 }
 
