@@ -587,15 +587,17 @@ def burst():
         "startSize": 0.4, "endSize": 0.1}}]}
 
 
-def build_sign(path):
-    # Over a plot not yet built: what to do there.
+def build_sign(label):
+    # Over a plot not yet built: what to build there.
     return {"name": "Build Sign", "position": [0, 2.4, 0], "scale": 0.006, "components": [
-        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
-                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
+                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(f"Build {label}", 56,
+                                                                        shadow=False))]}
 
 
-def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4):
+def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4,
+             label=None):
     path = f"Buildings/{name}"
     fields = {"_userCarrier": PROFILE, "_buildingContainer": f"{path}/Model",
               "_particleSystem": f"{path}/Burst", "_popupsSpawner": "Building Popups",
@@ -609,7 +611,7 @@ def building(name, view, position, popup_field, popup, extra_fields=None, childr
         {"type": view, "fields": fields}], "children": [
         {"name": "Model", "scale": 0.85},
         shape("Marking", "Disc", bmat("Marking"), position=[0, 0.17, 0], scale=size + 1.6),
-        build_sign(path), burst()] + (children or [])}
+        build_sign(label or name), burst()] + (children or [])}
 
 
 PROCESSOR = "Buildings/Juice Processor"
@@ -653,7 +655,7 @@ building_objects = [
                  "templates/buildings/ShopPopup.json"),
         building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
                  "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
-                 {"_buildingIndex": 0})]},
+                 {"_buildingIndex": 0}, label="Hut")]},
     # The building popups' canvas: over the HUD, without a shield.
     {"name": "Building Popups", "components": [
         {"type": "Canvas", "fields": {"drawOrder": 15}}, rect((0, 0), (1, 1), size=(0, 0)),
