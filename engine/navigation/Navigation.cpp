@@ -920,6 +920,16 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!nav->_impl->Nearest(target, ref, on, 2.0f)) {
         return false;
     }
+    // The same point again, with its plan still running, keeps that plan: a
+    // new request would start the search over and, asked each frame, never
+    // finish a long path.
+    const dtCrowdAgent* agent = nav->_impl->crowd->getAgent(_index);
+    const bool planned = agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                         agent->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+                         agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+    if (!stopped && planned && _hasDestination && on == _destination && agent->targetRef == ref) {
+        return true;
+    }
     _destination = on;
     _hasDestination = true;
     if (!stopped) {

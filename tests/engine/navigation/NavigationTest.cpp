@@ -147,6 +147,37 @@ TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
     EXPECT_GT(walker->GetTransform()->Position().x, held.x + 0.1f);
 }
 
+// A walker told the same far destination every frame (as a minion on its
+// way is) walks there as one told once: the repeat is no new plan. Small
+// tiles and a cup that opens away from the goal make a path that a plan
+// begun anew each frame never finds.
+TEST_F(NavigationTest, TheSameDestinationSetAgainKeepsThePlan) {
+    SceneObject* island = Island();
+    island->GetComponent<Engine::NavigationSurface>()->tileSize = 8;
+    Wall(island, {0, 1, 0}, {8, 2, 0.6f});
+    Wall(island, {-4, 1, -3}, {0.6f, 2, 6});
+    Wall(island, {4, 1, -3}, {0.6f, 2, 6});
+    auto* walker = Walker({0, 0, -2});
+    Frame();
+    const Vector3 goal(0, 0, 6);
+    ASSERT_TRUE(walker->SetDestination(goal));
+    for (int i = 0; i < 900 && walker->DistanceLeft() > 0.3f; ++i) {
+        ASSERT_TRUE(walker->SetDestination(goal));
+        Frame(1.0f / 30.0f);
+    }
+    EXPECT_LT(glm::length(walker->GetTransform()->Position() - goal), 0.5f) << "never arrived";
+
+    // A new point is a new plan, and so is the same one after a stop.
+    ASSERT_TRUE(walker->SetDestination({0, 0, -8}));
+    walker->stopped = true;
+    Frames(5, 1.0f / 30.0f);
+    const Vector3 held = walker->GetTransform()->Position();
+    walker->stopped = false;
+    ASSERT_TRUE(walker->SetDestination({0, 0, -8}));
+    Frames(30, 1.0f / 30.0f);
+    EXPECT_GT(glm::length(walker->GetTransform()->Position() - held), 0.5f);
+}
+
 // Settings set in code that no mesh can be built with: refused with the
 // field named, never a crash; the surface is left without a mesh.
 struct UnbuildableCase {
