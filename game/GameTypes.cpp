@@ -5,6 +5,7 @@
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
+#include "game/minions/MinionTypes.h"
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     RegisterStartupTypes();
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
+    RegisterMinionTypes();
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -6,8 +6,10 @@
 #include "game/harvesting/FloatingTexts.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Hoover.h"
+#include "game/harvesting/Island.h"
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/Movement.h"
+#include "game/harvesting/TreeSwinger.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -31,6 +33,8 @@ void RegisterHarvestingTypes() {
     Engine::Register<FloatingGold, Engine::Component>("FloatingGold");
     Engine::Register<HooverContainerFillView, Engine::Component>("HooverContainerFillView");
     Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
+    Engine::Register<Island::IslandController, Engine::Component>("IslandController");
+    Engine::Register<TreeSwinger, Engine::Component>("TreeSwinger");
 }
 
 }  // namespace Zembrin::Bramblewick
