@@ -34,6 +34,7 @@ void RegisterHarvestingTypes() {
     Engine::Register<HooverContainerFillView, Engine::Component>("HooverContainerFillView");
     Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
     Engine::Register<Island::IslandController, Engine::Component>("IslandController");
+    Engine::Register<Island::BridgeController, Engine::Component>("BridgeController");
     Engine::Register<TreeSwinger, Engine::Component>("TreeSwinger");
 }
 
