@@ -178,6 +178,24 @@ TEST_F(NavigationTest, TheSameDestinationSetAgainKeepsThePlan) {
     EXPECT_GT(glm::length(walker->GetTransform()->Position() - held), 0.5f);
 }
 
+// A wall of a hundred small obstacles made at once, more than the tile
+// cache takes in one go: every one of them carves, none is lost.
+TEST_F(NavigationTest, ManyObstaclesMadeAtOnceAllCarve) {
+    SceneObject* island = Island();
+    for (int i = 0; i < 100; ++i) {
+        auto* post = SceneObject::Create("Post", island->GetTransform());
+        post->GetTransform()->SetPosition({-9.9f + 0.2f * static_cast<float>(i), 1, 0});
+        post->AddComponent<Engine::NavigationObstacle>()->size = {0.3f, 2, 0.3f};
+    }
+    Frame();
+    for (int i = 0; i < 20 && navigation.ObstaclesPending(); ++i) {
+        Frame();
+    }
+    std::vector<Vector3> corners;
+    EXPECT_FALSE(navigation.FindPath({0, 0, -5}, {0, 0, 5}, corners));
+    EXPECT_FALSE(log.Sink().Contains(Engine::LogLevel::Warning, "obstacle"));
+}
+
 // Settings set in code that no mesh can be built with: refused with the
 // field named, never a crash; the surface is left without a mesh.
 struct UnbuildableCase {
@@ -209,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "tileSize: 0 is outside 8 to 255 cells"},
         UnbuildableCase{"TinyCells", [](Engine::NavigationSurface& s) { s.cellSize = 1e-6f; },
                         "cellSize: 1e-06 is outside 0.01 to 10"},
+        UnbuildableCase{"NoObstacles", [](Engine::NavigationSurface& s) { s.maxObstacles = 0; },
+                        "maxObstacles: 0 is outside 1 to 65535"},
         UnbuildableCase{"HugeRadius", [](Engine::NavigationSurface& s) { s.agentRadius = 1e6f; },
                         "agentRadius: 1000000 is outside 0 to 640"},
         UnbuildableCase{"RadiusOfTooManyCells",
