@@ -189,17 +189,19 @@ PROFILE = "profile/UserCarrier.json"
 # --- The island ----------------------------------------------------------------
 # Three areas: home, where the character starts and the buildings stand; the
 # grove to the north behind the first bridge (home level 1, the tutorial's);
-# the golden point to the east behind the second (home level 3). The circle
-# round the start is left clear for the buildings.
+# the golden point to the east behind the second (home level 3). The
+# buildings stand south and east of the start (their block, below); no bush
+# stands on their ground or right where the character starts.
 START = (0.0, -1.5)
-BUILDINGS_ROOM = 7.5  # metres round the start
+START_CLEAR = 5.0  # metres round the start
+BUILDING_CLEAR = 3.8  # metres round a building's (or the exchange pad's) centre
 HOME = {"centre": (0.0, 0.0), "grass": 15.0, "sand": 17.0}
 GROVE = {"centre": (0.0, 30.5), "grass": 8.5, "sand": 9.5}
 POINT = {"centre": (31.0, 0.0), "grass": 6.0, "sand": 7.0}
 
 
-def clear_of_buildings(x, z, margin=0.0):
-    return math.hypot(x - START[0], z - START[1]) > BUILDINGS_ROOM + margin
+def clear_of_start(x, z):
+    return math.hypot(x - START[0], z - START[1]) > START_CLEAR
 
 
 def ring(count, radius_low, radius_high, centre, turn, skip=()):
@@ -219,11 +221,28 @@ def ring(count, radius_low, radius_high, centre, turn, skip=()):
 # Home: a ring between the buildings' room and the shore, leaving the ways
 # to both bridges open (east at 0 degrees, north at 90).
 home_spots = ring(18, 10.2, 13.2, HOME["centre"], 8, skip=((350, 360), (0, 12), (78, 102)))
+# And a nearer arc round the start, open to the north and its bridge.
+home_spots += [(round(6.6 * math.cos(math.radians(a)), 2), round(6.6 * math.sin(math.radians(a)), 2))
+               for a in (35, 63, 117, 145, 190, 350)]
 grove_spots = ring(12, 6.0, 7.2, GROVE["centre"], 15, skip=((255, 285),)) + \
     ring(4, 3.0, 3.0, GROVE["centre"], 40)
 point_spots = ring(7, 3.6, 4.6, POINT["centre"], 20, skip=((165, 195),))
 for x, z in home_spots:
-    assert clear_of_buildings(x, z, 0.8), (x, z)
+    assert clear_of_start(x, z), (x, z)
+
+
+def clear_of_buildings(spots, buildings):
+    # The spots not on the buildings' ground: each building's centre, and any
+    # pad of its own, keep BUILDING_CLEAR free round them.
+    places = []
+    for b in buildings:
+        bx, _, bz = b["position"]
+        places.append((bx, bz))
+        for child in b.get("children", []):
+            if "Pad" in child["name"]:
+                places.append((bx + child["position"][0], bz + child["position"][2]))
+    return [(x, z) for x, z in spots
+            if all(math.hypot(x - px, z - pz) >= BUILDING_CLEAR for px, pz in places)]
 # Room to walk between any two bushes, even with their obstacles turned.
 for spots, gap in ((home_spots, 2.6), (grove_spots, 3.2), (point_spots, 3.0)):
     for i, (x, z) in enumerate(spots):
@@ -416,6 +435,16 @@ write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
                 {"name": "Intake", "position": [0, -0.03, 0.28]}]}]}]}})
 
 
+# What a minion building hands the minions it makes: they come out of its
+# door, work the island's bushes, walk a little slower than the character
+# and pick as fast as its first hoover (a berry of 2 in 2 seconds), and carry
+# half a first container home.
+MINION_UPKEEP = {"_minionsSpawnTransform": "Buildings/Minion Hut/Minion Door",
+                 "_islandController": "Island", "_minionController": "templates/Minion.json",
+                 "_floatingItemPool": "Floating Items", "minionSpeed": 2.2, "minionDamage": 1.0,
+                 "maxCapacity": 30}
+
+
 def container_view():
     # The backpack's fill under the balances: a bar, and amount / capacity.
     path = "HUD/Safe Area/Container"
@@ -486,6 +515,344 @@ controls = {"name": "Controls", "components": [{"type": "Canvas", "fields": {"dr
         ui("Background", rect((0, 0), pos=(540, 420), size=(300, 300)), image([1, 1, 1, 0.35], "Ring"),
            children=[ui("Handle", rect(size=(130, 130)), image([1, 1, 1, 0.8], "Circle"))])])]}
 
+# --- Buildings ------------------------------------------------------------------
+# The buildings' looks, one template a level (assets/templates/buildings), and
+# their places in the home area near the start. Their level tables are
+# authored by hand in assets/buildings.
+BUILDING_MATERIALS = {
+    "Wall": "#fff1d6", "Roof": "#e8574a", "Door": "#8b5a2b", "Window": "#9fdcff",
+    "Plot": "#d9b27a", "Vat": "#b86bff", "Metal": "#8f96a8", "Hut": "#5aa9e6",
+    "Awning": "#ff8fb1", "Counter": "#ffd166", "Marking": "#ffffff", "Zone": "#ffe066",
+}
+for i, (name, colour) in enumerate(BUILDING_MATERIALS.items()):
+    fields = {"color": colour}
+    if name in ("Marking", "Zone"):
+        fields["color"] = colour + "99"
+    write(f"materials/buildings/{name}.json",
+          {"type": "Material", "guid": guid(700 + i), "fields": fields})
+
+
+def bmat(name):
+    return f"buildings/{name}"
+
+
+def plot(label_colour="Plot"):
+    # Level 0 of a building not yet built: a plot with corner stakes.
+    stakes = [shape(f"Stake ({i + 1})", "Box", "Wood", position=[x, 0.3, z], scale=[0.12, 0.6, 0.12])
+              for i, (x, z) in enumerate([(-1.1, -1.1), (1.1, -1.1), (-1.1, 1.1), (1.1, 1.1)])]
+    return [shape("Plot", "Box", bmat(label_colour), position=[0, 0.05, 0], scale=[2.4, 0.1, 2.4])] + stakes
+
+
+def home_look(level):
+    if level == 0:
+        return plot()
+    w = 1.6 + 0.25 * level
+    h = 1.1 + 0.2 * level
+    parts = [
+        shape("Walls", "Box", bmat("Wall"), position=[0, h / 2, 0], scale=[w, h, w * 0.85]),
+        shape("Roof", "Cone", bmat("Roof"), position=[0, h + 0.45 + 0.05 * level, 0],
+              scale=[w * 1.35, 0.9 + 0.1 * level, w * 1.2]),
+        shape("Door", "Box", bmat("Door"), position=[0, 0.4, -w * 0.43], scale=[0.45, 0.8, 0.06]),
+        shape("Window Left", "Box", bmat("Window"), position=[-w * 0.3, h * 0.62, -w * 0.43],
+              scale=[0.3, 0.3, 0.06]),
+        shape("Window Right", "Box", bmat("Window"), position=[w * 0.3, h * 0.62, -w * 0.43],
+              scale=[0.3, 0.3, 0.06])]
+    if level >= 2:
+        parts.append(shape("Chimney", "Box", "Rock", position=[w * 0.3, h + 0.7, w * 0.15],
+                           scale=[0.25, 0.8, 0.25]))
+    if level >= 3:
+        parts.append(shape("Porch", "Box", "Wood", position=[0, 0.06, -w * 0.6],
+                           scale=[w * 0.8, 0.12, 0.5]))
+    if level >= 4:
+        parts += [shape("Flag Pole", "Cylinder", "Trunk", position=[-w * 0.55, h + 0.9, 0],
+                        scale=[0.06, 1.8, 0.06]),
+                  shape("Flag", "Box", "Gold", position=[-w * 0.55 + 0.25, h + 1.55, 0],
+                        scale=[0.5, 0.32, 0.03])]
+    return parts
+
+
+def processor_look(level):
+    r = 0.9 + 0.15 * level
+    parts = [
+        shape("Base", "Box", "Wood", position=[0, 0.2, 0], scale=[r * 2.1, 0.4, r * 2.1]),
+        shape("Vat", "Cylinder", bmat("Vat"), position=[0, 0.4 + 0.6, 0], scale=[r * 1.6, 1.2, r * 1.6]),
+        shape("Lid", "Cylinder", bmat("Metal"), position=[0, 1.65, 0], scale=[r * 1.7, 0.1, r * 1.7]),
+        shape("Pipe", "Cylinder", bmat("Metal"), position=[r * 0.95, 0.9, -r * 0.4],
+              rotation=[0, 0, 90], scale=[0.18, 0.7, 0.18])]
+    if level >= 2:
+        parts.append(shape("Funnel", "Cone", bmat("Metal"), position=[0, 2.0, 0],
+                           rotation=[180, 0, 0], scale=[r * 0.9, 0.6, r * 0.9]))
+    if level >= 3:
+        parts.append(shape("Gold Rim", "Cylinder", "Gold", position=[0, 1.05, 0],
+                           scale=[r * 1.65, 0.12, r * 1.65]))
+    if level >= 4:
+        parts.append(shape("Gauge", "Sphere", "Gold", position=[0, 2.45, 0], scale=0.35))
+    return parts
+
+
+def minion_look(level):
+    if level == 0:
+        return plot()
+    r = 1.2 + 0.2 * level
+    parts = [shape("Hut", "Cylinder", bmat("Hut"), position=[0, 0.6, 0], scale=[r * 1.5, 1.2, r * 1.5]),
+             shape("Roof", "Cone", bmat("Wall"), position=[0, 1.65, 0], scale=[r * 1.8, 0.9 + 0.15 * level, r * 1.8]),
+             shape("Door", "Box", bmat("Door"), position=[0, 0.4, -r * 0.72], scale=[0.45, 0.8, 0.06])]
+    for i in range(level):
+        parts.append(shape(f"Lamp ({i + 1})", "Sphere", "Flower",
+                           position=[-0.5 + 0.5 * i, 1.0, -r * 0.74], scale=0.16))
+    return parts
+
+
+def shop_look(level):
+    if level == 0:
+        return plot()
+    w = 1.8 + 0.25 * level
+    parts = [shape("Counter", "Box", bmat("Counter"), position=[0, 0.45, 0], scale=[w, 0.9, 1.0]),
+             shape("Post Left", "Cylinder", "Trunk", position=[-w / 2, 1.1, 0.45], scale=[0.1, 2.2, 0.1]),
+             shape("Post Right", "Cylinder", "Trunk", position=[w / 2, 1.1, 0.45], scale=[0.1, 2.2, 0.1])]
+    stripes = 4 + level
+    for i in range(stripes):
+        parts.append(shape(f"Awning ({i + 1})", "Box", bmat("Awning") if i % 2 == 0 else bmat("Wall"),
+                           position=[-w / 2 + (i + 0.5) * w / stripes, 2.2, 0.1],
+                           rotation=[-20, 0, 0], scale=[w / stripes, 0.08, 1.3]))
+    for i in range(level):
+        parts.append(shape(f"Goods ({i + 1})", "Sphere", "Berry" if i % 2 == 0 else "Gold",
+                           position=[-w / 3 + i * 0.5, 1.05, -0.1], scale=0.3))
+    return parts
+
+
+BUILDING_LOOKS = {"Home": (home_look, 5), "JuiceProcessor": (processor_look, 5),
+                  "Minion": (minion_look, 4), "Shop": (shop_look, 4)}
+for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
+    for level in range(levels):
+        if name == "JuiceProcessor" and level == 0:
+            continue  # it starts built
+        write(f"templates/buildings/{name}{level}.json", {
+            "type": "Template", "guid": guid(720 + b * 10 + level),
+            "root": {"name": f"{name} Level {level}", "children": look(level)}})
+
+# The building popups: a card at the bottom of the screen, so that the
+# island stays in sight and the stick still walks the character away (they
+# go on a canvas without the popups' shield). Each shows its name and level,
+# what the next level brings and a buy button with the price.
+def buy_button(root, path):
+    p = f"{root}/{path}"
+    return ui("Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
+              {"type": "CanvasGroup", "fields": {}},
+              image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(p, "BuildingBuyButtonController", "HandleClick")]}},
+              {"type": "BuildingBuyButtonController", "fields": {
+                  "_canvasGroup": p, "_labelText": f"{p}/Label", "_currencyIcon": f"{p}/Coin",
+                  "_priceText": f"{p}/Price", "_shadow": f"{p}/Label",
+                  "_buildButtonLabel": "Build", "_upgradeButtonLabel": "Upgrade"}}, children=[
+        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
+           text("Build", 60, alignment=3)),
+        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-170, 0), size=(70, 70)),
+           image("#ffc93c", "Circle")),
+        ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(140, 110)),
+           text("0", 60, alignment=3))])
+
+
+def explanation(name, words, active=True):
+    o = ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(780, 80)),
+           text(words, 42, "#6b3a10", shadow=False))
+    if not active:
+        o["active"] = False
+    return o
+
+
+def value_row(name, y, label, value_path_leaf="Value"):
+    return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(780, 96)),
+              image("#ffe7c2", "Rounded", mode=1), children=[
+                  ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
+                     text(label, 46, "#6b3a10", alignment=3, shadow=False)),
+                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 90)),
+                     text("0 + 0", 50, "#2f8f3a", alignment=5, shadow=False))])
+
+
+def heading(root, colour):
+    p = f"{root}/Card/Heading"
+    return ui("Heading", rect((0.5, 1), pos=(0, 0), size=(600, 120)),
+              image(colour, "Rounded", mode=1),
+              {"type": "NameAndLevelController", "fields": {
+                  "_nameText": f"{p}/Name", "_levelText": f"{p}/Level/Text"}}, children=[
+        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", 64)),
+        ui("Level", rect((1, 0.5), pivot=(0.5, 0.5), pos=(-20, 0), size=(150, 80)),
+           image("#2b2b3a", "Rounded", mode=1), children=[
+               ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
+
+
+def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
+    root = f"{kind} Popup"
+    fields = {"_showTime": 0.2, "_hideTime": 0.15,
+              "_buyButtonController": f"{root}/Card/Buy",
+              "_nameAndLevelController": f"{root}/Card/Heading",
+              "_userCarrier": PROFILE,
+              "_upgradeTextContainer": f"{root}/Card/Upgrade Text",
+              "_buildTextContainer": f"{root}/Card/Build Text",
+              "_maxLevelTextContainer": f"{root}/Card/Max Text"}
+    fields.update(extra_fields)
+    card = ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, height)),
+              image("#fff6e6", "Rounded", mode=1), children=[
+        heading(root, colour),
+        explanation("Build Text", texts[0]), explanation("Upgrade Text", texts[1], False),
+        explanation("Max Text", texts[2], False)] + rows + [buy_button(root, "Card/Buy")])
+    write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
+        root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+        {"type": f"{kind}BuildingPopup", "fields": fields}, children=[card])})
+
+
+building_popup("Home", 760, "#ff9a3c",
+               [value_row("Island Level", -240, "Island level")],
+               ["Build your home to open up the island", "Upgrade to reach further",
+                "Your home is complete!"],
+               {"_maxLevelChangeText": "Home Popup/Card/Island Level/Value"})
+building_popup("Shop", 761, "#ff6fa0",
+               [value_row("Upgrade Limit", -240, "Upgrade limit")],
+               ["Build the shop for better gear", "Upgrade for higher limits",
+                "The shop is complete!"],
+               {"_maxLevelChangeText": "Shop Popup/Card/Upgrade Limit/Value"})
+building_popup("Minion", 762, "#4d8fd6",
+               [value_row("Minions", -240, "Minions"), value_row("Bonus", -345, "Harvest bonus")],
+               ["Build a hut for helpers", "Upgrade for more helpers",
+                "The hut is full of helpers!"],
+               {"_minionsAmountText": "Minion Popup/Card/Minions/Value",
+                "_harvestBonusText": "Minion Popup/Card/Bonus/Value"}, height=700)
+
+# The juice processor's own popup sells nothing: its level and its rate.
+JP = "JuiceProcessor Popup"
+write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid": guid(763), "root": ui(
+    JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "JuiceProcessorBuildingPopup", "fields": {
+        "_showTime": 0.2, "_hideTime": 0.15, "_nameAndLevelController": f"{JP}/Card/Heading",
+        "_userCarrier": PROFILE, "_rateText": f"{JP}/Card/Rate/Value"}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 420)),
+           image("#fff6e6", "Rounded", mode=1), children=[
+            heading(JP, "#a64dff"),
+            explanation("Hint", "Step on the yellow pad to sell juice"),
+            value_row("Rate", -240, "Rate")])])})
+
+# The exchange: what the juice is worth in coins, the rate, and the button.
+EX = "Exchange Popup"
+write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": guid(764), "root": ui(
+    EX, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "JuiceExchangePopup", "fields": {
+        "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
+        "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
+        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json"}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 620)),
+           image("#fff6e6", "Rounded", mode=1), children=[
+            ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("SELL JUICE", 64))]),
+            ui("Worth", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(780, 150)), children=[
+                ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(420, 100)),
+                   text("You get", 54, "#6b3a10", alignment=3, shadow=False)),
+                ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-250, 0), size=(100, 100)),
+                   image("#ffc93c", "Circle"), children=[
+                       ui("Rim", rect((0, 0), (1, 1), size=(-20, -20)), image("#e0a21b", "Ring"))]),
+                ui("Coins", rect((1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(220, 130)),
+                   text("0", 96, "#e0a21b", alignment=3, shadow=False))]),
+            ui("Rate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -270), size=(780, 96)),
+               image("#ffe7c2", "Rounded", mode=1), children=[
+                ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
+                   text("Juice for one coin", 46, "#6b3a10", alignment=3, shadow=False)),
+                ui("Drop", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(56, 56)),
+                   image("#a64dff", "Drop", keepAspect=True)),
+                ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
+                   text("0", 54, "#a64dff", alignment=5, shadow=False))]),
+            ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
+               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{EX}/Card/Exchange", "SoundSource", "Play"),
+                   call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
+               click_sound(), children=[
+                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])])])})
+
+
+# The buildings in the home area, south of the start, each with its trigger
+# (larger than the part that blocks the way), its markings and its burst.
+def burst():
+    return {"name": "Burst", "components": [{"type": "ParticleBurst", "fields": {
+        "count": 36, "capacity": 72, "lifetime": 1.0, "speed": 5.0, "spread": 45,
+        "offset": [0, 1.2, 0], "startColor": "#ffe066", "endColor": "#ff7eb600",
+        "startSize": 0.4, "endSize": 0.1}}]}
+
+
+def build_sign(path):
+    # Over a plot not yet built: what to do there.
+    return {"name": "Build Sign", "position": [0, 2.6, 0], "scale": 0.012, "components": [
+        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
+                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
+
+
+def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4):
+    path = f"Buildings/{name}"
+    fields = {"_userCarrier": PROFILE, "_buildingContainer": f"{path}/Model",
+              "_particleSystem": f"{path}/Burst", "_popupsSpawner": "Building Popups",
+              "_collider": path, "scaledArea": f"{path}/Build Sign",
+              "_selectorArea": f"{path}/Marking", popup_field: popup}
+    fields.update(extra_fields or {})
+    return {"name": name, "position": position, "components": [
+        {"type": "BoxVolume", "fields": {"trigger": True, "size": [size + 1.8, 2, size + 1.8],
+                                         "center": [0, 1, 0]}},
+        {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [size, 1, size]}},
+        {"type": view, "fields": fields}], "children": [
+        {"name": "Model", "scale": 0.85},
+        shape("Marking", "Disc", bmat("Marking"), position=[0, 0.17, 0], scale=size + 1.6),
+        build_sign(path), burst()] + (children or [])}
+
+
+PROCESSOR = "Buildings/Juice Processor"
+exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components": [
+    {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0]}},
+    {"type": "JuiceExchangeZoneView", "fields": {}}], "children": [
+    shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
+    {"name": "Label", "position": [0, 1.6, 0], "scale": 0.012, "components": [
+        rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+     "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
+                  ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
+floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
+    rect(size=(200, 90)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
+    {"type": "FloatingGold", "fields": {"_sprite": f"{PROCESSOR}/Floating Gold/Coin",
+                                        "_text": f"{PROCESSOR}/Floating Gold/Text"}}], "children": [
+    ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(80, 80)), image([1.0, 0.79, 0.24, 0.0], "Circle")),
+    ui("Text", rect((0, 0), (1, 1), pos=(45, 0), size=(-90, 0)),
+       {"type": "Text", "fields": {"text": "", "fontSize": 72, "color": [1.0, 0.79, 0.24, 0.0],
+                                   "alignment": 3, "takesPointer": False}})]}
+
+building_objects = [
+    {"name": "Buildings", "children": [
+        building("Home", "HomeBuildingView", [-2.0, 0.1, -11.0], "_shopBuildingInteractionPopup",
+                 "templates/buildings/HomePopup.json"),
+        building("Juice Processor", "JuiceProcessorBuildingView", [6.3, 0.1, -10.0],
+                 "_juiceProcessorBuildingPopup", "templates/buildings/JuiceProcessorPopup.json", {
+                     "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
+                     "_exchangePopup": "templates/buildings/ExchangePopup.json",
+                     "_floatingGold": f"{PROCESSOR}/Floating Gold",
+                     "_floatingGoldPosition": f"{PROCESSOR}/Gold Point",
+                     "_audioSource": PROCESSOR}, children=[
+                     exchange_pad, floating_gold, {"name": "Gold Point", "position": [0, 2.6, 0]}]),
+        building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
+                 "templates/buildings/ShopPopup.json"),
+        building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
+                 "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
+                 {"_buildingIndex": 0, **MINION_UPKEEP},
+                 children=[{"name": "Minion Door", "position": [0, 0, -2.6]}])]},
+    # The building popups' canvas: over the HUD, without a shield.
+    {"name": "Building Popups", "components": [
+        {"type": "Canvas", "fields": {"drawOrder": 15}}, rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "PopupsSpawner", "fields": {"_popupsContainer": "Building Popups"}}]}]
+# The processor's coin sound is on its own object.
+building_objects[0]["children"][1]["components"].append(
+    {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}})
+# The buildings and the exchange pad know the character by a volume of its own.
+character["components"].append({"type": "CapsuleVolume", "fields": {
+    "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0]}})
+
+# --- End of buildings ----------------------------------------------------------
+
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
         {"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}},
@@ -502,7 +869,8 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
             "maxAgents": 128, "bake": "navigation/Main.json"}},
         {"type": "IslandController", "fields": {}}], "children":
         ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT) + [
-        {"name": "Bushes", "children": [bush_row("Home", "Bush", home_spots),
+        {"name": "Bushes", "children": [
+            bush_row("Home", "Bush", clear_of_buildings(home_spots, building_objects[0]["children"])),
                                         bush_row("Grove", "GroveBush", grove_spots),
                                         bush_row("Point", "GoldenBush", point_spots)]},
         walkable({"name": "Trees", "components": [{"type": "TreeSwinger", "fields": {
@@ -515,6 +883,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
         {"name": "Flowers", "children": flowers},
         bridges]},
     character,
+    *building_objects,
     # The labels that float over hoovers, one made ready; the click of buttons.
     {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
         "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [

@@ -8,6 +8,7 @@
 #include "game/harvesting/Hoover.h"
 #include "game/harvesting/Island.h"
 #include "game/harvesting/Joystick.h"
+#include "game/harvesting/JuiceExchange.h"
 #include "game/harvesting/Movement.h"
 #include "game/harvesting/TreeSwinger.h"
 
@@ -33,6 +34,8 @@ void RegisterHarvestingTypes() {
     Engine::Register<FloatingGold, Engine::Component>("FloatingGold");
     Engine::Register<HooverContainerFillView, Engine::Component>("HooverContainerFillView");
     Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
+    Engine::Register<JuiceExchangeZoneView, Engine::Component>("JuiceExchangeZoneView");
+    Engine::Register<JuiceExchangePopup, Engine::Component>("JuiceExchangePopup");
     Engine::Register<Island::IslandController, Engine::Component>("IslandController");
     Engine::Register<Island::BridgeController, Engine::Component>("BridgeController");
     Engine::Register<TreeSwinger, Engine::Component>("TreeSwinger");

@@ -33,10 +33,6 @@ protected:
     using MinionWalkState = Zembrin::Bramblewick::Harvesting::Minion::MinionWalkState;
     using Backpack = Zembrin::Bramblewick::Harvesting::MinionBackpackController;
 
-    ~IslandFixture() override {
-        runtime.reset();  // the scene goes before the profile and its assets
-    }
-
     IslandController& Island(const std::vector<Engine::Vector3>& bushes) {
         using Engine::SceneObject;
         SceneObject* island = SceneObject::Create("Island");

@@ -9,7 +9,10 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
 #include "engine/objects/Object.h"
+#include "game/buildings/MinionBuildingView.h"
+#include "tests/support/FailureOf.h"
 #include "tests/support/IslandFixture.h"
+#include "tests/support/SetField.h"
 
 namespace {
 
@@ -133,6 +136,84 @@ TEST_F(MinionsTest, AMinionThatGoesStopsAnsweringItsHooverAndFreesItsBush) {
     EXPECT_FALSE(Bush(0).isBusy);
     Frames(3);
     EXPECT_FALSE(Bush(0).isBusy);
+}
+
+// The building's view keeps its minions as its level says.
+class MinionUpkeepTest : public Testing::IslandFixture {
+protected:
+    using View = Zembrin::Bramblewick::Buildings::MinionBuildingView;
+    MinionUpkeepTest() { Island({{4, 0, 0}, {-4, 0, 0}, {0, 0, 4}}); }
+    // A view of the first minion building, its door at the spawn point.
+    View& MakeView(bool withTemplate = true) {
+        Engine::SceneObject* hut = Engine::SceneObject::Create("Hut");
+        hut->SetActive(false);
+        auto* view = hut->AddComponent<View>();
+        EXPECT_TRUE(Testing::SetField(*view, "_userCarrier", &Carrier()));
+        EXPECT_TRUE(Testing::SetField(*view, "_minionsSpawnTransform", Engine::Ref(spawn)));
+        EXPECT_TRUE(Testing::SetField(*view, "_islandController", Engine::Ref(island_)));
+        if (withTemplate) {
+            EXPECT_TRUE(Testing::SetField(*view, "_minionController",
+                                          database.Load<Engine::Template>("Minion.json")));
+        }
+        view->minionSpeed = 2.5f;
+        view->minionDamage = 1.0f;
+        view->maxCapacity = 12;
+        hut->SetActive(true);
+        return *view;
+    }
+    Zembrin::Bramblewick::Content::Buildings::MinionBuilding& Hut() {
+        return *Buildings().MinionBuildings().at(0);
+    }
+};
+
+TEST_F(MinionUpkeepTest, TheLevelSaysHowManyMinionsWorkAndWithWhatBonus) {
+    Hut().SetLevel(1);  // one minion, a bonus of 5
+    View& view = MakeView();
+    ASSERT_EQ(view.MinionCount(), 1u);
+    MinionController& first = *view.Minion(0);
+    EXPECT_EQ(first.GetTransform()->Parent(), spawn);
+    EXPECT_EQ(first.Hoover()->MinionHarvestBonus(), 5u);
+    EXPECT_FLOAT_EQ(first.Hoover()->Damage(), 1.0f);
+    EXPECT_EQ(first.Backpack()->Capacity(), 12u);
+    EXPECT_FLOAT_EQ(first.Agent()->speed, 2.5f);
+    EXPECT_EQ(first.WalkState().SpawnPosition(), kSpawn);
+    EXPECT_EQ(first.GetIsland(), island_);
+
+    Hut().SetLevel(2);  // two, a bonus of 8: one new, the old one raised
+    ASSERT_EQ(view.MinionCount(), 2u);
+    EXPECT_EQ(view.Minion(0), &first);
+    EXPECT_EQ(first.Hoover()->MinionHarvestBonus(), 8u);
+    EXPECT_EQ(view.Minion(1)->Hoover()->MinionHarvestBonus(), 8u);
+    Hut().SetLevel(2);
+    Hut().SetLevel(1);  // never fewer
+    EXPECT_EQ(view.MinionCount(), 2u);
+    EXPECT_EQ(first.Hoover()->MinionHarvestBonus(), 5u);
+
+    // They go to work: two minions, two bushes.
+    Frames(3);
+    EXPECT_NE(first.WalkState().ClosestBush(), nullptr);
+    EXPECT_NE(view.Minion(1)->WalkState().ClosestBush(), first.WalkState().ClosestBush());
+
+    // A view that goes no longer follows the level.
+    ASSERT_EQ(spawn->ChildCount(), 2u);
+    Engine::Object::DestroyNow(&view);
+    EXPECT_EQ(Hut().LevelChanged().Count(), 0u);
+    Hut().SetLevel(2);
+    EXPECT_EQ(spawn->ChildCount(), 2u);
+}
+
+TEST_F(MinionUpkeepTest, AViewWithoutAMinionTemplateSaysWhich) {
+    Hut().SetLevel(0);
+    EXPECT_EQ(MakeView(false).MinionCount(), 0u);  // no minion wanted, none missing
+    Hut().SetLevel(1);
+    bool told = false;
+    for (const auto& entry : log.Entries()) {
+        told = told || (entry.level == Engine::LogLevel::Error &&
+                        entry.text.find("no minion template") != std::string::npos &&
+                        entry.contextName.find("Hut") != std::string::npos);
+    }
+    EXPECT_TRUE(told);
+    EXPECT_EQ(Hut().Level(), 1u);  // the level stays
 }
 
 }  // namespace
