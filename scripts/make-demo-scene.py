@@ -29,7 +29,7 @@ MATERIALS = {
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
     "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
     "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
-    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#7fd1c7",
+    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#f4efff",
 }
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
@@ -408,7 +408,7 @@ write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
         {"type": "MinionController", "fields": {
             "_navMeshAgent": MINION, "_hooverController": f"{MINION}/Model/Hoover",
             "_animator": MINION, "_backpackController": MINION}}], "children": [
-        {"name": "Model", "components": [{"type": "WalkCycle", "fields": {
+        {"name": "Model", "scale": 1.2, "components": [{"type": "WalkCycle", "fields": {
             "animator": MINION, "stepsPerSecond": 5.0, "bounce": 0.06}}], "children": [
             shape("Body", "Capsule", "Minion", position=[0, 0.42, 0], scale=[0.42, 0.36, 0.42]),
             shape("Eye Left", "Sphere", "Eye", position=[-0.08, 0.62, 0.18], scale=0.08),
