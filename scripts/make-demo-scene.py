@@ -648,7 +648,7 @@ def buy_button(root, path):
                   "_buildButtonLabel": "Build", "_upgradeButtonLabel": "Upgrade"}}, children=[
         ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
            text("Build", 60, alignment=3)),
-        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-170, 0), size=(70, 70)),
+        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-180, 0), size=(70, 70)),
            image("#ffc93c", "Circle")),
         ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(140, 110)),
            text("0", 60, alignment=3))])
@@ -779,15 +779,17 @@ def burst():
         "startSize": 0.4, "endSize": 0.1}}]}
 
 
-def build_sign(path):
-    # Over a plot not yet built: what to do there.
-    return {"name": "Build Sign", "position": [0, 2.6, 0], "scale": 0.012, "components": [
-        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+def build_sign(label):
+    # Over a plot not yet built: what to build there.
+    return {"name": "Build Sign", "position": [0, 2.4, 0], "scale": 0.006, "components": [
+        rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
-                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
+                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(f"Build {label}", 56,
+                                                                        shadow=False))]}
 
 
-def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4):
+def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4,
+             label=None):
     path = f"Buildings/{name}"
     fields = {"_userCarrier": PROFILE, "_buildingContainer": f"{path}/Model",
               "_particleSystem": f"{path}/Burst", "_popupsSpawner": "Building Popups",
@@ -801,7 +803,7 @@ def building(name, view, position, popup_field, popup, extra_fields=None, childr
         {"type": view, "fields": fields}], "children": [
         {"name": "Model", "scale": 0.85},
         shape("Marking", "Disc", bmat("Marking"), position=[0, 0.17, 0], scale=size + 1.6),
-        build_sign(path), burst()] + (children or [])}
+        build_sign(label or name), burst()] + (children or [])}
 
 
 PROCESSOR = "Buildings/Juice Processor"
@@ -809,18 +811,25 @@ exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components"
     {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0]}},
     {"type": "JuiceExchangeZoneView", "fields": {}}], "children": [
     shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
-    {"name": "Label", "position": [0, 1.6, 0], "scale": 0.012, "components": [
+    {"name": "Gold Point", "position": [0, 2.4, 0]},
+    {"name": "Label", "position": [0, 0.5, -1.3], "scale": 0.006, "components": [
         rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
      "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
                   ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
+# The coins an exchange gives rise over the processor; the coin display
+# sets its own scale, so the label under it carries the world canvas.
+GOLD = f"{PROCESSOR}/Floating Gold/Label"
 floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
-    rect(size=(200, 90)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
-    {"type": "FloatingGold", "fields": {"_sprite": f"{PROCESSOR}/Floating Gold/Coin",
-                                        "_text": f"{PROCESSOR}/Floating Gold/Text"}}], "children": [
-    ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(80, 80)), image([1.0, 0.79, 0.24, 0.0], "Circle")),
-    ui("Text", rect((0, 0), (1, 1), pos=(45, 0), size=(-90, 0)),
-       {"type": "Text", "fields": {"text": "", "fontSize": 72, "color": [1.0, 0.79, 0.24, 0.0],
-                                   "alignment": 3, "takesPointer": False}})]}
+    {"type": "FloatingGold", "fields": {"_sprite": f"{GOLD}/Coin", "_text": f"{GOLD}/Text"}}],
+    "children": [{"name": "Label", "scale": 0.07, "components": [
+        rect(size=(240, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [
+            ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(90, 90)),
+               image([1.0, 0.79, 0.24, 0.0], "Circle")),
+            ui("Text", rect((0, 0), (1, 1), pos=(50, 0), size=(-100, 0)),
+               {"type": "Text", "fields": {"text": "", "fontSize": 84, "color": [1.0, 0.79, 0.24, 0.0],
+                                           "alignment": 3, "takesPointer": False}},
+               {"type": "TextShadow", "fields": {"color": [0.4, 0.2, 0, 0.0], "offset": [0, -5]}})]}]}
 
 building_objects = [
     {"name": "Buildings", "children": [
@@ -831,14 +840,14 @@ building_objects = [
                      "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
                      "_exchangePopup": "templates/buildings/ExchangePopup.json",
                      "_floatingGold": f"{PROCESSOR}/Floating Gold",
-                     "_floatingGoldPosition": f"{PROCESSOR}/Gold Point",
+                     "_floatingGoldPosition": f"{PROCESSOR}/Exchange Pad/Gold Point",
                      "_audioSource": PROCESSOR}, children=[
-                     exchange_pad, floating_gold, {"name": "Gold Point", "position": [0, 2.6, 0]}]),
+                     exchange_pad, floating_gold]),
         building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
                  "templates/buildings/ShopPopup.json"),
         building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
                  "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
-                 {"_buildingIndex": 0, **MINION_UPKEEP},
+                 {"_buildingIndex": 0, **MINION_UPKEEP}, label="Hut",
                  children=[{"name": "Minion Door", "position": [0, 0, -2.6]}])]},
     # The building popups' canvas: over the HUD, without a shield.
     {"name": "Building Popups", "components": [

@@ -73,6 +73,9 @@ public:
         if (_currentAnimation.IsActive()) {
             _currentAnimation.Kill(true);
         }
+        // Completing the show started the settling back; that goes too.
+        Engine::Tweens::Kill(_selectorArea.Get());
+        Engine::Tweens::Kill(scaledArea.Get());
         if (_selectorArea) {
             _selectorArea->SetLocalScale(Engine::Vector3(0.0f));
         }
@@ -184,6 +187,10 @@ private:
     }
 
     void SyncTemplates() {
+        // The second marking calls for a build: it goes once there is one.
+        if (scaledArea && scaledArea->Owner()->IsActive() == _building->IsBuilt()) {
+            scaledArea->Owner()->SetActive(!_building->IsBuilt());
+        }
         Engine::Template* look = _building->CurrentLevelTemplate();
         if (!look) {
             return;  // the previous level's look stays

@@ -57,6 +57,7 @@ TEST_F(BuildingViewsTest, APurchaseGrowsTheNewLookInWithABurstAndAPulseWhenVibra
         Buildings().Home()->SetLevel(0);
         Frames(12);
         ASSERT_EQ(Look("Home"), "LookA");
+        EXPECT_TRUE(Find("Home/Sign")->IsActive());
 
         SetCoins(300);
         Place("Character", {0, 0, 0});
@@ -64,6 +65,7 @@ TEST_F(BuildingViewsTest, APurchaseGrowsTheNewLookInWithABurstAndAPulseWhenVibra
         ClickBuy();
         EXPECT_EQ(Buildings().Home()->Level(), 1u);
         EXPECT_EQ(Look("Home"), "LookB");
+        EXPECT_FALSE(Find("Home/Sign")->IsActive());  // built: no call to build
         Engine::Transform* look = Home().BuildingViewInstance()->GetTransform();
         EXPECT_EQ(look->LocalScale(), Engine::Vector3(0.0f));
         Frames(4);
@@ -118,6 +120,17 @@ TEST_F(BuildingViewsTest, HidingZeroesTheMarkingsOnceAndShowingGrowsThemBack) {
         EXPECT_NEAR(marking->LocalScale().x, 3.0f, 1e-3f);
         EXPECT_NEAR(marking->LocalScale().y, 1.0f, 1e-3f);
         EXPECT_NEAR(sign->LocalScale().x, c.signAfterShow, 1e-3f);
+
+        // Hidden again half way through a show: it stays hidden.
+        Home().SetVisibility(false);
+        Home().SetVisibility(true);
+        Frames(10);
+        Home().SetVisibility(false);
+        Frames(30);
+        EXPECT_EQ(marking->LocalScale(), Engine::Vector3(0.0f));
+        Home().SetVisibility(true);
+        Frames(40);
+        marking->SetLocalScale(Engine::Vector3(3.0f, 1.0f, 3.0f));
         sign->SetLocalScale(Engine::Vector3(2.0f));
     }
 }
