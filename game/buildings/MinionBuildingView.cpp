@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/SceneObject.h"
@@ -58,9 +59,19 @@ void MinionBuildingView::UpdateMinionsData() {
     while (_minionControllers.size() < level.MinionsAmount()) {
         Engine::SceneObject* made = Engine::Clone(*prototype, _minionsSpawnTransform.Get(), false);
         auto* minion = made->GetComponent<Harvesting::Minion::MinionController>();
-        minion->Initialize(level.HarvestBonus(), nullptr, _islandController.Get(),
-                           _minionsSpawnTransform->Position(), minionSpeed, minionDamage, 0.0f,
-                           maxCapacity);
+        try {
+            minion->Initialize(level.HarvestBonus(), nullptr, _islandController.Get(),
+                               _minionsSpawnTransform->Position(), minionSpeed, minionDamage, 0.0f,
+                               maxCapacity);
+        } catch (const Engine::Exception& e) {
+            // A template that makes no working minion: told once, and the
+            // half-made one goes.
+            Engine::Log::Error(
+                std::string("The minion building view could not start a minion: ") + e.what(),
+                this);
+            Engine::Object::DestroyNow(made);
+            return;
+        }
         _minionControllers.emplace_back(minion);
     }
 }

@@ -144,16 +144,16 @@ protected:
     using View = Zembrin::Bramblewick::Buildings::MinionBuildingView;
     MinionUpkeepTest() { Island({{4, 0, 0}, {-4, 0, 0}, {0, 0, 4}}); }
     // A view of the first minion building, its door at the spawn point.
-    View& MakeView(bool withTemplate = true) {
+    View& MakeView(const char* minionTemplate = "Minion.json") {
         Engine::SceneObject* hut = Engine::SceneObject::Create("Hut");
         hut->SetActive(false);
         auto* view = hut->AddComponent<View>();
         EXPECT_TRUE(Testing::SetField(*view, "_userCarrier", &Carrier()));
         EXPECT_TRUE(Testing::SetField(*view, "_minionsSpawnTransform", Engine::Ref(spawn)));
         EXPECT_TRUE(Testing::SetField(*view, "_islandController", Engine::Ref(island_)));
-        if (withTemplate) {
+        if (minionTemplate) {
             EXPECT_TRUE(Testing::SetField(*view, "_minionController",
-                                          database.Load<Engine::Template>("Minion.json")));
+                                          database.Load<Engine::Template>(minionTemplate)));
         }
         view->minionSpeed = 2.5f;
         view->minionDamage = 1.0f;
@@ -202,18 +202,36 @@ TEST_F(MinionUpkeepTest, TheLevelSaysHowManyMinionsWorkAndWithWhatBonus) {
     EXPECT_EQ(spawn->ChildCount(), 2u);
 }
 
-TEST_F(MinionUpkeepTest, AViewWithoutAMinionTemplateSaysWhich) {
-    Hut().SetLevel(0);
-    EXPECT_EQ(MakeView(false).MinionCount(), 0u);  // no minion wanted, none missing
-    Hut().SetLevel(1);
-    bool told = false;
-    for (const auto& entry : log.Entries()) {
-        told = told || (entry.level == Engine::LogLevel::Error &&
-                        entry.text.find("no minion template") != std::string::npos &&
-                        entry.contextName.find("Hut") != std::string::npos);
+TEST_F(MinionUpkeepTest, AViewWithoutAWorkingMinionTemplateSaysWhyAndTheLevelStays) {
+    struct Case {
+        const char* minionTemplate;
+        const char* told;
+    };
+    const Case cases[] = {
+        {nullptr, "no minion template"},
+        {"IslandBush.json", "no minion template"},  // no minion controller on it
+        {"BrokenMinion.json", "needs its navigation agent, hoover and backpack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minionTemplate ? c.minionTemplate : "none");
+        log.Sink().Clear();
+        Hut().SetLevel(0);
+        View& view = MakeView(c.minionTemplate);
+        EXPECT_EQ(view.MinionCount(), 0u);  // none wanted yet, none missing
+        Hut().SetLevel(1);
+        EXPECT_EQ(view.MinionCount(), 0u);
+        Frame();
+        EXPECT_EQ(spawn->ChildCount(), 0u);
+        bool told = false;
+        for (const auto& entry : log.Entries()) {
+            told = told || (entry.level == Engine::LogLevel::Error &&
+                            entry.text.find(c.told) != std::string::npos &&
+                            entry.contextName.find("Hut") != std::string::npos);
+        }
+        EXPECT_TRUE(told);
+        EXPECT_EQ(Hut().Level(), 1u);
+        Engine::Object::DestroyNow(view.Owner());
     }
-    EXPECT_TRUE(told);
-    EXPECT_EQ(Hut().Level(), 1u);  // the level stays
 }
 
 }  // namespace
