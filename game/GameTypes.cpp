@@ -4,12 +4,14 @@
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/buildings/BuildingTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
 #include "game/minions/MinionTypes.h"
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
+#include "game/tutorial/TutorialTypes.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -23,8 +25,10 @@ void RegisterGameTypes() {
     RegisterStartupTypes();
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
+    RegisterAnalyticsTypes();
     RegisterBuildingTypes();
     RegisterMinionTypes();
+    RegisterTutorialTypes();
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -638,7 +638,7 @@ for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
 def buy_button(root, path):
     p = f"{root}/{path}"
     return ui("Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
-              {"type": "CanvasGroup", "fields": {}},
+              GUIDED, {"type": "CanvasGroup", "fields": {}},
               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
               {"type": "Button", "fields": {"Clicked": [
                   call(p, "BuildingBuyButtonController", "HandleClick")]}},
@@ -683,6 +683,24 @@ def heading(root, colour):
                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
 
 
+def guide(root, button):
+    # The tutorial's overlay over the popup: it darkens the rest and points
+    # at the button (which has a canvas of its own to be lifted above it).
+    path = f"{root}/Guide"
+    return ui("Guide", rect((0, 0), (1, 1), size=(0, 0)),
+              {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False,
+                                                 "interactable": False}},
+              {"type": "InputBlocker", "enabled": False, "fields": {"color": [0.05, 0.08, 0.16, 0.55]}},
+              {"type": "PopupTutorialController", "fields": {
+                  "_userCarrier": PROFILE, "targetButton": f"{root}/{button}", "canvasGroup": path,
+                  "arrow": f"{path}/Arrow", "arrowTravel": 30.0}}, children=[
+        ui("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)),
+           image("#ffe066", "Drop", keepAspect=True))])
+
+
+GUIDED = {"type": "Canvas", "fields": {"drawOrder": 15, "ownDrawOrder": True}}
+
+
 def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
     root = f"{kind} Popup"
     fields = {"_showTime": 0.2, "_hideTime": 0.15,
@@ -691,7 +709,8 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
               "_userCarrier": PROFILE,
               "_upgradeTextContainer": f"{root}/Card/Upgrade Text",
               "_buildTextContainer": f"{root}/Card/Build Text",
-              "_maxLevelTextContainer": f"{root}/Card/Max Text"}
+              "_maxLevelTextContainer": f"{root}/Card/Max Text",
+              "_tutorialController": f"{root}/Guide"}
     fields.update(extra_fields)
     card = ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, height)),
               image("#fff6e6", "Rounded", mode=1), children=[
@@ -700,7 +719,8 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
         explanation("Max Text", texts[2], False)] + rows + [buy_button(root, "Card/Buy")])
     write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
         root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
-        {"type": f"{kind}BuildingPopup", "fields": fields}, children=[card])})
+        {"type": f"{kind}BuildingPopup", "fields": fields},
+        children=[card, guide(root, "Card/Buy")])})
 
 
 building_popup("Home", 760, "#ff9a3c",
@@ -740,7 +760,8 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
     {"type": "JuiceExchangePopup", "fields": {
         "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
         "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
-        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json"}}, children=[
+        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json",
+        "TutorialController": f"{EX}/Guide"}}, children=[
         ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 620)),
            image("#fff6e6", "Rounded", mode=1), children=[
             ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
@@ -762,12 +783,13 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
                 ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
                    text("0", 54, "#a64dff", alignment=5, shadow=False))]),
             ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
-               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               GUIDED, image("#4cc25a", "Rounded", mode=1, takesPointer=True),
                {"type": "Button", "fields": {"Clicked": [
                    call(f"{EX}/Card/Exchange", "SoundSource", "Play"),
                    call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
                click_sound(), children=[
-                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])])])})
+                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])]),
+        guide(EX, "Card/Exchange")])})
 
 
 # The buildings in the home area, south of the start, each with its trigger
@@ -865,7 +887,11 @@ character["components"].append({"type": "CapsuleVolume", "fields": {
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
         {"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}},
-        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}}]},
+        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}},
+        # No endpoint: events go to analytics.jsonl in the data folder. Set
+        # serverUrl here, or --analytics-url / BRAMBLEWICK_ANALYTICS_URL for a
+        # run; the key comes from BRAMBLEWICK_ANALYTICS_KEY, never from here.
+        {"type": "AnalyticsHelper", "fields": {"apiKey": "", "serverUrl": ""}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},

@@ -180,7 +180,7 @@ TEST_F(BuildingViewsTest, WalkingOutClosesThePopupAndAReopenClosesTheOldOneFirst
     Home().HidePopup();  // nothing left to close
 }
 
-TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStaysForAPopupWithoutAGuide) {
+TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
     Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
     int creating = 0;
     auto watch = Home().CreatingPopup.Add(Engine::Delegate<>::Kept([&] {
@@ -189,7 +189,27 @@ TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStaysForAPopupWithoutAGuide) {
     }));
     Place("Character", {0, 0, 0});
     EXPECT_EQ(creating, 1);
-    EXPECT_TRUE(Buildings().Home()->ShouldShowTutorialOnNextPopupOpen());
+    ASSERT_NE(Home().CurrentPopup()->TutorialGuide(), nullptr);
+    EXPECT_TRUE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
+    EXPECT_FALSE(Buildings().Home()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", kAway);
+    Frames(30);
+    Place("Character", {0, 0, 0});
+    EXPECT_FALSE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
+
+    // The processor's own popup has no guide: its flag stays for the exchange.
+    Buildings().JuiceProcessor()->SetShouldShowTutorialOnNextPopupOpen(true);
+    Place("Character", {30, 0, 0});
+    ASSERT_NE(Processor().CurrentPopup(), nullptr);
+    EXPECT_TRUE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", {30, 0, 5});
+    ASSERT_NE(Processor().CurrentExchangePopup(), nullptr);
+    EXPECT_TRUE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
+    EXPECT_FALSE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", kAway);
+    Frames(30);
+    Place("Character", {30, 0, 5});
+    EXPECT_FALSE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
 }
 
 TEST_F(BuildingViewsTest, AMinionBuildingViewOutsideTheListFailsWhenMade) {
