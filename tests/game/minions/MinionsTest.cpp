@@ -102,7 +102,11 @@ TEST_F(MinionsTest, ABackpackFullInTheMiddleOfABushGoesHomeUnloadsOnceAndComesBa
 TEST_F(MinionsTest, SpeedInAFrameOfNoTimeIsZeroAndNoWayToFaceKeepsTheHeading) {
     Island({{4, 0, 0}});
     MinionController& minion = Minion();
-    Frames(20);
+    // Its first speed is from where it stood (a step onto the mesh at
+    // most), not from the world's origin six metres away: 360 a second.
+    Frames(2);
+    EXPECT_LT(Velocity(minion), 10.0f);
+    Frames(18);
     ASSERT_EQ(minion.WalkState().ClosestBush(), &Bush(0));
     EXPECT_GT(Velocity(minion), 1.0f);  // walking at about its speed of 2
     EXPECT_LT(Velocity(minion), 3.0f);
