@@ -8,6 +8,7 @@
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
+#include "game/tutorial/TutorialTypes.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
     RegisterStartupTypes();
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
+    RegisterTutorialTypes();
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -1,0 +1,22 @@
+#include "game/tutorial/TutorialTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "game/tutorial/Guidance.h"
+#include "game/tutorial/UiHide.h"
+
+namespace Zembrin::Bramblewick {
+
+void RegisterTutorialTypes() {
+    using Engine::Component;
+    using namespace Tutorial;
+    Engine::Register<UiHide::UiHideController, Component>("UiHideController");
+    Engine::Register<CameraTutorialController, Component>("CameraTutorialController");
+    Engine::Register<NavigationPointer, Component>("NavigationPointer");
+    Engine::Register<NavigationPointerController, Component>("NavigationPointerController");
+    Engine::Register<TutorialBottomPanel, Component>("TutorialBottomPanel");
+    Engine::Register<CollectTargetTextController, Component>("CollectTargetTextController");
+    Engine::Register<MovementTutorialAnimation, Component>("MovementTutorialAnimation");
+    Engine::Register<BonusPopup, Component>("BonusPopup");
+}
+
+}  // namespace Zembrin::Bramblewick
