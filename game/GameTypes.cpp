@@ -4,6 +4,7 @@
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
+#include "game/buildings/BuildingTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
     RegisterStartupTypes();
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
+    RegisterBuildingTypes();
     RegisterTutorialTypes();
 }
 
