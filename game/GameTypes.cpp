@@ -4,6 +4,7 @@
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/buildings/BuildingTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
 #include "game/outfits/OutfitTypes.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
     RegisterStartupTypes();
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
+    RegisterAnalyticsTypes();
     RegisterBuildingTypes();
     RegisterTutorialTypes();
 }

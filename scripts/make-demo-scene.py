@@ -444,7 +444,11 @@ for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
         {"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}},
-        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}}]},
+        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}},
+        # No endpoint: events go to analytics.jsonl in the data folder. Set
+        # serverUrl here, or --analytics-url / BRAMBLEWICK_ANALYTICS_URL for a
+        # run; the key comes from BRAMBLEWICK_ANALYTICS_KEY, never from here.
+        {"type": "AnalyticsHelper", "fields": {"apiKey": "", "serverUrl": ""}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},

@@ -148,6 +148,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.taps.push_back(tap);
+        } else if (arg == "--analytics-url") {
+            const std::string* text = value("--analytics-url");
+            if (!text) {
+                return std::nullopt;
+            }
+            if (text->rfind("http://", 0) != 0 && text->rfind("https://", 0) != 0) {
+                error =
+                    "--analytics-url expects an http:// or https:// address, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            result.analyticsUrl = *text;
         } else if (arg == "--assets") {
             const std::string* text = value("--assets");
             if (!text) {

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <fmt/core.h>
 
 #include "app/bramblewick/CommandLine.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
@@ -116,10 +118,28 @@ private:
     int64_t _frame = 0;
 };
 
+// Whoever runs the game may point its analytics elsewhere: the command line
+// first, then the environment, above the scene's settings. The key comes only
+// from the environment, so that it shows in no list of processes.
+Engine::AnalyticsOverrides AnalyticsOverridesFor(const Bramblewick::CommandLine& commandLine) {
+    Engine::AnalyticsOverrides overrides;
+    const char* url = std::getenv("BRAMBLEWICK_ANALYTICS_URL");
+    if (commandLine.analyticsUrl) {
+        overrides.endpoint = *commandLine.analyticsUrl;
+    } else if (url && *url) {
+        overrides.endpoint = url;
+    }
+    if (const char* key = std::getenv("BRAMBLEWICK_ANALYTICS_KEY"); key && *key) {
+        overrides.apiKey = key;
+    }
+    return overrides;
+}
+
 int Run(const Bramblewick::CommandLine& commandLine) {
     Engine::Application::SetDataFolder(
         commandLine.dataDir.empty() ? Engine::Application::DataFolder() : commandLine.dataDir);
     Zembrin::Bramblewick::RegisterGameTypes();
+    Engine::AnalyticsClient::SetOverrides(AnalyticsOverridesFor(commandLine));
 
     Engine::InstallQuitSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);

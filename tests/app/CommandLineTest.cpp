@@ -33,6 +33,11 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->taps[0].frame, 100);
     EXPECT_FLOAT_EQ(cl->taps[1].x, 0.25f);
     EXPECT_EQ(cl->taps[1].frame, 240);
+    EXPECT_FALSE(cl->analyticsUrl);
+
+    cl = ParseCommandLine({"--analytics-url", "https://events.example.org/in"}, error);
+    ASSERT_TRUE(cl && cl->analyticsUrl) << error;
+    EXPECT_EQ(*cl->analyticsUrl, "https://events.example.org/in");
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -40,20 +45,23 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         std::vector<std::string> args;
         const char* mentions;
     };
-    for (const auto& c : std::vector<Case>{{{"--frames"}, "--frames needs a value"},
-                                           {{"--frames", "ten"}, "\"ten\""},
-                                           {{"--frames", "-3"}, "\"-3\""},
-                                           {{"--frames", "12x"}, "\"12x\""},
-                                           {{"--data-dir", ""}, "--data-dir"},
-                                           {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
-                                           {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
-                                           {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
-                                           {{"--tap", "0.5"}, "\"0.5\""},
-                                           {{"--tap", "0.5,1.5"}, "--tap"},
-                                           {{"--tap", "0.5,0.5@"}, "--tap"},
-                                           {{"--tap", "0.5,0.5x"}, "--tap"},
-                                           {{"--lift", "soon"}, "--lift expects"},
-                                           {{"--wat"}, "\"--wat\""}}) {
+    for (const auto& c :
+         std::vector<Case>{{{"--frames"}, "--frames needs a value"},
+                           {{"--frames", "ten"}, "\"ten\""},
+                           {{"--frames", "-3"}, "\"-3\""},
+                           {{"--frames", "12x"}, "\"12x\""},
+                           {{"--data-dir", ""}, "--data-dir"},
+                           {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
+                           {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
+                           {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
+                           {{"--tap", "0.5"}, "\"0.5\""},
+                           {{"--tap", "0.5,1.5"}, "--tap"},
+                           {{"--tap", "0.5,0.5@"}, "--tap"},
+                           {{"--tap", "0.5,0.5x"}, "--tap"},
+                           {{"--lift", "soon"}, "--lift expects"},
+                           {{"--analytics-url"}, "--analytics-url needs"},
+                           {{"--analytics-url", "events.example.org"}, "\"events.example.org\""},
+                           {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
