@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registration.h"
 #include "game/tutorial/Guidance.h"
+#include "game/tutorial/TutorialEventsSender.h"
 #include "game/tutorial/UiHide.h"
 
 namespace Zembrin::Bramblewick {
@@ -17,6 +18,7 @@ void RegisterTutorialTypes() {
     Engine::Register<CollectTargetTextController, Component>("CollectTargetTextController");
     Engine::Register<MovementTutorialAnimation, Component>("MovementTutorialAnimation");
     Engine::Register<BonusPopup, Component>("BonusPopup");
+    Engine::Register<TutorialEventsSender, Component>("TutorialEventsSender");
 }
 
 }  // namespace Zembrin::Bramblewick
