@@ -243,4 +243,67 @@ void BonusPopup::HandleClick() {
     CloseAndDestroy().Forget();
 }
 
+// --- HooverContainerFullinessHelper --------------------------------------------
+
+void HooverContainerFullinessHelper::OnCreate() {
+    using Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
+    _tutorialComponent = FromProfile<TutorialComponent>(_userCarrier, *this);
+    _harvesterContainerComponent =
+        FromProfile<Users::HarvesterContainer::HarvesterContainerComponent>(_userCarrier, *this);
+    if (!_tutorialComponent || !_harvesterContainerComponent) {
+        Engine::Log::Error(LogContextName() + ": the profile lacks the tutorial or the container",
+                           this);
+        return;
+    }
+    if (_tutorialComponent->IsFinished().Value()) {
+        StartTracking();
+    } else {
+        Keep(_tutorialComponent->IsFinished().ValueChanged().Add(
+            {this, &HooverContainerFullinessHelper::HandleTutorialFinished}));
+    }
+}
+
+void HooverContainerFullinessHelper::OnDestroyed() {
+    StopTracking();
+}
+
+void HooverContainerFullinessHelper::HandleTutorialFinished(bool finished) {
+    if (finished) {
+        StartTracking();
+    }
+}
+
+void HooverContainerFullinessHelper::StartTracking() {
+    if (_isTracking) {
+        return;
+    }
+    _harvesterContainerComponent->Amount().ValueChanged() +=
+        {this, &HooverContainerFullinessHelper::HandleContainedAmountChanged};
+    _isTracking = true;
+}
+
+void HooverContainerFullinessHelper::StopTracking() {
+    if (!_isTracking) {
+        return;
+    }
+    // The container is the profile's and outlives this scene: an equal
+    // handler takes this one off it.
+    _harvesterContainerComponent->Amount().ValueChanged() -=
+        {this, &HooverContainerFullinessHelper::HandleContainedAmountChanged};
+    _isTracking = false;
+}
+
+void HooverContainerFullinessHelper::HandleContainedAmountChanged(uint32_t amount) {
+    NavigationPointerController* arrow = _navigationPointerController.Get();
+    if (!arrow) {
+        return;
+    }
+    if (amount < _harvesterContainerComponent->CapacityValue()) {
+        arrow->IsVisible = false;
+        return;
+    }
+    arrow->IsVisible = true;
+    arrow->SetTarget(_juiceExchangeBuilding.Get());
+}
+
 }  // namespace Zembrin::Bramblewick::Tutorial

@@ -15,6 +15,7 @@
 #include "framework/backbone/Reactive.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
 #include "game/harvesting/HarvesterContainer.h"
@@ -209,6 +210,39 @@ private:
     Tessel::Economics::CurrencyVolume _bonus;
     std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
     bool _paid = false;
+};
+
+// After the tutorial, points the arrow at the juice processor whenever the
+// container is full, and takes it away once it is not.
+class HooverContainerFullinessHelper : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_navigationPointerController", self._navigationPointerController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_juiceExchangeBuilding", self._juiceExchangeBuilding);
+    }
+
+    bool IsTracking() const { return _isTracking; }
+
+protected:
+    void OnCreate() override;
+    void OnDestroyed() override;
+
+private:
+    void HandleTutorialFinished(bool finished);
+    void StartTracking();
+    void StopTracking();
+    void HandleContainedAmountChanged(uint32_t amount);
+
+    Engine::Ref<NavigationPointerController> _navigationPointerController;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Engine::Transform> _juiceExchangeBuilding;
+    std::shared_ptr<Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent>
+        _tutorialComponent;
+    std::shared_ptr<Users::HarvesterContainer::HarvesterContainerComponent>
+        _harvesterContainerComponent;
+    bool _isTracking = false;
 };
 
 }  // namespace Zembrin::Bramblewick::Tutorial

@@ -19,6 +19,7 @@ void RegisterTutorialTypes() {
     Engine::Register<MovementTutorialAnimation, Component>("MovementTutorialAnimation");
     Engine::Register<BonusPopup, Component>("BonusPopup");
     Engine::Register<TutorialEventsSender, Component>("TutorialEventsSender");
+    Engine::Register<HooverContainerFullinessHelper, Component>("HooverContainerFullinessHelper");
 }
 
 }  // namespace Zembrin::Bramblewick

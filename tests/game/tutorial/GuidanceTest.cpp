@@ -1,7 +1,8 @@
 // The pieces that stage the island for the tutorial: interface hiding, the
 // camera's flights, the ground arrow, the bottom panel and its counter, the
 // hand of the movement hint and the gift popup. Built in code on the small
-// harvesting profile (coins and juice, a container of 10).
+// profile of the buildings' tests (coins and juice, a container of 10, the
+// tutorial's progress).
 #include "game/tutorial/Guidance.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include "framework/snippets/Panels.h"
 #include "game/harvesting/Joystick.h"
 #include "game/tutorial/UiHide.h"
-#include "tests/support/HarvestFixture.h"
+#include "tests/support/BuildingsFixture.h"
 #include "tests/support/SetField.h"
 
 namespace {
@@ -30,8 +31,10 @@ using namespace Zembrin::Bramblewick::Tutorial;
 using UiHide::UiHideController;
 using UiHide::UiHideState;
 
-class GuidanceTest : public Testing::HarvestFixture {
+class GuidanceTest : public Testing::BuildingsFixture {
 protected:
+    using Container = Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+
     GuidanceTest() {
         Engine::Screen::Reset();  // 1080 x 1920: one canvas unit is one pixel
         Carrier().Reset();
@@ -71,6 +74,13 @@ protected:
         Frame();
     }
     void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
+    Container& TheContainer() { return *Player()->GetComponent<Container>(); }
+    // The container holding `amount` as a save would put it there.
+    void Hold(uint32_t amount) {
+        Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerState state;
+        state.CurrentAmount = amount;
+        state.Paste(TheContainer(), nullptr);
+    }
 
     SceneObject* root = nullptr;
     SceneObject* hud = nullptr;
@@ -442,7 +452,7 @@ TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
     Seconds(2.5f);
     EXPECT_NE(flare->GetTransform()->LocalAngles().z, 0.0f);  // the glow turns
 
-    const uint32_t before = Economy()[*database.Load<Currency>("Gold.json")];
+    const uint32_t before = Coins();
     for (int finger = 0; finger < 3; ++finger) {
         PointerRouter::Press({540, 600}, finger);
     }
@@ -452,10 +462,58 @@ TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
     Frame();
     gift->HandleClick();  // and once more by hand while it closes
     Seconds(0.5f);
-    EXPECT_EQ(Economy()[*database.Load<Currency>("Gold.json")], before + 25);
+    EXPECT_EQ(Coins(), before + 25);
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(closing, 1);
     EXPECT_TRUE(gift->IsPaid());
+}
+
+// --- The arrow to the processor after the tutorial -----------------------------
+
+TEST_F(GuidanceTest, AfterTheTutorialAFullContainerPointsTheArrowToTheProcessor) {
+    auto* carrier = Make("Arrow Carrier");
+    auto* pointer = Make("Arrow", carrier)->AddComponent<NavigationPointer>();
+    auto* arrow = carrier->AddComponent<NavigationPointerController>();
+    SetField(*arrow, "_pointer", Engine::Ref<NavigationPointer>(pointer));
+    auto* processor = Make("Processor");
+    auto* helper = Make("Fullness")->AddComponent<HooverContainerFullinessHelper>();
+    SetField(*helper, "_navigationPointerController",
+             Engine::Ref<NavigationPointerController>(arrow));
+    SetField(*helper, "_userCarrier", &Carrier());
+    SetField(*helper, "_juiceExchangeBuilding",
+             Engine::Ref<Engine::Transform>(processor->GetTransform()));
+    Start();
+
+    Hold(10);  // full during the tutorial: the tutorial leads the way itself
+    EXPECT_FALSE(helper->IsTracking());
+    EXPECT_FALSE(arrow->IsVisible.Value());
+    Hold(0);
+    Tutorial().MarkAsFinished();
+    EXPECT_TRUE(helper->IsTracking());
+    struct Case {
+        uint32_t amount;
+        bool visible;
+    };
+    for (const Case& c : {Case{9, false}, Case{10, true}, Case{0, false}, Case{10, true}}) {
+        SCOPED_TRACE(c.amount);
+        Hold(c.amount);
+        EXPECT_EQ(arrow->IsVisible.Value(), c.visible);
+    }
+    EXPECT_EQ(arrow->Target()->Value().Get(), processor->GetTransform());
+
+    // Gone with its scene, it leaves nothing behind on the profile's container.
+    ASSERT_FALSE(TheContainer().Amount().ValueChanged().Empty());
+    Engine::Object::DestroyNow(helper->Owner());
+    EXPECT_TRUE(TheContainer().Amount().ValueChanged().Empty());
+}
+
+// A profile whose tutorial is over starts tracking at once.
+TEST_F(GuidanceTest, AFinishedTutorialTracksFromTheStart) {
+    Tutorial().MarkAsFinished();
+    auto* helper = Make("Fullness")->AddComponent<HooverContainerFullinessHelper>();
+    SetField(*helper, "_userCarrier", &Carrier());
+    Start();
+    EXPECT_TRUE(helper->IsTracking());
 }
 
 }  // namespace
