@@ -1,7 +1,9 @@
 #include "game/tutorial/TutorialTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "game/tutorial/BuildingsHide.h"
 #include "game/tutorial/Guidance.h"
+#include "game/tutorial/Steps.h"
 #include "game/tutorial/TutorialEventsSender.h"
 #include "game/tutorial/UiHide.h"
 

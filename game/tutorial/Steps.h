@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Task.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/Transform.h"
+#include "framework/backbone/Users.h"
+#include "framework/snippets/Panels.h"
+#include "framework/snippets/Popups.h"
+#include "framework/snippets/Tutorial.h"
+#include "game/harvesting/HarvesterContainer.h"
+#include "game/harvesting/Joystick.h"
+#include "game/harvesting/Movement.h"
+#include "game/tutorial/BuildingsHide.h"
+#include "game/tutorial/Guidance.h"
+#include "game/tutorial/UiHide.h"
+
+namespace Zembrin::Bramblewick::Tutorial::Steps {
+
+using Hide::BuildingViewsHideState;
+using UiHide::UiHideState;
+
+// What every step of the game shares: the two hiding controllers, and the
+// camera's following and flights for the steps that fly.
+class StagedStep : public ::Tessel::Core::Snippets::Tutorial::TutorialStepController {
+protected:
+    // Both states at once, without animation: the scene as a resumed step
+    // expects it. `interfaceFirst` keeps each step's own order.
+    void Restore(UiHideState interface, BuildingViewsHideState buildings, bool interfaceFirst);
+    void SetInterface(UiHideState state);
+    void SetBuildings(BuildingViewsHideState state);
+    static void SetFollowing(const Engine::Ref<Harvesting::CameraMovementController>& camera,
+                             bool following);
+    static Engine::Task<> Fly(const Engine::Ref<CameraTutorialController>& guide,
+                              const CameraMoveData& move);
+    static void ShowArrow(const Engine::Ref<NavigationPointerController>& arrow,
+                          Engine::Transform* target);
+    static void HideArrow(const Engine::Ref<NavigationPointerController>& arrow);
+    // The profile's component, or a clear failure naming the step.
+    template <class T>
+    std::shared_ptr<T> FromProfile(Tessel::Backbone::Users::UserCarrier* carrier,
+                                   const char* what) const;
+
+    Engine::Ref<UiHide::UiHideController> _uiHideController;
+    Engine::Ref<Hide::BuildingsViewsHideController> _buildingsHideController;
+};
+
+// Teaches walking: the hint with its hand shows until the stick is touched.
+class MovementTutorialStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_movementTutorialPanel", self._movementTutorialPanel);
+        v.Field("_afterHideWaitMiliseconds", self._afterHideWaitMiliseconds);
+        v.Field("_floatingJoystick", self._floatingJoystick);
+    }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    void HandleJoystickInput();
+
+    Engine::Ref<Tessel::UI::Panel> _movementTutorialPanel;
+    int32_t _afterHideWaitMiliseconds = 0;
+    Engine::Ref<Harvesting::Joystick> _floatingJoystick;
+    Engine::Connection _dragged;
+    Engine::CompletionSource<> _waitForInput;
+};
+
+// Teaches harvesting: done when the container holds the target amount.
+class CollectJuiceStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_targetJuiceAmount", self._targetJuiceAmount);
+        v.Field("_collectTargetTextController", self._collectTargetTextController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_berriesPosition", self._berriesPosition);
+        v.Field("_navigationPointerController", self._navigationPointerController);
+        v.Field("_cameraTutorialController", self._cameraTutorialController);
+        v.Field("_cameraMovementController", self._cameraMovementController);
+        v.Field("_moveToBerries", self._moveToBerries);
+        v.Field("_moveBack", self._moveBack);
+        v.Field("_onBerriesMilliseconds", self._onBerriesMilliseconds);
+    }
+
+    uint32_t TargetJuiceAmount() const { return _targetJuiceAmount; }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    void HandleJuiceAmountChanged(uint32_t amount);
+
+    uint32_t _targetJuiceAmount = 100;
+    Engine::Ref<CollectTargetTextController> _collectTargetTextController;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Engine::Transform> _berriesPosition;
+    Engine::Ref<NavigationPointerController> _navigationPointerController;
+    Engine::Ref<CameraTutorialController> _cameraTutorialController;
+    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
+    CameraMoveData _moveToBerries;
+    CameraMoveData _moveBack;
+    int32_t _onBerriesMilliseconds = 0;
+    std::shared_ptr<Users::HarvesterContainer::HarvesterContainerComponent>
+        _harvesterContainerComponent;
+    Engine::Connection _amountChanged;
+    Engine::CompletionSource<> _collectingTask;
+};
+
+// A gift of coins: done once the gift is paid.
+class ReceiveCoinsStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_popupsSpawner", self._popupsSpawner);
+        v.Field("_bonusPopup", self._bonusPopup);
+    }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    void HandlePopupConfirmation();
+
+    Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
+    Engine::Template* _bonusPopup = nullptr;
+    Engine::Connection _paid;
+    Engine::Connection _closing;
+    Engine::CompletionSource<> _waitForPopupClose;
+};
+
+}  // namespace Zembrin::Bramblewick::Tutorial::Steps

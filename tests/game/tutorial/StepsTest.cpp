@@ -1,0 +1,231 @@
+// The game's tutorial steps one at a time, on the small profile of the
+// buildings' tests, with only the parts of the scene each one needs.
+#include "game/tutorial/Steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/platform/Screen.h"
+#include "engine/ui/PointerRouter.h"
+#include "tests/support/BuildingsFixture.h"
+#include "tests/support/SetField.h"
+
+namespace {
+
+using Engine::PointerRouter;
+using Engine::SceneObject;
+using Engine::Vector2;
+using Testing::SetField;
+using namespace Zembrin::Bramblewick::Tutorial;
+using Hide::BuildingViewsHideState;
+using UiHide::UiHideState;
+
+class StepsTest : public Testing::BuildingsFixture {
+protected:
+    using Container = Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+
+    StepsTest() {
+        Engine::Screen::Reset();
+        Carrier().Reset();
+        root = SceneObject::Create("Root");
+        root->SetActive(false);
+        hud = Make("HUD");
+        hud->AddComponent<Engine::Canvas>();
+        Full(hud);
+        ui = Make("Interface")->AddComponent<UiHide::UiHideController>();
+        SetField(*ui, "_initialState", UiHideState::All);
+        buildings = Make("Buildings")->AddComponent<Hide::BuildingsViewsHideController>();
+    }
+    ~StepsTest() override { Engine::Object::DestroyNow(root); }
+
+    SceneObject* Make(const char* name, SceneObject* parent = nullptr) {
+        return SceneObject::Create(name, (parent ? parent : root)->GetTransform());
+    }
+    static Engine::UiRect* Full(SceneObject* o) {
+        auto* r = o->AddComponent<Engine::UiRect>();
+        r->layout = {Vector2(0), Vector2(1), Vector2(0.5f), Vector2(0), Vector2(0)};
+        return r;
+    }
+    template <class TStep>
+    TStep* MakeStep() {
+        auto* step = Make("Step")->AddComponent<TStep>();
+        SetField(*step, "_uiHideController", Engine::Ref<UiHide::UiHideController>(ui));
+        SetField(*step, "_buildingsHideController",
+                 Engine::Ref<Hide::BuildingsViewsHideController>(buildings));
+        return step;
+    }
+    void Start() {
+        root->SetActive(true);
+        Frame();
+    }
+    void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
+    Container& TheContainer() { return *Player()->GetComponent<Container>(); }
+    void Hold(uint32_t amount) {
+        Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerState state;
+        state.CurrentAmount = amount;
+        state.Paste(TheContainer(), nullptr);
+    }
+
+    SceneObject* root = nullptr;
+    SceneObject* hud = nullptr;
+    UiHide::UiHideController* ui = nullptr;
+    Hide::BuildingsViewsHideController* buildings = nullptr;
+};
+
+// The first touch of the stick ends the wait: the stick reports a drag as
+// the finger goes down.
+TEST_F(StepsTest, TheMovementHintWaitsForTheFirstTouchOfTheStick) {
+    auto* stickObject = Make("Stick", hud);
+    Full(stickObject);
+    stickObject->AddComponent<Engine::UiVisual>();
+    auto* stick = stickObject->AddComponent<Zembrin::Bramblewick::Harvesting::FloatingJoystick>();
+    auto* background = Make("Background", stickObject);
+    background->AddComponent<Engine::UiRect>()->layout.size = Vector2(200, 200);
+    SetField(*stick, "background",
+             Engine::Ref<Engine::UiRect>(background->GetComponent<Engine::UiRect>()));
+    auto* hintObject = Make("Hint", hud);
+    Full(hintObject);
+    hintObject->AddComponent<Engine::CanvasGroup>()->alpha = 0.0f;
+    auto* hint = hintObject->AddComponent<Zembrin::Tessel::UI::Panel>();
+    SetField(*hint, "_showTime", 0.25f);
+    SetField(*hint, "_hideTime", 0.25f);
+    auto* step = MakeStep<Steps::MovementTutorialStep>();
+    SetField(*step, "_movementTutorialPanel", Engine::Ref<Zembrin::Tessel::UI::Panel>(hint));
+    SetField(*step, "_floatingJoystick",
+             Engine::Ref<Zembrin::Bramblewick::Harvesting::Joystick>(stick));
+    SetField(*step, "_afterHideWaitMiliseconds", 500);
+    Start();
+
+    step->RestoreTutorialState();
+    EXPECT_EQ(ui->State.Value(), UiHideState::None);
+    EXPECT_EQ(buildings->State(), BuildingViewsHideState::None);
+    step->Initialize();
+    auto run = step->Execute();
+    EXPECT_EQ(ui->State.Value(), UiHideState::JoystickView);
+    Seconds(1.0f);
+    EXPECT_TRUE(hint->IsShown());
+    EXPECT_FALSE(run.IsCompleted());
+    PointerRouter::Press({300, 300});
+    Frame();
+    Seconds(0.3f);
+    EXPECT_FALSE(hint->IsShown());
+    EXPECT_FALSE(run.IsCompleted());  // the pause after the hint goes
+    Seconds(0.5f);
+    EXPECT_TRUE(run.IsCompleted());
+    step->Dispose();
+    PointerRouter::Release({300, 300});
+    Frame();
+}
+
+class CollectJuiceTest : public StepsTest {
+protected:
+    CollectJuiceTest() {
+        berries = Make("Berries");
+        carrier = Make("Arrow Carrier");
+        auto* pointer = Make("Arrow", carrier)->AddComponent<NavigationPointer>();
+        arrow = carrier->AddComponent<NavigationPointerController>();
+        SetField(*arrow, "_pointer", Engine::Ref<NavigationPointer>(pointer));
+        counter = Make("Counter")->AddComponent<CollectTargetTextController>();
+        SetField(*counter, "_userCarrier", &Carrier());
+        step = MakeStep<Steps::CollectJuiceStep>();
+        SetField(*step, "_userCarrier", &Carrier());
+        SetField(*step, "_berriesPosition",
+                 Engine::Ref<Engine::Transform>(berries->GetTransform()));
+        SetField(*step, "_navigationPointerController",
+                 Engine::Ref<NavigationPointerController>(arrow));
+        SetField(*step, "_collectTargetTextController",
+                 Engine::Ref<CollectTargetTextController>(counter));
+        SetField(*step, "_onBerriesMilliseconds", 300);
+    }
+    SceneObject* berries = nullptr;
+    SceneObject* carrier = nullptr;
+    NavigationPointerController* arrow = nullptr;
+    CollectTargetTextController* counter = nullptr;
+    Steps::CollectJuiceStep* step = nullptr;
+};
+
+TEST_F(CollectJuiceTest, TheStepEndsWithTheBerryThatReachesTheTarget) {
+    Start();
+    ASSERT_EQ(step->TargetJuiceAmount(), 100u);  // the default
+    step->Initialize();
+    EXPECT_TRUE(arrow->ShouldBeVisible());
+    EXPECT_EQ(arrow->Target()->Value().Get(), berries->GetTransform());
+    auto run = step->Execute();
+    EXPECT_EQ(counter->JuiceTarget.Value(), 100u);
+    Seconds(0.5f);
+    EXPECT_EQ(ui->State.Value(), UiHideState::HarvestingData);
+    Hold(60);
+    Hold(99);
+    Frame();
+    EXPECT_FALSE(run.IsCompleted());
+    Hold(101);  // a berry's juice may pass the target
+    EXPECT_TRUE(run.IsCompleted());
+    step->Dispose();
+    EXPECT_FALSE(arrow->IsVisible.Value());
+}
+
+// Saved between the berry that reached the target and the step's end, the
+// profile already holds it when the step begins again: a full backpack
+// would never bring the change the step waits for.
+TEST_F(CollectJuiceTest, AResumedProfileThatHoldsTheTargetEndsTheStepAtOnce) {
+    SetField(*step, "_targetJuiceAmount", 10u);
+    Hold(10);
+    Start();
+    step->RestoreTutorialState();
+    step->Initialize();
+    auto run = step->Execute();
+    Seconds(0.5f);  // past the pause over the berries
+    EXPECT_TRUE(run.IsCompleted());
+    step->Dispose();
+}
+
+// --- The gift ----------------------------------------------------------------------
+
+class ReceiveCoinsTest : public StepsTest {
+protected:
+    ReceiveCoinsTest() {
+        auto* popups = Make("Popups", hud);
+        Full(popups);
+        spawner = popups->AddComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+        SetField(*spawner, "_popupsContainer",
+                 Engine::Ref<Engine::Transform>(popups->GetTransform()));
+        step = MakeStep<Steps::ReceiveCoinsStep>();
+        SetField(*step, "_popupsSpawner", Engine::Ref<Zembrin::Tessel::UI::PopupsSpawner>(spawner));
+        SetField(*step, "_bonusPopup", database.Load<Engine::Template>("TutorialGift.json"));
+    }
+    void Tap() {
+        PointerRouter::Press({540, 600});
+        PointerRouter::Release({540, 600});
+        Frame();
+    }
+    Zembrin::Tessel::UI::PopupsSpawner* spawner = nullptr;
+    Steps::ReceiveCoinsStep* step = nullptr;
+};
+
+// The step ends in the frame the coins arrive, with the popup still fading:
+// progress written then cannot pay the gift again after a pause.
+TEST_F(ReceiveCoinsTest, TheGiftIsPaidOnceAndEndsTheStepInThatFrame) {
+    Start();
+    step->RestoreTutorialState();
+    EXPECT_EQ(ui->State.Value(), UiHideState::UpgradesTutorial);
+    EXPECT_EQ(buildings->State(),
+              BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+    step->Initialize();
+    auto run = step->Execute();
+    Seconds(0.3f);
+    ASSERT_EQ(spawner->Popups().size(), 1u);
+    EXPECT_FALSE(run.IsCompleted());
+    const uint32_t before = Coins();
+    Tap();
+    EXPECT_EQ(Coins(), before + 30);
+    EXPECT_TRUE(run.IsCompleted());
+    EXPECT_EQ(spawner->Popups().size(), 1u);  // still closing
+    Tap();
+    Seconds(0.5f);
+    EXPECT_EQ(Coins(), before + 30);
+    EXPECT_TRUE(spawner->Popups().empty());
+    step->Dispose();
+}
+
+}  // namespace
