@@ -22,6 +22,10 @@ enum class TutorialState : int32_t { NotStarted = 0, Started = 1, Finished = 2 }
 // names the last completed step by it.
 class TutorialStepController : public Zembrin::Tessel::Backbone::IdentifiedBehaviour {
 public:
+    // No Id of its own: one made afresh at each load would never match the
+    // profile's record.
+    TutorialStepController() : IdentifiedBehaviour(Zembrin::Tessel::Backbone::Id()) {}
+
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         IdentifiedBehaviour::Reflect(self, v);

@@ -199,6 +199,7 @@ public:
     void HandleClick();
     bool IsPaid() const { return _paid; }
     const Tessel::Economics::CurrencyVolume& Bonus() const { return _bonus; }
+    Tessel::Backbone::Users::UserCarrier* Carrier() const { return _userCarrier; }
 
 protected:
     void OnCreate() override;

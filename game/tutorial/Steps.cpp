@@ -1,7 +1,13 @@
 #include "game/tutorial/Steps.h"
 
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
+#include "game/screens/StatUpgrades.h"
 
 namespace Zembrin::Bramblewick::Tutorial::Steps {
 
@@ -79,6 +85,26 @@ std::shared_ptr<T> StagedStep::FromProfile(Tessel::Backbone::Users::UserCarrier*
     return component;
 }
 
+namespace {
+
+// The profile a new player starts with, or null (and a problem) without one.
+std::shared_ptr<Tessel::Backbone::Users::User> NewPlayer(
+    Tessel::Backbone::Users::UserCarrier* carrier, const char* field,
+    Engine::SettingsReport& report) {
+    if (!carrier || !carrier->DefaultUserCreator()) {
+        report.Problem(field, "names no carrier with a profile to make");
+        return nullptr;
+    }
+    try {
+        return carrier->DefaultUserCreator()->Create<Tessel::Backbone::Users::User>();
+    } catch (const std::exception& e) {
+        report.Problem(field, "a new profile cannot be made: " + Engine::ExceptionText(e));
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 // --- MovementTutorialStep ------------------------------------------------------------
 
 void MovementTutorialStep::RestoreTutorialState() {
@@ -150,6 +176,26 @@ void CollectJuiceStep::Dispose() {
     HideArrow(_navigationPointerController);
 }
 
+void CollectJuiceStep::CheckSettings(Engine::SettingsReport& report) const {
+    using Users::HarvesterContainer::HarvesterContainerComponent;
+    const auto player = NewPlayer(_userCarrier, "_userCarrier", report);
+    if (!player) {
+        return;
+    }
+    const auto container = player->GetComponent<HarvesterContainerComponent>();
+    if (!container || !container->CapacityStat()) {
+        report.Problem("_userCarrier", "a new profile has no harvester container to fill");
+        return;
+    }
+    const uint32_t capacity = container->CapacityValue();
+    if (_targetJuiceAmount > capacity) {
+        report.Problem("_targetJuiceAmount",
+                       fmt::format("is {} but a new player's container holds {}: the step "
+                                   "would wait for ever",
+                                   _targetJuiceAmount, capacity));
+    }
+}
+
 void CollectJuiceStep::HandleJuiceAmountChanged(uint32_t amount) {
     if (amount >= _targetJuiceAmount) {
         _collectingTask.TryComplete();
@@ -186,6 +232,37 @@ Engine::Task<> ReceiveCoinsStep::Execute() {
 void ReceiveCoinsStep::Dispose() {
     _paid.Disconnect();
     _closing.Disconnect();
+}
+
+void ReceiveCoinsStep::CheckSettings(Engine::SettingsReport& report) const {
+    const BonusPopup* gift = _bonusPopup && _bonusPopup->HasPrototype()
+                                 ? _bonusPopup->Prototype().GetComponent<BonusPopup>()
+                                 : nullptr;
+    if (!gift) {
+        report.Problem("_bonusPopup", "names no template with a gift popup on its root");
+        return;
+    }
+    const auto player = NewPlayer(gift->Carrier(), "_bonusPopup", report);
+    if (!player) {
+        return;
+    }
+    const auto upgrades = player->GetComponent<Users::Upgrades::UpgradesComponent>();
+    uint32_t cheapest = std::numeric_limits<uint32_t>::max();
+    if (upgrades) {
+        for (const auto& ladder : upgrades->StatUpgrades) {
+            if (!ladder->IsMaxLevel() &&
+                ladder->PassPrice().GetCurrency() == gift->Bonus().GetCurrency()) {
+                cheapest = std::min(cheapest, ladder->PassPrice().Volume);
+            }
+        }
+    }
+    if (cheapest == std::numeric_limits<uint32_t>::max()) {
+        report.Problem("_bonusPopup", "a new player has no upgrade to buy in the gift's currency");
+    } else if (gift->Bonus().Volume < cheapest) {
+        report.Problem("_bonusPopup",
+                       fmt::format("the gift of {} does not pay for the cheapest upgrade ({})",
+                                   gift->Bonus().Volume, cheapest));
+    }
 }
 
 void ReceiveCoinsStep::HandlePopupConfirmation() {

@@ -7,6 +7,7 @@
 #include "engine/core/Task.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/Transform.h"
+#include "engine/reflection/SettingsCheck.h"
 #include "framework/backbone/Users.h"
 #include "framework/snippets/Panels.h"
 #include "framework/snippets/Popups.h"
@@ -97,6 +98,9 @@ public:
     }
 
     uint32_t TargetJuiceAmount() const { return _targetJuiceAmount; }
+    // The target must fit in a new player's container, or the step would
+    // wait for ever with the backpack full.
+    void CheckSettings(Engine::SettingsReport& report) const;
 
     void RestoreTutorialState() override;
     void Initialize() override;
@@ -133,6 +137,9 @@ public:
         v.Field("_popupsSpawner", self._popupsSpawner);
         v.Field("_bonusPopup", self._bonusPopup);
     }
+    // The gift must pay for the cheapest upgrade, which the next step has
+    // the player buy.
+    void CheckSettings(Engine::SettingsReport& report) const;
 
     void RestoreTutorialState() override;
     void Initialize() override;

@@ -180,6 +180,24 @@ TEST_F(CollectJuiceTest, AResumedProfileThatHoldsTheTargetEndsTheStepAtOnce) {
     step->Dispose();
 }
 
+TEST_F(CollectJuiceTest, TheSettingsCheckAsksForATargetANewContainerCanHold) {
+    for (uint32_t target : {1u, 10u, 11u, 100u}) {
+        SCOPED_TRACE(target);
+        SetField(*step, "_targetJuiceAmount", target);
+        Engine::SettingsReport report;
+        step->CheckSettings(report);
+        if (target <= 10) {
+            EXPECT_TRUE(report.Entries().empty());
+        } else {
+            ASSERT_EQ(report.Entries().size(), 1u);
+            EXPECT_EQ(report.Entries()[0].field, "_targetJuiceAmount");
+            EXPECT_EQ(report.Entries()[0].message,
+                      "is " + std::to_string(target) +
+                          " but a new player's container holds 10: the step would wait for ever");
+        }
+    }
+}
+
 // --- The gift ----------------------------------------------------------------------
 
 class ReceiveCoinsTest : public StepsTest {
