@@ -439,6 +439,225 @@ for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
             "type": "Template", "guid": guid(720 + b * 10 + level),
             "root": {"name": f"{name} Level {level}", "children": look(level)}})
 
+# The building popups: a card at the bottom of the screen, so that the
+# island stays in sight and the stick still walks the character away (they
+# go on a canvas without the popups' shield). Each shows its name and level,
+# what the next level brings and a buy button with the price.
+def buy_button(root, path):
+    p = f"{root}/{path}"
+    return ui("Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
+              {"type": "CanvasGroup", "fields": {}},
+              image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(p, "BuildingBuyButtonController", "HandleClick")]}},
+              {"type": "BuildingBuyButtonController", "fields": {
+                  "_canvasGroup": p, "_labelText": f"{p}/Label", "_currencyIcon": f"{p}/Coin",
+                  "_priceText": f"{p}/Price", "_shadow": f"{p}/Label",
+                  "_buildButtonLabel": "Build", "_upgradeButtonLabel": "Upgrade"}}, children=[
+        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
+           text("Build", 60, alignment=3)),
+        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-170, 0), size=(70, 70)),
+           image("#ffc93c", "Circle")),
+        ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(140, 110)),
+           text("0", 60, alignment=3))])
+
+
+def explanation(name, words, active=True):
+    o = ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(780, 80)),
+           text(words, 42, "#6b3a10", shadow=False))
+    if not active:
+        o["active"] = False
+    return o
+
+
+def value_row(name, y, label, value_path_leaf="Value"):
+    return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(780, 96)),
+              image("#ffe7c2", "Rounded", mode=1), children=[
+                  ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
+                     text(label, 46, "#6b3a10", alignment=3, shadow=False)),
+                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 90)),
+                     text("0 + 0", 50, "#2f8f3a", alignment=5, shadow=False))])
+
+
+def heading(root, colour):
+    p = f"{root}/Card/Heading"
+    return ui("Heading", rect((0.5, 1), pos=(0, 0), size=(600, 120)),
+              image(colour, "Rounded", mode=1),
+              {"type": "NameAndLevelController", "fields": {
+                  "_nameText": f"{p}/Name", "_levelText": f"{p}/Level/Text"}}, children=[
+        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", 64)),
+        ui("Level", rect((1, 0.5), pivot=(0.5, 0.5), pos=(-20, 0), size=(150, 80)),
+           image("#2b2b3a", "Rounded", mode=1), children=[
+               ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
+
+
+def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
+    root = f"{kind} Popup"
+    fields = {"_showTime": 0.2, "_hideTime": 0.15,
+              "_buyButtonController": f"{root}/Card/Buy",
+              "_nameAndLevelController": f"{root}/Card/Heading",
+              "_userCarrier": PROFILE,
+              "_upgradeTextContainer": f"{root}/Card/Upgrade Text",
+              "_buildTextContainer": f"{root}/Card/Build Text",
+              "_maxLevelTextContainer": f"{root}/Card/Max Text"}
+    fields.update(extra_fields)
+    card = ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, height)),
+              image("#fff6e6", "Rounded", mode=1), children=[
+        heading(root, colour),
+        explanation("Build Text", texts[0]), explanation("Upgrade Text", texts[1], False),
+        explanation("Max Text", texts[2], False)] + rows + [buy_button(root, "Card/Buy")])
+    write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
+        root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+        {"type": f"{kind}BuildingPopup", "fields": fields}, children=[card])})
+
+
+building_popup("Home", 760, "#ff9a3c",
+               [value_row("Island Level", -240, "Island level")],
+               ["Build your home to open up the island", "Upgrade to reach further",
+                "Your home is complete!"],
+               {"_maxLevelChangeText": "Home Popup/Card/Island Level/Value"})
+building_popup("Shop", 761, "#ff6fa0",
+               [value_row("Upgrade Limit", -240, "Upgrade limit")],
+               ["Build the shop for better gear", "Upgrade for higher limits",
+                "The shop is complete!"],
+               {"_maxLevelChangeText": "Shop Popup/Card/Upgrade Limit/Value"})
+building_popup("Minion", 762, "#4d8fd6",
+               [value_row("Minions", -240, "Minions"), value_row("Bonus", -345, "Harvest bonus")],
+               ["Build a hut for helpers", "Upgrade for more helpers",
+                "The hut is full of helpers!"],
+               {"_minionsAmountText": "Minion Popup/Card/Minions/Value",
+                "_harvestBonusText": "Minion Popup/Card/Bonus/Value"}, height=700)
+
+# The juice processor's own popup sells nothing: its level and its rate.
+JP = "JuiceProcessor Popup"
+write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid": guid(763), "root": ui(
+    JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "JuiceProcessorBuildingPopup", "fields": {
+        "_showTime": 0.2, "_hideTime": 0.15, "_nameAndLevelController": f"{JP}/Card/Heading",
+        "_userCarrier": PROFILE, "_rateText": f"{JP}/Card/Rate/Value"}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 420)),
+           image("#fff6e6", "Rounded", mode=1), children=[
+            heading(JP, "#a64dff"),
+            explanation("Hint", "Step on the yellow pad to sell juice"),
+            value_row("Rate", -240, "Rate")])])})
+
+# The exchange: what the juice is worth in coins, the rate, and the button.
+EX = "Exchange Popup"
+write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": guid(764), "root": ui(
+    EX, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "JuiceExchangePopup", "fields": {
+        "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
+        "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
+        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json"}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 620)),
+           image("#fff6e6", "Rounded", mode=1), children=[
+            ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("SELL JUICE", 64))]),
+            ui("Worth", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(780, 150)), children=[
+                ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(420, 100)),
+                   text("You get", 54, "#6b3a10", alignment=3, shadow=False)),
+                ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-250, 0), size=(100, 100)),
+                   image("#ffc93c", "Circle"), children=[
+                       ui("Rim", rect((0, 0), (1, 1), size=(-20, -20)), image("#e0a21b", "Ring"))]),
+                ui("Coins", rect((1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(220, 130)),
+                   text("0", 96, "#e0a21b", alignment=3, shadow=False))]),
+            ui("Rate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -270), size=(780, 96)),
+               image("#ffe7c2", "Rounded", mode=1), children=[
+                ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
+                   text("Juice for one coin", 46, "#6b3a10", alignment=3, shadow=False)),
+                ui("Drop", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(56, 56)),
+                   image("#a64dff", "Drop", keepAspect=True)),
+                ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
+                   text("0", 54, "#a64dff", alignment=5, shadow=False))]),
+            ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
+               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{EX}/Card/Exchange", "SoundSource", "Play"),
+                   call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
+               click_sound(), children=[
+                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])])])})
+
+
+# The buildings in the home area, south of the start, each with its trigger
+# (larger than the part that blocks the way), its markings and its burst.
+def burst():
+    return {"name": "Burst", "components": [{"type": "ParticleBurst", "fields": {
+        "count": 36, "capacity": 72, "lifetime": 1.0, "speed": 5.0, "spread": 45,
+        "offset": [0, 1.2, 0], "startColor": "#ffe066", "endColor": "#ff7eb600",
+        "startSize": 0.4, "endSize": 0.1}}]}
+
+
+def build_sign(path):
+    # Over a plot not yet built: what to do there.
+    return {"name": "Build Sign", "position": [0, 2.6, 0], "scale": 0.012, "components": [
+        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
+                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
+
+
+def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4):
+    path = f"Buildings/{name}"
+    fields = {"_userCarrier": PROFILE, "_buildingContainer": f"{path}/Model",
+              "_particleSystem": f"{path}/Burst", "_popupsSpawner": "Building Popups",
+              "_collider": path, "scaledArea": f"{path}/Build Sign",
+              "_selectorArea": f"{path}/Marking", popup_field: popup}
+    fields.update(extra_fields or {})
+    return {"name": name, "position": position, "components": [
+        {"type": "BoxVolume", "fields": {"trigger": True, "size": [size + 1.8, 2, size + 1.8],
+                                         "center": [0, 1, 0]}},
+        {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [size, 1, size]}},
+        {"type": view, "fields": fields}], "children": [
+        {"name": "Model", "scale": 0.85},
+        shape("Marking", "Disc", bmat("Marking"), position=[0, 0.17, 0], scale=size + 1.6),
+        build_sign(path), burst()] + (children or [])}
+
+
+PROCESSOR = "Buildings/Juice Processor"
+exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components": [
+    {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0]}},
+    {"type": "JuiceExchangeZoneView", "fields": {}}], "children": [
+    shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
+    {"name": "Label", "position": [0, 1.6, 0], "scale": 0.012, "components": [
+        rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+     "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
+                  ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
+floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
+    rect(size=(200, 90)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
+    {"type": "FloatingGold", "fields": {"_sprite": f"{PROCESSOR}/Floating Gold/Coin",
+                                        "_text": f"{PROCESSOR}/Floating Gold/Text"}}], "children": [
+    ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(80, 80)), image([1.0, 0.79, 0.24, 0.0], "Circle")),
+    ui("Text", rect((0, 0), (1, 1), pos=(45, 0), size=(-90, 0)),
+       {"type": "Text", "fields": {"text": "", "fontSize": 72, "color": [1.0, 0.79, 0.24, 0.0],
+                                   "alignment": 3, "takesPointer": False}})]}
+
+building_objects = [
+    {"name": "Buildings", "children": [
+        building("Home", "HomeBuildingView", [-2.0, 0.1, -11.0], "_shopBuildingInteractionPopup",
+                 "templates/buildings/HomePopup.json"),
+        building("Juice Processor", "JuiceProcessorBuildingView", [6.3, 0.1, -10.0],
+                 "_juiceProcessorBuildingPopup", "templates/buildings/JuiceProcessorPopup.json", {
+                     "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
+                     "_exchangePopup": "templates/buildings/ExchangePopup.json",
+                     "_floatingGold": f"{PROCESSOR}/Floating Gold",
+                     "_floatingGoldPosition": f"{PROCESSOR}/Gold Point",
+                     "_audioSource": PROCESSOR}, children=[
+                     exchange_pad, floating_gold, {"name": "Gold Point", "position": [0, 2.6, 0]}]),
+        building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
+                 "templates/buildings/ShopPopup.json"),
+        building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
+                 "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
+                 {"_buildingIndex": 0})]},
+    # The building popups' canvas: over the HUD, without a shield.
+    {"name": "Building Popups", "components": [
+        {"type": "Canvas", "fields": {"drawOrder": 15}}, rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "PopupsSpawner", "fields": {"_popupsContainer": "Building Popups"}}]}]
+# The processor's coin sound is on its own object.
+building_objects[0]["children"][1]["components"].append(
+    {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}})
+# The buildings and the exchange pad know the character by a volume of its own.
+character["components"].append({"type": "CapsuleVolume", "fields": {
+    "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0]}})
+
 # --- End of buildings ----------------------------------------------------------
 
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
@@ -477,6 +696,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
                 {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
         walkable(sign)]},
     character,
+    *building_objects,
     # The labels that float over hoovers, one made ready; the click of buttons.
     {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
         "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [

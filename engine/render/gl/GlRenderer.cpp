@@ -2,7 +2,8 @@
 //   Shaders    the lit, shadow and interface programs
 //   Batches    equal meshes with equal materials, kept between frames
 //   Culling    bounds against the camera's and the sun's views
-//   The frame  shadow pass, colour pass, interface
+//   Particles  the bursts' live quads, facing the camera, in one call each
+//   The frame  shadow pass, colour pass, particles, interface
 //   Pictures   reading the frame back and writing a PNG
 #include "engine/render/gl/GlRenderer.h"
 
@@ -22,6 +23,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Particles.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiBatcher.h"
@@ -150,6 +152,36 @@ in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
+)";
+
+// A particle: one corner of its quad, spread along the camera's right and up
+// by its size; a soft round dot in its colour.
+const char* kParticleVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentre;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    vec3 world = aCentre.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentre.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragmentShader = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner) * 2.0;
+    if (d > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(1.0, 0.6, d));
+}
 )";
 
 // --- Shaders -------------------------------------------------------------------
@@ -510,6 +542,88 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    // --- Particles ---------------------------------------------------------
+
+    Program particles;
+    GLuint particleVao = 0;
+    GLuint particleCorners = 0;
+    GLuint particleBuffer = 0;
+    size_t particleCapacity = 0;
+    std::vector<float> particleData;  // per quad: centre, size, colour
+
+    void CreateParticles() {
+        particles = Link(kParticleFragmentShader, "particles", kParticleVertexShader);
+        const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                                 -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        glGenBuffers(1, &particleCorners);
+        glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glGenBuffers(1, &particleBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(4 * sizeof(float)));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+    }
+
+    // Every live particle of every running burst, blended over the island
+    // without writing depth.
+    void DrawParticles(const Matrix4& viewProjection, const Matrix4& view, RenderStats& stats) {
+        particleData.clear();
+        for (const ParticleBurst* burst : ParticleBurst::All()) {
+            if (!burst->IsPlaying()) {
+                continue;
+            }
+            for (const auto& p : burst->Pool()) {
+                if (!p.Alive()) {
+                    continue;
+                }
+                const Color c = burst->ColorOf(p);
+                const float quad[8] = {p.position.x, p.position.y, p.position.z, burst->SizeOf(p),
+                                       c.r,          c.g,          c.b,          c.a};
+                particleData.insert(particleData.end(), quad, quad + 8);
+            }
+        }
+        if (particleData.empty()) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        const size_t bytes = particleData.size() * sizeof(float);
+        if (bytes > particleCapacity) {
+            particleCapacity = std::max(bytes, particleCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleData.data());
+        // The camera's right and up in the world: the rows of the view's rotation.
+        const Vector3 right(view[0][0], view[1][0], view[2][0]);
+        const Vector3 up(view[0][1], view[1][1], view[2][1]);
+        glUseProgram(particles.id);
+        glUniformMatrix4fv(particles.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3f(particles.Uniform("uRight"), right.x, right.y, right.z);
+        glUniform3f(particles.Uniform("uUp"), up.x, up.y, up.z);
+        glBindVertexArray(particleVao);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        const auto count = static_cast<GLsizei>(particleData.size() / 8);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        ++stats.drawCalls;
+        stats.triangles += 2 * count;
+        stats.instances += count;
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
     Program& ProgramFor(const std::string& shader) {
         auto it = programs.find(shader);
         if (it == programs.end()) {
@@ -530,6 +644,7 @@ GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {
     glGenBuffers(1, &_impl->instanceBuffer);
     _impl->CreateShadowMap();
     _impl->CreateUi();
+    _impl->CreateParticles();
 }
 
 GlRenderer::~GlRenderer() {
@@ -548,6 +663,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &_impl->instanceBuffer);
     glDeleteProgram(_impl->depth.id);
     glDeleteProgram(_impl->ui.id);
+    glDeleteProgram(_impl->particles.id);
+    glDeleteVertexArrays(1, &_impl->particleVao);
+    glDeleteBuffers(1, &_impl->particleCorners);
+    glDeleteBuffers(1, &_impl->particleBuffer);
     glDeleteVertexArrays(1, &_impl->uiVao);
     glDeleteBuffers(1, &_impl->uiBuffer);
     glDeleteTextures(1, &_impl->atlas);
@@ -785,6 +904,7 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    d.DrawParticles(viewProjection, view, _stats);
     d.DrawUi(ui, width, height, &viewProjection, _stats);
 }
 
