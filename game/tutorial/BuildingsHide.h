@@ -5,6 +5,8 @@
 
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
+#include "game/buildings/BuildingViews.h"
+#include "game/buildings/MinionBuildingView.h"
 
 namespace Zembrin::Bramblewick::Tutorial::Hide {
 
@@ -30,13 +32,20 @@ constexpr bool Shows(BuildingViewsHideState state, BuildingViewsHideState markin
 class BuildingsViewsHideController : public Engine::Component {
 public:
     template <class Self, class V>
-    static void Reflect(Self&, V&) {}
+    static void Reflect(Self& self, V& v) {
+        v.Field("_juiceView", self._juiceView);
+        v.Field("_minionViews", self._minionViews);
+        v.Field("_homeView", self._homeView);
+    }
 
     void ApplyState(BuildingViewsHideState state);
     // The last state applied; All until one is.
     BuildingViewsHideState State() const { return _state; }
 
 private:
+    Engine::Ref<Buildings::JuiceProcessorBuildingView> _juiceView;
+    std::vector<Engine::Ref<Buildings::MinionBuildingView>> _minionViews;
+    Engine::Ref<Buildings::HomeBuildingView> _homeView;
     BuildingViewsHideState _state = BuildingViewsHideState::All;
 };
 

@@ -71,6 +71,28 @@ void StagedStep::HideArrow(const Engine::Ref<NavigationPointerController>& arrow
     }
 }
 
+void StagedStep::SetPanelText(const Engine::Ref<TutorialBottomPanel>& panel, const char* text) {
+    if (TutorialBottomPanel* p = panel.Get()) {
+        p->SetText(text);
+    }
+}
+
+void StagedStep::ClosePanel(const Engine::Ref<TutorialBottomPanel>& panel) {
+    if (TutorialBottomPanel* p = panel.Get()) {
+        p->ClosePanel();
+    }
+}
+
+void StagedStep::WaitForClosing(Tessel::UI::Popup* popup, Engine::CompletionSource<>& closed,
+                                Engine::Connection& connection) {
+    if (!popup || popup->HasClosed()) {
+        closed.TryComplete();
+        return;
+    }
+    connection = popup->Closing.Add(
+        Engine::Delegate<>::KeptFor(popup, [done = &closed] { done->TryComplete(); }));
+}
+
 template <class T>
 std::shared_ptr<T> StagedStep::FromProfile(Tessel::Backbone::Users::UserCarrier* carrier,
                                            const char* what) const {
@@ -200,6 +222,131 @@ void CollectJuiceStep::HandleJuiceAmountChanged(uint32_t amount) {
     if (amount >= _targetJuiceAmount) {
         _collectingTask.TryComplete();
     }
+}
+
+// --- ExchangeJuiceStep ----------------------------------------------------------------
+
+void ExchangeJuiceStep::RestoreTutorialState() {
+    Restore(UiHideState::None, BuildingViewsHideState::None, true);
+}
+
+void ExchangeJuiceStep::Initialize() {
+    using Users::HarvesterContainer::HarvesterContainerComponent;
+    _buildingsComponent =
+        FromProfile<Users::Buildings::BuildingsComponent>(_userCarrier, "buildings component");
+    if (const auto& processor = _buildingsComponent->JuiceProcessor()) {
+        processor->SetShouldShowTutorialOnNextPopupOpen(true);
+    }
+    _harvesterContainerComponent =
+        FromProfile<HarvesterContainerComponent>(_userCarrier, "harvester container");
+    _cleared = _harvesterContainerComponent->Cleared.Add(
+        {this, &ExchangeJuiceStep::HandleHarvesterContainerCleared});
+    // The step begins with the collected juice on the back; an empty
+    // container means the exchange was made before a restart.
+    if (_harvesterContainerComponent->AmountValue() == 0) {
+        _harvesterClearTask.TryComplete();
+    }
+    auto* view = _juiceProcessorBuildingView.Get();
+    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+}
+
+Engine::Task<> ExchangeJuiceStep::Execute() {
+    SetInterface(UiHideState::None);
+    SetFollowing(_cameraMovementController, false);
+    co_await Fly(_cameraTutorialController, _moveTo);
+    SetBuildings(BuildingViewsHideState::JuiceExchange);
+    co_await Engine::Delay(_cameraStayMilliseconds);
+    co_await Fly(_cameraTutorialController, _moveBack);
+    SetFollowing(_cameraMovementController, true);
+    SetPanelText(_tutorialBottomPanel, "Exchange juice!");
+    SetInterface(UiHideState::HarvestingData);
+    co_await _harvesterClearTask;
+    auto* view = _juiceProcessorBuildingView.Get();
+    WaitForClosing(view ? view->CurrentExchangePopup() : nullptr, _waitForPopupClose, _closing);
+    co_await _waitForPopupClose;
+}
+
+void ExchangeJuiceStep::Dispose() {
+    _cleared.Disconnect();
+    _closing.Disconnect();
+    if (auto* view = _juiceProcessorBuildingView.Get()) {
+        view->CloseExchangePopup();
+    }
+    HideArrow(_navigationPointerController);
+    ClosePanel(_tutorialBottomPanel);
+}
+
+void ExchangeJuiceStep::HandleHarvesterContainerCleared() {
+    _harvesterClearTask.TryComplete();
+}
+
+// --- MinionStep ---------------------------------------------------------------------------
+
+void MinionStep::RestoreTutorialState() {
+    Restore(UiHideState::UpgradesTutorial, BuildingViewsHideState::JuiceExchange, false);
+}
+
+void MinionStep::Initialize() {
+    SetInterface(UiHideState::UpgradesTutorial);
+    SetBuildings(BuildingViewsHideState::JuiceExchange);
+    _buildingsComponent =
+        FromProfile<Users::Buildings::BuildingsComponent>(_userCarrier, "buildings component");
+    _economicComponent = FromProfile<Tessel::Backbone::Users::Components::EconomicComponent>(
+        _userCarrier, "economic component");
+    if (_buildingsComponent->MinionBuildings().empty()) {
+        throw Engine::IndexOutOfRange(LogContextName() + ": the profile has no minion building");
+    }
+    _minionBuilding = _buildingsComponent->MinionBuildings().front();
+    _levelChanged =
+        _minionBuilding->LevelChanged().Add({this, &MinionStep::HandleMinionBuildingLevelChange});
+    // Bought before a restart that came before its popup closed: the step
+    // would otherwise wait for a second level.
+    if (_minionBuilding->IsBuilt()) {
+        _minionUpgradeTask.TryComplete();
+    }
+    auto* view = _minionBuildingView.Get();
+    if (view) {
+        _creatingPopup = view->CreatingPopup.Add({this, &MinionStep::OnCreatingViewPopup});
+    }
+    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+}
+
+Engine::Task<> MinionStep::Execute() {
+    SetInterface(UiHideState::None);
+    SetFollowing(_cameraMovementController, false);
+    co_await Fly(_cameraTutorialController, _moveTo);
+    SetBuildings(BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+    co_await Engine::Delay(_cameraStayMilliseconds);
+    co_await Fly(_cameraTutorialController, _moveBack);
+    SetFollowing(_cameraMovementController, true);
+    auto* view = _minionBuildingView.Get();
+    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+    SetInterface(UiHideState::HarvestingData);
+    SetPanelText(_tutorialBottomPanel, "Build minions house!");
+    co_await _minionUpgradeTask;
+    view = _minionBuildingView.Get();
+    WaitForClosing(view ? view->CurrentPopup() : nullptr, _waitForPopupClose, _closing);
+    co_await _waitForPopupClose;
+}
+
+void MinionStep::Dispose() {
+    HideArrow(_navigationPointerController);
+    _levelChanged.Disconnect();
+    _creatingPopup.Disconnect();
+    _closing.Disconnect();
+    ClosePanel(_tutorialBottomPanel);
+}
+
+void MinionStep::OnCreatingViewPopup() {
+    // The buy button is highlighted only when the player can pay for it.
+    if (_minionBuilding && !_minionBuilding->IsMaxLevel() &&
+        _economicComponent->OverlapsVolume(_minionBuilding->CurrentLevelData().PassPrice())) {
+        _minionBuilding->SetShouldShowTutorialOnNextPopupOpen(true);
+    }
+}
+
+void MinionStep::HandleMinionBuildingLevelChange() {
+    _minionUpgradeTask.TryComplete();
 }
 
 // --- ReceiveCoinsStep ---------------------------------------------------------------------

@@ -9,9 +9,13 @@
 #include "engine/objects/Transform.h"
 #include "engine/reflection/SettingsCheck.h"
 #include "framework/backbone/Users.h"
+#include "framework/backbone/components/EconomicComponent.h"
 #include "framework/snippets/Panels.h"
 #include "framework/snippets/Popups.h"
 #include "framework/snippets/Tutorial.h"
+#include "game/buildings/BuildingViews.h"
+#include "game/buildings/Buildings.h"
+#include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/Movement.h"
@@ -40,6 +44,12 @@ protected:
     static void ShowArrow(const Engine::Ref<NavigationPointerController>& arrow,
                           Engine::Transform* target);
     static void HideArrow(const Engine::Ref<NavigationPointerController>& arrow);
+    static void SetPanelText(const Engine::Ref<TutorialBottomPanel>& panel, const char* text);
+    static void ClosePanel(const Engine::Ref<TutorialBottomPanel>& panel);
+    // Completes `closed` when the popup raises Closing, or at once when there
+    // is no popup or it has closed already: nothing else would.
+    static void WaitForClosing(Tessel::UI::Popup* popup, Engine::CompletionSource<>& closed,
+                               Engine::Connection& connection);
     // The profile's component, or a clear failure naming the step.
     template <class T>
     std::shared_ptr<T> FromProfile(Tessel::Backbone::Users::UserCarrier* carrier,
@@ -124,6 +134,99 @@ private:
         _harvesterContainerComponent;
     Engine::Connection _amountChanged;
     Engine::CompletionSource<> _collectingTask;
+};
+
+// Teaches the exchange: done when the exchange popup closes after one.
+class ExchangeJuiceStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_cameraMovementController", self._cameraMovementController);
+        v.Field("_cameraTutorialController", self._cameraTutorialController);
+        v.Field("_navigationPointerController", self._navigationPointerController);
+        v.Field("_cameraStayMilliseconds", self._cameraStayMilliseconds);
+        v.Field("_moveTo", self._moveTo);
+        v.Field("_moveBack", self._moveBack);
+        v.Field("_juiceProcessorBuildingView", self._juiceProcessorBuildingView);
+        v.Field("_tutorialBottomPanel", self._tutorialBottomPanel);
+    }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    void HandleHarvesterContainerCleared();
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
+    Engine::Ref<CameraTutorialController> _cameraTutorialController;
+    Engine::Ref<NavigationPointerController> _navigationPointerController;
+    int32_t _cameraStayMilliseconds = 2000;
+    CameraMoveData _moveTo;
+    CameraMoveData _moveBack;
+    Engine::Ref<Buildings::JuiceProcessorBuildingView> _juiceProcessorBuildingView;
+    Engine::Ref<TutorialBottomPanel> _tutorialBottomPanel;
+    std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    std::shared_ptr<Users::HarvesterContainer::HarvesterContainerComponent>
+        _harvesterContainerComponent;
+    Engine::Connection _cleared;
+    Engine::Connection _closing;
+    Engine::CompletionSource<> _harvesterClearTask;
+    Engine::CompletionSource<> _waitForPopupClose;
+};
+
+// Teaches building the first minion house: done when its popup closes
+// after the purchase.
+class MinionStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_navigationPointerController", self._navigationPointerController);
+        v.Field("_cameraMovementController", self._cameraMovementController);
+        v.Field("_cameraTutorialController", self._cameraTutorialController);
+        v.Field("_cameraStayMilliseconds", self._cameraStayMilliseconds);
+        v.Field("_moveTo", self._moveTo);
+        v.Field("_moveBack", self._moveBack);
+        v.Field("_minionBuildingView", self._minionBuildingView);
+        v.Field("_tutorialBottomPanel", self._tutorialBottomPanel);
+    }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    void OnCreatingViewPopup();
+    void HandleMinionBuildingLevelChange();
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<NavigationPointerController> _navigationPointerController;
+    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
+    Engine::Ref<CameraTutorialController> _cameraTutorialController;
+    int32_t _cameraStayMilliseconds = 2000;
+    CameraMoveData _moveTo;
+    CameraMoveData _moveBack;
+    Engine::Ref<Buildings::MinionBuildingView> _minionBuildingView;
+    Engine::Ref<TutorialBottomPanel> _tutorialBottomPanel;
+    std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
+    std::shared_ptr<Content::Buildings::MinionBuilding> _minionBuilding;
+    Engine::Connection _levelChanged;
+    Engine::Connection _creatingPopup;
+    Engine::Connection _closing;
+    Engine::CompletionSource<> _minionUpgradeTask;
+    Engine::CompletionSource<> _waitForPopupClose;
 };
 
 // A gift of coins: done once the gift is paid.

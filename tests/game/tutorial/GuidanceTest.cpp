@@ -33,8 +33,6 @@ using UiHide::UiHideState;
 
 class GuidanceTest : public Testing::BuildingsFixture {
 protected:
-    using Container = Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
-
     GuidanceTest() {
         Engine::Screen::Reset();  // 1080 x 1920: one canvas unit is one pixel
         Carrier().Reset();
@@ -74,12 +72,11 @@ protected:
         Frame();
     }
     void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
-    Container& TheContainer() { return *Player()->GetComponent<Container>(); }
     // The container holding `amount` as a save would put it there.
     void Hold(uint32_t amount) {
         Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerState state;
         state.CurrentAmount = amount;
-        state.Paste(TheContainer(), nullptr);
+        state.Paste(Container(), nullptr);
     }
 
     SceneObject* root = nullptr;
@@ -502,9 +499,9 @@ TEST_F(GuidanceTest, AfterTheTutorialAFullContainerPointsTheArrowToTheProcessor)
     EXPECT_EQ(arrow->Target()->Value().Get(), processor->GetTransform());
 
     // Gone with its scene, it leaves nothing behind on the profile's container.
-    ASSERT_FALSE(TheContainer().Amount().ValueChanged().Empty());
+    ASSERT_FALSE(Container().Amount().ValueChanged().Empty());
     Engine::Object::DestroyNow(helper->Owner());
-    EXPECT_TRUE(TheContainer().Amount().ValueChanged().Empty());
+    EXPECT_TRUE(Container().Amount().ValueChanged().Empty());
 }
 
 // A profile whose tutorial is over starts tracking at once.

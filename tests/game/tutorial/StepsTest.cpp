@@ -23,8 +23,6 @@ using UiHide::UiHideState;
 
 class StepsTest : public Testing::BuildingsFixture {
 protected:
-    using Container = Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
-
     StepsTest() {
         Engine::Screen::Reset();
         Carrier().Reset();
@@ -60,11 +58,10 @@ protected:
         Frame();
     }
     void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds * 60.0f))); }
-    Container& TheContainer() { return *Player()->GetComponent<Container>(); }
     void Hold(uint32_t amount) {
         Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerState state;
         state.CurrentAmount = amount;
-        state.Paste(TheContainer(), nullptr);
+        state.Paste(Container(), nullptr);
     }
 
     SceneObject* root = nullptr;
@@ -196,6 +193,172 @@ TEST_F(CollectJuiceTest, TheSettingsCheckAsksForATargetANewContainerCanHold) {
                           " but a new player's container holds 10: the step would wait for ever");
         }
     }
+}
+
+// --- Steps at the buildings ----------------------------------------------------------
+
+// The four views of the buildings' test scene, a bottom panel, and the
+// character far from them.
+class BuildingStepsTest : public StepsTest {
+protected:
+    BuildingStepsTest() {
+        Load();
+        auto* o = Make("Bottom", hud);
+        Full(o);
+        auto* group = o->AddComponent<Engine::CanvasGroup>();
+        group->alpha = 0.0f;
+        text = o->AddComponent<Engine::Text>();
+        panel = o->AddComponent<TutorialBottomPanel>();
+        SetField(*panel, "_canvasGroup", Engine::Ref<Engine::CanvasGroup>(group));
+        SetField(*panel, "_text", Engine::Ref<Engine::Text>(text));
+    }
+    template <class TStep>
+    TStep* MakeBuildingStep() {
+        auto* step = MakeStep<TStep>();
+        SetField(*step, "_userCarrier", &Carrier());
+        SetField(*step, "_tutorialBottomPanel", Engine::Ref<TutorialBottomPanel>(panel));
+        SetField(*step, "_cameraStayMilliseconds", 100);
+        return step;
+    }
+    Zembrin::Bramblewick::Buildings::JuiceProcessorBuildingView& Processor() {
+        return Get<Zembrin::Bramblewick::Buildings::JuiceProcessorBuildingView>("Processor");
+    }
+    Zembrin::Bramblewick::Buildings::MinionBuildingView& Hut() {
+        return Get<Zembrin::Bramblewick::Buildings::MinionBuildingView>("Hut");
+    }
+    static constexpr Engine::Vector3 kAway{0, 0, -30};
+    static constexpr Engine::Vector3 kPad{30, 0, 5};
+    static constexpr Engine::Vector3 kHut{20, 0, 0};
+
+    Engine::Text* text = nullptr;
+    TutorialBottomPanel* panel = nullptr;
+};
+
+TEST_F(BuildingStepsTest, TheExchangeStepEndsWhenThePopupClosesAfterAnExchange) {
+    auto* step = MakeBuildingStep<Steps::ExchangeJuiceStep>();
+    SetField(
+        *step, "_juiceProcessorBuildingView",
+        Engine::Ref<Zembrin::Bramblewick::Buildings::JuiceProcessorBuildingView>(&Processor()));
+    Start();
+    Give(Juice(), 10);
+    Container().Add(10);
+    step->RestoreTutorialState();
+    EXPECT_EQ(buildings->State(), BuildingViewsHideState::None);
+    step->Initialize();
+    EXPECT_TRUE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    auto run = step->Execute();  // no camera here: the flights end at once
+    Seconds(0.2f);
+    EXPECT_EQ(buildings->State(), BuildingViewsHideState::JuiceExchange);
+    EXPECT_EQ(text->GetText(), "Exchange juice!");
+    EXPECT_EQ(ui->State.Value(), UiHideState::HarvestingData);
+
+    Place("Character", kPad);
+    ASSERT_NE(Processor().CurrentExchangePopup(), nullptr);
+    Processor().CurrentExchangePopup()->SubmitExchange();
+    EXPECT_EQ(Container().AmountValue(), 0u);
+    Frames(5);
+    EXPECT_FALSE(run.IsCompleted());  // until the popup goes
+    Place("Character", kAway);
+    Seconds(0.5f);
+    EXPECT_TRUE(run.IsCompleted());
+    step->Dispose();
+}
+
+// A container found empty (exchanged before a restart), or emptied with no
+// exchange popup open, leaves nothing to wait for.
+TEST_F(BuildingStepsTest, TheExchangeStepDoesNotWaitForAPopupThatIsNotThere) {
+    struct Case {
+        const char* name;
+        bool emptyAtStart;
+    };
+    for (const Case& c :
+         {Case{"empty when the step begins", true}, Case{"emptied without a popup", false}}) {
+        SCOPED_TRACE(c.name);
+        auto* step = MakeBuildingStep<Steps::ExchangeJuiceStep>();
+        SetField(
+            *step, "_juiceProcessorBuildingView",
+            Engine::Ref<Zembrin::Bramblewick::Buildings::JuiceProcessorBuildingView>(&Processor()));
+        if (!c.emptyAtStart) {
+            Container().Add(5);
+        }
+        Start();
+        step->Initialize();
+        auto run = step->Execute();
+        Seconds(0.2f);
+        if (!c.emptyAtStart) {
+            EXPECT_FALSE(run.IsCompleted());
+            Container().Clear();
+        }
+        EXPECT_TRUE(run.IsCompleted());
+        step->Dispose();
+        Engine::Object::DestroyNow(step->Owner());
+    }
+}
+
+class MinionStepTest : public BuildingStepsTest {
+protected:
+    MinionStepTest() {
+        step = MakeBuildingStep<Steps::MinionStep>();
+        SetField(*step, "_minionBuildingView",
+                 Engine::Ref<Zembrin::Bramblewick::Buildings::MinionBuildingView>(&Hut()));
+    }
+    // What the building's flag says as its popup is made, after the step's say.
+    std::vector<bool> flags;
+    Engine::Connection watch;
+    Steps::MinionStep* step = nullptr;
+};
+
+// The build costs 100: with too few coins the popup opens without the
+// highlight; once the player can pay, the next opening has it.
+TEST_F(MinionStepTest, TheBuyButtonIsHighlightedOnlyWhenThePlayerCanPay) {
+    Start();
+    step->RestoreTutorialState();
+    EXPECT_EQ(ui->State.Value(), UiHideState::UpgradesTutorial);
+    EXPECT_EQ(buildings->State(), BuildingViewsHideState::JuiceExchange);
+    step->Initialize();
+    watch = Hut().CreatingPopup.Add(Engine::Delegate<>::Kept([this] {
+        flags.push_back(Buildings().MinionBuildings()[0]->ShouldShowTutorialOnNextPopupOpen());
+    }));
+    auto run = step->Execute();
+    Seconds(0.2f);
+    EXPECT_EQ(buildings->State(),
+              BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+    EXPECT_EQ(text->GetText(), "Build minions house!");
+
+    SetCoins(99);
+    Place("Character", kHut);
+    Place("Character", kAway);
+    SetCoins(100);
+    Place("Character", kHut);
+    EXPECT_EQ(flags, (std::vector<bool>{false, true}));
+
+    Hut()
+        .CurrentPopup()
+        ->Owner()
+        ->Find("Card/Buy")
+        ->GetComponent<Zembrin::Bramblewick::Buildings::BuildingBuyButtonController>()
+        ->HandleClick();
+    EXPECT_TRUE(Buildings().MinionBuildings()[0]->IsBuilt());
+    Frames(5);
+    EXPECT_FALSE(run.IsCompleted());
+    Place("Character", kAway);
+    Seconds(0.5f);
+    EXPECT_TRUE(run.IsCompleted());
+    step->Dispose();
+}
+
+// Bought before a restart that came before its popup closed: nothing is
+// left to wait for, and surely not a second level.
+TEST_F(MinionStepTest, AHouseBoughtBeforeARestartEndsTheStepAtOnce) {
+    Buildings().MinionBuildings()[0]->SetLevel(1);
+    Start();
+    step->RestoreTutorialState();
+    step->Initialize();
+    auto run = step->Execute();
+    Seconds(0.2f);
+    EXPECT_TRUE(run.IsCompleted());
+    EXPECT_EQ(Buildings().MinionBuildings()[0]->Level(), 1u);
+    step->Dispose();
 }
 
 // --- The gift ----------------------------------------------------------------------
