@@ -203,6 +203,12 @@ void AnalyticsClient::Start(std::string apiKey) {
     const AnalyticsOverrides& overrides = Overrides();
     _endpoint = overrides.endpoint ? *overrides.endpoint : _endpointSet;
     _apiKey = overrides.apiKey ? *overrides.apiKey : std::move(apiKey);
+    if (std::any_of(_apiKey.begin(), _apiKey.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        // It would end the header and start another: sent without it.
+        Log::Error("Analytics: the API key holds a control character; events go without a key");
+        _apiKey.clear();
+    }
     _started = true;
     _sendable = false;
     if (_endpoint.empty()) {
@@ -230,7 +236,8 @@ void AnalyticsClient::Start(std::string apiKey) {
 
 // What an earlier run left: event lines, and lines naming the events a
 // server accepted since. A broken line (a write cut short by a crash) is
-// left out; the file is written again clean when anything was left out.
+// left out with a warning; whenever the file held more than the events still
+// waiting, it is written again with only those.
 void AnalyticsClient::LoadQueue() {
     const std::string path = QueuePath();
     if (!FileExists(path)) {

@@ -175,6 +175,16 @@ TEST_F(AnalyticsClientTest, BatchesGoWithTheKeyInTheirHeaderAndLeaveTheQueueWhen
     }
 }
 
+TEST_F(AnalyticsClientTest, AKeyThatWouldBreakItsHeaderIsNotSent) {
+    Testing::LocalHttpServer server;
+    StartSendingTo(server.BaseUrl() + "/events", "key\r\nX-Injected: yes");
+    Client().Record("one");
+    ASSERT_TRUE(InstantFramesUntil([&] { return Client().PendingCount() == 0; }));
+    ASSERT_EQ(server.Events().size(), 1u);
+    EXPECT_EQ(server.Events()[0].authorization, "-");
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "control character"));
+}
+
 TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
     Testing::LocalHttpServer server;
     server.SetAnswer(503);
@@ -205,7 +215,14 @@ TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Client().PendingCount(), 0u);
     EXPECT_EQ(Client().FailuresInARow(), 0);
+    // Every try carried the same two events under the same ids: a server knows them again.
     const auto received = EventsReceived(server);
+    ASSERT_EQ(received.size(), 2 * server.Events().size());
+    std::set<std::string> ids;
+    for (const auto& event : received) {
+        ids.insert(event.Find("id")->Text());
+    }
+    EXPECT_EQ(ids.size(), 2u);
     EXPECT_EQ(Names({received.end() - 2, received.end()}),
               (std::vector<std::string>{"one", "two"}));
 }
