@@ -29,6 +29,7 @@ MATERIALS = {
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
     "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
     "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
+    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#7fd1c7",
 }
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
@@ -117,30 +118,40 @@ def balance(name, x, icon_children, currency):
                          "_userCarrier": "profile/UserCarrier.json"}})])
 
 
-# A bush: leaves with five berries sitting on them, all round. A first
+# A bush: leaves with berries sitting on them, all round. A first
 # container of 60 fills in about a minute at the first hoover power: a berry
 # of 2 juice comes off every 2 seconds, and one eaten grows back while the
-# others are picked.
-berries = []
-for i in range(5):
-    a = i * 2 * math.pi / 5 + 0.4
-    y = 0.5 + (0.27 if i % 2 else 0.05)
-    r = 0.6 * math.sqrt(1 - ((y - 0.5) / 0.5) ** 2) + 0.03
-    berry = shape(f"Berry {i + 1}", "Sphere", "Berry",
-                  position=[round(r * math.cos(a), 3), round(y, 3), round(r * math.sin(a), 3)],
-                  scale=0.2)
-    berry["components"].append({"type": "BerryController", "fields": {}})
-    berries.append(berry)
-write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
-    "name": "Bush", "components": [
-        {"type": "SphereVolume", "fields": {"radius": 0.8, "center": [0, 0.5, 0]}},
-        {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [1.2, 1.0, 1.2]}},
-        {"type": "BushController", "fields": {
-            "cooldownTime": 6, "juicyValue": 2, "healPoint": 2,
-            "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
-    "children": [
-        walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2])),
-        {"name": "Berries", "children": berries}]}})
+# others are picked. The bushes behind the bridges are bigger and richer:
+# more berries, more juice each, a little longer to tear off.
+def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, berry_size):
+    berries = []
+    for i in range(count):
+        a = i * 2 * math.pi / count + 0.4
+        y = 0.5 * size + (0.27 if i % 2 else 0.05) * size
+        r = (0.6 * math.sqrt(1 - ((y - 0.5 * size) / (0.5 * size)) ** 2) + 0.03) * size
+        berry = shape(f"Berry {i + 1}", "Sphere", berry_material,
+                      position=[round(r * math.cos(a), 3), round(y, 3), round(r * math.sin(a), 3)],
+                      scale=berry_size)
+        berry["components"].append({"type": "BerryController", "fields": {}})
+        berries.append(berry)
+    write(f"templates/{file}.json", {"type": "Template", "guid": guid(n), "root": {
+        "name": "Bush", "components": [
+            {"type": "SphereVolume", "fields": {"radius": round(0.8 * size, 3),
+                                                "center": [0, 0.5 * size, 0]}},
+            {"type": "NavigationObstacle", "fields": {"center": [0, 0.5 * size, 0],
+                                                      "size": [1.2 * size, size, 1.2 * size]}},
+            {"type": "BushController", "fields": {
+                "cooldownTime": cooldown, "juicyValue": juice, "healPoint": heal,
+                "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
+        "children": [
+            walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5 * size, 0],
+                           scale=[1.2 * size, size, 1.2 * size])),
+            {"name": "Berries", "children": berries}]}})
+
+
+bush_template("Bush", 1, 5, 1.0, 2, 2, 6, "Berry", 0.2)
+bush_template("GroveBush", 15, 7, 1.2, 4, 3, 8, "Plum", 0.22)
+bush_template("GoldenBush", 16, 6, 1.1, 7, 4, 10, "Gold", 0.22)
 
 # The hoover outfits' looks: the nozzle on the end of the hose.
 NOZZLES = [("Classic", 11, [shape("Nozzle", "Cone", "Nozzle", scale=[0.35, 0.35, 0.35])]),
@@ -166,34 +177,153 @@ write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "roo
                                                     "alignment": 4, "takesPointer": False}},
                         {"type": "TextShadow", "fields": {"color": [1, 1, 1, 0.9], "offset": [0, -5]}})]}]}})
 
+# The trees sway in the wind under the island's tree swinger.
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
-    "name": "Tree", "components": [{"type": "IdleMotion", "fields": {
-        "motion": "sway", "amount": 3.0, "duration": 1.8}}], "children": [
+    "name": "Tree", "children": [
         shape("Trunk", "Cylinder", "Trunk", position=[0, 0.8, 0], scale=[0.35, 1.6, 0.35]),
         shape("Crown", "Cone", "Crown", position=[0, 2.3, 0], scale=[1.8, 2.2, 1.8]),
         shape("Top", "Cone", "Crown", position=[0, 3.2, 0], scale=[1.2, 1.5, 1.2])]}})
 
-bushes = []
-for i in range(12):
-    a = i * 2 * math.pi / 12 + 0.3
-    r = 4.5 + (i % 3) * 1.6
-    bushes.append({"template": "templates/Bush.json", "name": f"Bush ({i + 1})",
-                   "position": [round(r * math.cos(a), 2), 0.15, round(r * math.sin(a), 2)],
-                   "rotation": [0, round(i * 37.0 % 360, 1), 0]})
-trees = []
-for i, (x, z) in enumerate([(-8, -4), (8, -5), (-7, 7), (7.5, 6.5), (-2, 9.5), (-10, 1.5), (3, -9)]):
-    trees.append({"template": "templates/Tree.json", "name": f"Tree ({i + 1})",
-                  "position": [x, 0.15, z], "scale": round(0.85 + 0.12 * (i % 3), 2)})
-rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=[s, s * 0.6, s])
-         for i, (x, z, s) in enumerate([(-4, -8, 0.9), (9.5, 0.5, 0.7), (-9, -7, 0.6)])]
-flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
-           for i, (x, z) in enumerate([(1, 2), (-2, 3), (2.5, -1.5), (-3, -2), (0.5, -3.5)])]
-planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.85 + i * 0.63],
-                scale=[2.4, 0.15, 0.55]) for i in range(10)]
-
-islet_bushes = [{"template": "templates/Bush.json", "name": f"Islet Bush ({i + 1})",
-                 "position": [x, 0.15, z]} for i, (x, z) in enumerate([(1.5, 22.5), (4.5, 23.0)])]
 PROFILE = "profile/UserCarrier.json"
+
+# --- The island ----------------------------------------------------------------
+# Three areas: home, where the character starts and the buildings stand; the
+# grove to the north behind the first bridge (home level 1, the tutorial's);
+# the golden point to the east behind the second (home level 3). The circle
+# round the start is left clear for the buildings.
+START = (0.0, -1.5)
+BUILDINGS_ROOM = 7.5  # metres round the start
+HOME = {"centre": (0.0, 0.0), "grass": 15.0, "sand": 17.0}
+GROVE = {"centre": (0.0, 30.5), "grass": 8.5, "sand": 9.5}
+POINT = {"centre": (31.0, 0.0), "grass": 6.0, "sand": 7.0}
+
+
+def clear_of_buildings(x, z, margin=0.0):
+    return math.hypot(x - START[0], z - START[1]) > BUILDINGS_ROOM + margin
+
+
+def ring(count, radius_low, radius_high, centre, turn, skip=()):
+    # Points round a centre at radii that alternate, leaving the arcs named
+    # in `skip` (pairs of angles in degrees) free for paths.
+    points = []
+    for i in range(count):
+        a = turn + i * 360.0 / count
+        if any(lo <= a % 360 <= hi for lo, hi in skip):
+            continue
+        r = radius_low + (radius_high - radius_low) * ((i * 7) % 3) / 2
+        points.append((round(centre[0] + r * math.cos(math.radians(a)), 2),
+                       round(centre[1] + r * math.sin(math.radians(a)), 2)))
+    return points
+
+
+# Home: a ring between the buildings' room and the shore, leaving the ways
+# to both bridges open (east at 0 degrees, north at 90).
+home_spots = ring(18, 10.2, 13.2, HOME["centre"], 8, skip=((350, 360), (0, 12), (78, 102)))
+grove_spots = ring(12, 6.0, 7.2, GROVE["centre"], 15, skip=((255, 285),)) + \
+    ring(4, 3.0, 3.0, GROVE["centre"], 40)
+point_spots = ring(7, 3.6, 4.6, POINT["centre"], 20, skip=((165, 195),))
+for x, z in home_spots:
+    assert clear_of_buildings(x, z, 0.8), (x, z)
+# Room to walk between any two bushes, even with their obstacles turned.
+for spots, gap in ((home_spots, 2.6), (grove_spots, 3.2), (point_spots, 3.0)):
+    for i, (x, z) in enumerate(spots):
+        for bx, bz in spots[i + 1:]:
+            assert math.hypot(x - bx, z - bz) >= gap, ((x, z), (bx, bz))
+
+
+def bush_row(name, template, spots):
+    return {"name": name, "children": [
+        {"template": f"templates/{template}.json", "name": f"{name} Bush ({i + 1})",
+         "position": [x, 0.15, z], "rotation": [0, round(i * 37.0 % 360, 1), 0]}
+        for i, (x, z) in enumerate(spots)]}
+
+
+tree_spots = [(-13.5, -5), (12.5, -7.5), (-12, 7.5), (11.5, 8), (-7.5, 12.5), (-14.6, -1.0),
+              (1.8, -13.9), (-6.5, -12.5), (7.0, 12.8), (-7.5, 27.5), (7.3, 34.0), (-3.5, 38.3),
+              (7.2, 26.0), (35.5, 3.5), (29.0, -6.2)]
+rock_spots = [(-4.5, -14.0, 0.9), (13.5, -5.5, 0.7), (-11.5, -9.5, 0.6), (4.5, 38.3, 0.8),
+              (36.5, -3.5, 0.6)]
+# Trees and rocks stand clear of the bushes, so that a walker reaches every
+# bush from some side.
+for x, z in tree_spots + [(x, z) for x, z, _ in rock_spots]:
+    for bx, bz in home_spots + grove_spots + point_spots:
+        assert math.hypot(x - bx, z - bz) >= 2.1, ((x, z), (bx, bz))
+trees = [{"template": "templates/Tree.json", "name": f"Tree ({i + 1})",
+          "position": [x, 0.15, z], "scale": round(0.85 + 0.12 * (i % 3), 2)}
+         for i, (x, z) in enumerate(tree_spots)]
+rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=[s_, s_ * 0.6, s_])
+         for i, (x, z, s_) in enumerate(rock_spots)]
+flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
+           for i, (x, z) in enumerate([(-9.5, 3.5), (9, 3), (-3, -9.5), (2.5, 11), (-2, 31),
+                                       (1.5, 28), (30, 2)])]
+
+
+def ground(name, area, material_grass="Grass"):
+    cx, cz = area["centre"]
+    return [walkable(shape(f"{name} Sand", "Cylinder", "Sand", position=[cx, -0.1, cz],
+                           scale=[2 * area["sand"], 0.4, 2 * area["sand"]])),
+            walkable(shape(f"{name} Grass", "Cylinder", material_grass, position=[cx, 0, cz],
+                           scale=[2 * area["grass"], 0.3, 2 * area["grass"]]))]
+
+
+def bridge(name, level, centre, along_x):
+    # Planks from shore to shore with rails, and at the home end a red and
+    # white barrier with a wooden board whose sign tells the home level that
+    # opens it. The barrier carves the way shut for every walker.
+    length, width, planks = 7.0, 2.4, 11
+    path = f"Island/Bridges/{name}"
+    rotation = [0, 90, 0] if along_x else [0, 0, 0]
+    board_at = -length / 2 + 0.5
+    return {"name": name, "position": [centre[0], 0.05, centre[1]], "components": [
+        {"type": "BridgeController", "fields": {
+            "signLabel": f"{path}/Sign/Text", "lvlIndex": level, "box": f"{path}/Deck/Barrier",
+            "_userCarrier": PROFILE}}], "children": [
+        {"name": "Deck", "rotation": rotation, "children": [
+            # Only the deck and its rails are ground: the barrier's shapes
+            # would close the way for good; its obstacle closes it for a while.
+            walkable({"name": "Planks", "children": [
+                shape(f"Plank ({i + 1})", "Box", "Wood",
+                      position=[0, 0, round(-length / 2 + (i + 0.5) * length / planks, 3)],
+                      scale=[width, 0.15, round(length / planks - 0.08, 3)])
+                for i in range(planks)]}),
+            walkable(shape("Rail Left", "Box", "Trunk", position=[-width / 2 - 0.05, 0.35, 0],
+                           scale=[0.12, 0.12, length])),
+            walkable(shape("Rail Right", "Box", "Trunk", position=[width / 2 + 0.05, 0.35, 0],
+                           scale=[0.12, 0.12, length])),
+            {"name": "Barrier", "position": [0, 0, board_at], "components": [
+                {"type": "NavigationObstacle", "fields": {"center": [0, 0.6, 0],
+                                                          "size": [width + 0.6, 1.2, 0.6]}}],
+             "children": [
+                shape("Post Left", "Cylinder", "Barrier", position=[-width / 2 - 0.1, 0.6, 0],
+                      scale=[0.18, 1.2, 0.18]),
+                shape("Post Right", "Cylinder", "Barrier", position=[width / 2 + 0.1, 0.6, 0],
+                      scale=[0.18, 1.2, 0.18]),
+                shape("Bar", "Box", "Barrier", position=[0, 0.75, 0], scale=[width + 0.3, 0.22, 0.12]),
+                shape("Stripe Left", "Box", "Snow", position=[-0.55, 0.75, -0.01],
+                      scale=[0.3, 0.23, 0.13]),
+                shape("Stripe Right", "Box", "Snow", position=[0.55, 0.75, -0.01],
+                      scale=[0.3, 0.23, 0.13]),
+                shape("Board Post", "Cylinder", "Trunk", position=[0, 1.2, 0.05],
+                      scale=[0.12, 1.0, 0.12]),
+                # Turned back to face the camera whichever way the bridge runs.
+                shape("Board", "Box", "Wood", position=[0, 1.9, 0],
+                      rotation=[0, -90, 0] if along_x else [0, 0, 0], scale=[2.0, 0.75, 0.08])]}]},
+        # The sign's writing, in front of the board: it shrinks away as the
+        # bridge opens.
+        {"name": "Sign", "position": [board_at, 1.9, -0.06] if along_x else [0, 1.9, board_at - 0.06],
+         "scale": 0.01, "components": [
+             rect(size=(190, 70)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
+             ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("HOME LVL: 0", 40, "#4a2f16",
+                                                               shadow=False))]}]}
+
+
+home_c, grove_c, point_c = HOME["centre"], GROVE["centre"], POINT["centre"]
+north_gap = (HOME["sand"] + (grove_c[1] - GROVE["sand"])) / 2
+east_gap = (HOME["sand"] + (point_c[0] - POINT["sand"])) / 2
+bridges = {"name": "Bridges", "children": [
+    bridge("North Bridge", 1, (0.0, north_gap), False),
+    bridge("East Bridge", 3, (east_gap, 0.0), True)]}
+
 
 # The hoover in the character's hands: a hose that glows while it works, the
 # worn outfit's nozzle, its mouth (the berries' way in) and its reach.
@@ -244,6 +374,47 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
         ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
         ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
+
+# A minion: a small mint worker with a sprout on its head, a juice tank on
+# its back and its own hoover, made by a minion building at its door. It
+# walks the navigation mesh; its walk state turns it to where it goes.
+MINION = "Minion"
+write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
+    "name": "Minion", "components": [
+        {"type": "NavMeshAgent", "fields": {"speed": 2.0, "radius": 0.3, "height": 0.9,
+                                            "turns": False}},
+        {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
+        {"type": "MinionBackpackController", "fields": {
+            "_userCarrier": PROFILE, "_juice": "economy/Juice.json"}},
+        {"type": "MinionController", "fields": {
+            "_navMeshAgent": MINION, "_hooverController": f"{MINION}/Model/Hoover",
+            "_animator": MINION, "_backpackController": MINION}}], "children": [
+        {"name": "Model", "components": [{"type": "WalkCycle", "fields": {
+            "animator": MINION, "stepsPerSecond": 5.0, "bounce": 0.06}}], "children": [
+            shape("Body", "Capsule", "Minion", position=[0, 0.42, 0], scale=[0.42, 0.36, 0.42]),
+            shape("Eye Left", "Sphere", "Eye", position=[-0.08, 0.62, 0.18], scale=0.08),
+            shape("Eye Right", "Sphere", "Eye", position=[0.08, 0.62, 0.18], scale=0.08),
+            shape("Stalk", "Cylinder", "Trunk", position=[0, 0.86, 0], scale=[0.04, 0.16, 0.04]),
+            shape("Sprout", "Sphere", "Crown", position=[0.06, 0.95, 0], scale=[0.16, 0.07, 0.1]),
+            shape("Tank", "Sphere", "Juice", position=[0, 0.5, -0.22], scale=0.22),
+            {"name": "Hoover", "position": [0.16, 0.36, 0.2], "components": [
+                {"type": "SphereVolume", "fields": {"trigger": True, "radius": 0.9,
+                                                    "center": [0, 0, 0.4]}},
+                {"type": "HooverController", "fields": {
+                    "isCharacter": False, "opacity": 1.5,
+                    "hooverPointTransform": f"{MINION}/Model/Hoover/Mouth",
+                    "hooverDestroyPointTransform": f"{MINION}/Model/Hoover/Intake",
+                    "_meshRenderer": f"{MINION}/Model/Hoover/Neck/Tube",
+                    "hoverNeck": f"{MINION}/Model/Hoover/Neck",
+                    "_backpackController": MINION, "_userCarrier": PROFILE}}], "children": [
+                {"name": "Neck", "children": [
+                    shape("Tube", "Cylinder", "Hoover", rotation=[70, 0, 0],
+                          scale=[0.07, 0.3, 0.07])]},
+                shape("Nozzle", "Cone", "Nozzle", position=[0, -0.05, 0.3], rotation=[-110, 0, 0],
+                      scale=0.2),
+                {"name": "Mouth", "position": [0, -0.1, 0.6]},
+                {"name": "Intake", "position": [0, -0.03, 0.28]}]}]}]}})
+
 
 def container_view():
     # The backpack's fill under the balances: a bar, and amount / capacity.
@@ -314,14 +485,6 @@ controls = {"name": "Controls", "components": [{"type": "Canvas", "fields": {"dr
             "handle": "Controls/Joystick/Background/Handle"}}, children=[
         ui("Background", rect((0, 0), pos=(540, 420), size=(300, 300)), image([1, 1, 1, 0.35], "Ring"),
            children=[ui("Handle", rect(size=(130, 130)), image([1, 1, 1, 0.8], "Circle"))])])]}
-
-# A wooden sign by the bridge, its board a canvas in the world.
-sign = {"name": "Sign", "position": [-2.2, 0.1, 12.5], "rotation": [0, 20, 0], "children": [
-    shape("Post", "Cylinder", "Trunk", position=[0, 0.7, 0], scale=[0.15, 1.4, 0.15]),
-    shape("Board", "Box", "Wood", position=[0, 1.55, 0], scale=[1.9, 0.7, 0.08]),
-    {"name": "Writing", "position": [0, 1.55, -0.05], "scale": 0.01, "components": [
-        rect(size=(180, 60)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
-        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("To the islet", 34, "#4a2f16", shadow=False))]}]}
 
 # --- Buildings ------------------------------------------------------------------
 # The buildings' looks, one template a level (assets/templates/buildings), and
@@ -674,27 +837,24 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
     shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
     # Its navigation mesh is baked into navigation/Main.json: bake it again
     # after a change (cmake --build --preset debug --target bake-navigation).
-    {"name": "Island", "components": [{"type": "NavigationSurface", "fields": {
-        "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
-        "maxAgents": 128, "bake": "navigation/Main.json"}}], "children": [
-        walkable(shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29])),
-        walkable(shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25])),
-        walkable(shape("Islet", "Cylinder", "Sand", position=[3, -0.1, 23], scale=[8, 0.4, 8])),
-        {"name": "Bushes", "children": bushes + islet_bushes},
-        walkable({"name": "Trees", "children": trees}),
+    {"name": "Island", "components": [
+        {"type": "NavigationSurface", "fields": {
+            "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
+            "maxAgents": 128, "bake": "navigation/Main.json"}},
+        {"type": "IslandController", "fields": {}}], "children":
+        ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT) + [
+        {"name": "Bushes", "children": [bush_row("Home", "Bush", home_spots),
+                                        bush_row("Grove", "GroveBush", grove_spots),
+                                        bush_row("Point", "GoldenBush", point_spots)]},
+        walkable({"name": "Trees", "components": [{"type": "TreeSwinger", "fields": {
+            "swingSpeedX": 1.6, "swingSpeedRandomnessX": 0.4, "swingSpeedY": 0.9,
+            "swingSpeedRandomnessY": 0.3, "swingMaxAngleX": 3.0, "swingMaxAngleRandomnessX": 1.0,
+            "swingMaxAngleY": 4.0, "swingMaxAngleRandomnessY": 1.5, "direction": 0.0,
+            "directionRandomness": 180.0, "enableYAxisSwinging": False}}],
+                  "children": trees}),
         walkable({"name": "Rocks", "children": rocks}),
         {"name": "Flowers", "children": flowers},
-        {"name": "Bridge", "position": [3, 0.05, 16.9], "rotation": [0, 0, 0],
-         "components": [{"type": "DemoBarrierSwitch", "fields": {"barrier": "Island/Bridge/Barrier"}},
-                        WALKABLE],
-         "children": [
-            {"name": "Planks", "children": planks},
-            shape("Rail Left", "Box", "Trunk", position=[-1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
-            shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
-            {"name": "Barrier", "position": [0, 0.5, 0.4], "scale": [2.4, 0.9, 0.2], "components": [
-                renderer("Box", "Barrier"),
-                {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
-        walkable(sign)]},
+        bridges]},
     character,
     *building_objects,
     # The labels that float over hoovers, one made ready; the click of buttons.

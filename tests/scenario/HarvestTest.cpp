@@ -55,13 +55,14 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
     EXPECT_EQ(Container().CapacityValue(), 60u);
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Capacity"), "60");
 
-    // A little left and down: to the bush west of where the character starts.
+    // Left, a touch down: past the buildings' ground to the bush west of
+    // where the character starts.
     const Engine::Vector2 size = Engine::Screen::Size();
     const Engine::Vector2 centre(size.x * 0.5f, size.y * 0.4f);
     Engine::PointerRouter::Press(centre);
     Frame();
     Engine::PointerRouter::Move(centre + Engine::Vector2(-0.2f * size.x, -0.02f * size.y));
-    Frames(55);
+    Frames(160);
     Engine::PointerRouter::Release(centre);
     Frame();
     ASSERT_EQ(Hoover().BushesInRangeCount(), 1u);
