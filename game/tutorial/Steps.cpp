@@ -416,4 +416,148 @@ void ReceiveCoinsStep::HandlePopupConfirmation() {
     _waitForPopupClose.TryComplete();
 }
 
+// --- BuyUpgradeStep -----------------------------------------------------------------------
+
+void BuyUpgradeStep::RestoreTutorialState() {
+    // As the gift left it: with no markings the buildings would take no
+    // visit until the home step shows them again.
+    Restore(UiHideState::UpgradesTutorial,
+            BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion, true);
+}
+
+void BuyUpgradeStep::Initialize() {
+    _buildingsComponent =
+        FromProfile<Users::Buildings::BuildingsComponent>(_userCarrier, "buildings component");
+    if (const auto& shop = _buildingsComponent->Shop()) {
+        shop->SetShouldShowTutorialOnNextPopupOpen(true);
+    }
+    SetInterface(UiHideState::UpgradesTutorial);
+}
+
+Tessel::UI::Popup* BuyUpgradeStep::FindOpenedPopup(PopupTutorialController*& guide) const {
+    if (Tessel::UI::PopupsSpawner* spawner = _popupsSpawner.Get()) {
+        for (const auto& made : spawner->Popups()) {
+            Tessel::UI::Popup* popup = made.Get();
+            if (!popup || popup->IsClosing()) {
+                continue;
+            }
+            if (auto* own = popup->Owner()->FindInTree<PopupTutorialController>(true)) {
+                guide = own;
+                return popup;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Engine::Task<> BuyUpgradeStep::Execute() {
+    PopupTutorialController* highlight = _popupTutorialController.Get();
+    if (!highlight) {
+        throw Engine::NullReference(LogContextName() + " has no guide for the upgrades button");
+    }
+    co_await highlight->ShowTutorial();
+    PopupTutorialController* guide = nullptr;
+    Tessel::UI::Popup* popup = FindOpenedPopup(guide);
+    if (!popup) {
+        // The highlighted button must open the upgrades popup.
+        throw Engine::InvalidOperation(LogContextName() +
+                                       ": no upgrades popup is open after its button");
+    }
+    WaitForClosing(popup, _waitForPopupClose, _closing);
+    co_await guide->ShowTutorial();
+    co_await _waitForPopupClose;
+}
+
+void BuyUpgradeStep::Dispose() {
+    _closing.Disconnect();
+}
+
+// --- UpgradeHomeStep ----------------------------------------------------------------------
+
+void UpgradeHomeStep::RestoreTutorialState() {
+    Restore(UiHideState::UpgradesTutorial,
+            BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion, false);
+}
+
+void UpgradeHomeStep::Initialize() {
+    if (Island::BridgeController* bridge = _bridgeController.Get()) {
+        bridge->IsTutorialBridge = true;  // it opens when this step says so
+    }
+    _buildingsComponent =
+        FromProfile<Users::Buildings::BuildingsComponent>(_userCarrier, "buildings component");
+    _economicComponent = FromProfile<Tessel::Backbone::Users::Components::EconomicComponent>(
+        _userCarrier, "economic component");
+    _homeBuilding = _buildingsComponent->Home();
+    if (!_homeBuilding) {
+        throw Engine::NullReference(LogContextName() + ": the profile has no home");
+    }
+    _levelChanged =
+        _homeBuilding->LevelChanged().Add({this, &UpgradeHomeStep::HandleHomeLevelChange});
+    // Built before a restart that came before its popup closed: the step
+    // goes on to the bridge rather than waiting for a second level.
+    if (_homeBuilding->IsBuilt()) {
+        _waitForUpgrade.TryComplete();
+    }
+    if (auto* view = _homeBuildingView.Get()) {
+        _creatingPopup = view->CreatingPopup.Add({this, &UpgradeHomeStep::OnCreatingViewPopup});
+    }
+}
+
+Engine::Task<> UpgradeHomeStep::Execute() {
+    SetInterface(UiHideState::None);
+    SetFollowing(_cameraMovementController, false);
+    co_await Fly(_cameraTutorialController, _moveToHome);
+    SetBuildings(BuildingViewsHideState::All);
+    co_await Engine::Delay(_cameraStayMilliseconds);
+    co_await Fly(_cameraTutorialController, _moveBackToCharacter);
+    SetFollowing(_cameraMovementController, true);
+    auto* view = _homeBuildingView.Get();
+    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+    SetPanelText(_tutorialBottomPanel, "Build your home");
+    SetInterface(UiHideState::UpgradesTutorial);
+    co_await _waitForUpgrade;
+    FadeOutPanel();
+    view = _homeBuildingView.Get();
+    WaitForClosing(view ? view->CurrentPopup() : nullptr, _waitForPopupClose, _closing);
+    co_await _waitForPopupClose;
+    SetInterface(UiHideState::None);
+    SetFollowing(_cameraMovementController, false);
+    HideArrow(_navigationPointerController);
+    co_await Fly(_cameraTutorialController, _moveToBridge);
+    if (Island::BridgeController* bridge = _bridgeController.Get()) {
+        bridge->OpenBridge();
+    }
+    co_await Engine::Delay(_cameraStayMilliseconds);
+    co_await Fly(_cameraTutorialController, _moveBackToCharacter);
+    SetFollowing(_cameraMovementController, true);
+    SetInterface(UiHideState::All);
+}
+
+void UpgradeHomeStep::Dispose() {
+    if (Island::BridgeController* bridge = _bridgeController.Get()) {
+        bridge->IsTutorialBridge = false;  // later home levels open later bridges
+    }
+    _levelChanged.Disconnect();
+    SetInterface(UiHideState::All);
+    SetBuildings(BuildingViewsHideState::All);
+    FadeOutPanel();
+    _creatingPopup.Disconnect();
+    _closing.Disconnect();
+}
+
+void UpgradeHomeStep::FadeOutPanel() {
+    ClosePanel(_tutorialBottomPanel);  // the one fade of the panel's group
+}
+
+void UpgradeHomeStep::OnCreatingViewPopup() {
+    if (_homeBuilding && !_homeBuilding->IsMaxLevel() &&
+        _economicComponent->OverlapsVolume(_homeBuilding->CurrentLevelData().PassPrice())) {
+        _homeBuilding->SetShouldShowTutorialOnNextPopupOpen(true);
+    }
+}
+
+void UpgradeHomeStep::HandleHomeLevelChange() {
+    _waitForUpgrade.TryComplete();
+}
+
 }  // namespace Zembrin::Bramblewick::Tutorial::Steps

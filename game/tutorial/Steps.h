@@ -17,10 +17,12 @@
 #include "game/buildings/Buildings.h"
 #include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/harvesting/Island.h"
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/Movement.h"
 #include "game/tutorial/BuildingsHide.h"
 #include "game/tutorial/Guidance.h"
+#include "game/tutorial/PopupTutorialController.h"
 #include "game/tutorial/UiHide.h"
 
 namespace Zembrin::Bramblewick::Tutorial::Steps {
@@ -256,6 +258,89 @@ private:
     Engine::Template* _bonusPopup = nullptr;
     Engine::Connection _paid;
     Engine::Connection _closing;
+    Engine::CompletionSource<> _waitForPopupClose;
+};
+
+// Teaches buying a stat upgrade: done when the upgrades popup closes.
+class BuyUpgradeStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_popupTutorialController", self._popupTutorialController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_popupsSpawner", self._popupsSpawner);
+    }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    // The first open popup that carries a guide of its own: the one the
+    // highlighted button opened.
+    Tessel::UI::Popup* FindOpenedPopup(PopupTutorialController*& guide) const;
+
+    Engine::Ref<PopupTutorialController> _popupTutorialController;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
+    std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    Engine::Connection _closing;
+    Engine::CompletionSource<> _waitForPopupClose;
+};
+
+// Teaches upgrading the home and opens the first bridge; the last step.
+class UpgradeHomeStep final : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_cameraMovementController", self._cameraMovementController);
+        v.Field("_cameraTutorialController", self._cameraTutorialController);
+        v.Field("_navigationPointerController", self._navigationPointerController);
+        v.Field("_cameraStayMilliseconds", self._cameraStayMilliseconds);
+        v.Field("_moveToHome", self._moveToHome);
+        v.Field("_moveBackToCharacter", self._moveBackToCharacter);
+        v.Field("_moveToBridge", self._moveToBridge);
+        v.Field("_homeBuildingView", self._homeBuildingView);
+        v.Field("_tutorialBottomPanel", self._tutorialBottomPanel);
+        v.Field("_bridgeController", self._bridgeController);
+    }
+
+    void RestoreTutorialState() override;
+    void Initialize() override;
+    Engine::Task<> Execute() override;
+    void Dispose() override;
+
+private:
+    void OnCreatingViewPopup();
+    void HandleHomeLevelChange();
+    void FadeOutPanel();
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
+    Engine::Ref<CameraTutorialController> _cameraTutorialController;
+    Engine::Ref<NavigationPointerController> _navigationPointerController;
+    int32_t _cameraStayMilliseconds = 1000;
+    CameraMoveData _moveToHome;
+    CameraMoveData _moveBackToCharacter;
+    CameraMoveData _moveToBridge;
+    Engine::Ref<Buildings::HomeBuildingView> _homeBuildingView;
+    Engine::Ref<TutorialBottomPanel> _tutorialBottomPanel;
+    Engine::Ref<Island::BridgeController> _bridgeController;
+    std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
+    std::shared_ptr<Content::Buildings::HomeBuilding> _homeBuilding;
+    Engine::Connection _levelChanged;
+    Engine::Connection _creatingPopup;
+    Engine::Connection _closing;
+    Engine::CompletionSource<> _waitForUpgrade;
     Engine::CompletionSource<> _waitForPopupClose;
 };
 
