@@ -439,6 +439,20 @@ def container_view():
              active=False)])
 
 
+# --- Upgrades and outfits: the HUD buttons that open their popups ---------------
+def hud_popup_button(name, y, colour, icon, popup):
+    path = f"HUD/Safe Area/{name}"
+    return ui(name, rect((1, 1), pivot=(1, 1), pos=(-30, y), size=(100, 100)),
+              image(colour, "Circle", takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(path, "PopupOpener", "OpenPopup"), call(path, "SoundSource", "Play")]}},
+              {"type": "PopupOpener", "fields": {"_popup": popup, "_spawner": "Popups"}},
+              click_sound(), children=[
+                  ui("Ring", rect((0, 0), (1, 1), size=(-8, -8)), image([1, 1, 1, 0.6], "Ring")),
+                  ui("Icon", rect((0, 0), (1, 1), size=(-40, -40)), image("#ffffff", icon))])
+# --- end of the HUD buttons -------------------------------------------------------
+
+
 # The interface over the island: the balances at the top, inside the safe area.
 hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
   ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeArea", "fields": {}}, children=[
@@ -461,6 +475,10 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
                                           "_spawner": "Popups"}},
        click_sound(), children=[
            ui("Cog", rect((0, 0), (1, 1), size=(-30, -30)), image("#ffffff", "Gear"))]),
+    # --- Upgrades and outfits: under the cog, each opens its popup ---------------
+    hud_popup_button("Upgrades", -150, "#4cc25a", "Arrow", "templates/UpgradesPopup.json"),
+    hud_popup_button("Outfits", -266, "#ff7eb6", "Star", "templates/OutfitsPopup.json"),
+    # --- end of upgrades and outfits ----------------------------------------------
     container_view(),
     # What to do, for a first look at the island.
     ui("Hint", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(760, 96)),
@@ -619,7 +637,7 @@ def buy_button(root, path):
                   "_buildButtonLabel": "Build", "_upgradeButtonLabel": "Upgrade"}}, children=[
         ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
            text("Build", 60, alignment=3)),
-        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-170, 0), size=(70, 70)),
+        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-180, 0), size=(70, 70)),
            image("#ffc93c", "Circle")),
         ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(140, 110)),
            text("0", 60, alignment=3))])
@@ -752,7 +770,7 @@ def burst():
 
 def build_sign(path):
     # Over a plot not yet built: what to do there.
-    return {"name": "Build Sign", "position": [0, 2.6, 0], "scale": 0.012, "components": [
+    return {"name": "Build Sign", "position": [0, 2.4, 0], "scale": 0.006, "components": [
         rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
                      ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
@@ -780,18 +798,25 @@ exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components"
     {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0]}},
     {"type": "JuiceExchangeZoneView", "fields": {}}], "children": [
     shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
-    {"name": "Label", "position": [0, 1.6, 0], "scale": 0.012, "components": [
+    {"name": "Gold Point", "position": [0, 2.4, 0]},
+    {"name": "Label", "position": [0, 0.5, -1.3], "scale": 0.006, "components": [
         rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
      "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
                   ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
+# The coins an exchange gives rise over the processor; the coin display
+# sets its own scale, so the label under it carries the world canvas.
+GOLD = f"{PROCESSOR}/Floating Gold/Label"
 floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
-    rect(size=(200, 90)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
-    {"type": "FloatingGold", "fields": {"_sprite": f"{PROCESSOR}/Floating Gold/Coin",
-                                        "_text": f"{PROCESSOR}/Floating Gold/Text"}}], "children": [
-    ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(80, 80)), image([1.0, 0.79, 0.24, 0.0], "Circle")),
-    ui("Text", rect((0, 0), (1, 1), pos=(45, 0), size=(-90, 0)),
-       {"type": "Text", "fields": {"text": "", "fontSize": 72, "color": [1.0, 0.79, 0.24, 0.0],
-                                   "alignment": 3, "takesPointer": False}})]}
+    {"type": "FloatingGold", "fields": {"_sprite": f"{GOLD}/Coin", "_text": f"{GOLD}/Text"}}],
+    "children": [{"name": "Label", "scale": 0.07, "components": [
+        rect(size=(240, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [
+            ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(90, 90)),
+               image([1.0, 0.79, 0.24, 0.0], "Circle")),
+            ui("Text", rect((0, 0), (1, 1), pos=(50, 0), size=(-100, 0)),
+               {"type": "Text", "fields": {"text": "", "fontSize": 84, "color": [1.0, 0.79, 0.24, 0.0],
+                                           "alignment": 3, "takesPointer": False}},
+               {"type": "TextShadow", "fields": {"color": [0.4, 0.2, 0, 0.0], "offset": [0, -5]}})]}]}
 
 building_objects = [
     {"name": "Buildings", "children": [
@@ -802,9 +827,9 @@ building_objects = [
                      "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
                      "_exchangePopup": "templates/buildings/ExchangePopup.json",
                      "_floatingGold": f"{PROCESSOR}/Floating Gold",
-                     "_floatingGoldPosition": f"{PROCESSOR}/Gold Point",
+                     "_floatingGoldPosition": f"{PROCESSOR}/Exchange Pad/Gold Point",
                      "_audioSource": PROCESSOR}, children=[
-                     exchange_pad, floating_gold, {"name": "Gold Point", "position": [0, 2.6, 0]}]),
+                     exchange_pad, floating_gold]),
         building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
                  "templates/buildings/ShopPopup.json"),
         building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
@@ -863,7 +888,10 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
         {"template": "templates/FloatingItem.json"}]},
     {"name": "Interface Sounds", "components": [
         {"type": "SoundSource", "fields": {"clip": "sounds/click.wav"}},
-        {"type": "UiSoundManger", "fields": {"_userCarrier": PROFILE}}]},
+        {"type": "UiSoundManger", "fields": {"_userCarrier": PROFILE,
+                                             "_rewardSound": "Interface Sounds/Reward"}}],
+     "children": [{"name": "Reward", "components": [
+         {"type": "SoundSource", "fields": {"clip": "sounds/reward.wav", "volume": 0.8}}]}]},
     {"name": "Camera Rig", "position": [0, 24, -17], "components": [
         {"type": "CameraMovementController", "fields": {
             "_cameraTransform": "Camera Rig/Camera", "_characterTransform": "Character",
@@ -928,6 +956,170 @@ write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "roo
                    call("Settings Popup", "Popup", "CloseAndDestroySync")]}},
                click_sound(), children=[
                    ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])])})
+
+# --- Upgrades and outfits: their popups --------------------------------------------
+# Both are cards like the settings popup's, fading in over the same shade.
+def popup_card(root, kind, title, height, children):
+    return ui(root, rect((0, 0), (1, 1), size=(0, 0)),
+              {"type": "CanvasGroup", "fields": {}},
+              {"type": kind, "fields": {"_showTime": 0.25, "_hideTime": 0.2}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        ui("Card", rect(pos=(0, -20), size=(980, height)), image("#fff6e6", "Rounded", mode=1),
+           children=[
+            ui("Ribbon", rect((0.5, 1), pos=(0, 0), size=(560, 130)),
+               image("#ff9a3c", "Rounded", mode=1), children=[
+                   ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text(title, 72))])] + children + [
+            ui("Close", rect((1, 1), pivot=(0.5, 0.5), pos=(-20, -20), size=(110, 110)),
+               image("#ff5d5d", "Circle", takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{root}/Card/Close", "SoundSource", "Play"),
+                   call(root, kind, "CloseAndDestroySync")]}},
+               click_sound(), children=[
+                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])])
+
+
+# A level of an upgrade's bar: grey until bought, green once bought, gold
+# when every level is.
+write("templates/Segment.json", {"type": "Template", "guid": guid(2201), "root": ui(
+    "Segment", rect(size=(40, 34)), image("#d8d2c8", "Rounded", mode=1),
+    {"type": "Segment", "fields": {
+        "_unreachedColor": [0.85, 0.82, 0.78, 1], "_reachedColor": [0.30, 0.76, 0.35, 1],
+        "_completedColor": [1.0, 0.76, 0.2, 1], "_targetImage": "Segment"}})})
+
+
+def coin_icon(name, pos, size):
+    # A pale coin in a dark ring, seen on green and on orange alike.
+    return ui(name + " Ring", rect((0, 0.5), pivot=(0, 0.5), pos=pos, size=(size, size)),
+              image([0.45, 0.25, 0.0, 0.45], "Circle"), children=[
+                  ui(name, rect((0, 0), (1, 1), size=(-10, -10)), image("#ffe27a", "Coin"))])
+
+
+# One upgrade row: its name, the value and the next level's gain, a bar of one
+# segment per level, and a green button with the price (MAX once all bought).
+UPGRADE_ROWS = [  # the order the player reads them in
+    ("Speed", "Walk speed", "FloatUpgradesProgressBar", "stats/MoveSpeed.json"),
+    ("Power", "Hoover power", "IntUpgradesProgressBar", "stats/HooverPower.json"),
+    ("Backpack", "Backpack", "UintUpgradesProgressBar", "stats/ContainerCapacity.json"),
+    ("Reach", "Hoover reach", "FloatUpgradesProgressBar", "stats/HooverSize.json"),
+    ("Bonus", "Juice bonus", "FloatUpgradesProgressBar", "stats/LootBonus.json"),
+]
+
+
+def upgrade_row(key, label, kind, model, y):
+    path = f"Upgrades Popup/Card/{key}"
+    button = f"{path}/Buy"
+    return ui(key, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(900, 196)),
+              image("#ffe7c2", "Rounded", mode=1),
+              {"type": kind, "fields": {
+                  "_userCarrier": PROFILE, "_statModel": model, "_progressBar": f"{path}/Bar",
+                  "_buyButton": button, "_currentValue": f"{path}/Value",
+                  "_valueDelta": f"{path}/Gain"}}, children=[
+        ui("Label", rect((0, 1), pivot=(0, 1), pos=(36, -18), size=(340, 70)),
+           text(label, 46, "#6b3a10", alignment=3, shadow=False)),
+        ui("Value", rect((0, 1), pivot=(0, 1), pos=(380, -18), size=(120, 70)),
+           text("", 50, "#6b3a10", alignment=5, shadow=False)),
+        ui("Gain", rect((0, 1), pivot=(0, 1), pos=(512, -18), size=(110, 70)),
+           text("", 44, "#2f9e44", alignment=3, shadow=False)),
+        ui("Bar", rect((0, 0), pivot=(0, 0), pos=(36, 34), size=(580, 44)),
+           image([0.42, 0.23, 0.06, 0.12], "Rounded", mode=1),
+           {"type": "RowLayout", "fields": {"spacing": 8, "padLeft": 6, "padRight": 6,
+                                            "padTop": 5, "padBottom": 5, "fitCross": True,
+                                            "fitMain": True}},
+           {"type": "SegmentedProgressBar", "fields": {
+               "_segmentsContainer": f"{path}/Bar", "_segmentTemplate": "templates/Segment.json"}}),
+        ui("Buy", rect((1, 0.5), pivot=(1, 0.5), pos=(-28, 0), size=(230, 130)),
+           image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+           {"type": "CanvasGroup", "fields": {}},
+           {"type": "Button", "fields": {"Clicked": [
+               call(button, "UpgradesBuyButtonController", "HandleClick")]}},
+           {"type": "UpgradesBuyButtonController", "fields": {
+               "_canvasGroup": button, "_unclickableOpacity": 0.55,
+               "_currencyIcon": f"{button}/Price/Coin Ring/Coin", "_priceText": f"{button}/Price/Amount",
+               "_shadow": f"{button}/Price/Amount", "_priceContainer": f"{button}/Price",
+               "_maxedContainer": f"{button}/Maxed"}}, children=[
+            ui("Price", rect((0, 0), (1, 1), size=(0, 0)), children=[
+                coin_icon("Coin", (22, 0), 62),
+                ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
+                   text("0", 54, alignment=4))]),
+            dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text("MAX", 54)), active=False)])])
+
+
+write("templates/UpgradesPopup.json", {"type": "Template", "guid": guid(2202), "root": popup_card(
+    "Upgrades Popup", "UpgradesPopup", "Upgrades", 1330,
+    [upgrade_row(key, label, kind, model, -120 - 238 * i)
+     for i, (key, label, kind, model) in enumerate(UPGRADE_ROWS)])})
+
+# One block per hoover outfit: the nozzle's colours, its name and a badge:
+# the price while it is locked (under a veil and a padlock), "Wear" once it
+# is owned, "Worn" in a gold frame while the hoover wears it.
+OUTFIT_BLOCKS = [  # file, name, nozzle colour, its rim
+    ("outfits/Classic.json", "Classic", "#6b6f80", "#9a9eae"),
+    ("outfits/Bubble.json", "Bubble", "#ff7eb6", "#ffc2dc"),
+    ("outfits/Golden.json", "Golden", "#ffc93c", "#e0a21b"),
+]
+
+
+def badge(name, colour, children, *more):
+    return ui(name, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(250, 120)),
+              image(colour, "Rounded", mode=1), *more, children=children)
+
+
+def outfit_block(asset, name, colour, rim):
+    path = f"Outfits Popup/Card/Viewport/Content/{name}"
+    frame = [0.96, 0.66, 0.12, 1]
+    return ui(name, rect((0, 1), pivot=(0.5, 1), size=(860, 250)),
+              image("#ffe7c2", "Rounded", mode=1, takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(path, "HoverOutfitBlock", "HandleClick")]}},
+              {"type": "HoverOutfitBlock", "fields": {
+                  "_selectionBorder": f"{path}/Selected", "_lockingOverlay": f"{path}/Locked",
+                  "_priceText": f"{path}/Locked/Price/Amount", "_hoverOutfit": asset,
+                  "_userCarrier": PROFILE, "_unableToBuyButtonAlpha": 0.55,
+                  "_buyButtonCanvasGroup": f"{path}/Locked/Price", "_buyButton": path}}, children=[
+        ui("Look", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
+           image("#fff6e6", "Circle"), children=[
+               ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image(rim, "Circle")),
+               ui("Nozzle", rect((0, 0), (1, 1), size=(-64, -64)), image(colour, "Circle")),
+               ui("Shine", rect((0.5, 0.5), pos=(-22, 24), size=(30, 30)),
+                  image([1, 1, 1, 0.6], "Circle"))]),
+        ui("Name", rect((0, 0.5), pivot=(0, 0.5), pos=(250, 0), size=(320, 90)),
+           text(name, 58, "#6b3a10", alignment=3, shadow=False)),
+        badge("Wear", "#4cc25a", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Wear", 54))]),
+        ui("Locked", rect((0, 0), (1, 1), size=(0, 0)), children=[
+            ui("Veil", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
+               image([0.2, 0.16, 0.25, 0.55], "Circle"), children=[
+                   ui("Padlock", rect((0, 0), (1, 1), size=(-80, -80)), image("#ffffff", "Lock"))]),
+            # Over the "Wear" badge, which must not show through the price
+            # while it is dimmed.
+            badge("Backing", "#ffe7c2", []),
+            # Dimmed while the coins do not cover it.
+            badge("Price", "#ff9a3c", [
+                coin_icon("Coin", (22, 0), 62),
+                ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
+                   text("0", 54, "#5a2e0c", shadow=False))],
+                  {"type": "CanvasGroup", "fields": {}})]),
+        ui("Selected", rect((0, 0), (1, 1), size=(0, 0)), children=[
+            ui("Top", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 10)), image(frame)),
+            ui("Bottom", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 10)), image(frame)),
+            ui("Left", rect((0, 0), (0, 1), pivot=(0, 0.5), size=(10, 0)), image(frame)),
+            ui("Right", rect((1, 0), (1, 1), pivot=(1, 0.5), size=(10, 0)), image(frame)),
+            badge("Worn", "#f5a81f", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
+                                         text("Worn", 54))])])])
+
+
+write("templates/OutfitsPopup.json", {"type": "Template", "guid": guid(2203), "root": popup_card(
+    "Outfits Popup", "OutfitsPopup", "Outfits", 1030, [
+        ui("Viewport", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(900, 870)),
+           {"type": "UiVisual", "fields": {"color": [1, 1, 1, 0]}}, {"type": "RectMask", "fields": {}},
+           {"type": "ScrollView", "fields": {"content": "Outfits Popup/Card/Viewport/Content"}},
+           children=[
+               ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 900)),
+                  {"type": "ColumnLayout", "fields": {"spacing": 24, "padTop": 30,
+                                                      "padBottom": 30, "align": 1,
+                                                      "fitContent": True}},
+                  children=[outfit_block(*b) for b in OUTFIT_BLOCKS])])])})
+# --- end of the upgrades and outfits popups ------------------------------------------
+
 
 # The boot: the initial scene hands over to the loader, which shows its
 # loading screen for a moment and hands over to the main scene. The profile

@@ -184,6 +184,10 @@ private:
     }
 
     void SyncTemplates() {
+        // The second marking calls for a build: it goes once there is one.
+        if (scaledArea && scaledArea->Owner()->IsActive() == _building->IsBuilt()) {
+            scaledArea->Owner()->SetActive(!_building->IsBuilt());
+        }
         Engine::Template* look = _building->CurrentLevelTemplate();
         if (!look) {
             return;  // the previous level's look stays

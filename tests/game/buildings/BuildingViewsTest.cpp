@@ -57,6 +57,7 @@ TEST_F(BuildingViewsTest, APurchaseGrowsTheNewLookInWithABurstAndAPulseWhenVibra
         Buildings().Home()->SetLevel(0);
         Frames(12);
         ASSERT_EQ(Look("Home"), "LookA");
+        EXPECT_TRUE(Find("Home/Sign")->IsActive());
 
         SetCoins(300);
         Place("Character", {0, 0, 0});
@@ -64,6 +65,7 @@ TEST_F(BuildingViewsTest, APurchaseGrowsTheNewLookInWithABurstAndAPulseWhenVibra
         ClickBuy();
         EXPECT_EQ(Buildings().Home()->Level(), 1u);
         EXPECT_EQ(Look("Home"), "LookB");
+        EXPECT_FALSE(Find("Home/Sign")->IsActive());  // built: no call to build
         Engine::Transform* look = Home().BuildingViewInstance()->GetTransform();
         EXPECT_EQ(look->LocalScale(), Engine::Vector3(0.0f));
         Frames(4);
