@@ -820,9 +820,11 @@ floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
 
 building_objects = [
     {"name": "Buildings", "children": [
-        building("Home", "HomeBuildingView", [-2.0, 0.1, -11.0], "_shopBuildingInteractionPopup",
+        # Inside the room the island leaves round the start, off the ways
+        # east and north to the bridges and west to the nearest bushes.
+        building("Home", "HomeBuildingView", [-4.5, 0.1, -6.0], "_shopBuildingInteractionPopup",
                  "templates/buildings/HomePopup.json"),
-        building("Juice Processor", "JuiceProcessorBuildingView", [6.3, 0.1, -10.0],
+        building("Juice Processor", "JuiceProcessorBuildingView", [4.5, 0.1, -6.0],
                  "_juiceProcessorBuildingPopup", "templates/buildings/JuiceProcessorPopup.json", {
                      "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
                      "_exchangePopup": "templates/buildings/ExchangePopup.json",
@@ -830,9 +832,9 @@ building_objects = [
                      "_floatingGoldPosition": f"{PROCESSOR}/Exchange Pad/Gold Point",
                      "_audioSource": PROCESSOR}, children=[
                      exchange_pad, floating_gold]),
-        building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
+        building("Shop", "ShopBuildingView", [0.0, 0.1, -8.0], "_shopBuildingInteractionPopup",
                  "templates/buildings/ShopPopup.json"),
-        building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
+        building("Minion Hut", "MinionBuildingView", [-4.5, 0.1, 3.5],
                  "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
                  {"_buildingIndex": 0})]},
     # The building popups' canvas: over the HUD, without a shield.
