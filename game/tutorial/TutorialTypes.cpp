@@ -24,6 +24,14 @@ void RegisterTutorialTypes() {
     Engine::Register<PopupTutorialController, Component>("PopupTutorialController");
     Engine::Register<TutorialEventsSender, Component>("TutorialEventsSender");
     Engine::Register<HooverContainerFullinessHelper, Component>("HooverContainerFullinessHelper");
+    Engine::Register<Hide::BuildingsViewsHideController, Component>("BuildingsViewsHideController");
+    Engine::Register<Steps::MovementTutorialStep, Component>("MovementTutorialStep");
+    Engine::Register<Steps::CollectJuiceStep, Component>("CollectJuiceStep");
+    Engine::Register<Steps::ExchangeJuiceStep, Component>("ExchangeJuiceStep");
+    Engine::Register<Steps::MinionStep, Component>("MinionStep");
+    Engine::Register<Steps::ReceiveCoinsStep, Component>("ReceiveCoinsStep");
+    Engine::Register<Steps::BuyUpgradeStep, Component>("BuyUpgradeStep");
+    Engine::Register<Steps::UpgradeHomeStep, Component>("UpgradeHomeStep");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -32,6 +32,7 @@ using Zembrin::Tessel::Economics::Currency;
 
 class ExchangeAndBuildTest : public Testing::GameFixture {
 protected:
+    ExchangeAndBuildTest() { tutorialDone = true; }  // the island after the tutorial
     void Start() {
         Engine::Screen::Reset();
         Reboot();
@@ -94,7 +95,8 @@ TEST_F(ExchangeAndBuildTest, HarvestExchangeAndBuildTheHomeWithTheCoins) {
     EXPECT_EQ(Buildings().Home()->Level(), 0u);
 
     // To the nearest bush west of the start, and stand there until full.
-    const Engine::Vector3 bush = Main()->Find("Island/Bushes/Home/Home Bush (8)")->GetTransform()->Position();
+    const Engine::Vector3 bush =
+        Main()->Find("Island/Bushes/Home/Home Bush (8)")->GetTransform()->Position();
     ASSERT_TRUE(WalkTo(bush, [&] { return Container().AmountValue() > 0; }));
     for (int frame = 0; frame < 150 * 60 && Container().AmountValue() < Container().CapacityValue();
          ++frame) {
