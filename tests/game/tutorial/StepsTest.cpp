@@ -211,6 +211,13 @@ protected:
         panel = o->AddComponent<TutorialBottomPanel>();
         SetField(*panel, "_canvasGroup", Engine::Ref<Engine::CanvasGroup>(group));
         SetField(*panel, "_text", Engine::Ref<Engine::Text>(text));
+        using namespace Zembrin::Bramblewick::Buildings;
+        SetField(*buildings, "_juiceView", Engine::Ref<JuiceProcessorBuildingView>(&Processor()));
+        SetField(
+            *buildings, "_minionViews",
+            std::vector<Engine::Ref<MinionBuildingView>>{Engine::Ref<MinionBuildingView>(&Hut())});
+        SetField(*buildings, "_homeView",
+                 Engine::Ref<HomeBuildingView>(&Get<HomeBuildingView>("Home")));
     }
     template <class TStep>
     TStep* MakeBuildingStep() {
@@ -359,6 +366,35 @@ TEST_F(MinionStepTest, AHouseBoughtBeforeARestartEndsTheStepAtOnce) {
     EXPECT_TRUE(run.IsCompleted());
     EXPECT_EQ(Buildings().MinionBuildings()[0]->Level(), 1u);
     step->Dispose();
+}
+
+// Resumed at the last step: the interface and the markings as the upgrade
+// step left them, at once; a home built before the restart (its popup not
+// yet closed) sends the step on to the bridge instead of waiting for a
+// second level.
+TEST_F(BuildingStepsTest, AResumedHomeStepRestoresAtOnceAndGoesOnWithAHomeAlreadyBuilt) {
+    auto* step = MakeBuildingStep<Steps::UpgradeHomeStep>();
+    SetField(*step, "_homeBuildingView",
+             Engine::Ref<Zembrin::Bramblewick::Buildings::HomeBuildingView>(
+                 &Get<Zembrin::Bramblewick::Buildings::HomeBuildingView>("Home")));
+    Buildings().Home()->SetLevel(1);
+    Start();
+    step->RestoreTutorialState();
+    EXPECT_EQ(ui->State.Value(), UiHideState::UpgradesTutorial);
+    EXPECT_FALSE(ui->ShouldBeImmediate);
+    EXPECT_EQ(buildings->State(),
+              BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+    EXPECT_FALSE(Get<Zembrin::Bramblewick::Buildings::HomeBuildingView>("Home").IsInteractable());
+    step->Initialize();
+    auto run = step->Execute();
+    Seconds(0.5f);  // the two pauses of 0.1 s, with no camera to fly
+    EXPECT_TRUE(run.IsCompleted());
+    EXPECT_EQ(Buildings().Home()->Level(), 1u);
+    EXPECT_EQ(ui->State.Value(), UiHideState::All);
+    step->Dispose();
+    EXPECT_EQ(buildings->State(), BuildingViewsHideState::All);
+    EXPECT_TRUE(Get<Zembrin::Bramblewick::Buildings::HomeBuildingView>("Home").IsInteractable());
+    EXPECT_TRUE(Hut().IsInteractable());
 }
 
 // --- The gift ----------------------------------------------------------------------
