@@ -954,9 +954,9 @@ navigation_pointer = {"name": ARROW, "position": [0, 0.2, -1.5], "components": [
      "children": [
         # Its up points away from the target once it lies down: the shape
         # points the other way, a little ahead of the character.
-        shape("Head", "Cone", "Flower", position=[0, -1.75, 0], rotation=[0, 0, 180],
-              scale=[0.7, 0.6, 0.12]),
-        shape("Shaft", "Box", "Flower", position=[0, -1.2, 0], scale=[0.26, 0.6, 0.06])]}]}
+        shape("Head", "Cone", "Flower", position=[0, -2.0, 0], rotation=[0, 0, 180],
+              scale=[1.0, 0.8, 0.12]),
+        shape("Shaft", "Box", "Flower", position=[0, -1.3, 0], scale=[0.38, 0.8, 0.06])]}]}
 
 # The gift: a card with a turning glow behind the coins and a button that
 # takes them. It covers the cheapest upgrade (the asset checker says so).
