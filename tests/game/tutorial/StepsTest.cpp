@@ -397,6 +397,17 @@ TEST_F(BuildingStepsTest, AResumedHomeStepRestoresAtOnceAndGoesOnWithAHomeAlread
     EXPECT_TRUE(Hut().IsInteractable());
 }
 
+// Resumed at the upgrade: the state the gift left, not an empty island
+// whose buildings take no visit until the home step.
+TEST_F(StepsTest, AResumedUpgradeStepKeepsTheInterfaceAndMarkingsTheGiftLeft) {
+    auto* step = MakeStep<Steps::BuyUpgradeStep>();
+    Start();
+    step->RestoreTutorialState();
+    EXPECT_EQ(ui->State.Value(), UiHideState::UpgradesTutorial);
+    EXPECT_EQ(buildings->State(),
+              BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+}
+
 // --- The gift ----------------------------------------------------------------------
 
 class ReceiveCoinsTest : public StepsTest {
