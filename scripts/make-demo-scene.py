@@ -1362,21 +1362,30 @@ for n, (name, deps) in enumerate([("Profile", []), ("Loader", ["Profile"]), ("Ma
         "_dependencies": [f"scenes/resources/{d}.json" for d in deps]}})
 
 # --- The upgrades popup's guide (the tutorial's second highlight) -------------------
+# Added only to a popup that brings no guide of its own.
 UP = "Upgrades Popup"
 with open(os.path.join(ROOT, "templates/UpgradesPopup.json")) as f:
     upgrades_popup = json.load(f)
 up_root = upgrades_popup["root"]
-speed_buy = find_child(find_child(find_child(up_root, "Card"), "Speed"), "Buy")
-speed_buy["components"].append({"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}})
-up_root["children"].append(ui(
-    "Guide", rect((0, 0), (1, 1), size=(0, 0)),
-    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
-    {"type": "InputBlocker", "enabled": False, "fields": {}},
-    {"type": "PopupTutorialController", "fields": {
-        "_userCarrier": PROFILE, "targetButton": f"{UP}/Card/Speed/Buy", "canvasGroup": f"{UP}/Guide",
-        "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
-        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
-        # Left of the walking speed's buy button (the first row's).
-        dict(ui("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)),
-                image("#ffe066", "Arrow")), rotation=[0, 0, -90])]))
-write("templates/UpgradesPopup.json", upgrades_popup)
+
+
+def has_guide(obj):
+    return any(c["type"] == "PopupTutorialController" for c in obj.get("components", [])) or \
+        any(has_guide(child) for child in obj.get("children", []))
+
+
+if not has_guide(up_root):
+    speed_buy = find_child(find_child(find_child(up_root, "Card"), "Speed"), "Buy")
+    speed_buy["components"].append({"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}})
+    up_root["children"].append(ui(
+        "Guide", rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+        {"type": "InputBlocker", "enabled": False, "fields": {}},
+        {"type": "PopupTutorialController", "fields": {
+            "_userCarrier": PROFILE, "targetButton": f"{UP}/Card/Speed/Buy", "canvasGroup": f"{UP}/Guide",
+            "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
+            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
+            # Left of the walking speed's buy button (the first row's).
+            dict(ui("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)),
+                    image("#ffe066", "Arrow")), rotation=[0, 0, -90])]))
+    write("templates/UpgradesPopup.json", upgrades_popup)
