@@ -457,12 +457,14 @@ TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
         PointerRouter::Release({540, 600}, finger);
     }
     Frame();
+    EXPECT_TRUE(gift->IsPaid());
     gift->HandleClick();  // and once more by hand while it closes
+    const Engine::Ref<BonusPopup> made(gift);
     Seconds(0.5f);
     EXPECT_EQ(Coins(), before + 25);
     EXPECT_EQ(paid, 1);
     EXPECT_EQ(closing, 1);
-    EXPECT_TRUE(gift->IsPaid());
+    EXPECT_EQ(made.Get(), nullptr);  // closed and gone
 }
 
 // --- The arrow to the processor after the tutorial -----------------------------
