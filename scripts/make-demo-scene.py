@@ -873,9 +873,11 @@ floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
 
 building_objects = [
     {"name": "Buildings", "children": [
-        building("Home", "HomeBuildingView", [-2.0, 0.1, -11.0], "_shopBuildingInteractionPopup",
+        # Inside the room the island leaves round the start, off the ways
+        # east and north to the bridges and west to the nearest bushes.
+        building("Home", "HomeBuildingView", [-4.5, 0.1, -6.0], "_shopBuildingInteractionPopup",
                  "templates/buildings/HomePopup.json"),
-        building("Juice Processor", "JuiceProcessorBuildingView", [6.3, 0.1, -10.0],
+        building("Juice Processor", "JuiceProcessorBuildingView", [4.5, 0.1, -6.0],
                  "_juiceProcessorBuildingPopup", "templates/buildings/JuiceProcessorPopup.json", {
                      "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
                      "_exchangePopup": "templates/buildings/ExchangePopup.json",
@@ -883,9 +885,9 @@ building_objects = [
                      "_floatingGoldPosition": f"{PROCESSOR}/Exchange Pad/Gold Point",
                      "_audioSource": PROCESSOR}, children=[
                      exchange_pad, floating_gold]),
-        building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
+        building("Shop", "ShopBuildingView", [0.0, 0.1, -8.0], "_shopBuildingInteractionPopup",
                  "templates/buildings/ShopPopup.json"),
-        building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
+        building("Minion Hut", "MinionBuildingView", [-4.5, 0.1, 3.5],
                  "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
                  {"_buildingIndex": 0, **MINION_UPKEEP}, label="Hut",
                  children=[{"name": "Minion Door", "position": [0, 0, -2.6]}])]},
@@ -901,6 +903,211 @@ character["components"].append({"type": "CapsuleVolume", "fields": {
     "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0]}})
 
 # --- End of buildings ----------------------------------------------------------
+
+# --- Tutorial -------------------------------------------------------------------
+# The first run leads a new player from walking to the first home level. The
+# interface and the buildings' markings are hidden and shown step by step
+# (every hidden part of the HUD is a panel), the camera flies to each new
+# place, an arrow on the ground points the way and a panel at the bottom
+# says what to do. Step Ids are fixed here: the profile names the last step
+# done by its Id.
+TUTORIAL = "Tutorial"
+
+
+def find_child(obj, name):
+    for child in obj.get("children", []):
+        if child["name"] == name:
+            return child
+    raise KeyError(name)
+
+
+def make_panel(obj, show=0.3, hide=0.25, hidden=False):
+    kinds = [c["type"] for c in obj["components"]]
+    if "CanvasGroup" not in kinds:
+        obj["components"].append({"type": "CanvasGroup", "fields": {}})
+    obj["components"].append({"type": "Panel", "fields": {"_showTime": show, "_hideTime": hide}})
+    if hidden:
+        group = next(c for c in obj["components"] if c["type"] == "CanvasGroup")
+        group["fields"].update({"alpha": 0.0, "blocksInput": False, "interactable": False})
+        obj["active"] = False
+
+
+def repath(obj, old, new):
+    # The references inside a moved part of the HUD follow it.
+    for c in obj.get("components", []):
+        for k, v in c.get("fields", {}).items():
+            if isinstance(v, str) and v.startswith(old):
+                c["fields"][k] = new + v[len(old):]
+    for child in obj.get("children", []):
+        repath(child, old, new)
+
+
+safe_area = hud["children"][0]
+# The two balances hide and show as one.
+balances = [find_child(safe_area, "Coins"), find_child(safe_area, "Juice")]
+for b in balances:
+    repath(b, f"HUD/Safe Area/{b['name']}", f"HUD/Safe Area/Currencies/{b['name']}")
+    safe_area["children"].remove(b)
+currencies = ui("Currencies", rect((0, 0), (1, 1), size=(0, 0)), children=balances)
+safe_area["children"].insert(0, currencies)
+for part in [currencies] + [find_child(safe_area, n) for n in ("Settings", "Upgrades", "Outfits",
+                                                                "Container")]:
+    make_panel(part)
+# The upgrades button rises over the guide that points at it.
+find_child(safe_area, "Upgrades")["components"].append(
+    {"type": "Canvas", "fields": {"drawOrder": 10, "ownDrawOrder": True}})
+make_panel(controls["children"][0], show=0.2, hide=0.2)
+
+# The walking hint: the old line at the bottom, with a hand tracing a loop
+# over it, shown only while the tutorial teaches walking.
+HINT = "HUD/Safe Area/Hint"
+hint = find_child(safe_area, "Hint")
+find_child(hint, "Text")["components"][1]["fields"]["text"] = "Drag anywhere to walk"
+hint["children"].append(ui("Hand", rect((0.5, 1), pos=(0, 170), size=(120, 120)),
+                           image("#ffffff", "Circle"), children=[
+                               ui("Ring", rect((0, 0), (1, 1), size=(-24, -24)),
+                                  image("#ff9a3c", "Ring"))]))
+hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
+    "deltaT": 0.05, "arm": f"{HINT}/Hand", "coef": 110.0}})
+make_panel(hint, show=0.35, hide=0.3, hidden=True)
+
+# What to do, at the bottom; it counts the juice while the player collects.
+PANEL = "HUD/Safe Area/Tutorial Panel"
+safe_area["children"].append(ui(
+    "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 190), size=(820, 120)),
+    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+    image([0.13, 0.16, 0.22, 0.7], "Rounded", mode=1),
+    {"type": "TutorialBottomPanel", "fields": {"_canvasGroup": PANEL, "_text": f"{PANEL}/Text"}},
+    {"type": "CollectTargetTextController", "fields": {"_tutorialBottom": PANEL,
+                                                       "_userCarrier": PROFILE}},
+    children=[ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("", 58))]))
+
+# The guide over the main screen that points at the upgrades button.
+GUIDE = "HUD/Upgrades Guide"
+hud["children"].append(ui(
+    "Upgrades Guide", rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+    {"type": "InputBlocker", "enabled": False, "fields": {}},
+    {"type": "PopupTutorialController", "fields": {
+        "_userCarrier": PROFILE, "targetButton": "HUD/Safe Area/Upgrades", "canvasGroup": GUIDE,
+        "arrow": f"{GUIDE}/Arrow", "arrowTravel": 24.0}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        # Left of the button, pointing at it, swinging towards it.
+        dict(ui("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)),
+                image("#ffe066", "Arrow")), rotation=[0, 0, -90]),
+        ui("Words", rect((1, 1), pivot=(1, 1), pos=(-140, -290), size=(640, 80)),
+           text("Upgrade your gear!", 52, alignment=5))]))
+
+# The arrow on the ground: it walks with the character and lies flat,
+# pointing from the character to the target.
+ARROW = "Navigation Pointer"
+navigation_pointer = {"name": ARROW, "position": [0, 0.2, -1.5], "components": [
+    {"type": "NavigationPointerController", "fields": {
+        "_pointer": f"{ARROW}/Arrow", "_characterPosition": "Character"}}], "children": [
+    {"name": "Arrow", "active": False, "components": [{"type": "NavigationPointer", "fields": {}}],
+     "children": [
+        # Its up points away from the target once it lies down: the shape
+        # points the other way, a little ahead of the character.
+        shape("Head", "Cone", "Flower", position=[0, -2.0, 0], rotation=[0, 0, 180],
+              scale=[1.0, 0.8, 0.12]),
+        shape("Shaft", "Box", "Flower", position=[0, -1.3, 0], scale=[0.38, 0.8, 0.06])]}]}
+
+# The gift: a card with a turning glow behind the coins and a button that
+# takes them. It covers the cheapest upgrade (the asset checker says so).
+GIFT = "Bonus Popup"
+write("templates/BonusPopup.json", {"type": "Template", "guid": guid(2401), "root": ui(
+    GIFT, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "BonusPopup", "fields": {
+        "_showTime": 0.25, "_hideTime": 0.2, "flare": f"{GIFT}/Card/Flare",
+        "targetButton": f"{GIFT}/Card/Take", "_userCarrier": PROFILE,
+        "_bonus": {"Currency": "economy/Gold.json", "Volume": 35}}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        ui("Card", rect(pos=(0, 40), size=(820, 700)), image("#fff6e6", "Rounded", mode=1), children=[
+            ui("Ribbon", rect((0.5, 1), size=(600, 130)), image("#ff9a3c", "Rounded", mode=1),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("A gift for you!", 66))]),
+            ui("Flare", rect(pos=(0, 70), size=(440, 440)), image([1.0, 0.88, 0.4, 0.7], "Star")),
+            ui("Coin", rect(pos=(-70, 70), size=(170, 170)), image("#ffc93c", "Circle"), children=[
+                ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image("#e0a21b", "Ring"))]),
+            ui("Amount", rect(pos=(110, 70), size=(220, 140)), text("+35", 96, "#e0a21b",
+                                                                   alignment=3, shadow=False)),
+            ui("Take", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(460, 150)),
+               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{GIFT}/Card/Take", "SoundSource", "Play"),
+                   call(GIFT, "BonusPopup", "HandleClick")]}},
+               {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}},
+               children=[ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Take", 66))])])])})
+
+
+def camera_move(target, duration=1.2):
+    return {"target": target, "ease": 4, "duration": duration}  # in and out, sine
+
+
+def staged(kind, n, fields):
+    base = {"_id": {"_guid": guid(2410 + n)}, "_uiHideController": TUTORIAL,
+            "_buildingsHideController": TUTORIAL}
+    base.update(fields)
+    return {"name": f"{n + 1} {kind}", "components": [{"type": kind, "fields": base}]}
+
+
+CAMERA = {"_cameraMovementController": "Camera Rig", "_cameraTutorialController": TUTORIAL}
+tutorial_steps = [
+    staged("MovementTutorialStep", 0, {
+        "_movementTutorialPanel": HINT, "_afterHideWaitMiliseconds": 300,
+        "_floatingJoystick": "Controls/Joystick"}),
+    # At most the capacity a new player starts with: a full first backpack.
+    staged("CollectJuiceStep", 1, dict(CAMERA, **{
+        "_targetJuiceAmount": 60, "_collectTargetTextController": PANEL, "_userCarrier": PROFILE,
+        "_berriesPosition": "Island/Bushes/Home/Home Bush (8)",
+        "_navigationPointerController": ARROW,
+        "_moveToBerries": camera_move("Island/Bushes/Home/Home Bush (8)"),
+        "_moveBack": camera_move("Character", 0.8), "_onBerriesMilliseconds": 1200})),
+    staged("ExchangeJuiceStep", 2, dict(CAMERA, **{
+        "_userCarrier": PROFILE, "_navigationPointerController": ARROW,
+        "_cameraStayMilliseconds": 1500, "_moveTo": camera_move("Buildings/Juice Processor"),
+        "_moveBack": camera_move("Character", 0.8),
+        "_juiceProcessorBuildingView": "Buildings/Juice Processor",
+        "_tutorialBottomPanel": PANEL})),
+    staged("MinionStep", 3, dict(CAMERA, **{
+        "_userCarrier": PROFILE, "_navigationPointerController": ARROW,
+        "_cameraStayMilliseconds": 1500, "_moveTo": camera_move("Buildings/Minion Hut"),
+        "_moveBack": camera_move("Character", 0.8), "_minionBuildingView": "Buildings/Minion Hut",
+        "_tutorialBottomPanel": PANEL})),
+    staged("ReceiveCoinsStep", 4, {"_popupsSpawner": "Popups",
+                                   "_bonusPopup": "templates/BonusPopup.json"}),
+    staged("BuyUpgradeStep", 5, {"_popupTutorialController": GUIDE, "_userCarrier": PROFILE,
+                                 "_popupsSpawner": "Popups"}),
+    staged("UpgradeHomeStep", 6, dict(CAMERA, **{
+        "_userCarrier": PROFILE, "_navigationPointerController": ARROW,
+        "_cameraStayMilliseconds": 1000, "_moveToHome": camera_move("Buildings/Home"),
+        "_moveBackToCharacter": camera_move("Character", 0.8),
+        "_moveToBridge": camera_move("Island/Bridges/North Bridge", 1.5),
+        "_homeBuildingView": "Buildings/Home", "_tutorialBottomPanel": PANEL,
+        "_bridgeController": "Island/Bridges/North Bridge"})),
+]
+tutorial_objects = [navigation_pointer, {"name": TUTORIAL, "components": [
+    {"type": "UiHideController", "fields": {
+        "_joystickPanel": "Controls/Joystick", "_upgradeButton": "HUD/Safe Area/Upgrades",
+        "_outfitButton": "HUD/Safe Area/Outfits",
+        "_harvesterContainerView": "HUD/Safe Area/Container",
+        "_settingsButton": "HUD/Safe Area/Settings", "_currenciesView": "HUD/Safe Area/Currencies",
+        "_joystick": "Controls/Joystick", "_initialState": 63}},
+    {"type": "BuildingsViewsHideController", "fields": {
+        "_juiceView": "Buildings/Juice Processor", "_minionViews": ["Buildings/Minion Hut"],
+        "_homeView": "Buildings/Home"}},
+    {"type": "CameraTutorialController", "fields": {
+        "_cameraTransform": "Camera Rig", "_cameraMovementController": "Camera Rig"}},
+    {"type": "TutorialController", "fields": {
+        "_steps": [f"{TUTORIAL}/Steps/{s['name']}" for s in tutorial_steps],
+        "_userCarrier": PROFILE}},
+    {"type": "TutorialEventsSender", "fields": {"_tutorialController": TUTORIAL}},
+    # After the tutorial a full backpack points the arrow to the processor.
+    {"type": "HooverContainerFullinessHelper", "fields": {
+        "_navigationPointerController": ARROW, "_userCarrier": PROFILE,
+        "_juiceExchangeBuilding": "Buildings/Juice Processor"}}],
+    "children": [{"name": "Steps", "children": tutorial_steps}]}]
+# --- end of the tutorial ------------------------------------------------------------
+
 
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
@@ -937,6 +1144,7 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
         bridges]},
     character,
     *building_objects,
+    *tutorial_objects,
     # The labels that float over hoovers, one made ready; the click of buttons.
     {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
         "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [
@@ -1226,3 +1434,32 @@ for n, (name, deps) in enumerate([("Profile", []), ("Loader", ["Profile"]), ("Ma
     write(f"scenes/resources/{name}.json", {"type": "SceneResource", "guid": guid(200 + n), "fields": {
         "_reference": {"_reference": f"scenes/{name}.json"},
         "_dependencies": [f"scenes/resources/{d}.json" for d in deps]}})
+
+# --- The upgrades popup's guide (the tutorial's second highlight) -------------------
+# Added only to a popup that brings no guide of its own.
+UP = "Upgrades Popup"
+with open(os.path.join(ROOT, "templates/UpgradesPopup.json")) as f:
+    upgrades_popup = json.load(f)
+up_root = upgrades_popup["root"]
+
+
+def has_guide(obj):
+    return any(c["type"] == "PopupTutorialController" for c in obj.get("components", [])) or \
+        any(has_guide(child) for child in obj.get("children", []))
+
+
+if not has_guide(up_root):
+    speed_buy = find_child(find_child(find_child(up_root, "Card"), "Speed"), "Buy")
+    speed_buy["components"].append({"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}})
+    up_root["children"].append(ui(
+        "Guide", rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+        {"type": "InputBlocker", "enabled": False, "fields": {}},
+        {"type": "PopupTutorialController", "fields": {
+            "_userCarrier": PROFILE, "targetButton": f"{UP}/Card/Speed/Buy", "canvasGroup": f"{UP}/Guide",
+            "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
+            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
+            # Left of the walking speed's buy button (the first row's).
+            dict(ui("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)),
+                    image("#ffe066", "Arrow")), rotation=[0, 0, -90])]))
+    write("templates/UpgradesPopup.json", upgrades_popup)

@@ -34,6 +34,7 @@ using Zembrin::Tessel::Economics::Currency;
 
 class ExchangeAndBuildTest : public Testing::GameFixture {
 protected:
+    ExchangeAndBuildTest() { tutorialDone = true; }  // the island after the tutorial
     void Start() {
         Engine::Screen::Reset();
         Reboot();

@@ -25,6 +25,7 @@ using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerCompone
 
 class HarvestTest : public Testing::GameFixture {
 protected:
+    HarvestTest() { tutorialDone = true; }  // the island after the tutorial
     HarvesterContainerComponent& Container() {
         return *Player()->GetComponent<HarvesterContainerComponent>();
     }
@@ -89,7 +90,7 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
         EXPECT_NE(bush->Berry(i)->berryState, BerryState::FollowCharacter);
     }
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Amount"), "60");
-    EXPECT_EQ(Shown("HUD/Safe Area/Juice/Amount"), "60");
+    EXPECT_EQ(Shown("HUD/Safe Area/Currencies/Juice/Amount"), "60");
     EXPECT_TRUE(world()->DefaultScene()->Find("HUD/Safe Area/Container/Full")->IsActiveInTree());
 
     Start();  // the game closes (and saves) and starts again
@@ -97,7 +98,7 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
     EXPECT_EQ(JuiceBalance(), 60u);
     Frame();
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Amount"), "60");
-    EXPECT_EQ(Shown("HUD/Safe Area/Juice/Amount"), "60");
+    EXPECT_EQ(Shown("HUD/Safe Area/Currencies/Juice/Amount"), "60");
     ExpectNoErrors();
 }
 

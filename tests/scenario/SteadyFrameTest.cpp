@@ -24,6 +24,7 @@ namespace {
 
 class SteadyFrameTest : public Testing::GameFixture {
 protected:
+    SteadyFrameTest() { tutorialDone = true; }  // the island after the tutorial
     void Tap(Engine::SceneObject* object) {
         ASSERT_NE(object, nullptr);
         const Engine::Vector2 at = object->GetComponent<Engine::UiRect>()->ScreenRect().Center();
