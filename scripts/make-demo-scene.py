@@ -680,22 +680,22 @@ def explanation(name, words, active=True):
     return o
 
 
-def value_row(name, y, label, value_path_leaf="Value"):
+def value_row(name, y, label, value_path_leaf="Value", width=300):
     return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(780, 96)),
               image("#ffe7c2", "Rounded", mode=1), children=[
                   ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
                      text(label, 46, "#6b3a10", alignment=3, shadow=False)),
-                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 90)),
+                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(width, 90)),
                      text("0 + 0", 50, "#2f8f3a", alignment=5, shadow=False))])
 
 
-def heading(root, colour):
+def heading(root, colour, size=64):
     p = f"{root}/Card/Heading"
     return ui("Heading", rect((0.5, 1), pos=(0, 0), size=(600, 120)),
               image(colour, "Rounded", mode=1),
               {"type": "NameAndLevelController", "fields": {
                   "_nameText": f"{p}/Name", "_levelText": f"{p}/Level/Text"}}, children=[
-        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", 64)),
+        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", size)),
         ui("Level", rect((1, 0.5), pivot=(0.5, 0.5), pos=(-20, 0), size=(150, 80)),
            image("#2b2b3a", "Rounded", mode=1), children=[
                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
@@ -767,9 +767,10 @@ write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid
         "_userCarrier": PROFILE, "_rateText": f"{JP}/Card/Rate/Value"}}, children=[
         ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 420)),
            image("#fff6e6", "Rounded", mode=1), children=[
-            heading(JP, "#a64dff"),
+            # The longest name of the four: a smaller heading keeps it on one line.
+            heading(JP, "#a64dff", size=46),
             explanation("Hint", "Step on the yellow pad to sell juice"),
-            value_row("Rate", -240, "Rate")])])})
+            value_row("Rate", -240, "Rate", width=460)])])})
 
 # The exchange: what the juice is worth in coins, the rate, and the button.
 EX = "Exchange Popup"

@@ -6,7 +6,8 @@
 DIR is a data folder for the game (its --data-dir). The game is run once,
 headless, to write a fresh "main.save" there if there is none; then the
 levels of the home and the first minion building and the coin balance are
-set in it. Afterwards: ./play --data-dir DIR
+set in it, and the tutorial is marked done (a profile with buildings is
+past it). Afterwards: ./play --data-dir DIR
 """
 import argparse
 import json
@@ -19,6 +20,7 @@ GAME = os.path.join(ROOT, "build", "release", "app", "bramblewick", "bramblewick
 BUILDINGS = "c3f1b2a0-8110-4d5e-9a10-000000000110"  # profile/components/Buildings.json
 ECONOMY = "edad63f8-ee0e-4564-b5b8-f8cf485a0573"    # profile/components/Economy.json
 GOLD = "c21afab3-81ce-43da-949b-4b8fe9443645"       # economy/Gold.json
+TUTORIAL = "c3f1b2a0-8111-4d5e-9a10-000000000111"   # profile/components/Tutorial.json
 
 
 def component(states, guid):
@@ -60,6 +62,7 @@ def main():
         set_level(record["HomeState"], args.home)
         set_level(record["MinionBuildingsStates"][0], args.hut)
     edit(component(states, BUILDINGS), buildings)
+    edit(component(states, TUTORIAL), lambda record: record.update(isStarted=True, isFinished=True))
     if args.coins is not None:
         def coins(record):
             for account in record["accountState"]["accountStates"]:
