@@ -270,29 +270,41 @@ test('a drag walks the character to a bush, which it harvests', async () => {
   const cdp = await context.newCDPSession(page);
   const still = await canvasPixels();
   const juiceBefore = (await readBalances()).Juice;
-  // The joystick: a finger down, slid left, held for 0.92 s of the game's
-  // time (however long its frames take here) and lifted: the character
-  // walks to the bush on its left and stops beside it.
+  // The joystick: a finger down and slid left. A new profile starts the
+  // tutorial, whose first lesson is walking: it ends on the first steps and
+  // lets the stick go, so the first drag only walks a little.
   const from = [phone.width * 0.5, phone.height * 0.6];
-  const to = [phone.width * 0.3, phone.height * 0.62];
-  const pressedAt = await page.evaluate(() => window.bramblewick.gameSeconds());
-  await touch(cdp, 'touchStart', [from]);
-  for (let i = 1; i <= 10; ++i) {
-    await touch(cdp, 'touchMove', [[from[0] + (to[0] - from[0]) * i / 10,
-                                    from[1] + (to[1] - from[1]) * i / 10]]);
-  }
-  await page.waitForFunction((until) => window.bramblewick.gameSeconds() >= until,
-                             pressedAt + 0.92, { timeout: waitLimit, polling: 'raf' });
+  const to = [phone.width * 0.3, phone.height * 0.59];
+  const drag = async () => {
+    await touch(cdp, 'touchStart', [from]);
+    for (let i = 1; i <= 10; ++i) {
+      await touch(cdp, 'touchMove', [[from[0] + (to[0] - from[0]) * i / 10,
+                                      from[1] + (to[1] - from[1]) * i / 10]]);
+    }
+  };
+  const afterGameSeconds = async (seconds) => {
+    const now = await page.evaluate(() => window.bramblewick.gameSeconds());
+    await page.waitForFunction((until) => window.bramblewick.gameSeconds() >= until,
+                               now + seconds, { timeout: waitLimit, polling: 'raf' });
+  };
+  await drag();
+  await afterGameSeconds(0.92);
   await touch(cdp, 'touchEnd', []);
   const walked = await canvasPixels();
   // The camera follows the character: much of the picture moves with it.
   const share = differingShare(still, walked);
   assert.ok(share > 0.15, `only ${(100 * share).toFixed(1)}% of the picture changed`);
   figures.walkChangedShare = share;
+  // The next lesson shows the bushes (the camera flies there and back),
+  // then the finger walks on to the bush on the left and stays down until
+  // the hoover has picked a berry.
+  await afterGameSeconds(5);
+  await drag();
   await page.waitForFunction((before) => {
     const line = window.bramblewick.balances().split('\n').find((l) => l.includes('Juice'));
     return Number(line.split('=')[1]) > before;
   }, juiceBefore, { timeout: waitLimit });
+  await touch(cdp, 'touchEnd', []);
   await shot('2-walked-and-harvested.png');
 });
 
