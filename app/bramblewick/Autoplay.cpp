@@ -1,0 +1,432 @@
+#include "app/bramblewick/Autoplay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/objects/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
+#include "game/harvesting/Bushes.h"
+
+namespace Bramblewick::Autoplay {
+
+using Engine::Vector2;
+using Engine::Vector3;
+using Zembrin::Bramblewick::Harvesting::BushController;
+
+namespace {
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
+
+bool Within(const Engine::SceneObject* object, const Engine::SceneObject* ancestor) {
+    for (; object; object = object->Parent()) {
+        if (object == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+std::vector<T*> AllShown(const Engine::World& world) {
+    std::vector<T*> all;
+    for (Engine::Scene* scene : world.Scenes()) {
+        for (Engine::SceneObject* root : scene->Roots()) {
+            for (T* found : root->FindAllInTree<T>()) {
+                all.push_back(found);
+            }
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+void RouterFinger::Press(Vector2 at) {
+    Engine::PointerRouter::Press(at);
+}
+void RouterFinger::Move(Vector2 at) {
+    Engine::PointerRouter::Move(at);
+}
+void RouterFinger::Release(Vector2 at) {
+    Engine::PointerRouter::Release(at);
+}
+
+// ---- Sight
+
+Engine::Scene* Sight::Island() const {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    return runtime ? runtime->GetWorld().FindScene("Main") : nullptr;
+}
+
+Engine::SceneObject* Sight::Character() const {
+    Engine::Scene* island = Island();
+    return island ? island->Find("Character") : nullptr;
+}
+
+std::optional<int64_t> Sight::ShownNumber(const char* path) const {
+    Engine::Scene* island = Island();
+    Engine::SceneObject* object = island ? island->Find(path) : nullptr;
+    if (!object || !object->IsActiveInTree()) {
+        return std::nullopt;
+    }
+    const auto* text = object->GetComponent<Engine::Text>();
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string& shown = text->GetText();
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+    if (ec != std::errc() || end == shown.data()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int64_t> Sight::Coins() const {
+    return ShownNumber("HUD/Safe Area/Coins/Amount");
+}
+std::optional<int64_t> Sight::Juice() const {
+    return ShownNumber("HUD/Safe Area/Juice/Amount");
+}
+std::optional<int64_t> Sight::BackpackAmount() const {
+    return ShownNumber("HUD/Safe Area/Container/Amount");
+}
+std::optional<int64_t> Sight::BackpackCapacity() const {
+    return ShownNumber("HUD/Safe Area/Container/Capacity");
+}
+
+bool Sight::BackpackFull() const {
+    const auto amount = BackpackAmount(), capacity = BackpackCapacity();
+    return amount && capacity && *amount >= *capacity;
+}
+
+std::optional<Vector2> Sight::OnScreen(const Vector3& world) const {
+    const Engine::Camera* camera = Engine::Camera::Current();
+    if (!camera) {
+        return std::nullopt;
+    }
+    const Vector2 size = Engine::Screen::Size();
+    const Engine::Vector4 clip = camera->ProjectionMatrix(size.x / size.y) * camera->ViewMatrix() *
+                                 Engine::Vector4(world, 1.0f);
+    if (clip.w <= 1e-4f) {
+        return std::nullopt;
+    }
+    const Vector2 ndc(clip.x / clip.w, clip.y / clip.w);
+    return Vector2((ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y);
+}
+
+std::vector<Sight::ShownButton> Sight::Buttons() const {
+    std::vector<ShownButton> shown;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) {
+        return shown;
+    }
+    for (Engine::Button* button : AllShown<Engine::Button>(runtime->GetWorld())) {
+        const auto* rect = button->Owner()->GetComponent<Engine::UiRect>();
+        if (!rect || !button->IsInteractable()) {
+            continue;
+        }
+        const Engine::Rect area = rect->ScreenRect();
+        const Vector2 size = Engine::Screen::Size();
+        const Vector2 centre = area.Center();
+        if (area.size.x < 1.0f || area.size.y < 1.0f || centre.x < 0 || centre.y < 0 ||
+            centre.x > size.x || centre.y > size.y) {
+            continue;
+        }
+        const Engine::UiVisual* top = Engine::PointerRouter::HitTest(centre);
+        if (!top || !Within(top->Owner(), button->Owner())) {
+            continue;  // covered, or nothing there takes the touch
+        }
+        ShownButton entry{button, area, {}, button->Owner()->Path()};
+        for (const Engine::Text* text : button->Owner()->FindAllInTree<Engine::Text>()) {
+            if (!text->GetText().empty()) {
+                entry.label += (entry.label.empty() ? "" : " ") + text->GetText();
+            }
+        }
+        shown.push_back(std::move(entry));
+    }
+    return shown;
+}
+
+std::vector<BushController*> Sight::BushesWithBerries() const {
+    std::vector<BushController*> bushes;
+    Engine::Scene* island = Island();
+    if (!island) {
+        return bushes;
+    }
+    for (Engine::SceneObject* root : island->Roots()) {
+        for (BushController* bush : root->FindAllInTree<BushController>()) {
+            if (bush->HasReadyBerries()) {
+                bushes.push_back(bush);
+            }
+        }
+    }
+    return bushes;
+}
+
+// ---- Goals
+
+namespace {
+
+// Walks to the nearest bush with berries and stands by it while juice comes;
+// a bush that gives nothing for a while, or that cannot be reached, is left
+// alone for some time.
+class Harvest final : public Goal {
+public:
+    const char* Name() const override { return "harvest"; }
+
+    bool Wants(Bot& bot) override {
+        const Sight& eyes = bot.Eyes();
+        if (!eyes.BackpackAmount() || eyes.BackpackFull()) {
+            return false;
+        }
+        return _bush.Get() || Choose(bot);
+    }
+
+    void Act(Bot& bot) override {
+        const Sight& eyes = bot.Eyes();
+        const float now = bot.Now();
+        BushController* bush = _bush.Get();
+        if (!bush && !(bush = Choose(bot))) {
+            bot.StandStill();
+            return;
+        }
+        const int64_t amount = eyes.BackpackAmount().value_or(0);
+        if (amount != _lastAmount) {
+            _lastAmount = amount;
+            _lastGain = now;
+        }
+        const Vector3 at = bush->GetTransform()->Position();
+        if (!bot.WalkTo(at, _within)) {
+            if (bot.NoWay() || now - _chosenAt > 30.0f) {
+                Avoid(bush, now, 60.0f);
+            }
+            _arrivedAt = -1.0f;
+            return;
+        }
+        if (_arrivedAt < 0.0f) {
+            _arrivedAt = now;
+            _lastGain = std::max(_lastGain, now);
+        }
+        // Standing by it; nothing for a while: a step closer, then another bush.
+        if (now - _lastGain > 4.0f) {
+            if (bush->HasReadyBerries() && _within > 0.6f) {
+                _within -= 0.3f;
+                _lastGain = now;
+                _arrivedAt = -1.0f;
+            } else {
+                Avoid(bush, now, 15.0f);
+            }
+        }
+    }
+
+    void Drop(Bot& /*bot*/) override { _bush = nullptr; }
+
+private:
+    BushController* Choose(Bot& bot) {
+        const Engine::SceneObject* character = bot.Eyes().Character();
+        if (!character) {
+            return nullptr;
+        }
+        const Vector3 from = character->GetTransform()->Position();
+        const float now = bot.Now();
+        BushController* best = nullptr;
+        float bestDistance = 1e9f;
+        for (BushController* bush : bot.Eyes().BushesWithBerries()) {
+            auto avoided = _avoid.find(bush);
+            if (avoided != _avoid.end() && avoided->second > now) {
+                continue;
+            }
+            const float d = Flat(from, bush->GetTransform()->Position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = bush;
+            }
+        }
+        _bush = best;
+        _within = 1.1f;
+        _chosenAt = now;
+        _arrivedAt = -1.0f;
+        _lastGain = now;
+        return best;
+    }
+
+    void Avoid(BushController* bush, float now, float seconds) {
+        _avoid[bush] = now + seconds;
+        _bush = nullptr;
+    }
+
+    Engine::Ref<BushController> _bush;
+    std::map<const BushController*, float> _avoid;
+    float _within = 1.1f;
+    float _chosenAt = 0.0f;
+    float _arrivedAt = -1.0f;
+    float _lastGain = 0.0f;
+    int64_t _lastAmount = -1;
+};
+
+// Nothing else to do: the finger off the screen.
+class Wait final : public Goal {
+public:
+    const char* Name() const override { return "wait"; }
+    bool Wants(Bot&) override { return true; }
+    void Act(Bot& bot) override { bot.StandStill(); }
+};
+
+}  // namespace
+
+// ---- Bot
+
+Bot::Bot(Finger& finger) : _finger(finger) {
+    _goals.push_back(std::make_unique<Harvest>());
+    _goals.push_back(std::make_unique<Wait>());
+}
+
+Bot::~Bot() = default;
+
+float Bot::Now() const {
+    return Engine::Time::SinceStart();
+}
+
+const char* Bot::CurrentGoal() const {
+    return _acting ? _acting->Name() : "none";
+}
+
+void Bot::Step() {
+    if (_tapLift) {
+        _tapLift = false;
+        _finger.Release(*_tapAt);
+        return;
+    }
+    if (_tapPending) {
+        _tapPending = false;
+        _tapLift = true;
+        _finger.Press(*_tapAt);
+        return;
+    }
+    if (!_sight.Character()) {
+        StandStill();
+        return;
+    }
+    for (auto& goal : _goals) {
+        if (goal->Wants(*this)) {
+            if (_acting && _acting != goal.get()) {
+                _acting->Drop(*this);
+            }
+            _acting = goal.get();
+            goal->Act(*this);
+            return;
+        }
+    }
+}
+
+void Bot::StandStill() {
+    if (_down) {
+        _down = false;
+        _finger.Release(_last);
+    }
+}
+
+void Bot::Tap(const Sight::ShownButton& button) {
+    StandStill();
+    _tapAt = button.rect.Center();
+    _tapPending = true;
+    _tapped.push_back(button.label.empty() ? button.path : button.label);
+}
+
+bool Bot::WalkTo(const Vector3& target, float within) {
+    Engine::SceneObject* character = _sight.Character();
+    if (!character) {
+        return false;
+    }
+    const Vector3 from = character->GetTransform()->Position();
+    const float now = Now();
+    if (Flat(from, target) <= within) {
+        StandStill();
+        _noWay = false;
+        return true;
+    }
+    // The way along the walkable ground, found again now and then.
+    if (Flat(target, _wayTarget) > 0.3f || now - _wayFoundAt > 1.5f) {
+        _wayTarget = target;
+        _wayFoundAt = now;
+        _way.clear();
+        _wayNext = 0;
+        _noWay = false;
+        const Engine::Navigation* navigation = Engine::Navigation::Current();
+        if (navigation && navigation->HasMesh()) {
+            Vector3 end;
+            if (!navigation->NearestPoint(target, end, 3.0f) ||
+                !navigation->FindPath(from, end, _way) || _way.empty() ||
+                Flat(_way.back(), target) > within + 0.5f) {
+                _noWay = true;
+                _way.clear();
+            }
+        }
+    }
+    if (_noWay) {
+        StandStill();
+        return false;
+    }
+    while (_wayNext < _way.size() && Flat(from, _way[_wayNext]) < 0.35f) {
+        ++_wayNext;
+    }
+    const Vector3 next = _wayNext < _way.size() ? _way[_wayNext] : target;
+
+    // No headway for a second: a short step aside, to one side then the other.
+    if (now - _progressSince > 1.0f) {
+        if (Flat(from, _progressFrom) < 0.25f && _down) {
+            _asideUntil = now + 0.6f;
+            _asideSide = -_asideSide;
+            _wayFoundAt = -1e9f;
+        }
+        _progressFrom = from;
+        _progressSince = now;
+    }
+    const auto a = _sight.OnScreen(from), b = _sight.OnScreen(next);
+    if (!a || !b || glm::length(*b - *a) < 1e-3f) {
+        StandStill();
+        return false;
+    }
+    Vector2 direction = glm::normalize(*b - *a);
+    if (now < _asideUntil) {
+        direction = Vector2(-direction.y, direction.x) * static_cast<float>(_asideSide);
+    }
+    Steer(direction);
+    return false;
+}
+
+void Bot::Steer(Vector2 direction) {
+    const Vector2 size = Engine::Screen::Size();
+    if (!_down) {
+        // Low in the middle: on the stick's touch area, clear of the bars at the top.
+        _anchor = Vector2(size.x * 0.5f, size.y * 0.3f);
+        _finger.Press(_anchor);
+        _last = _anchor;
+        _down = true;
+    }
+    const Vector2 to = _anchor + direction * (size.y * 0.1f);
+    if (glm::length(to - _last) > 0.5f) {
+        _finger.Move(to);
+        _last = to;
+    }
+}
+
+}  // namespace Bramblewick::Autoplay

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Rect.h"
+#include "engine/objects/Object.h"
+
+namespace Engine {
+class Scene;
+class SceneObject;
+class Button;
+class Transform;
+}  // namespace Engine
+
+namespace Zembrin::Bramblewick::Harvesting {
+class BushController;
+}
+
+namespace Bramblewick::Autoplay {
+
+// A finger on the screen, in screen pixels with the origin at the bottom
+// left. The bot plays through nothing else.
+class Finger {
+public:
+    virtual ~Finger() = default;
+    virtual void Press(Engine::Vector2 at) = 0;
+    virtual void Move(Engine::Vector2 at) = 0;
+    virtual void Release(Engine::Vector2 at) = 0;
+};
+
+// Touches as the headless game and the tests get them: queued on the
+// pointer router, handled at the start of the next frame.
+class RouterFinger final : public Finger {
+public:
+    void Press(Engine::Vector2 at) override;
+    void Move(Engine::Vector2 at) override;
+    void Release(Engine::Vector2 at) override;
+};
+
+// What a player sees of the game: the balances and the backpack's bar, the
+// buttons on screen, and where the character and the bushes stand.
+class Sight {
+public:
+    Engine::Scene* Island() const;  // the main scene, once it is live
+    Engine::SceneObject* Character() const;
+
+    // A number the interface shows at `path` in the main scene, if it shows one.
+    std::optional<int64_t> ShownNumber(const char* path) const;
+    std::optional<int64_t> Coins() const;
+    std::optional<int64_t> Juice() const;
+    std::optional<int64_t> BackpackAmount() const;
+    std::optional<int64_t> BackpackCapacity() const;
+    bool BackpackFull() const;
+
+    // Where a point of the island is on the screen, in pixels; nothing when
+    // there is no camera or the point is behind it.
+    std::optional<Engine::Vector2> OnScreen(const Engine::Vector3& world) const;
+
+    // A button a touch at its centre would press: shown, interactable and
+    // the topmost thing there.
+    struct ShownButton {
+        Engine::Button* button = nullptr;
+        Engine::Rect rect;
+        std::string label;  // the texts on it, joined by spaces
+        std::string path;
+    };
+    std::vector<ShownButton> Buttons() const;
+
+    // Bushes with berries hanging on them.
+    std::vector<Zembrin::Bramblewick::Harvesting::BushController*> BushesWithBerries() const;
+};
+
+class Bot;
+
+// One thing the bot may want to do. The first goal in the list that wants
+// to act has the finger this frame.
+class Goal {
+public:
+    virtual ~Goal() = default;
+    virtual const char* Name() const = 0;
+    virtual bool Wants(Bot& bot) = 0;
+    virtual void Act(Bot& bot) = 0;
+    // Another goal took over.
+    virtual void Drop(Bot& /*bot*/) {}
+};
+
+// The autoplay player: each frame it looks at the screen and moves one
+// finger, through the same input a person's touches take.
+class Bot {
+public:
+    explicit Bot(Finger& finger);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // Call once at the start of every frame.
+    void Step();
+
+    const Sight& Eyes() const { return _sight; }
+    // The goal that acted in the last frame, for the log.
+    const char* CurrentGoal() const;
+    // Taps pressed so far, by the label of what they pressed.
+    const std::vector<std::string>& Tapped() const { return _tapped; }
+
+    // Walks towards a point of the island along the walkable ground; true
+    // once the character stands within `within` of it (the finger is lifted
+    // then). False also when there is no way there: see `NoWay()`.
+    bool WalkTo(const Engine::Vector3& target, float within);
+    bool NoWay() const { return _noWay; }
+    // Lifts the finger if it is down.
+    void StandStill();
+    // Presses a shown button and lets go in the next frame.
+    void Tap(const Sight::ShownButton& button);
+    bool FingerBusy() const { return _tapPending || _tapLift; }
+
+    float Now() const;  // seconds of game time
+
+private:
+    void Steer(Engine::Vector2 direction);
+
+    Finger& _finger;
+    Sight _sight;
+    std::vector<std::unique_ptr<Goal>> _goals;
+    Goal* _acting = nullptr;
+    std::vector<std::string> _tapped;
+
+    bool _down = false;  // the walking finger is on the screen
+    Engine::Vector2 _anchor{0.0f};
+    Engine::Vector2 _last{0.0f};
+    std::optional<Engine::Vector2> _tapAt;
+    bool _tapPending = false;
+    bool _tapLift = false;
+
+    // The way being walked.
+    Engine::Vector3 _wayTarget{1e9f};
+    std::vector<Engine::Vector3> _way;
+    size_t _wayNext = 0;
+    float _wayFoundAt = -1e9f;
+    bool _noWay = false;
+    // Stuck: no headway for a while makes a short step aside.
+    Engine::Vector3 _progressFrom{0.0f};
+    float _progressSince = 0.0f;
+    float _asideUntil = -1.0f;
+    int _asideSide = 1;
+};
+
+}  // namespace Bramblewick::Autoplay
