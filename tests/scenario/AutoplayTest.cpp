@@ -1,0 +1,180 @@
+// The autoplay bot in the game, headless: it sees the screen as a player
+// does and plays only through touches, and its report reads the profile.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "app/bramblewick/Autoplay.h"
+#include "app/bramblewick/Progress.h"
+#include "engine/core/Time.h"
+#include "engine/objects/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/PointerRouter.h"
+#include "framework/snippets/Popups.h"
+#include "game/harvesting/HarvesterContainer.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Bramblewick::Autoplay::Bot;
+using Bramblewick::Autoplay::Progress;
+using Bramblewick::Autoplay::Snapshot;
+using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+
+// The router's finger, remembering what it did.
+class WatchedFinger final : public Bramblewick::Autoplay::Finger {
+public:
+    void Press(Engine::Vector2 at) override {
+        ++presses;
+        down = true;
+        Engine::PointerRouter::Press(at);
+    }
+    void Move(Engine::Vector2 at) override {
+        ++moves;
+        Engine::PointerRouter::Move(at);
+    }
+    void Release(Engine::Vector2 at) override {
+        down = false;
+        Engine::PointerRouter::Release(at);
+    }
+    int presses = 0;
+    int moves = 0;
+    bool down = false;
+};
+
+class AutoplayTest : public Testing::GameFixture {
+protected:
+    void Start() {
+        Engine::Screen::Reset();
+        Boot();
+        ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+        Frame();
+    }
+    // Frames with the bot playing at the start of each, as the game runs it.
+    void Play(Bot& bot, float seconds, const std::function<bool()>& until = nullptr) {
+        const float end = Engine::Time::SinceStart() + seconds;
+        while (Engine::Time::SinceStart() < end && !(until && until())) {
+            bot.Step();
+            Frame();
+        }
+    }
+    HarvesterContainerComponent& Container() {
+        return *Player()->GetComponent<HarvesterContainerComponent>();
+    }
+    Engine::Scene* Main() { return world()->FindScene("Main"); }
+};
+
+TEST_F(AutoplayTest, SeesTheBalancesTheCharacterAndTheButtonsAPlayerSees) {
+    Start();
+    WatchedFinger finger;
+    Bot bot(finger);
+    const auto& eyes = bot.Eyes();
+    EXPECT_EQ(eyes.Coins(), 10);
+    EXPECT_EQ(eyes.Juice(), 0);
+    EXPECT_EQ(eyes.BackpackAmount(), 0);
+    EXPECT_EQ(eyes.BackpackCapacity(), 60);
+    EXPECT_FALSE(eyes.BackpackFull());
+    EXPECT_EQ(eyes.ShownNumber("HUD/Safe Area/Hint/Text"), std::nullopt);  // words, no number
+
+    // The camera looks at the character: it stands near the middle of the screen.
+    const auto at = eyes.OnScreen(eyes.Character()->GetTransform()->Position());
+    ASSERT_TRUE(at);
+    const Engine::Vector2 size = Engine::Screen::Size();
+    EXPECT_NEAR(at->x / size.x, 0.5f, 0.1f);
+    EXPECT_GT(at->y / size.y, 0.2f);
+    EXPECT_LT(at->y / size.y, 0.8f);
+    EXPECT_FALSE(eyes.BushesWithBerries().empty());
+
+    // The cog is the one button on the island; once its popup covers it, it
+    // is not shown any more, and the popup's buttons are.
+    auto buttons = eyes.Buttons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].path, "HUD/Safe Area/Settings");
+    bot.Tap(buttons[0]);
+    bot.Step();
+    Frame();
+    bot.Step();
+    Frames(30);
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    EXPECT_EQ(spawner->Popups().size(), 1u);
+    buttons = eyes.Buttons();
+    EXPECT_FALSE(buttons.empty());
+    for (const auto& shown : buttons) {
+        EXPECT_NE(shown.path, "HUD/Safe Area/Settings");
+    }
+    ExpectNoErrors();
+}
+
+TEST_F(AutoplayTest, FromAFreshStartItWalksToABushAndFillsTheBackpackByTouchesAlone) {
+    Start();
+    WatchedFinger finger;
+    Bot bot(finger);
+    const Engine::Vector3 start = bot.Eyes().Character()->GetTransform()->Position();
+    Play(bot, 120.0f, [&] { return Container().AmountValue() >= Container().CapacityValue(); });
+    EXPECT_EQ(Container().AmountValue(), 60u) << "the first backpack fills in about a minute";
+    EXPECT_LT(Engine::Time::SinceStart(), 100.0f);
+    EXPECT_GT(glm::distance(start, bot.Eyes().Character()->GetTransform()->Position()), 1.0f);
+    EXPECT_GE(finger.presses, 1);
+    EXPECT_GT(finger.moves, 10);
+
+    // Full, and nothing else to do here yet: it lets go and waits.
+    Play(bot, 5.0f);
+    EXPECT_FALSE(finger.down);
+    EXPECT_STREQ(bot.CurrentGoal(), "wait");
+    EXPECT_EQ(Container().AmountValue(), 60u);
+    ExpectNoErrors();
+}
+
+TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
+    Start();
+    Progress progress(*assets);
+    const auto path = folder / "series.csv";
+    progress.WriteSeriesTo(path.string(), 1.0);
+    WatchedFinger finger;
+    Bot bot(finger);
+    const float end = Engine::Time::SinceStart() + 20.0f;
+    while (Engine::Time::SinceStart() < end) {
+        bot.Step();
+        Frame();
+        progress.Step();
+    }
+    progress.Flush("quit");
+    std::ifstream file(path);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(file, row);) {
+        rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 20u);
+    EXPECT_EQ(rows[0].rfind("seconds,coins,juice,backpack,", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find("MoveSpeed"), std::string::npos);
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 14), ",minions,event");
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 6), ",start");
+    EXPECT_EQ(rows.back().substr(rows.back().size() - 5), ",quit");
+    EXPECT_GT(progress.Last().juice, 0) << "20 s at a bush bring juice";
+    const auto columns = std::count(rows[0].begin(), rows[0].end(), ',');
+    for (const auto& row : rows) {
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), columns) << row;
+    }
+
+    // Levels that rise between two snapshots are purchases, named with the new level.
+    Snapshot before, after;
+    before.stats = {{"MoveSpeed", 1}, {"HooverPower", 0}};
+    before.buildings = {{"Home", 0}};
+    after = before;
+    EXPECT_EQ(Progress::Purchases(before, after), "");
+    after.coins = 5;
+    EXPECT_EQ(Progress::Purchases(before, after), "");
+    after.stats = {{"MoveSpeed", 2}, {"HooverPower", 0}};
+    after.buildings = {{"Home", 1}};
+    EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1");
+    EXPECT_FALSE(before.SameProgress(after));
+    ExpectNoErrors();
+}
+
+}  // namespace
