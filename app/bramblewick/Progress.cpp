@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include <fmt/core.h>
 
@@ -37,11 +38,6 @@ std::string NameOf(const Zembrin::Bramblewick::Users::Upgrades::IStatUpgrades& l
     return std::filesystem::path(asset->AssetPath()).stem().string();
 }
 
-std::string Clock(double seconds) {
-    const auto whole = static_cast<int64_t>(std::floor(seconds + 1e-6));
-    return fmt::format("{:02}:{:02}", whole / 60, whole % 60);
-}
-
 }  // namespace
 
 bool Snapshot::SameProgress(const Snapshot& other) const {
@@ -58,57 +54,91 @@ Progress::~Progress() {
 }
 
 bool Progress::Take(Snapshot& out) const {
-    auto* carrier = _assets.Load<UserCarrier>("profile/UserCarrier.json");
+    // Found once: a lookup by path makes a text each time.
+    if (!_carrier) {
+        _carrier = _assets.Load<UserCarrier>("profile/UserCarrier.json");
+        _gold = _assets.Load<Currency>("economy/Gold.json");
+        _juice = _assets.Load<Currency>("economy/Juice.json");
+    }
+    auto* carrier = _carrier;
     if (!carrier || !carrier->Current) {
         return false;
     }
+    // Filled in place: a snapshot taken every frame allocates nothing once
+    // its lists have their size.
     const auto& user = carrier->Current;
-    out = Snapshot{};
     out.seconds = Engine::Time::SinceStartPrecise();
+    out.coins = out.juice = out.backpack = 0;
+    out.minions = 0;
     if (auto economy = user->GetComponent<EconomicComponent>()) {
-        out.coins = (*economy)[*_assets.Load<Currency>("economy/Gold.json")];
-        out.juice = (*economy)[*_assets.Load<Currency>("economy/Juice.json")];
+        out.coins = (*economy)[*_gold];
+        out.juice = (*economy)[*_juice];
     }
     if (auto container = user->GetComponent<HarvesterContainerComponent>()) {
         out.backpack = container->AmountValue();
     }
-    if (auto upgrades = user->GetComponent<UpgradesComponent>()) {
-        for (const auto& ladder : upgrades->StatUpgrades) {
-            out.stats.emplace_back(NameOf(*ladder), ladder->Level());
+    auto upgrades = user->GetComponent<UpgradesComponent>();
+    out.stats.resize(upgrades ? upgrades->StatUpgrades.size() : 0);
+    if (upgrades) {
+        const auto& ladders = upgrades->StatUpgrades;
+        _ladderNames.resize(ladders.size());
+        for (size_t i = 0; i < ladders.size(); ++i) {
+            auto& [ladder, name] = _ladderNames[i];
+            if (ladder != ladders[i].get()) {
+                ladder = ladders[i].get();
+                name = NameOf(*ladders[i]);
+            }
+            out.stats[i].first = name;  // the same text again reuses its room
+            out.stats[i].second = ladders[i]->Level();
         }
     }
+    out.buildings.clear();
     return true;
 }
 
-std::string Progress::Line(const Snapshot& s) {
-    std::string line = fmt::format("{} coins {} juice {} backpack {} | stats", Clock(s.seconds),
-                                   s.coins, s.juice, s.backpack);
+void Progress::AppendLine(std::string& out, const Snapshot& s) {
+    auto to = std::back_inserter(out);
+    const auto whole = static_cast<int64_t>(std::floor(s.seconds + 1e-6));
+    fmt::format_to(to, "{:02}:{:02} coins {} juice {} backpack {} | stats", whole / 60, whole % 60,
+                   s.coins, s.juice, s.backpack);
     for (const auto& [name, level] : s.stats) {
-        line += fmt::format(" {} {}", name, level);
+        fmt::format_to(to, " {} {}", name, level);
     }
-    line += " | buildings";
+    out += " | buildings";
     if (s.buildings.empty()) {
-        line += " none";
+        out += " none";
     }
     for (const auto& [name, level] : s.buildings) {
-        line += fmt::format(" {} {}", name, level);
+        fmt::format_to(to, " {} {}", name, level);
     }
-    return line + fmt::format(" | minions {}", s.minions);
+    fmt::format_to(to, " | minions {}", s.minions);
 }
 
-std::string Progress::Purchases(const Snapshot& before, const Snapshot& after) {
-    std::string bought;
+std::string Progress::Line(const Snapshot& snapshot) {
+    std::string line;
+    AppendLine(line, snapshot);
+    return line;
+}
+
+void Progress::AppendPurchases(std::string& out, const Snapshot& before, const Snapshot& after) {
+    const size_t start = out.size();
     auto compare = [&](const auto& was, const auto& is) {
         for (const auto& [name, level] : is) {
             for (const auto& [oldName, oldLevel] : was) {
                 if (oldName == name && level > oldLevel) {
-                    bought += fmt::format("{}{} {}", bought.empty() ? "" : "; ", name, level);
+                    fmt::format_to(std::back_inserter(out), "{}{} {}",
+                                   out.size() == start ? "" : "; ", name, level);
                 }
             }
         }
     };
     compare(before.stats, after.stats);
     compare(before.buildings, after.buildings);
+}
+
+std::string Progress::Purchases(const Snapshot& before, const Snapshot& after) {
+    std::string bought;
+    AppendPurchases(bought, before, after);
     return bought;
 }
 
@@ -127,37 +157,49 @@ void Progress::WriteSeriesTo(const std::string& path, double every) {
     _nextRow = 0.0;
 }
 
-void Progress::Row(const Snapshot& s, const std::string& event) {
+void Progress::Row(const Snapshot& s, std::string_view event) {
     if (!_series) {
         return;
     }
+    std::string& row = _row;
+    row.clear();
     if (!_headerWritten) {
         _headerWritten = true;
         // The columns follow the first snapshot's ladders and buildings.
-        std::string header = "seconds,coins,juice,backpack";
+        row = "seconds,coins,juice,backpack";
         for (const auto& stat : s.stats) {
-            header += "," + stat.first;
+            row += "," + stat.first;
         }
         for (const auto& building : s.buildings) {
-            header += "," + building.first;
+            row += "," + building.first;
         }
-        std::fputs((header + ",minions,event\n").c_str(), _series);
+        row += ",minions,event\n";
     }
-    std::string row = fmt::format("{:.2f},{},{},{}", s.seconds, s.coins, s.juice, s.backpack);
+    auto to = std::back_inserter(row);
+    fmt::format_to(to, "{:.2f},{},{},{}", s.seconds, s.coins, s.juice, s.backpack);
     for (const auto& stat : s.stats) {
-        row += fmt::format(",{}", stat.second);
+        fmt::format_to(to, ",{}", stat.second);
     }
     for (const auto& building : s.buildings) {
-        row += fmt::format(",{}", building.second);
+        fmt::format_to(to, ",{}", building.second);
     }
-    row += fmt::format(",{},{}\n", s.minions, event);
+    fmt::format_to(to, ",{},{}\n", s.minions, event);
     std::fputs(row.c_str(), _series);
+}
+
+void Progress::Say(const char* label, const Snapshot& snapshot) {
+    _line.clear();
+    _line += label;
+    AppendLine(_line, snapshot);
+    _line += '\n';
+    std::fputs(_line.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void Progress::Step() {
     // The profile is whole (the save applied over it) once the island is up.
     Engine::Runtime* runtime = Engine::Runtime::Current();
-    Snapshot now;
+    Snapshot& now = _now;
     if (!runtime || !runtime->GetWorld().FindScene("Main") || !Take(now)) {
         return;
     }
@@ -166,23 +208,23 @@ void Progress::Step() {
         _started = true;
         _last = now;
         _nextRow = now.seconds + _every;
-        std::fputs(("autoplay start " + Line(now) + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        Say("autoplay start ", now);
         return;
     }
-    const std::string bought = Purchases(_last, now);
-    if (!bought.empty() || now.seconds + 1e-6 >= _nextRow) {
-        Row(now, bought);
-        if (now.seconds + 1e-6 >= _nextRow) {
+    _bought.clear();
+    AppendPurchases(_bought, _last, now);
+    const bool due = now.seconds + 1e-6 >= _nextRow;
+    if (!_bought.empty() || due) {
+        Row(now, _bought);
+        if (due) {
             _nextRow += _every;
         }
     }
     if (now.seconds + 1e-6 >= static_cast<double>(_nextMinute) * 60.0) {
         ++_nextMinute;
-        std::fputs(("autoplay " + Line(now) + "\n").c_str(), stdout);
-        std::fflush(stdout);
+        Say("autoplay ", now);
     }
-    _last = std::move(now);
+    std::swap(_last, _now);
 }
 
 void Progress::Flush(const char* why) {
@@ -194,8 +236,7 @@ void Progress::Flush(const char* why) {
     if (_series) {
         std::fflush(_series);
     }
-    std::fputs(fmt::format("autoplay {} {}\n", why, Line(now)).c_str(), stdout);
-    std::fflush(stdout);
+    Say(fmt::format("autoplay {} ", why).c_str(), now);
     _last = std::move(now);
 }
 

@@ -3,11 +3,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Engine {
 class AssetDatabase;
+}
+namespace Zembrin::Tessel::Backbone::Users {
+class UserCarrier;
+}
+namespace Zembrin::Tessel::Economics {
+class Currency;
 }
 
 namespace Bramblewick::Autoplay {
@@ -42,6 +49,8 @@ public:
     static std::string Line(const Snapshot& snapshot);
     // What was bought between two snapshots: "MoveSpeed 2; Home 1", or empty.
     static std::string Purchases(const Snapshot& before, const Snapshot& after);
+    static void AppendLine(std::string& out, const Snapshot& snapshot);
+    static void AppendPurchases(std::string& out, const Snapshot& before, const Snapshot& after);
 
     // Writes the series to `path` (a row every `every` game seconds and one
     // at each purchase). Throws Engine::Exception naming the path when it
@@ -56,9 +65,13 @@ public:
     const Snapshot& Last() const { return _last; }
 
 private:
-    void Row(const Snapshot& snapshot, const std::string& event);
+    void Row(const Snapshot& snapshot, std::string_view event);
+    void Say(const char* label, const Snapshot& snapshot);
 
     Engine::AssetDatabase& _assets;
+    mutable Zembrin::Tessel::Backbone::Users::UserCarrier* _carrier = nullptr;
+    mutable const Zembrin::Tessel::Economics::Currency* _gold = nullptr;
+    mutable const Zembrin::Tessel::Economics::Currency* _juice = nullptr;
     std::FILE* _series = nullptr;
     std::string _seriesPath;
     double _every = 5.0;
@@ -67,6 +80,11 @@ private:
     bool _started = false;
     bool _headerWritten = false;
     Snapshot _last;
+    Snapshot _now;
+    // Texts kept between frames, so that their room is reused.
+    std::string _row, _line, _bought;
+    // The ladders' names, found once per ladder.
+    mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
 };
 
 }  // namespace Bramblewick::Autoplay

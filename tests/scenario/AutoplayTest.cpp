@@ -18,6 +18,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "framework/snippets/Popups.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -175,6 +176,51 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1");
     EXPECT_FALSE(before.SameProgress(after));
     ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+class Discard final : public Engine::ILogSink {
+public:
+    void Write(const Engine::LogEntry&) override {}
+};
+
+// The bot's and the report's own work, apart from the game's frame between
+// them (whose berries allocate now and then).
+TEST_F(AutoplayTest, TheBotAndItsReportAllocateNothingOnceUnderWay) {
+    Start();
+    WatchedFinger finger;
+    Bot bot(finger);
+    Progress progress(*assets);
+    progress.WriteSeriesTo((folder / "series.csv").string(), 1.0);
+    uint64_t own = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            uint64_t before = Bench::AllocationCount();
+            bot.Step();
+            own += Bench::AllocationCount() - before;
+            Frame();
+            before = Bench::AllocationCount();
+            progress.Step();
+            own += Bench::AllocationCount() - before;
+        }
+    };
+    frames(600);  // walking to the first bush and harvesting there
+    const auto kept = Engine::Log::Sinks();
+    Engine::Log::SetSinks({std::make_shared<Discard>()});
+    own = 0;
+    frames(600);
+    const uint64_t harvesting = own;
+    Play(bot, 120.0f, [&] { return Container().AmountValue() >= Container().CapacityValue(); });
+    frames(60);
+    own = 0;
+    frames(3600);  // a minute: a progress line and sixty rows among them
+    const uint64_t waiting = own;
+    Engine::Log::SetSinks(kept);
+    EXPECT_EQ(harvesting, 0u);
+    EXPECT_EQ(waiting, 0u);
 }
 
 }  // namespace
