@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -165,6 +166,30 @@ std::vector<Sight::ShownButton> Sight::Buttons() const {
     return shown;
 }
 
+bool Sight::PopupShown() const {
+    Engine::Scene* island = Island();
+    const Engine::SceneObject* popups = island ? island->Find("Popups") : nullptr;
+    if (!popups || !popups->IsActiveInTree()) {
+        return false;
+    }
+    for (const auto& child : popups->Children()) {
+        if (child->IsActiveInTree()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Sight::ShownButton> Sight::PopupButtons() const {
+    std::vector<ShownButton> inPopups;
+    for (auto& shown : Buttons()) {
+        if (shown.path.rfind("Popups/", 0) == 0) {
+            inPopups.push_back(std::move(shown));
+        }
+    }
+    return inPopups;
+}
+
 std::vector<BushController*> Sight::BushesWithBerries() const {
     std::vector<BushController*> bushes;
     Engine::Scene* island = Island();
@@ -282,6 +307,53 @@ private:
     int64_t _lastAmount = -1;
 };
 
+// A popup on the screen: buy what its buttons offer while they can be
+// pressed (a price on a button that takes the touch is one the balance
+// covers), otherwise close it. Switches and other buttons are left alone.
+class AnswerPopup final : public Goal {
+public:
+    const char* Name() const override { return "popup"; }
+
+    bool Wants(Bot& bot) override { return bot.Eyes().PopupShown(); }
+
+    void Act(Bot& bot) override {
+        bot.StandStill();
+        const float now = bot.Now();
+        if (bot.FingerBusy() || now < _nextTap) {
+            return;
+        }
+        const auto buttons = bot.Eyes().PopupButtons();
+        if (buttons.empty()) {
+            return;  // still fading in, or nothing to press
+        }
+        const Sight::ShownButton* close = nullptr;
+        for (const auto& button : buttons) {
+            if (HasNumber(button.label)) {
+                bot.Tap(button);
+                _nextTap = now + 0.5f;
+                return;
+            }
+            if (EndsWith(button.path, "/Close")) {
+                close = &button;
+            }
+        }
+        if (close) {
+            bot.Tap(*close);
+            _nextTap = now + 0.8f;  // while it fades out
+        }
+    }
+
+private:
+    static bool HasNumber(const std::string& text) {
+        return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    static bool EndsWith(const std::string& text, std::string_view end) {
+        return text.size() >= end.size() &&
+               text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+    float _nextTap = 0.0f;
+};
+
 // Nothing else to do: the finger off the screen.
 class Wait final : public Goal {
 public:
@@ -295,6 +367,7 @@ public:
 // ---- Bot
 
 Bot::Bot(Finger& finger) : _finger(finger) {
+    _goals.push_back(std::make_unique<AnswerPopup>());
     _goals.push_back(std::make_unique<Harvest>());
     _goals.push_back(std::make_unique<Wait>());
 }

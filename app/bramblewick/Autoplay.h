@@ -70,6 +70,10 @@ public:
         std::string path;
     };
     std::vector<ShownButton> Buttons() const;
+    // Whether a popup is on the screen (its canvas shows something).
+    bool PopupShown() const;
+    // The shown buttons of the popups, the one on top last.
+    std::vector<ShownButton> PopupButtons() const;
 
     // Bushes with berries hanging on them.
     std::vector<Zembrin::Bramblewick::Harvesting::BushController*> BushesWithBerries() const;

@@ -16,8 +16,10 @@
 #include "engine/objects/Scene.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
+#include "framework/backbone/components/SettingsComponents.h"
 #include "framework/snippets/Popups.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
 
@@ -27,6 +29,8 @@ using Bramblewick::Autoplay::Bot;
 using Bramblewick::Autoplay::Progress;
 using Bramblewick::Autoplay::Snapshot;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
+using Zembrin::Tessel::Backbone::Users::Components::AudioSettingsComponent;
 
 // The router's finger, remembering what it did.
 class WatchedFinger final : public Bramblewick::Autoplay::Finger {
@@ -109,6 +113,18 @@ TEST_F(AutoplayTest, SeesTheBalancesTheCharacterAndTheButtonsAPlayerSees) {
     for (const auto& shown : buttons) {
         EXPECT_NE(shown.path, "HUD/Safe Area/Settings");
     }
+    EXPECT_TRUE(eyes.PopupShown());
+    EXPECT_EQ(eyes.PopupButtons().size(), buttons.size());
+
+    // Left to itself, the bot closes a popup that offers nothing to buy,
+    // without touching its switches, and goes back to the bushes.
+    Play(bot, 3.0f);
+    EXPECT_TRUE(spawner->Popups().empty());
+    EXPECT_FALSE(eyes.PopupShown());
+    EXPECT_EQ(bot.Tapped().back(), "Popups/Settings Popup/Card/Close") << bot.Tapped().back();
+    EXPECT_TRUE(Player()->GetComponent<AudioSettingsComponent>()->MasterState.Value());
+    EXPECT_TRUE(Player()->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    EXPECT_STREQ(bot.CurrentGoal(), "harvest");
     ExpectNoErrors();
 }
 
