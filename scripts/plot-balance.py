@@ -45,6 +45,27 @@ def read(path):
     return header, series, purchases
 
 
+def milestones(header, series, purchases):
+    """The lines a designer reads first: when each level was first reached,
+    the first minion, and the longest stretch without a purchase."""
+    minutes = [s / 60.0 for s in series["seconds"]]
+    lines = []
+    for name in header[len(FIXED):-2] + ["minions"]:
+        start = series[name][0] if series[name] else 0
+        for at, value in zip(minutes, series[name]):
+            if value > start:
+                lines.append(f"{name}: first raised at minute {at:.1f}")
+                break
+        else:
+            lines.append(f"{name}: never raised")
+    moments = [0.0] + [at for at, _ in purchases] + [minutes[-1] if minutes else 0.0]
+    gaps = [(b - a, a) for a, b in zip(moments, moments[1:])]
+    if gaps:
+        gap, since = max(gaps)
+        lines.append(f"longest stretch without a purchase: {gap:.1f} minutes, from minute {since:.1f}")
+    return lines
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -83,6 +104,8 @@ def main():
     money.set_title(f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
     figure.tight_layout()
     figure.savefig(target, dpi=110)
+    for line in milestones(header, series, purchases):
+        print(line)
     print(f"plot-balance: wrote {target}")
 
 
