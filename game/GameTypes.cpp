@@ -4,10 +4,13 @@
 #include "framework/backbone/BackboneTypes.h"
 #include "framework/scenes/SceneTypes.h"
 #include "framework/snippets/SnippetTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
+#include "game/buildings/BuildingTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
+#include "game/tutorial/TutorialTypes.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -21,6 +24,9 @@ void RegisterGameTypes() {
     RegisterStartupTypes();
     RegisterHarvestingTypes();
     RegisterOutfitTypes();
+    RegisterAnalyticsTypes();
+    RegisterBuildingTypes();
+    RegisterTutorialTypes();
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -323,10 +323,132 @@ sign = {"name": "Sign", "position": [-2.2, 0.1, 12.5], "rotation": [0, 20, 0], "
         rect(size=(180, 60)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
         ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("To the islet", 34, "#4a2f16", shadow=False))]}]}
 
+# --- Buildings ------------------------------------------------------------------
+# The buildings' looks, one template a level (assets/templates/buildings), and
+# their places in the home area near the start. Their level tables are
+# authored by hand in assets/buildings.
+BUILDING_MATERIALS = {
+    "Wall": "#fff1d6", "Roof": "#e8574a", "Door": "#8b5a2b", "Window": "#9fdcff",
+    "Plot": "#d9b27a", "Vat": "#b86bff", "Metal": "#8f96a8", "Hut": "#5aa9e6",
+    "Awning": "#ff8fb1", "Counter": "#ffd166", "Marking": "#ffffff", "Zone": "#ffe066",
+}
+for i, (name, colour) in enumerate(BUILDING_MATERIALS.items()):
+    fields = {"color": colour}
+    if name in ("Marking", "Zone"):
+        fields["color"] = colour + "99"
+    write(f"materials/buildings/{name}.json",
+          {"type": "Material", "guid": guid(700 + i), "fields": fields})
+
+
+def bmat(name):
+    return f"buildings/{name}"
+
+
+def plot(label_colour="Plot"):
+    # Level 0 of a building not yet built: a plot with corner stakes.
+    stakes = [shape(f"Stake ({i + 1})", "Box", "Wood", position=[x, 0.3, z], scale=[0.12, 0.6, 0.12])
+              for i, (x, z) in enumerate([(-1.1, -1.1), (1.1, -1.1), (-1.1, 1.1), (1.1, 1.1)])]
+    return [shape("Plot", "Box", bmat(label_colour), position=[0, 0.05, 0], scale=[2.4, 0.1, 2.4])] + stakes
+
+
+def home_look(level):
+    if level == 0:
+        return plot()
+    w = 1.6 + 0.25 * level
+    h = 1.1 + 0.2 * level
+    parts = [
+        shape("Walls", "Box", bmat("Wall"), position=[0, h / 2, 0], scale=[w, h, w * 0.85]),
+        shape("Roof", "Cone", bmat("Roof"), position=[0, h + 0.45 + 0.05 * level, 0],
+              scale=[w * 1.35, 0.9 + 0.1 * level, w * 1.2]),
+        shape("Door", "Box", bmat("Door"), position=[0, 0.4, -w * 0.43], scale=[0.45, 0.8, 0.06]),
+        shape("Window Left", "Box", bmat("Window"), position=[-w * 0.3, h * 0.62, -w * 0.43],
+              scale=[0.3, 0.3, 0.06]),
+        shape("Window Right", "Box", bmat("Window"), position=[w * 0.3, h * 0.62, -w * 0.43],
+              scale=[0.3, 0.3, 0.06])]
+    if level >= 2:
+        parts.append(shape("Chimney", "Box", "Rock", position=[w * 0.3, h + 0.7, w * 0.15],
+                           scale=[0.25, 0.8, 0.25]))
+    if level >= 3:
+        parts.append(shape("Porch", "Box", "Wood", position=[0, 0.06, -w * 0.6],
+                           scale=[w * 0.8, 0.12, 0.5]))
+    if level >= 4:
+        parts += [shape("Flag Pole", "Cylinder", "Trunk", position=[-w * 0.55, h + 0.9, 0],
+                        scale=[0.06, 1.8, 0.06]),
+                  shape("Flag", "Box", "Gold", position=[-w * 0.55 + 0.25, h + 1.55, 0],
+                        scale=[0.5, 0.32, 0.03])]
+    return parts
+
+
+def processor_look(level):
+    r = 0.9 + 0.15 * level
+    parts = [
+        shape("Base", "Box", "Wood", position=[0, 0.2, 0], scale=[r * 2.1, 0.4, r * 2.1]),
+        shape("Vat", "Cylinder", bmat("Vat"), position=[0, 0.4 + 0.6, 0], scale=[r * 1.6, 1.2, r * 1.6]),
+        shape("Lid", "Cylinder", bmat("Metal"), position=[0, 1.65, 0], scale=[r * 1.7, 0.1, r * 1.7]),
+        shape("Pipe", "Cylinder", bmat("Metal"), position=[r * 0.95, 0.9, -r * 0.4],
+              rotation=[0, 0, 90], scale=[0.18, 0.7, 0.18])]
+    if level >= 2:
+        parts.append(shape("Funnel", "Cone", bmat("Metal"), position=[0, 2.0, 0],
+                           rotation=[180, 0, 0], scale=[r * 0.9, 0.6, r * 0.9]))
+    if level >= 3:
+        parts.append(shape("Gold Rim", "Cylinder", "Gold", position=[0, 1.05, 0],
+                           scale=[r * 1.65, 0.12, r * 1.65]))
+    if level >= 4:
+        parts.append(shape("Gauge", "Sphere", "Gold", position=[0, 2.45, 0], scale=0.35))
+    return parts
+
+
+def minion_look(level):
+    if level == 0:
+        return plot()
+    r = 1.2 + 0.2 * level
+    parts = [shape("Hut", "Cylinder", bmat("Hut"), position=[0, 0.6, 0], scale=[r * 1.5, 1.2, r * 1.5]),
+             shape("Roof", "Cone", bmat("Wall"), position=[0, 1.65, 0], scale=[r * 1.8, 0.9 + 0.15 * level, r * 1.8]),
+             shape("Door", "Box", bmat("Door"), position=[0, 0.4, -r * 0.72], scale=[0.45, 0.8, 0.06])]
+    for i in range(level):
+        parts.append(shape(f"Lamp ({i + 1})", "Sphere", "Flower",
+                           position=[-0.5 + 0.5 * i, 1.0, -r * 0.74], scale=0.16))
+    return parts
+
+
+def shop_look(level):
+    if level == 0:
+        return plot()
+    w = 1.8 + 0.25 * level
+    parts = [shape("Counter", "Box", bmat("Counter"), position=[0, 0.45, 0], scale=[w, 0.9, 1.0]),
+             shape("Post Left", "Cylinder", "Trunk", position=[-w / 2, 1.1, 0.45], scale=[0.1, 2.2, 0.1]),
+             shape("Post Right", "Cylinder", "Trunk", position=[w / 2, 1.1, 0.45], scale=[0.1, 2.2, 0.1])]
+    stripes = 4 + level
+    for i in range(stripes):
+        parts.append(shape(f"Awning ({i + 1})", "Box", bmat("Awning") if i % 2 == 0 else bmat("Wall"),
+                           position=[-w / 2 + (i + 0.5) * w / stripes, 2.2, 0.1],
+                           rotation=[-20, 0, 0], scale=[w / stripes, 0.08, 1.3]))
+    for i in range(level):
+        parts.append(shape(f"Goods ({i + 1})", "Sphere", "Berry" if i % 2 == 0 else "Gold",
+                           position=[-w / 3 + i * 0.5, 1.05, -0.1], scale=0.3))
+    return parts
+
+
+BUILDING_LOOKS = {"Home": (home_look, 5), "JuiceProcessor": (processor_look, 5),
+                  "Minion": (minion_look, 4), "Shop": (shop_look, 4)}
+for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
+    for level in range(levels):
+        if name == "JuiceProcessor" and level == 0:
+            continue  # it starts built
+        write(f"templates/buildings/{name}{level}.json", {
+            "type": "Template", "guid": guid(720 + b * 10 + level),
+            "root": {"name": f"{name} Level {level}", "children": look(level)}})
+
+# --- End of buildings ----------------------------------------------------------
+
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
         {"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}},
-        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}}]},
+        {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}},
+        # No endpoint: events go to analytics.jsonl in the data folder. Set
+        # serverUrl here, or --analytics-url / BRAMBLEWICK_ANALYTICS_URL for a
+        # run; the key comes from BRAMBLEWICK_ANALYTICS_KEY, never from here.
+        {"type": "AnalyticsHelper", "fields": {"apiKey": "", "serverUrl": ""}}]},
     {"name": "Sun", "rotation": [50, -35, 0], "components": [
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},

@@ -184,6 +184,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.csvPath = *text;
+        } else if (arg == "--analytics-url") {
+            const std::string* text = value("--analytics-url");
+            if (!text) {
+                return std::nullopt;
+            }
+            if (text->rfind("http://", 0) != 0 && text->rfind("https://", 0) != 0) {
+                error =
+                    "--analytics-url expects an http:// or https:// address, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            result.analyticsUrl = *text;
         } else if (arg == "--assets") {
             const std::string* text = value("--assets");
             if (!text) {

@@ -16,6 +16,8 @@ struct CommandLine {
     std::string dataDir;  // empty: the per-user data folder
     std::string assetsDir = BRAMBLEWICK_ASSETS_DIR;
     std::string screenshotPath;  // written from the last frame at quit
+    // Where analytics events are sent, above the scene's setting.
+    std::optional<std::string> analyticsUrl;
     bool stats = false;
     bool instancing = true;
     // A finger pressed at frame 100 at the first point and slid to the second

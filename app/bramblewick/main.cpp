@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "app/bramblewick/Autoplay.h"
 #include "app/bramblewick/CommandLine.h"
 #include "app/bramblewick/Progress.h"
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
@@ -158,6 +160,22 @@ public:
 private:
     Engine::ConsoleLogSink _console;
 };
+// Whoever runs the game may point its analytics elsewhere: the command line
+// first, then the environment, above the scene's settings. The key comes only
+// from the environment, so that it shows in no list of processes.
+Engine::AnalyticsOverrides AnalyticsOverridesFor(const Bramblewick::CommandLine& commandLine) {
+    Engine::AnalyticsOverrides overrides;
+    const char* url = std::getenv("BRAMBLEWICK_ANALYTICS_URL");
+    if (commandLine.analyticsUrl) {
+        overrides.endpoint = *commandLine.analyticsUrl;
+    } else if (url && *url) {
+        overrides.endpoint = url;
+    }
+    if (const char* key = std::getenv("BRAMBLEWICK_ANALYTICS_KEY"); key && *key) {
+        overrides.apiKey = key;
+    }
+    return overrides;
+}
 
 int Run(const Bramblewick::CommandLine& commandLine) {
     // A simulation starts from a fresh install unless told where the data is.
@@ -176,6 +194,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     if (commandLine.simulate) {
         Engine::Log::SetSinks({std::make_shared<QuietLogSink>()});
     }
+    Engine::AnalyticsClient::SetOverrides(AnalyticsOverridesFor(commandLine));
 
     Engine::InstallQuitSignalHandlers();
     Engine::InstallBackgroundSignalHandlers();

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Exceptions.h"
@@ -85,6 +86,39 @@ void WriteAllTextAtomic(const std::string& path, const std::string& text) {
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+}
+
+void AppendWhole(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Fail("Unable to append to", path, errno);
+    }
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail("Unable to append to", path, error);
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // Whatever part went in comes out again.
+            const int error = n < 0 ? errno : ENOSPC;
+            const bool undone = ::ftruncate(fd, before.st_size) == 0;
+            ::close(fd);
+            Fail(
+                undone ? "Unable to append to" : "Unable to append to (and to undo a part written)",
+                path, error);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        Fail("Unable to append to", path, errno);
     }
 }
 

@@ -11,6 +11,11 @@ std::string ReadAllText(const std::string& path);
 // it over `path`: a crash leaves either the old file or the new one, never
 // a part. Throws Engine::Exception naming the path and the reason.
 void WriteAllTextAtomic(const std::string& path, const std::string& text);
+// Appends `text` to `path` (made if missing) whole or not at all: a write cut
+// short (a full disk, a size limit) is undone before the failure is thrown,
+// so a file of lines never ends in half a line. Not flushed to disk, so it
+// is cheap enough for a frame. Throws Engine::Exception naming the path.
+void AppendWhole(const std::string& path, const std::string& text);
 // Copies `path` to a free name "<path><suffix>", "<path><suffix>.1", ...
 // whole or not at all, and returns the name used; `path` stays where it is
 // until something replaces it. Throws Engine::Exception on failure.

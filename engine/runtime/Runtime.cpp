@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
@@ -27,6 +28,7 @@ Runtime::Runtime()
     : _scheduler(std::make_unique<Scheduler>()),
       _loading(std::make_unique<AssetLoading>()),
       _web(std::make_unique<WebClient>()),
+      _analytics(std::make_unique<AnalyticsClient>()),
       _physics(std::make_unique<PhysicsWorld>()),
       _navigation(std::make_unique<Navigation>()),
       _tweener(std::make_unique<Tweener>()),
@@ -46,8 +48,9 @@ Runtime::~Runtime() {
     _tweener.reset();
     _navigation.reset();
     _physics.reset();
-    _web.reset();      // flows awaiting requests resume cancelled while flows still run
-    _loading.reset();  // flows waiting on loads resume cancelled while flows still run
+    _analytics.reset();  // a batch in flight is let go; its events stay queued
+    _web.reset();        // flows awaiting requests resume cancelled while flows still run
+    _loading.reset();    // flows waiting on loads resume cancelled while flows still run
     _scheduler.reset();
     g_runtime = _previous;
 }
@@ -68,6 +71,7 @@ void Runtime::Frame(float realDelta) {
     _loading->RunQueued();
     Begin(Phase::Web);
     _web->Poll();
+    _analytics->Poll();
     Begin(Phase::Start);
     _world->StartPending();
     Begin(Phase::Physics);

@@ -8,6 +8,7 @@
 
 namespace Engine {
 
+class AnalyticsClient;
 class AssetLoading;
 class Navigation;
 class PhysicsWorld;
@@ -48,7 +49,7 @@ public:
     enum class Phase : uint8_t {
         Input,       // the display's events; queued pointer events and keys
         Loading,     // asset operations queued before this frame complete
-        Web,         // web transfers move on; those that finished complete
+        Web,         // web transfers move on; those that finished complete; analytics batches go
         Start,       // components due to start get OnStart
         Physics,     // each physics step owed: OnPhysicsStep, then trigger events
         Pointers,    // press, drag, release and tap to their targets
@@ -76,6 +77,7 @@ public:
     Scheduler& GetScheduler() { return *_scheduler; }
     AssetLoading& GetLoading() { return *_loading; }
     WebClient& GetWeb() { return *_web; }
+    AnalyticsClient& GetAnalytics() { return *_analytics; }
     PhysicsWorld& GetPhysics() { return *_physics; }
     Navigation& GetNavigation() { return *_navigation; }
     Tweener& GetTweener() { return *_tweener; }
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<AssetLoading> _loading;
     std::unique_ptr<WebClient> _web;
+    std::unique_ptr<AnalyticsClient> _analytics;
     std::unique_ptr<PhysicsWorld> _physics;
     std::unique_ptr<Navigation> _navigation;
     std::unique_ptr<Tweener> _tweener;

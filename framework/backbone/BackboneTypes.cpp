@@ -7,6 +7,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/Inventory.h"
 #include "framework/backbone/components/SettingsComponents.h"
+#include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/CurrencyViews.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/backbone/stats/Stats.h"
@@ -38,6 +39,8 @@ void RegisterBackboneTypes() {
     Engine::Register<LocalizationComponentCreator, Engine::Asset>("LocalizationComponentCreator");
     Engine::Register<NicknameComponentCreator, Engine::Asset>("NicknameComponentCreator");
     Engine::Register<InventoryCreator, Engine::Asset>("InventoryCreator");
+    Engine::Register<Specific::Tutorial::TutorialComponentCreator, Engine::Asset>(
+        "TutorialComponentCreator");
     Engine::Register<UserManager, Engine::Component>("UserManager");
 
     using namespace Economics;

@@ -34,6 +34,12 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_FLOAT_EQ(cl->taps[1].x, 0.25f);
     EXPECT_EQ(cl->taps[1].frame, 240);
 
+    EXPECT_FALSE(cl->analyticsUrl);
+
+    cl = ParseCommandLine({"--analytics-url", "https://events.example.org/in"}, error);
+    ASSERT_TRUE(cl && cl->analyticsUrl) << error;
+    EXPECT_EQ(*cl->analyticsUrl, "https://events.example.org/in");
+
     cl = ParseCommandLine({"--autoplay", "--minutes", "2.5", "--csv", "run.csv"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->autoplay);
@@ -53,26 +59,29 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         std::vector<std::string> args;
         const char* mentions;
     };
-    for (const auto& c : std::vector<Case>{{{"--frames"}, "--frames needs a value"},
-                                           {{"--frames", "ten"}, "\"ten\""},
-                                           {{"--frames", "-3"}, "\"-3\""},
-                                           {{"--frames", "12x"}, "\"12x\""},
-                                           {{"--data-dir", ""}, "--data-dir"},
-                                           {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
-                                           {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
-                                           {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
-                                           {{"--tap", "0.5"}, "\"0.5\""},
-                                           {{"--tap", "0.5,1.5"}, "--tap"},
-                                           {{"--tap", "0.5,0.5@"}, "--tap"},
-                                           {{"--tap", "0.5,0.5x"}, "--tap"},
-                                           {{"--lift", "soon"}, "--lift expects"},
-                                           {{"--minutes", "0"}, "\"0\""},
-                                           {{"--minutes", "soon"}, "game minutes"},
-                                           {{"--simulate", "-5"}, "\"-5\""},
-                                           {{"--simulate", "30"}, "--simulate needs --csv"},
-                                           {{"--csv", ""}, "--csv expects a file"},
-                                           {{"--csv", "a.csv"}, "--csv goes with --autoplay"},
-                                           {{"--wat"}, "\"--wat\""}}) {
+    for (const auto& c :
+         std::vector<Case>{{{"--frames"}, "--frames needs a value"},
+                           {{"--frames", "ten"}, "\"ten\""},
+                           {{"--frames", "-3"}, "\"-3\""},
+                           {{"--frames", "12x"}, "\"12x\""},
+                           {{"--data-dir", ""}, "--data-dir"},
+                           {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
+                           {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
+                           {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
+                           {{"--tap", "0.5"}, "\"0.5\""},
+                           {{"--tap", "0.5,1.5"}, "--tap"},
+                           {{"--tap", "0.5,0.5@"}, "--tap"},
+                           {{"--tap", "0.5,0.5x"}, "--tap"},
+                           {{"--lift", "soon"}, "--lift expects"},
+                           {{"--minutes", "0"}, "\"0\""},
+                           {{"--minutes", "soon"}, "game minutes"},
+                           {{"--simulate", "-5"}, "\"-5\""},
+                           {{"--simulate", "30"}, "--simulate needs --csv"},
+                           {{"--csv", ""}, "--csv expects a file"},
+                           {{"--csv", "a.csv"}, "--csv goes with --autoplay"},
+                           {{"--analytics-url"}, "--analytics-url needs"},
+                           {{"--analytics-url", "events.example.org"}, "\"events.example.org\""},
+                           {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;

@@ -86,7 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "scene would find no profile"},
         BrokenTree{"carrier-without-default-user", "Profile.json",
                    "Profile.json: objects[0].components[0].fields._userCarrier: \"Carrier.json\" "
-                   "has no default user: there would be no profile"}),
+                   "has no default user: there would be no profile"},
+        BrokenTree{"building-without-levels", "Shop.json",
+                   "Shop.json: fields._levelsData: has 0 level record(s); a shop needs at least "
+                   "1"},
+        BrokenTree{"juice-processor-with-one-level", "Processor.json",
+                   "Processor.json: fields._levelsData: has 1 level record(s); a juice processor "
+                   "needs at least 2"}),
     [](const auto& info) {
         std::string name = info.param.folder;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

@@ -34,6 +34,8 @@ struct LocalHttpServer::Running {
     std::condition_variable stopped;
     bool stopping = false;
     std::atomic<int> served{0};
+    std::vector<Received> events;  // under the mutex
+    int answer = 200;
 
     void Stop() {
         {
@@ -50,7 +52,7 @@ struct LocalHttpServer::Running {
     }
 };
 
-LocalHttpServer::LocalHttpServer() : _running(std::make_unique<Running>()) {
+LocalHttpServer::LocalHttpServer(int port) : _running(std::make_unique<Running>()) {
     auto& server = _running->server;
     Running* running = _running.get();
     // One request per connection: a kept connection would hold a worker.
@@ -74,13 +76,19 @@ LocalHttpServer::LocalHttpServer() : _running(std::make_unique<Running>()) {
         response.status = 404;
         response.set_content("nothing here", "text/plain");
     });
+    server.Post("/events", [running](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard<std::mutex> lock(running->mutex);
+        running->events.push_back({request.body, HeaderOr(request, "Authorization")});
+        response.status = running->answer;
+    });
     int listening = -1;
     server.set_socket_options([&listening](int socket) {
         int yes = 1;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         listening = socket;
     });
-    _port = server.bind_to_any_port(kLoopback);
+    _port = port == 0 ? server.bind_to_any_port(kLoopback)
+                      : (server.bind_to_port(kLoopback, port) ? port : -1);
     if (_port <= 0) {
         throw std::runtime_error("the test server found no port on the loopback address");
     }
@@ -112,6 +120,16 @@ std::string LocalHttpServer::BaseUrl() const {
 
 void LocalHttpServer::Stop() {
     _running->Stop();
+}
+
+std::vector<LocalHttpServer::Received> LocalHttpServer::Events() const {
+    std::lock_guard<std::mutex> lock(_running->mutex);
+    return _running->events;
+}
+
+void LocalHttpServer::SetAnswer(int status) {
+    std::lock_guard<std::mutex> lock(_running->mutex);
+    _running->answer = status;
 }
 
 SilentServer::SilentServer() {

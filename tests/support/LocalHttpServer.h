@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Testing {
 
@@ -11,17 +12,31 @@ namespace Testing {
 //   /echo     200, the body "<verb>|<content-type>|<content-length>|<body>"
 //             ("-" for a header that was not sent)
 //   /missing  404, the body "nothing here"
+//   /events   POST: kept (Received()) and answered with Answer() (200 unless set)
 class LocalHttpServer {
 public:
-    LocalHttpServer();
+    // What /events was sent.
+    struct Received {
+        std::string body;
+        std::string authorization;  // "-" when not sent
+    };
+
+    // On a free port, or on `port` (0 for a free one): a server back on the
+    // port of one that stopped.
+    explicit LocalHttpServer(int port = 0);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
     // "http://127.0.0.1:<port>"
     std::string BaseUrl() const;
+    int Port() const { return _port; }
     // Stops answering: the port refuses connections from now on.
     void Stop();
+
+    std::vector<Received> Events() const;
+    // The status /events answers with from now on.
+    void SetAnswer(int status);
 
 private:
     struct Running;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "engine/core/Exceptions.h"
@@ -55,6 +58,48 @@ TEST_F(FileSystemTest, ReadingAMissingFileNamesIt) {
         EXPECT_NE(std::string(e.what()).find("nothing.json"), std::string::npos);
     }
     EXPECT_FALSE(Engine::FileExists(Path("nothing.json")));
+}
+
+// A file size limit just past the file's end, for as long as it lives: the
+// next write goes in only in part, as on a disk that fills up.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes) {
+        _signal = ::signal(SIGXFSZ, SIG_IGN);  // a refused write fails instead
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        rlimit limit = _old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &_old);
+        ::signal(SIGXFSZ, _signal);
+    }
+
+private:
+    rlimit _old{};
+    void (*_signal)(int) = nullptr;
+};
+
+TEST_F(FileSystemTest, AnAppendGoesInWholeOrNotAtAll) {
+    const std::string path = Path("queue.jsonl");
+    Engine::AppendWhole(path, "{\"a\":1}\n");
+    Engine::AppendWhole(path, "{\"b\":2}\n");
+    const std::string before = Engine::ReadAllText(path);
+    EXPECT_EQ(before, "{\"a\":1}\n{\"b\":2}\n");
+    std::string message;
+    {
+        SizeLimit limit(before.size() + 4);
+        try {
+            Engine::AppendWhole(path, "{\"c\":3}\n");
+        } catch (const Engine::Exception& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_NE(message.find("queue.jsonl"), std::string::npos) << message;
+    EXPECT_EQ(Engine::ReadAllText(path), before);  // no half line
+    Engine::AppendWhole(path, "{\"c\":3}\n");
+    EXPECT_EQ(Engine::ReadAllText(path), before + "{\"c\":3}\n");
 }
 
 TEST_F(FileSystemTest, CopyAsideFindsAFreeNameAndLeavesTheFile) {

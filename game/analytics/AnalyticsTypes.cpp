@@ -1,0 +1,12 @@
+#include "game/analytics/AnalyticsTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "game/analytics/AnalyticsHelper.h"
+
+namespace Zembrin::Bramblewick {
+
+void RegisterAnalyticsTypes() {
+    Engine::Register<::AnalyticsHelper, Engine::Component>("AnalyticsHelper");
+}
+
+}  // namespace Zembrin::Bramblewick

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Zembrin::Bramblewick {
+
+// Registers the analytics sender.
+void RegisterAnalyticsTypes();
+
+}  // namespace Zembrin::Bramblewick

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "framework/backbone/Users.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/components/TutorialComponent.h"
+#include "framework/backbone/economics/Economics.h"
+#include "game/GameTypes.h"
+#include "game/buildings/Buildings.h"
+#include "tests/support/EngineFixture.h"
+
+namespace Testing {
+
+// The small profile of tests/data/buildings: a home of three levels (build
+// 100, then 200; island levels 2, 4, 3), a juice processor (ratios 10, 10,
+// 5; its upgrade 50), two minion buildings (A: 100 then 150, 0/1/2 minions
+// with bonus 0/5/8; B: two levels), a shop of two levels; no coins.
+class BuildingsFixture : public EngineFixture {
+protected:
+    using BuildingsComponent = Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
+    using EconomicComponent = Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    using TutorialComponent =
+        Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
+    using Currency = Zembrin::Tessel::Economics::Currency;
+    using User = Zembrin::Tessel::Backbone::Users::User;
+
+    BuildingsFixture()
+        : database((Zembrin::Bramblewick::RegisterGameTypes(),
+                    std::string(BRAMBLEWICK_TEST_DATA) + "/buildings")) {}
+
+    Zembrin::Tessel::Backbone::Users::UserCarrier& Carrier() {
+        return *database.Load<Zembrin::Tessel::Backbone::Users::UserCarrier>("Carrier.json");
+    }
+    std::shared_ptr<User> Player() { return Carrier().Current; }
+    BuildingsComponent& Buildings() { return *Player()->GetComponent<BuildingsComponent>(); }
+    EconomicComponent& Economy() { return *Player()->GetComponent<EconomicComponent>(); }
+    TutorialComponent& Tutorial() { return *Player()->GetComponent<TutorialComponent>(); }
+    Currency& Gold() { return *database.Load<Currency>("Gold.json"); }
+    Currency& Juice() { return *database.Load<Currency>("Juice.json"); }
+    uint32_t Coins() { return Economy()[Gold()]; }
+    uint32_t JuiceBalance() { return Economy()[Juice()]; }
+    void Give(Currency& currency, uint32_t amount) {
+        using namespace Zembrin::Tessel::Economics;
+        Economy().Process(Transaction(TransactionKind::Deposit, &currency, amount));
+    }
+    void Take(Currency& currency, uint32_t amount) {
+        using namespace Zembrin::Tessel::Economics;
+        Economy().Process(Transaction(TransactionKind::Withdraw, &currency, amount));
+    }
+    void SetCoins(uint32_t amount) {
+        Take(Gold(), Coins());
+        Give(Gold(), amount);
+    }
+
+    Engine::AssetDatabase database;
+};
+
+}  // namespace Testing
