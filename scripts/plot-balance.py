@@ -17,7 +17,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import MaxNLocator  # noqa: E402
 
 FIXED = ("seconds", "coins", "juice", "backpack")
-TAIL = ("minions", "event")
+TAIL = ("minions", "tutorial", "event")
 MARKS = {"start", "quit", "paused"}
 
 
@@ -28,12 +28,14 @@ def read(path):
         sys.exit(f"plot-balance: {path} is empty")
     header = rows[0]
     if tuple(header[:4]) != FIXED or tuple(header[-2:]) != TAIL:
-        sys.exit(f"plot-balance: {path} line 1 is not a bot's time series header: {','.join(header)}")
+        sys.exit(f"plot-balance: {path} line 1 is not a bot's time series header: "
+                 f"{','.join(header)}")
     series = {name: [] for name in header[:-1]}
     purchases = []
     for number, row in enumerate(rows[1:], start=2):
         if len(row) != len(header):
-            sys.exit(f"plot-balance: {path} line {number} has {len(row)} fields, the header {len(header)}")
+            sys.exit(f"plot-balance: {path} line {number} has {len(row)} fields, "
+                     f"the header {len(header)}")
         try:
             values = [float(v) for v in row[:-1]]
         except ValueError as error:
@@ -50,7 +52,7 @@ def milestones(header, series, purchases):
     the first minion, and the longest stretch without a purchase."""
     minutes = [s / 60.0 for s in series["seconds"]]
     lines = []
-    for name in header[len(FIXED):-2] + ["minions"]:
+    for name in header[len(FIXED):-3] + ["minions", "tutorial"]:
         start = series[name][0] if series[name] else 0
         for at, value in zip(minutes, series[name]):
             if value > start:
@@ -73,7 +75,7 @@ def main():
     target = Path(sys.argv[2]) if len(sys.argv) == 3 else source.with_suffix(".png")
     header, series, purchases = read(source)
     minutes = [s / 60.0 for s in series["seconds"]]
-    levels = header[len(FIXED):-2]
+    levels = header[len(FIXED):-3]
 
     figure, (money, ladder) = plt.subplots(2, 1, figsize=(12, 8), sharex=True,
                                            gridspec_kw={"height_ratios": [3, 2]})
@@ -85,7 +87,7 @@ def main():
     money.legend(loc="upper left")
     money.grid(alpha=0.3)
 
-    for name in levels + ["minions"]:
+    for name in levels + ["minions"]:  # the tutorial is a marker, not a level
         ladder.step(minutes, series[name], where="post", label=name, linewidth=1.6)
     ladder.set_ylabel("level")
     ladder.yaxis.set_major_locator(MaxNLocator(integer=True))
@@ -100,6 +102,12 @@ def main():
             axis.axvline(at, color="#2a9d8f", alpha=0.35, linewidth=1)
         money.text(at, top, " " + what, rotation=90, va="top", ha="right", fontsize=7,
                    color="#1d6f65")
+    done = next((at for at, d in zip(minutes, series["tutorial"]) if d > 0), None)
+    if done is not None:
+        for axis in (money, ladder):
+            axis.axvline(done, color="#e76f51", linestyle="--", linewidth=1.4)
+        money.text(done, top * 0.5, " tutorial done", rotation=90, va="center", ha="right",
+                   fontsize=8, color="#e76f51")
     end = minutes[-1] if minutes else 0.0
     money.set_title(f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
     figure.tight_layout()

@@ -15,7 +15,9 @@
 #include "engine/runtime/Runtime.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/Economics.h"
+#include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/screens/StatUpgrades.h"
 
@@ -23,10 +25,12 @@ namespace Bramblewick::Autoplay {
 
 namespace {
 
+using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
 using Zembrin::Bramblewick::Users::Upgrades::UpgradesComponent;
 using Zembrin::Tessel::Backbone::Users::UserCarrier;
 using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
 using Zembrin::Tessel::Economics::Currency;
 
 // A ladder's name: its stat's file name, "MoveSpeed".
@@ -42,7 +46,8 @@ std::string NameOf(const Zembrin::Bramblewick::Users::Upgrades::IStatUpgrades& l
 
 bool Snapshot::SameProgress(const Snapshot& other) const {
     return coins == other.coins && juice == other.juice && backpack == other.backpack &&
-           stats == other.stats && buildings == other.buildings && minions == other.minions;
+           stats == other.stats && buildings == other.buildings && minions == other.minions &&
+           tutorialDone == other.tutorialDone;
 }
 
 Progress::Progress(Engine::AssetDatabase& assets) : _assets(assets) {}
@@ -92,7 +97,54 @@ bool Progress::Take(Snapshot& out) const {
             out.stats[i].second = ladders[i]->Level();
         }
     }
-    out.buildings.clear();
+    // The buildings in a fixed order: home, juice processor, minion
+    // buildings, shop; the minions are what the minion buildings' levels keep.
+    size_t index = 0;
+    auto add = [&](const Zembrin::Bramblewick::Content::Buildings::IBuilding* building,
+                   const Zembrin::Tessel::Backbone::ICreator* model) {
+        if (!building) {
+            return;
+        }
+        if (index >= _buildingNames.size()) {
+            _buildingNames.emplace_back(nullptr, std::string());
+        }
+        auto& [known, name] = _buildingNames[index];
+        if (known != building) {
+            known = building;
+            const auto* asset = dynamic_cast<const Engine::Asset*>(model);
+            name = asset && !asset->AssetPath().empty()
+                       ? std::filesystem::path(asset->AssetPath()).stem().string()
+                       : fmt::format("Building{}", index + 1);
+        }
+        if (index >= out.buildings.size()) {
+            out.buildings.emplace_back();
+        }
+        out.buildings[index].first = name;  // the same text again reuses its room
+        out.buildings[index].second = static_cast<int32_t>(building->Level());
+        ++index;
+    };
+    if (auto buildings = user->GetComponent<BuildingsComponent>()) {
+        if (const auto& home = buildings->Home()) {
+            add(home.get(), home->Model());
+        }
+        if (const auto& processor = buildings->JuiceProcessor()) {
+            add(processor.get(), processor->Model());
+        }
+        for (const auto& minions : buildings->MinionBuildings()) {
+            if (minions) {
+                add(minions.get(), minions->Model());
+                out.minions += static_cast<int32_t>(minions->CurrentLevelData().MinionsAmount());
+            }
+        }
+        if (const auto& shop = buildings->Shop()) {
+            add(shop.get(), shop->Model());
+        }
+    }
+    out.buildings.resize(index);
+    out.tutorialDone = false;
+    if (auto tutorial = user->GetComponent<TutorialComponent>()) {
+        out.tutorialDone = tutorial->IsFinished().Value();
+    }
     return true;
 }
 
@@ -111,7 +163,7 @@ void Progress::AppendLine(std::string& out, const Snapshot& s) {
     for (const auto& [name, level] : s.buildings) {
         fmt::format_to(to, " {} {}", name, level);
     }
-    fmt::format_to(to, " | minions {}", s.minions);
+    fmt::format_to(to, " | minions {} | tutorial {}", s.minions, s.tutorialDone ? "done" : "on");
 }
 
 std::string Progress::Line(const Snapshot& snapshot) {
@@ -173,7 +225,7 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
         for (const auto& building : s.buildings) {
             row += "," + building.first;
         }
-        row += ",minions,event\n";
+        row += ",minions,tutorial,event\n";
     }
     auto to = std::back_inserter(row);
     fmt::format_to(to, "{:.2f},{},{},{}", s.seconds, s.coins, s.juice, s.backpack);
@@ -183,7 +235,7 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
     for (const auto& building : s.buildings) {
         fmt::format_to(to, ",{}", building.second);
     }
-    fmt::format_to(to, ",{},{}\n", s.minions, event);
+    fmt::format_to(to, ",{},{},{}\n", s.minions, s.tutorialDone ? 1 : 0, event);
     std::fputs(row.c_str(), _series);
 }
 

@@ -29,6 +29,7 @@ struct Snapshot {
     std::vector<std::pair<std::string, int32_t>> stats;      // ladder name, level
     std::vector<std::pair<std::string, int32_t>> buildings;  // building name, level
     int32_t minions = 0;
+    bool tutorialDone = false;
 
     bool SameProgress(const Snapshot& other) const;  // everything but the time
 };
@@ -45,7 +46,7 @@ public:
     // Nothing while there is no profile.
     bool Take(Snapshot& out) const;
 
-    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0"
+    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on"
     static std::string Line(const Snapshot& snapshot);
     // What was bought between two snapshots: "MoveSpeed 2; Home 1", or empty.
     static std::string Purchases(const Snapshot& before, const Snapshot& after);
@@ -85,6 +86,7 @@ private:
     std::string _row, _line, _bought;
     // The ladders' names, found once per ladder.
     mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
+    mutable std::vector<std::pair<const void*, std::string>> _buildingNames;
 };
 
 }  // namespace Bramblewick::Autoplay

@@ -170,7 +170,8 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     ASSERT_GE(rows.size(), 20u);
     EXPECT_EQ(rows[0].rfind("seconds,coins,juice,backpack,", 0), 0u) << rows[0];
     EXPECT_NE(rows[0].find("MoveSpeed"), std::string::npos);
-    EXPECT_EQ(rows[0].substr(rows[0].size() - 14), ",minions,event");
+    EXPECT_NE(rows[0].find(",Home,JuiceProcessor,"), std::string::npos) << rows[0];
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 23), ",minions,tutorial,event");
     EXPECT_EQ(rows[1].substr(rows[1].size() - 6), ",start");
     EXPECT_EQ(rows.back().substr(rows.back().size() - 5), ",quit");
     EXPECT_GT(progress.Last().juice, 0) << "20 s at a bush bring juice";
