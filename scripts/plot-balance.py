@@ -27,7 +27,7 @@ def read(path):
     if not rows:
         sys.exit(f"plot-balance: {path} is empty")
     header = rows[0]
-    if tuple(header[:4]) != FIXED or tuple(header[-2:]) != TAIL:
+    if tuple(header[:4]) != FIXED or tuple(header[-3:]) != TAIL:
         sys.exit(f"plot-balance: {path} line 1 is not a bot's time series header: "
                  f"{','.join(header)}")
     series = {name: [] for name in header[:-1]}
