@@ -22,12 +22,14 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
 #include "game/harvesting/Bushes.h"
+#include "game/tutorial/PopupTutorialController.h"
 
 namespace Bramblewick::Autoplay {
 
 using Engine::Vector2;
 using Engine::Vector3;
 using Zembrin::Bramblewick::Harvesting::BushController;
+using Zembrin::Bramblewick::Tutorial::PopupTutorialController;
 
 namespace {
 
@@ -190,6 +192,25 @@ std::vector<Sight::ShownButton> Sight::PopupButtons() const {
     return inPopups;
 }
 
+std::optional<Sight::ShownButton> Sight::GuidedButton() const {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) {
+        return std::nullopt;
+    }
+    for (auto* guide : AllShown<PopupTutorialController>(runtime->GetWorld())) {
+        Engine::Button* target = guide->IsShowing() ? guide->targetButton.Get() : nullptr;
+        if (!target) {
+            continue;
+        }
+        for (auto& shown : Buttons()) {
+            if (shown.button == target) {
+                return std::move(shown);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<BushController*> Sight::BushesWithBerries() const {
     std::vector<BushController*> bushes;
     Engine::Scene* island = Island();
@@ -320,6 +341,12 @@ public:
         bot.StandStill();
         const float now = bot.Now();
         if (bot.FingerBusy() || now < _nextTap) {
+            return;
+        }
+        // The tutorial's arrow points at the button to press.
+        if (auto guided = bot.Eyes().GuidedButton()) {
+            bot.Tap(*guided);
+            _nextTap = now + 0.5f;
             return;
         }
         const auto buttons = bot.Eyes().PopupButtons();

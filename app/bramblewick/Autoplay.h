@@ -74,6 +74,8 @@ public:
     bool PopupShown() const;
     // The shown buttons of the popups, the one on top last.
     std::vector<ShownButton> PopupButtons() const;
+    // The button a popup's guide points its arrow at, while it does.
+    std::optional<ShownButton> GuidedButton() const;
 
     // Bushes with berries hanging on them.
     std::vector<Zembrin::Bramblewick::Harvesting::BushController*> BushesWithBerries() const;
