@@ -1,5 +1,5 @@
 // The game's interface with its popups: the HUD of the main scene and the
-// settings popup from the game's own assets, headless.
+// settings, upgrades and outfit popups from the game's own assets, headless.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,8 +70,9 @@ struct Interface {
             runtime.Frame(kFrame);
         }
     }
-    Popup* Open() {
-        auto open = spawner->CreateAndOpenPopup(*settings);
+    Popup* Open() { return Open(*settings); }
+    Popup* Open(const Engine::Template& popup) {
+        auto open = spawner->CreateAndOpenPopup(popup);
         open.Forget();
         return spawner->Popups().back().Get();
     }
@@ -83,20 +84,20 @@ struct Interface {
     Engine::Template* settings = nullptr;
 };
 
-// Opening the settings popup (its copy made, hidden, then its parts
-// started in the next frame), its fade in and a second on screen (75
-// frames), then its close: the call, its fade out up to Closing, and its
-// destruction 0.1 s later. The frames between the open and the close
-// allocate nothing.
-void BM_SettingsPopupOpenAndClose(benchmark::State& state) {
+// Opening a popup (its copy made, hidden, then its parts started in the
+// next frame), its fade in and a second on screen (75 frames), then its
+// close: the call, its fade out up to Closing, and its destruction 0.1 s
+// later. The frames between the open and the close allocate nothing.
+void PopupOpenAndClose(benchmark::State& state, const char* file) {
     Interface ui;
-    ui.Open()->CloseAndDestroySync();  // a first round sizes the pools and lists
+    const Engine::Template& shown = *ui.assets.Load<Engine::Template>(file);
+    ui.Open(shown)->CloseAndDestroySync();  // a first round sizes the pools and lists
     ui.Frames(60);
     uint64_t opening = 0, between = 0, closeCall = 0, fading = 0, destroying = 0;
     uint64_t fadeFrames = 0;
     for (auto _ : state) {
         uint64_t before = Bench::AllocationCount();
-        Popup* popup = ui.Open();
+        Popup* popup = ui.Open(shown);
         ui.Frames(1);
         opening += Bench::AllocationCount() - before;
 
@@ -129,7 +130,19 @@ void BM_SettingsPopupOpenAndClose(benchmark::State& state) {
     state.counters["frames_fading_out"] = static_cast<double>(fadeFrames) / rounds;
     state.counters["allocs_destroying"] = static_cast<double>(destroying) / rounds;
 }
+void BM_SettingsPopupOpenAndClose(benchmark::State& state) {
+    PopupOpenAndClose(state, "templates/SettingsPopup.json");
+}
 BENCHMARK(BM_SettingsPopupOpenAndClose)->Unit(benchmark::kMillisecond);
+// Five rows that make their segments, and three outfit blocks.
+void BM_UpgradesPopupOpenAndClose(benchmark::State& state) {
+    PopupOpenAndClose(state, "templates/UpgradesPopup.json");
+}
+BENCHMARK(BM_UpgradesPopupOpenAndClose)->Unit(benchmark::kMillisecond);
+void BM_OutfitsPopupOpenAndClose(benchmark::State& state) {
+    PopupOpenAndClose(state, "templates/OutfitsPopup.json");
+}
+BENCHMARK(BM_OutfitsPopupOpenAndClose)->Unit(benchmark::kMillisecond);
 
 // A frame's layout and batching of the interface with the settings popup
 // open, against the same interface alone measured first in the same run:

@@ -268,6 +268,20 @@ def container_view():
              active=False)])
 
 
+# --- Upgrades and outfits: the HUD buttons that open their popups ---------------
+def hud_popup_button(name, y, colour, icon, popup):
+    path = f"HUD/Safe Area/{name}"
+    return ui(name, rect((1, 1), pivot=(1, 1), pos=(-30, y), size=(100, 100)),
+              image(colour, "Circle", takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(path, "PopupOpener", "OpenPopup"), call(path, "SoundSource", "Play")]}},
+              {"type": "PopupOpener", "fields": {"_popup": popup, "_spawner": "Popups"}},
+              click_sound(), children=[
+                  ui("Ring", rect((0, 0), (1, 1), size=(-8, -8)), image([1, 1, 1, 0.6], "Ring")),
+                  ui("Icon", rect((0, 0), (1, 1), size=(-40, -40)), image("#ffffff", icon))])
+# --- end of the HUD buttons -------------------------------------------------------
+
+
 # The interface over the island: the balances at the top, inside the safe area.
 hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
   ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeArea", "fields": {}}, children=[
@@ -290,6 +304,10 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
                                           "_spawner": "Popups"}},
        click_sound(), children=[
            ui("Cog", rect((0, 0), (1, 1), size=(-30, -30)), image("#ffffff", "Gear"))]),
+    # --- Upgrades and outfits: under the cog, each opens its popup ---------------
+    hud_popup_button("Upgrades", -150, "#4cc25a", "Arrow", "templates/UpgradesPopup.json"),
+    hud_popup_button("Outfits", -266, "#ff7eb6", "Star", "templates/OutfitsPopup.json"),
+    # --- end of upgrades and outfits ----------------------------------------------
     container_view(),
     # What to do, for a first look at the island.
     ui("Hint", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(760, 96)),
@@ -439,6 +457,232 @@ for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
             "type": "Template", "guid": guid(720 + b * 10 + level),
             "root": {"name": f"{name} Level {level}", "children": look(level)}})
 
+# The building popups: a card at the bottom of the screen, so that the
+# island stays in sight and the stick still walks the character away (they
+# go on a canvas without the popups' shield). Each shows its name and level,
+# what the next level brings and a buy button with the price.
+def buy_button(root, path):
+    p = f"{root}/{path}"
+    return ui("Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
+              {"type": "CanvasGroup", "fields": {}},
+              image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(p, "BuildingBuyButtonController", "HandleClick")]}},
+              {"type": "BuildingBuyButtonController", "fields": {
+                  "_canvasGroup": p, "_labelText": f"{p}/Label", "_currencyIcon": f"{p}/Coin",
+                  "_priceText": f"{p}/Price", "_shadow": f"{p}/Label",
+                  "_buildButtonLabel": "Build", "_upgradeButtonLabel": "Upgrade"}}, children=[
+        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
+           text("Build", 60, alignment=3)),
+        ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-180, 0), size=(70, 70)),
+           image("#ffc93c", "Circle")),
+        ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(140, 110)),
+           text("0", 60, alignment=3))])
+
+
+def explanation(name, words, active=True):
+    o = ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(780, 80)),
+           text(words, 42, "#6b3a10", shadow=False))
+    if not active:
+        o["active"] = False
+    return o
+
+
+def value_row(name, y, label, value_path_leaf="Value"):
+    return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(780, 96)),
+              image("#ffe7c2", "Rounded", mode=1), children=[
+                  ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
+                     text(label, 46, "#6b3a10", alignment=3, shadow=False)),
+                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 90)),
+                     text("0 + 0", 50, "#2f8f3a", alignment=5, shadow=False))])
+
+
+def heading(root, colour):
+    p = f"{root}/Card/Heading"
+    return ui("Heading", rect((0.5, 1), pos=(0, 0), size=(600, 120)),
+              image(colour, "Rounded", mode=1),
+              {"type": "NameAndLevelController", "fields": {
+                  "_nameText": f"{p}/Name", "_levelText": f"{p}/Level/Text"}}, children=[
+        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", 64)),
+        ui("Level", rect((1, 0.5), pivot=(0.5, 0.5), pos=(-20, 0), size=(150, 80)),
+           image("#2b2b3a", "Rounded", mode=1), children=[
+               ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
+
+
+def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
+    root = f"{kind} Popup"
+    fields = {"_showTime": 0.2, "_hideTime": 0.15,
+              "_buyButtonController": f"{root}/Card/Buy",
+              "_nameAndLevelController": f"{root}/Card/Heading",
+              "_userCarrier": PROFILE,
+              "_upgradeTextContainer": f"{root}/Card/Upgrade Text",
+              "_buildTextContainer": f"{root}/Card/Build Text",
+              "_maxLevelTextContainer": f"{root}/Card/Max Text"}
+    fields.update(extra_fields)
+    card = ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, height)),
+              image("#fff6e6", "Rounded", mode=1), children=[
+        heading(root, colour),
+        explanation("Build Text", texts[0]), explanation("Upgrade Text", texts[1], False),
+        explanation("Max Text", texts[2], False)] + rows + [buy_button(root, "Card/Buy")])
+    write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
+        root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+        {"type": f"{kind}BuildingPopup", "fields": fields}, children=[card])})
+
+
+building_popup("Home", 760, "#ff9a3c",
+               [value_row("Island Level", -240, "Island level")],
+               ["Build your home to open up the island", "Upgrade to reach further",
+                "Your home is complete!"],
+               {"_maxLevelChangeText": "Home Popup/Card/Island Level/Value"})
+building_popup("Shop", 761, "#ff6fa0",
+               [value_row("Upgrade Limit", -240, "Upgrade limit")],
+               ["Build the shop for better gear", "Upgrade for higher limits",
+                "The shop is complete!"],
+               {"_maxLevelChangeText": "Shop Popup/Card/Upgrade Limit/Value"})
+building_popup("Minion", 762, "#4d8fd6",
+               [value_row("Minions", -240, "Minions"), value_row("Bonus", -345, "Harvest bonus")],
+               ["Build a hut for helpers", "Upgrade for more helpers",
+                "The hut is full of helpers!"],
+               {"_minionsAmountText": "Minion Popup/Card/Minions/Value",
+                "_harvestBonusText": "Minion Popup/Card/Bonus/Value"}, height=700)
+
+# The juice processor's own popup sells nothing: its level and its rate.
+JP = "JuiceProcessor Popup"
+write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid": guid(763), "root": ui(
+    JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "JuiceProcessorBuildingPopup", "fields": {
+        "_showTime": 0.2, "_hideTime": 0.15, "_nameAndLevelController": f"{JP}/Card/Heading",
+        "_userCarrier": PROFILE, "_rateText": f"{JP}/Card/Rate/Value"}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 420)),
+           image("#fff6e6", "Rounded", mode=1), children=[
+            heading(JP, "#a64dff"),
+            explanation("Hint", "Step on the yellow pad to sell juice"),
+            value_row("Rate", -240, "Rate")])])})
+
+# The exchange: what the juice is worth in coins, the rate, and the button.
+EX = "Exchange Popup"
+write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": guid(764), "root": ui(
+    EX, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "JuiceExchangePopup", "fields": {
+        "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
+        "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
+        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json"}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 620)),
+           image("#fff6e6", "Rounded", mode=1), children=[
+            ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("SELL JUICE", 64))]),
+            ui("Worth", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(780, 150)), children=[
+                ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(420, 100)),
+                   text("You get", 54, "#6b3a10", alignment=3, shadow=False)),
+                ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-250, 0), size=(100, 100)),
+                   image("#ffc93c", "Circle"), children=[
+                       ui("Rim", rect((0, 0), (1, 1), size=(-20, -20)), image("#e0a21b", "Ring"))]),
+                ui("Coins", rect((1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(220, 130)),
+                   text("0", 96, "#e0a21b", alignment=3, shadow=False))]),
+            ui("Rate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -270), size=(780, 96)),
+               image("#ffe7c2", "Rounded", mode=1), children=[
+                ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
+                   text("Juice for one coin", 46, "#6b3a10", alignment=3, shadow=False)),
+                ui("Drop", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(56, 56)),
+                   image("#a64dff", "Drop", keepAspect=True)),
+                ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
+                   text("0", 54, "#a64dff", alignment=5, shadow=False))]),
+            ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
+               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{EX}/Card/Exchange", "SoundSource", "Play"),
+                   call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
+               click_sound(), children=[
+                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])])])})
+
+
+# The buildings in the home area, south of the start, each with its trigger
+# (larger than the part that blocks the way), its markings and its burst.
+def burst():
+    return {"name": "Burst", "components": [{"type": "ParticleBurst", "fields": {
+        "count": 36, "capacity": 72, "lifetime": 1.0, "speed": 5.0, "spread": 45,
+        "offset": [0, 1.2, 0], "startColor": "#ffe066", "endColor": "#ff7eb600",
+        "startSize": 0.4, "endSize": 0.1}}]}
+
+
+def build_sign(path):
+    # Over a plot not yet built: what to do there.
+    return {"name": "Build Sign", "position": [0, 2.4, 0], "scale": 0.006, "components": [
+        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
+                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
+
+
+def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4):
+    path = f"Buildings/{name}"
+    fields = {"_userCarrier": PROFILE, "_buildingContainer": f"{path}/Model",
+              "_particleSystem": f"{path}/Burst", "_popupsSpawner": "Building Popups",
+              "_collider": path, "scaledArea": f"{path}/Build Sign",
+              "_selectorArea": f"{path}/Marking", popup_field: popup}
+    fields.update(extra_fields or {})
+    return {"name": name, "position": position, "components": [
+        {"type": "BoxVolume", "fields": {"trigger": True, "size": [size + 1.8, 2, size + 1.8],
+                                         "center": [0, 1, 0]}},
+        {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [size, 1, size]}},
+        {"type": view, "fields": fields}], "children": [
+        {"name": "Model", "scale": 0.85},
+        shape("Marking", "Disc", bmat("Marking"), position=[0, 0.17, 0], scale=size + 1.6),
+        build_sign(path), burst()] + (children or [])}
+
+
+PROCESSOR = "Buildings/Juice Processor"
+exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components": [
+    {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0]}},
+    {"type": "JuiceExchangeZoneView", "fields": {}}], "children": [
+    shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
+    {"name": "Gold Point", "position": [0, 2.4, 0]},
+    {"name": "Label", "position": [0, 0.5, -1.3], "scale": 0.006, "components": [
+        rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+     "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
+                  ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
+# The coins an exchange gives rise over the processor; the coin display
+# sets its own scale, so the label under it carries the world canvas.
+GOLD = f"{PROCESSOR}/Floating Gold/Label"
+floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
+    {"type": "FloatingGold", "fields": {"_sprite": f"{GOLD}/Coin", "_text": f"{GOLD}/Text"}}],
+    "children": [{"name": "Label", "scale": 0.07, "components": [
+        rect(size=(240, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        "children": [
+            ui("Coin", rect((0, 0.5), pivot=(0, 0.5), size=(90, 90)),
+               image([1.0, 0.79, 0.24, 0.0], "Circle")),
+            ui("Text", rect((0, 0), (1, 1), pos=(50, 0), size=(-100, 0)),
+               {"type": "Text", "fields": {"text": "", "fontSize": 84, "color": [1.0, 0.79, 0.24, 0.0],
+                                           "alignment": 3, "takesPointer": False}},
+               {"type": "TextShadow", "fields": {"color": [0.4, 0.2, 0, 0.0], "offset": [0, -5]}})]}]}
+
+building_objects = [
+    {"name": "Buildings", "children": [
+        building("Home", "HomeBuildingView", [-2.0, 0.1, -11.0], "_shopBuildingInteractionPopup",
+                 "templates/buildings/HomePopup.json"),
+        building("Juice Processor", "JuiceProcessorBuildingView", [6.3, 0.1, -10.0],
+                 "_juiceProcessorBuildingPopup", "templates/buildings/JuiceProcessorPopup.json", {
+                     "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
+                     "_exchangePopup": "templates/buildings/ExchangePopup.json",
+                     "_floatingGold": f"{PROCESSOR}/Floating Gold",
+                     "_floatingGoldPosition": f"{PROCESSOR}/Exchange Pad/Gold Point",
+                     "_audioSource": PROCESSOR}, children=[
+                     exchange_pad, floating_gold]),
+        building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
+                 "templates/buildings/ShopPopup.json"),
+        building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
+                 "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
+                 {"_buildingIndex": 0})]},
+    # The building popups' canvas: over the HUD, without a shield.
+    {"name": "Building Popups", "components": [
+        {"type": "Canvas", "fields": {"drawOrder": 15}}, rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "PopupsSpawner", "fields": {"_popupsContainer": "Building Popups"}}]}]
+# The processor's coin sound is on its own object.
+building_objects[0]["children"][1]["components"].append(
+    {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}})
+# The buildings and the exchange pad know the character by a volume of its own.
+character["components"].append({"type": "CapsuleVolume", "fields": {
+    "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0]}})
+
 # --- End of buildings ----------------------------------------------------------
 
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
@@ -477,13 +721,17 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
                 {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
         walkable(sign)]},
     character,
+    *building_objects,
     # The labels that float over hoovers, one made ready; the click of buttons.
     {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
         "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [
         {"template": "templates/FloatingItem.json"}]},
     {"name": "Interface Sounds", "components": [
         {"type": "SoundSource", "fields": {"clip": "sounds/click.wav"}},
-        {"type": "UiSoundManger", "fields": {"_userCarrier": PROFILE}}]},
+        {"type": "UiSoundManger", "fields": {"_userCarrier": PROFILE,
+                                             "_rewardSound": "Interface Sounds/Reward"}}],
+     "children": [{"name": "Reward", "components": [
+         {"type": "SoundSource", "fields": {"clip": "sounds/reward.wav", "volume": 0.8}}]}]},
     {"name": "Camera Rig", "position": [0, 24, -17], "components": [
         {"type": "CameraMovementController", "fields": {
             "_cameraTransform": "Camera Rig/Camera", "_characterTransform": "Character",
@@ -548,6 +796,189 @@ write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "roo
                    call("Settings Popup", "Popup", "CloseAndDestroySync")]}},
                click_sound(), children=[
                    ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])])})
+
+# --- Upgrades and outfits: their popups --------------------------------------------
+# Both are cards like the settings popup's, fading in over the same shade.
+def popup_card(root, kind, title, height, children, fields=None, over=()):
+    return ui(root, rect((0, 0), (1, 1), size=(0, 0)),
+              {"type": "CanvasGroup", "fields": {}},
+              {"type": kind, "fields": dict({"_showTime": 0.25, "_hideTime": 0.2}, **(fields or {}))},
+              children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        ui("Card", rect(pos=(0, -20), size=(980, height)), image("#fff6e6", "Rounded", mode=1),
+           children=[
+            ui("Ribbon", rect((0.5, 1), pos=(0, 0), size=(560, 130)),
+               image("#ff9a3c", "Rounded", mode=1), children=[
+                   ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text(title, 72))])] + children + [
+            ui("Close", rect((1, 1), pivot=(0.5, 0.5), pos=(-20, -20), size=(110, 110)),
+               image("#ff5d5d", "Circle", takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{root}/Card/Close", "SoundSource", "Play"),
+                   call(root, kind, "CloseAndDestroySync")]}},
+               click_sound(), children=[
+                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])
+    ] + list(over))
+
+
+# A level of an upgrade's bar: grey until bought, green once bought, gold
+# when every level is.
+write("templates/Segment.json", {"type": "Template", "guid": guid(2201), "root": ui(
+    "Segment", rect(size=(40, 34)), image("#d8d2c8", "Rounded", mode=1),
+    {"type": "Segment", "fields": {
+        "_unreachedColor": [0.85, 0.82, 0.78, 1], "_reachedColor": [0.30, 0.76, 0.35, 1],
+        "_completedColor": [1.0, 0.76, 0.2, 1], "_targetImage": "Segment"}})})
+
+
+def coin_icon(name, pos, size):
+    # A pale coin in a dark ring, seen on green and on orange alike.
+    return ui(name + " Ring", rect((0, 0.5), pivot=(0, 0.5), pos=pos, size=(size, size)),
+              image([0.45, 0.25, 0.0, 0.45], "Circle"), children=[
+                  ui(name, rect((0, 0), (1, 1), size=(-10, -10)), image("#ffe27a", "Coin"))])
+
+
+# One upgrade row: its name, the value and the next level's gain, a bar of one
+# segment per level, and a green button with the price (MAX once all bought).
+UPGRADE_ROWS = [  # the order the player reads them in
+    ("Speed", "Walk speed", "FloatUpgradesProgressBar", "stats/MoveSpeed.json"),
+    ("Power", "Hoover power", "IntUpgradesProgressBar", "stats/HooverPower.json"),
+    ("Backpack", "Backpack", "UintUpgradesProgressBar", "stats/ContainerCapacity.json"),
+    ("Reach", "Hoover reach", "FloatUpgradesProgressBar", "stats/HooverSize.json"),
+    ("Bonus", "Juice bonus", "FloatUpgradesProgressBar", "stats/LootBonus.json"),
+]
+
+
+def upgrade_row(key, label, kind, model, y):
+    path = f"Upgrades Popup/Card/{key}"
+    button = f"{path}/Buy"
+    return ui(key, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(900, 196)),
+              image("#ffe7c2", "Rounded", mode=1),
+              {"type": kind, "fields": {
+                  "_userCarrier": PROFILE, "_statModel": model, "_progressBar": f"{path}/Bar",
+                  "_buyButton": button, "_currentValue": f"{path}/Value",
+                  "_valueDelta": f"{path}/Gain"}}, children=[
+        ui("Label", rect((0, 1), pivot=(0, 1), pos=(36, -18), size=(340, 70)),
+           text(label, 46, "#6b3a10", alignment=3, shadow=False)),
+        ui("Value", rect((0, 1), pivot=(0, 1), pos=(380, -18), size=(120, 70)),
+           text("", 50, "#6b3a10", alignment=5, shadow=False)),
+        ui("Gain", rect((0, 1), pivot=(0, 1), pos=(512, -18), size=(110, 70)),
+           text("", 44, "#2f9e44", alignment=3, shadow=False)),
+        ui("Bar", rect((0, 0), pivot=(0, 0), pos=(36, 34), size=(580, 44)),
+           image([0.42, 0.23, 0.06, 0.12], "Rounded", mode=1),
+           {"type": "RowLayout", "fields": {"spacing": 8, "padLeft": 6, "padRight": 6,
+                                            "padTop": 5, "padBottom": 5, "fitCross": True,
+                                            "fitMain": True}},
+           {"type": "SegmentedProgressBar", "fields": {
+               "_segmentsContainer": f"{path}/Bar", "_segmentTemplate": "templates/Segment.json"}}),
+        ui("Buy", rect((1, 0.5), pivot=(1, 0.5), pos=(-28, 0), size=(230, 130)),
+           image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+           # Its own canvas, which the tutorial's guide lifts above its shade.
+           [{"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}}]
+           if key == GUIDED_ROW else [],
+           {"type": "CanvasGroup", "fields": {}},
+           {"type": "Button", "fields": {"Clicked": [
+               call(button, "UpgradesBuyButtonController", "HandleClick")]}},
+           {"type": "UpgradesBuyButtonController", "fields": {
+               "_canvasGroup": button, "_unclickableOpacity": 0.55,
+               "_currencyIcon": f"{button}/Price/Coin Ring/Coin", "_priceText": f"{button}/Price/Amount",
+               "_shadow": f"{button}/Price/Amount", "_priceContainer": f"{button}/Price",
+               "_maxedContainer": f"{button}/Maxed"}}, children=[
+            ui("Price", rect((0, 0), (1, 1), size=(0, 0)), children=[
+                coin_icon("Coin", (22, 0), 62),
+                ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
+                   text("0", 54, alignment=4))]),
+            dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text("MAX", 54)), active=False)])])
+
+
+# The tutorial's guide in the popup: a shade over everything but the first
+# row's button, and an arrow under it that swings up at it.
+GUIDED_ROW = UPGRADE_ROWS[0][0]
+upgrades_guide = ui(
+    "Guide", rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "CanvasGroup", "fields": {"alpha": 0, "blocksInput": False, "interactable": False}},
+    {"type": "InputBlocker", "enabled": False, "fields": {"color": [1, 1, 1, 0]}},
+    {"type": "PopupTutorialController", "fields": {
+        "_userCarrier": PROFILE, "targetButton": f"Upgrades Popup/Card/{GUIDED_ROW}/Buy",
+        "canvasGroup": "Upgrades Popup/Guide", "arrow": "Upgrades Popup/Guide/Arrow",
+        "arrowTravel": 30}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.6])),
+        ui("Arrow", rect(pos=(307, 270), size=(100, 100)), image("#ffe066", "Arrow"))])
+write("templates/UpgradesPopup.json", {"type": "Template", "guid": guid(2202), "root": popup_card(
+    "Upgrades Popup", "UpgradesPopup", "Upgrades", 1330,
+    [upgrade_row(key, label, kind, model, -120 - 238 * i)
+     for i, (key, label, kind, model) in enumerate(UPGRADE_ROWS)],
+    fields={"_tutorial": "Upgrades Popup/Guide"}, over=[upgrades_guide])})
+
+# One block per hoover outfit: the nozzle's colours, its name and a badge:
+# the price while it is locked (under a veil and a padlock), "Wear" once it
+# is owned, "Worn" in a gold frame while the hoover wears it.
+OUTFIT_BLOCKS = [  # file, name, nozzle colour, its rim
+    ("outfits/Classic.json", "Classic", "#6b6f80", "#9a9eae"),
+    ("outfits/Bubble.json", "Bubble", "#ff7eb6", "#ffc2dc"),
+    ("outfits/Golden.json", "Golden", "#ffc93c", "#e0a21b"),
+]
+
+
+def badge(name, colour, children, *more):
+    return ui(name, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(250, 120)),
+              image(colour, "Rounded", mode=1), *more, children=children)
+
+
+def outfit_block(asset, name, colour, rim):
+    path = f"Outfits Popup/Card/Viewport/Content/{name}"
+    frame = [0.96, 0.66, 0.12, 1]
+    return ui(name, rect((0, 1), pivot=(0.5, 1), size=(860, 250)),
+              image("#ffe7c2", "Rounded", mode=1, takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(path, "HoverOutfitBlock", "HandleClick")]}},
+              {"type": "HoverOutfitBlock", "fields": {
+                  "_selectionBorder": f"{path}/Selected", "_lockingOverlay": f"{path}/Locked",
+                  "_priceText": f"{path}/Locked/Price/Amount", "_hoverOutfit": asset,
+                  "_userCarrier": PROFILE, "_unableToBuyButtonAlpha": 0.55,
+                  "_buyButtonCanvasGroup": f"{path}/Locked/Price", "_buyButton": path}}, children=[
+        ui("Look", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
+           image("#fff6e6", "Circle"), children=[
+               ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image(rim, "Circle")),
+               ui("Nozzle", rect((0, 0), (1, 1), size=(-64, -64)), image(colour, "Circle")),
+               ui("Shine", rect((0.5, 0.5), pos=(-22, 24), size=(30, 30)),
+                  image([1, 1, 1, 0.6], "Circle"))]),
+        ui("Name", rect((0, 0.5), pivot=(0, 0.5), pos=(250, 0), size=(320, 90)),
+           text(name, 58, "#6b3a10", alignment=3, shadow=False)),
+        badge("Wear", "#4cc25a", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Wear", 54))]),
+        ui("Locked", rect((0, 0), (1, 1), size=(0, 0)), children=[
+            ui("Veil", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
+               image([0.2, 0.16, 0.25, 0.55], "Circle"), children=[
+                   ui("Padlock", rect((0, 0), (1, 1), size=(-80, -80)), image("#ffffff", "Lock"))]),
+            # Over the "Wear" badge, which must not show through the price
+            # while it is dimmed.
+            badge("Backing", "#ffe7c2", []),
+            # Dimmed while the coins do not cover it.
+            badge("Price", "#ff9a3c", [
+                coin_icon("Coin", (22, 0), 62),
+                ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
+                   text("0", 54, "#5a2e0c", shadow=False))],
+                  {"type": "CanvasGroup", "fields": {}})]),
+        ui("Selected", rect((0, 0), (1, 1), size=(0, 0)), children=[
+            ui("Top", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 10)), image(frame)),
+            ui("Bottom", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 10)), image(frame)),
+            ui("Left", rect((0, 0), (0, 1), pivot=(0, 0.5), size=(10, 0)), image(frame)),
+            ui("Right", rect((1, 0), (1, 1), pivot=(1, 0.5), size=(10, 0)), image(frame)),
+            badge("Worn", "#f5a81f", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
+                                         text("Worn", 54))])])])
+
+
+write("templates/OutfitsPopup.json", {"type": "Template", "guid": guid(2203), "root": popup_card(
+    "Outfits Popup", "OutfitsPopup", "Outfits", 1030, [
+        ui("Viewport", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(900, 870)),
+           {"type": "UiVisual", "fields": {"color": [1, 1, 1, 0]}}, {"type": "RectMask", "fields": {}},
+           {"type": "ScrollView", "fields": {"content": "Outfits Popup/Card/Viewport/Content"}},
+           children=[
+               ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 900)),
+                  {"type": "ColumnLayout", "fields": {"spacing": 24, "padTop": 30,
+                                                      "padBottom": 30, "align": 1,
+                                                      "fitContent": True}},
+                  children=[outfit_block(*b) for b in OUTFIT_BLOCKS])])])})
+# --- end of the upgrades and outfits popups ------------------------------------------
+
 
 # The boot: the initial scene hands over to the loader, which shows its
 # loading screen for a moment and hands over to the main scene. The profile

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Synthesises the game's sounds into assets/sounds/: the hoover's suction,
-the coin and the button click. Nothing is downloaded; run it again after
-changing a sound here."""
+the coin, the button click and the reward of a purchase. Nothing is
+downloaded; run it again after changing a sound here."""
 import math
 import os
 import random
@@ -57,6 +57,23 @@ def click():
     return [math.sin(2 * math.pi * 1800 * i / RATE) * math.exp(-i / RATE * 120) for i in range(n)]
 
 
+def reward():
+    # Three quick rising bell notes (a major chord), the last one ringing on.
+    n = int(0.55 * RATE)
+    notes = [(1047, 0.0), (1319, 0.08), (1568, 0.16)]
+    out = []
+    for i in range(n):
+        t = i / RATE
+        s = 0.0
+        for freq, start in notes:
+            u = t - start
+            if u >= 0:
+                s += (math.sin(2 * math.pi * freq * u) + 0.3 * math.sin(2 * math.pi * 2 * freq * u)) * math.exp(-u * 8)
+        out.append(s * envelope(i, n, 0.002, 0.08))
+    return out
+
+
 write("suction.wav", suction())
 write("coin.wav", coin())
 write("click.wav", click())
+write("reward.wav", reward())

@@ -6,7 +6,20 @@
 //   The scheduler       delays, next frames and conditions, resumed each frame
 //   Completion sources  waits that somebody completes by hand
 #include <algorithm>
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// An older C++ library (the web build's) has the coroutine types only in
+// their experimental form; the engine names them as the standard does. The
+// compiler finds the traits there itself (the web build quiets its notice).
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <functional>

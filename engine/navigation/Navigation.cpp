@@ -1,11 +1,11 @@
 // The navigation mesh and the agents that walk it.
 //   The crowd     Detour's tile cache, crowd and queries, stepped each frame
-//   Geometry      what is walkable under a surface, and its hash
 //   Baking        Recast's tiles, kept as text in the bake asset
 //   The surface   making the mesh from its bake, or building it
 //   Obstacles     carving and stopping carving at run time
 //   Agents        destinations, velocity and direct moves
 #include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavigationCommon.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +32,10 @@
 #include "engine/render/RenderComponents.h"
 
 namespace Engine {
+
+using Detail::GatherOf;
+using Detail::Geometry;
+using Detail::HashOf;
 
 namespace {
 
@@ -344,49 +348,6 @@ void Navigation::Step(float deltaTime) {
 
 namespace {
 
-// The triangles the mesh is made from, in world space.
-// --- Geometry ------------------------------------------------------------------
-
-struct Geometry {
-    std::vector<float> verts;
-    std::vector<int> tris;
-};
-
-void GatherUnder(const SceneObject* node, bool marked, bool anyMarked, Geometry& geometry) {
-    // An object's own flag, not its state in a live scene: a scene's
-    // prototypes gather what its live copy does.
-    if (!node->IsActive()) {
-        return;
-    }
-    marked = marked || node->GetComponent<NavigationGeometry>() != nullptr;
-    // The obstacles' own meshes carve instead.
-    if ((marked || !anyMarked) && !node->GetComponent<NavigationObstacle>()) {
-        for (const auto& c : node->Components()) {
-            const auto* r = dynamic_cast<const MeshVisual*>(c.get());
-            if (!r || c->IsDestroyed()) {
-                continue;
-            }
-            const Mesh* mesh = r->GetMesh();
-            const Matrix4& m = r->GetTransform()->WorldMatrix();
-            const int base = static_cast<int>(geometry.verts.size() / 3);
-            for (const auto& v : mesh->vertices) {
-                const Vector3 w(m * Vector4(v.position, 1.0f));
-                geometry.verts.insert(geometry.verts.end(), {w.x, w.y, w.z});
-            }
-            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-                // Recast wants counter-clockwise seen from above: the other way round.
-                geometry.tris.insert(geometry.tris.end(),
-                                     {base + static_cast<int>(mesh->indices[i]),
-                                      base + static_cast<int>(mesh->indices[i + 2]),
-                                      base + static_cast<int>(mesh->indices[i + 1])});
-            }
-        }
-    }
-    for (const auto& child : node->Children()) {
-        GatherUnder(child.get(), marked, anyMarked, geometry);
-    }
-}
-
 // The tiles of a mesh: where they start, how many a side, each layer as
 // the tile cache keeps it.
 struct Tiles {
@@ -455,9 +416,6 @@ bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
     return true;
 }
 
-// Raises the bake format's number when the tiles would come out otherwise.
-constexpr uint64_t kBakeFormat = 1;
-
 }  // namespace
 
 // Recast's settings from the surface's fields.
@@ -484,12 +442,7 @@ static rcConfig ConfigOf(const NavigationSurface& s) {
 }
 
 namespace {
-constexpr float kMinCell = 0.01f, kMaxCell = 10.0f;
-constexpr int kMinTile = 8, kMaxTile = 255;  // a tile's layer counts its cells in a byte
-constexpr float kMaxRadiusCells = 64.0f;     // erosion counts twice the radius in a byte
-constexpr float kMaxHeightCells = 250.0f;    // heights in a layer are bytes
-constexpr double kMaxGridCells = 1 << 20;    // cells a side of the whole surface
-
+constexpr double kMaxGridCells = 1 << 20;  // cells a side of the whole surface
 std::string Number(float value) {
     return fmt::format("{}", value);
 }
@@ -596,43 +549,6 @@ static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out
     return true;
 }
 
-static Geometry GatherOf(const NavigationSurface& s) {
-    Geometry geometry;
-    const bool anyMarked = !s.Owner()->FindAllInTree<NavigationGeometry>(true).empty();
-    GatherUnder(s.Owner(), false, anyMarked, geometry);
-    return geometry;
-}
-
-static std::string HashOf(const NavigationSurface& s, const Geometry& g) {
-    // FNV-1a over the geometry to the millimetre (so that the last bit of
-    // a float does not count) and over every setting the tiles depend on.
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](int64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h = (h ^ static_cast<uint64_t>((v >> (8 * i)) & 0xff)) * 1099511628211ull;
-        }
-    };
-    auto mm = [](float v) { return static_cast<int64_t>(std::llround(double(v) * 1000.0)); };
-    mix(static_cast<int64_t>(kBakeFormat));
-    for (float v :
-         {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.maxSlope, s.cellSize, s.cellHeight}) {
-        mix(mm(v));
-    }
-    mix(s.tileSize);
-    mix(static_cast<int64_t>(g.verts.size()));
-    for (float v : g.verts) {
-        mix(mm(v));
-    }
-    for (int i : g.tris) {
-        mix(i);
-    }
-    return fmt::format("{:016x}", h);
-}
-
-std::string NavigationSurface::GeometryHash() const {
-    return HashOf(*this, GatherOf(*this));
-}
-
 bool NavigationSurface::Bake(NavigationBake& into) const {
     const Geometry geometry = GatherOf(*this);
     if (geometry.tris.empty()) {
@@ -654,62 +570,7 @@ bool NavigationSurface::Bake(NavigationBake& into) const {
     return true;
 }
 
-std::string NavigationBake::FileText(const std::string& guid) const {
-    std::string text = fmt::format(
-        "{{\n  \"type\": \"NavigationBake\",\n  \"guid\": \"{}\",\n  \"fields\": {{\n"
-        "    \"geometryHash\": \"{}\",\n    \"origin\": [{}, {}, {}],\n"
-        "    \"tilesX\": {},\n    \"tilesY\": {},\n    \"tiles\": [",
-        guid, geometryHash, origin.x, origin.y, origin.z, tilesX, tilesY);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        text += i ? ",\n      \"" : "\n      \"";
-        text += tiles[i];
-        text += '"';
-    }
-    text += tiles.empty() ? "]\n  }\n}\n" : "\n    ]\n  }\n}\n";
-    return text;
-}
-
 // --- The surface ---------------------------------------------------------------
-
-void NavigationSurface::ForEachSettingProblem(
-    const std::function<void(const char*, const std::string&)>& report) const {
-    auto within = [&](const char* field, float value, float low, float high) {
-        if (!std::isfinite(value) || value < low || value > high) {
-            report(field,
-                   fmt::format("{} is outside {} to {}", Number(value), Number(low), Number(high)));
-            return false;
-        }
-        return true;
-    };
-    const bool cells = within("cellSize", cellSize, kMinCell, kMaxCell);
-    const bool heights = within("cellHeight", cellHeight, kMinCell, kMaxCell);
-    if (tileSize < kMinTile || tileSize > kMaxTile) {
-        report("tileSize",
-               fmt::format("{} is outside {} to {} cells", tileSize, kMinTile, kMaxTile));
-    }
-    within("maxSlope", maxSlope, 0.0f, 90.0f);
-    if (cells && within("agentRadius", agentRadius, 0.0f, kMaxCell * kMaxRadiusCells) &&
-        agentRadius / cellSize > kMaxRadiusCells) {
-        report("agentRadius", fmt::format("{} is more than {} cells of {}", Number(agentRadius),
-                                          kMaxRadiusCells, Number(cellSize)));
-    }
-    const float maxHeight = kMaxCell * kMaxHeightCells;
-    if (heights && within("agentHeight", agentHeight, kMinCell, maxHeight) &&
-        agentHeight / cellHeight > kMaxHeightCells) {
-        report("agentHeight", fmt::format("{} is more than {} cells of {}", Number(agentHeight),
-                                          kMaxHeightCells, Number(cellHeight)));
-    }
-    if (heights && within("agentMaxClimb", agentMaxClimb, 0.0f, maxHeight) &&
-        agentMaxClimb / cellHeight > kMaxHeightCells) {
-        report("agentMaxClimb", fmt::format("{} is more than {} cells of {}", Number(agentMaxClimb),
-                                            kMaxHeightCells, Number(cellHeight)));
-    }
-}
-
-void NavigationSurface::CheckFields(FieldCheck& check) const {
-    ForEachSettingProblem(
-        [&](const char* field, const std::string& message) { check.Problem(field, message); });
-}
 
 bool NavigationSurface::Build() {
     Navigation* nav = Navigation::Current();

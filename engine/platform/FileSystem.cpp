@@ -14,6 +14,14 @@
 namespace Engine {
 
 namespace {
+FileWrittenHook g_fileWritten = nullptr;
+
+void Written(const std::string& path) {
+    if (g_fileWritten) {
+        g_fileWritten(path);
+    }
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
     throw Exception(what + " \"" + path + "\": " + std::strerror(error));
 }
@@ -87,6 +95,7 @@ void WriteAllTextAtomic(const std::string& path, const std::string& text) {
         ::fsync(dir);
         ::close(dir);
     }
+    Written(path);
 }
 
 void AppendWhole(const std::string& path, const std::string& text) {
@@ -150,7 +159,12 @@ std::string CopyAside(const std::string& path, const std::string& suffix) {
         ::unlink(temporary.c_str());
         Fail("Unable to copy aside", path, error);
     }
+    Written(target);
     return target;
+}
+
+void SetFileWrittenHook(FileWrittenHook hook) {
+    g_fileWritten = hook;
 }
 
 }  // namespace Engine

@@ -21,4 +21,10 @@ void AppendWhole(const std::string& path, const std::string& text);
 // until something replaces it. Throws Engine::Exception on failure.
 std::string CopyAside(const std::string& path, const std::string& suffix);
 
+// Called with each file that WriteAllTextAtomic or CopyAside has written: a
+// platform whose files live in memory until it copies them to lasting
+// storage (the browser's) copies them then. Null for none.
+using FileWrittenHook = void (*)(const std::string& path);
+void SetFileWrittenHook(FileWrittenHook hook);
+
 }  // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registration.h"
 #include "engine/render/Material.h"
+#include "engine/render/Particles.h"
 #include "engine/render/RenderComponents.h"
 
 namespace Engine {
@@ -11,6 +12,7 @@ void RegisterRenderTypes() {
     Register<MeshVisual, Component>("MeshVisual");
     Register<Camera, Component>("Camera");
     Register<DirectionalLight, Component>("DirectionalLight");
+    Register<ParticleBurst, Component>("ParticleBurst");
 }
 
 }  // namespace Engine

@@ -330,7 +330,7 @@ void Tweener::Finish(TweenCore* core, bool complete, bool targetGone) {
     // One by one from the core's own list, so that a waiter cancelled by
     // another meanwhile is off it; only then may the core be made anew.
     while (!core->waiters.empty()) {
-        const Detail::TweenWait wait = core->waiters.front();
+        Detail::TweenWait wait = core->waiters.front();
         core->waiters.erase(core->waiters.begin());
         *wait.targetGone = targetGone;
         wait.flow.resume();

@@ -102,6 +102,43 @@ void UiAtlas::DrawSprites() {
         const Vector2 bar(26.0f, 5.0f);
         return std::min(RoundedBox(a, bar, 5.0f), RoundedBox(Vector2(a.y, a.x), bar, 5.0f));
     });
+    // A coin: a disc with a groove inside its rim, for prices.
+    add("Coin", 64, 0.0f, [](Vector2 p) {
+        const float r = glm::length(p);
+        return std::max(r - 30.0f, 2.5f - std::abs(r - 22.0f));
+    });
+    // A padlock: a body and its shackle, over what cannot be had yet.
+    add("Lock", 64, 0.0f, [](Vector2 p) {
+        const float body = RoundedBox(p - Vector2(0.0f, -10.0f), Vector2(21.0f, 16.0f), 5.0f);
+        const Vector2 q = p - Vector2(0.0f, 8.0f);
+        const float loop = q.y > 0.0f ? std::abs(glm::length(q) - 13.0f) - 4.0f
+                                      : std::abs(std::abs(q.x) - 13.0f) - 4.0f;
+        return std::min(body, std::max(loop, -(p.y + 2.0f)));
+    });
+    // An arrow pointing up: a stat's next level.
+    add("Arrow", 64, 0.0f, [](Vector2 p) {
+        const Vector2 apex(0.0f, 27.0f);
+        const float s = std::sqrt(0.5f);
+        const float head = std::max(
+            {2.0f - p.y, glm::dot(p - apex, Vector2(s, s)), glm::dot(p - apex, Vector2(-s, s))});
+        return std::min(head, RoundedBox(p - Vector2(0.0f, -11.0f), Vector2(9.0f, 16.0f), 3.0f));
+    });
+    // A five-pointed star: the hoover's looks.
+    add("Star", 64, 0.0f, [](Vector2 p) {
+        const Vector2 k1(0.809016994f, -0.587785252f);
+        const Vector2 k2(-k1.x, k1.y);
+        const float radius = 29.0f;
+        const float inner = 0.5f;
+        p.x = std::abs(p.x);
+        p -= 2.0f * std::max(glm::dot(k1, p), 0.0f) * k1;
+        p -= 2.0f * std::max(glm::dot(k2, p), 0.0f) * k2;
+        p.x = std::abs(p.x);
+        p.y -= radius;
+        const Vector2 ba = inner * Vector2(-k1.y, k1.x) - Vector2(0.0f, 1.0f);
+        const float h = std::clamp(glm::dot(p, ba) / glm::dot(ba, ba), 0.0f, radius);
+        const float side = p.y * ba.x - p.x * ba.y;
+        return glm::length(p - ba * h) * (side < 0.0f ? -1.0f : 1.0f);
+    });
 }
 
 void UiAtlas::PackFont() {

@@ -1,7 +1,10 @@
 #include "game/buildings/BuildingTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "game/buildings/BuildingPopups.h"
+#include "game/buildings/BuildingViews.h"
 #include "game/buildings/Buildings.h"
+#include "game/buildings/MinionBuildingView.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -13,6 +16,19 @@ void RegisterBuildingTypes() {
     Engine::Register<ShopBuildingCreator, Engine::Asset>("ShopBuildingCreator");
     Engine::Register<Users::Buildings::BuildingsComponentCreator, Engine::Asset>(
         "BuildingsComponentCreator");
+
+    using namespace Buildings;
+    Engine::Register<BuyButtonController, Engine::Component>("BuyButtonController");
+    Engine::Register<BuildingBuyButtonController, Engine::Component>("BuildingBuyButtonController");
+    Engine::Register<NameAndLevelController, Engine::Component>("NameAndLevelController");
+    Engine::Register<HomeBuildingPopup, Engine::Component>("HomeBuildingPopup");
+    Engine::Register<MinionBuildingPopup, Engine::Component>("MinionBuildingPopup");
+    Engine::Register<ShopBuildingPopup, Engine::Component>("ShopBuildingPopup");
+    Engine::Register<JuiceProcessorBuildingPopup, Engine::Component>("JuiceProcessorBuildingPopup");
+    Engine::Register<HomeBuildingView, Engine::Component>("HomeBuildingView");
+    Engine::Register<ShopBuildingView, Engine::Component>("ShopBuildingView");
+    Engine::Register<MinionBuildingView, Engine::Component>("MinionBuildingView");
+    Engine::Register<JuiceProcessorBuildingView, Engine::Component>("JuiceProcessorBuildingView");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -205,6 +205,7 @@ template <class TLevelData, class TCreator>
 class Building : public Tessel::Backbone::Content<TCreator>, public IBuilding {
 public:
     using BuildingState = Buildings::BuildingState;
+    using LevelData = TLevelData;
 
     Engine::Event<>& LevelChanged() override { return _levelChanged; }
     // Raised after a purchase has raised the level (after LevelChanged).

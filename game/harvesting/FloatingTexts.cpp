@@ -299,4 +299,10 @@ void UiSoundManger::PlayClickSound() {
     }
 }
 
+void UiSoundManger::PlayRewardSound() {
+    if (_rewardSound && _musicIsOn && _musicIsOn->Value()) {
+        _rewardSound->Play();
+    }
+}
+
 }  // namespace Zembrin::Bramblewick::Harvesting

@@ -153,17 +153,20 @@ private:
     int64_t _shownCapacity = -1;
 };
 
-// The buttons' click, silent while the sound is switched off. One in the
-// scene, with its sound on the same object.
+// The buttons' click and a purchase's reward, silent while the sound is
+// switched off. One in the scene, with its click on the same object.
 class UiSoundManger : public Engine::Component {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("_userCarrier", self._userCarrier);
+        v.Field("_rewardSound", self._rewardSound);
     }
 
     static UiSoundManger* Instance();
     void PlayClickSound();
+    // After something is bought (may be left without a sound).
+    void PlayRewardSound();
 
 protected:
     void OnStart() override;
@@ -172,6 +175,7 @@ private:
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     std::shared_ptr<Tessel::Backbone::Users::Components::AudioSettingsComponent> _audio;
     Tessel::Backbone::Reactive<bool>* _musicIsOn = nullptr;
+    Engine::Ref<Engine::SoundSource> _rewardSound;
 };
 
 }  // namespace Zembrin::Bramblewick::Harvesting

@@ -7,6 +7,7 @@
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Hoover.h"
 #include "game/harvesting/Joystick.h"
+#include "game/harvesting/JuiceExchange.h"
 #include "game/harvesting/Movement.h"
 
 namespace Zembrin::Bramblewick {
@@ -31,6 +32,8 @@ void RegisterHarvestingTypes() {
     Engine::Register<FloatingGold, Engine::Component>("FloatingGold");
     Engine::Register<HooverContainerFillView, Engine::Component>("HooverContainerFillView");
     Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
+    Engine::Register<JuiceExchangeZoneView, Engine::Component>("JuiceExchangeZoneView");
+    Engine::Register<JuiceExchangePopup, Engine::Component>("JuiceExchangePopup");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -3,6 +3,7 @@
 #include "engine/assets/Registration.h"
 #include "game/screens/SettingsPopup.h"
 #include "game/screens/StatUpgrades.h"
+#include "game/screens/UpgradesPopup.h"
 #include "game/screens/VibrationSettingsComponent.h"
 
 namespace Zembrin::Bramblewick {
@@ -16,6 +17,16 @@ void RegisterScreenTypes() {
         "VibrationsToggleController");
     Engine::Register<Screens::DeviceSettingsController, Engine::Component>(
         "DeviceSettingsController");
+    Engine::Register<Screens::UpgradesBuyButtonController, Engine::Component>(
+        "UpgradesBuyButtonController");
+    Engine::Register<Screens::UpgradesPopup, Engine::Component>("UpgradesPopup");
+    Engine::Register<Screens::Segment, Engine::Component>("Segment");
+    Engine::Register<Screens::SegmentedProgressBar, Engine::Component>("SegmentedProgressBar");
+    Engine::Register<Screens::FloatUpgradesProgressBar, Engine::Component>(
+        "FloatUpgradesProgressBar");
+    Engine::Register<Screens::IntUpgradesProgressBar, Engine::Component>("IntUpgradesProgressBar");
+    Engine::Register<Screens::UintUpgradesProgressBar, Engine::Component>(
+        "UintUpgradesProgressBar");
     using namespace Users::Upgrades;
     Engine::Register<FloatStatUpgradesCreator, Engine::Asset>("FloatStatUpgradesCreator");
     Engine::Register<IntStatUpgradesCreator, Engine::Asset>("IntStatUpgradesCreator");

@@ -5,12 +5,25 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/objects/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
+#include "framework/snippets/Popups.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
 
-class SteadyFrameTest : public Testing::GameFixture {};
+class SteadyFrameTest : public Testing::GameFixture {
+protected:
+    void Tap(Engine::SceneObject* object) {
+        ASSERT_NE(object, nullptr);
+        const Engine::Vector2 at = object->GetComponent<Engine::UiRect>()->ScreenRect().Center();
+        Engine::PointerRouter::Press(at);
+        Engine::PointerRouter::Release(at);
+        Frame();
+    }
+};
 
 // Drops every line, so that only the log's own path is counted.
 class Discard final : public Engine::ILogSink {
@@ -29,6 +42,32 @@ TEST_F(SteadyFrameTest, TheIslandInPlayAllocatesNothing) {
     const uint64_t allocations = Bench::AllocationCount() - before;
     Engine::Log::SetSinks(kept);
     EXPECT_EQ(allocations, 0u);
+}
+
+// An open screen lays out its rows, bars and blocks every frame, and still
+// allocates nothing while the player only looks at it.
+TEST_F(SteadyFrameTest, TheOpenUpgradesAndOutfitScreensAllocateNothing) {
+    Boot();
+    ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+    Frames(300);
+    Engine::Scene* main = world()->FindScene("Main");
+    auto* spawner = main->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    for (const char* button : {"HUD/Safe Area/Upgrades", "HUD/Safe Area/Outfits"}) {
+        SCOPED_TRACE(button);
+        Tap(main->Find(button));
+        Frames(60);
+        ASSERT_EQ(spawner->Popups().size(), 1u);
+        const auto kept = Engine::Log::Sinks();
+        Engine::Log::SetSinks({std::make_shared<Discard>()});
+        const uint64_t before = Bench::AllocationCount();
+        Frames(120);
+        const uint64_t allocations = Bench::AllocationCount() - before;
+        Engine::Log::SetSinks(kept);
+        EXPECT_EQ(allocations, 0u);
+        Tap(spawner->Popups().front()->Owner()->Find("Card/Close"));
+        Frames(30);
+        ASSERT_TRUE(spawner->Popups().empty());
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 //   Shaders    the lit, shadow and interface programs
 //   Batches    equal meshes with equal materials, kept between frames
 //   Culling    bounds against the camera's and the sun's views
-//   The frame  shadow pass, colour pass, interface
+//   Particles  the bursts' live quads, facing the camera, in one call each
+//   The frame  shadow pass, colour pass, particles, interface
 //   Pictures   reading the frame back and writing a PNG
 #include "engine/render/gl/GlRenderer.h"
 
@@ -11,7 +12,11 @@
 #include <string>
 #include <unordered_map>
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 #include <stb/stb_image_write.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -22,6 +27,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Particles.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiBatcher.h"
@@ -81,19 +87,20 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uLightDirection), 0.0);
-    // Soft edges: the mean of a 4 x 4 grid of hardware-filtered samples.
+    // Soft edges: the mean of a grid of hardware-filtered samples, 4 x 4 on
+    // the desktop, 2 x 2 on a phone's browser (SHADOW_FIRST to SHADOW_LAST).
     vec3 s = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     float lit = 1.0;
     if (s.x > 0.0 && s.x < 1.0 && s.y > 0.0 && s.y < 1.0 && s.z < 1.0) {
         float bias = 0.0015;
         lit = 0.0;
-        for (int x = -1; x <= 2; ++x) {
-            for (int y = -1; y <= 2; ++y) {
+        for (int x = SHADOW_FIRST; x <= SHADOW_LAST; ++x) {
+            for (int y = SHADOW_FIRST; y <= SHADOW_LAST; ++y) {
                 vec2 offset = (vec2(x, y) - 0.5) * uShadowTexel;
                 lit += texture(uShadowMap, vec3(s.xy + offset, s.z - bias));
             }
         }
-        lit /= 16.0;
+        lit /= float((SHADOW_LAST - SHADOW_FIRST + 1) * (SHADOW_LAST - SHADOW_FIRST + 1));
     }
     sun *= mix(0.35, 1.0, lit);
     float sky = 0.5 + 0.5 * n.y;
@@ -152,11 +159,65 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
+// A particle: one corner of its quad, spread along the camera's right and up
+// by its size; a soft round dot in its colour.
+const char* kParticleVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentre;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    vec3 world = aCentre.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aCentre.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticleFragmentShader = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float d = length(vCorner) * 2.0;
+    if (d > 1.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(1.0, 0.6, d));
+}
+)";
+
 // --- Shaders -------------------------------------------------------------------
+
+// The shaders are written for OpenGL 3.3 core; WebGL2 takes the same text
+// as GLSL ES 3.0 with its precisions stated. A phone's browser softens the
+// shadows' edges with a quarter of the samples: the shadow taps are most
+// of a fragment's cost there.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kThisGl =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+    "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
+    "#define SHADOW_FIRST 0\n#define SHADOW_LAST 1";
+#else
+constexpr const char* kThisGl = "#version 330 core\n#define SHADOW_FIRST -1\n#define SHADOW_LAST 2";
+#endif
+
+std::string ForThisGl(const char* source) {
+    std::string text = source;
+    const std::string written = "#version 330 core";
+    if (text.compare(0, written.size(), written) == 0) {
+        text.replace(0, written.size(), kThisGl);
+    }
+    return text;
+}
 
 GLuint Compile(GLenum kind, const char* source, const char* name) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = ForThisGl(source);
+    const char* sourceText = text.c_str();
+    glShaderSource(shader, 1, &sourceText, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -346,8 +407,9 @@ struct GlRenderer::Impl {
     void CreateShadowMap() {
         glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
+        // 24-bit depth comes as unsigned integers (WebGL2 takes no other kind).
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -357,7 +419,8 @@ struct GlRenderer::Impl {
         glGenFramebuffers(1, &shadowFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -510,6 +573,88 @@ struct GlRenderer::Impl {
         glEnable(GL_DEPTH_TEST);
     }
 
+    // --- Particles ---------------------------------------------------------
+
+    Program particles;
+    GLuint particleVao = 0;
+    GLuint particleCorners = 0;
+    GLuint particleBuffer = 0;
+    size_t particleCapacity = 0;
+    std::vector<float> particleData;  // per quad: centre, size, colour
+
+    void CreateParticles() {
+        particles = Link(kParticleFragmentShader, "particles", kParticleVertexShader);
+        const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                                 -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+        glGenVertexArrays(1, &particleVao);
+        glBindVertexArray(particleVao);
+        glGenBuffers(1, &particleCorners);
+        glBindBuffer(GL_ARRAY_BUFFER, particleCorners);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+        glGenBuffers(1, &particleBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+        glVertexAttribDivisor(1, 1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                              reinterpret_cast<void*>(4 * sizeof(float)));
+        glVertexAttribDivisor(2, 1);
+        glBindVertexArray(0);
+    }
+
+    // Every live particle of every running burst, blended over the island
+    // without writing depth.
+    void DrawParticles(const Matrix4& viewProjection, const Matrix4& view, RenderStats& stats) {
+        particleData.clear();
+        for (const ParticleBurst* burst : ParticleBurst::All()) {
+            if (!burst->IsPlaying()) {
+                continue;
+            }
+            for (const auto& p : burst->Pool()) {
+                if (!p.Alive()) {
+                    continue;
+                }
+                const Color c = burst->ColorOf(p);
+                const float quad[8] = {p.position.x, p.position.y, p.position.z, burst->SizeOf(p),
+                                       c.r,          c.g,          c.b,          c.a};
+                particleData.insert(particleData.end(), quad, quad + 8);
+            }
+        }
+        if (particleData.empty()) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+        const size_t bytes = particleData.size() * sizeof(float);
+        if (bytes > particleCapacity) {
+            particleCapacity = std::max(bytes, particleCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleData.data());
+        // The camera's right and up in the world: the rows of the view's rotation.
+        const Vector3 right(view[0][0], view[1][0], view[2][0]);
+        const Vector3 up(view[0][1], view[1][1], view[2][1]);
+        glUseProgram(particles.id);
+        glUniformMatrix4fv(particles.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3f(particles.Uniform("uRight"), right.x, right.y, right.z);
+        glUniform3f(particles.Uniform("uUp"), up.x, up.y, up.z);
+        glBindVertexArray(particleVao);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        const auto count = static_cast<GLsizei>(particleData.size() / 8);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        ++stats.drawCalls;
+        stats.triangles += 2 * count;
+        stats.instances += count;
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+
     Program& ProgramFor(const std::string& shader) {
         auto it = programs.find(shader);
         if (it == programs.end()) {
@@ -530,6 +675,7 @@ GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {
     glGenBuffers(1, &_impl->instanceBuffer);
     _impl->CreateShadowMap();
     _impl->CreateUi();
+    _impl->CreateParticles();
 }
 
 GlRenderer::~GlRenderer() {
@@ -548,6 +694,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &_impl->instanceBuffer);
     glDeleteProgram(_impl->depth.id);
     glDeleteProgram(_impl->ui.id);
+    glDeleteProgram(_impl->particles.id);
+    glDeleteVertexArrays(1, &_impl->particleVao);
+    glDeleteBuffers(1, &_impl->particleCorners);
+    glDeleteBuffers(1, &_impl->particleBuffer);
     glDeleteVertexArrays(1, &_impl->uiVao);
     glDeleteBuffers(1, &_impl->uiBuffer);
     glDeleteTextures(1, &_impl->atlas);
@@ -675,7 +825,11 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+    // Never an empty upload: WebGL2 reads a length of 0 as "to the end of
+    // the memory", which overflows the buffer.
+    if (bytes > 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), d.instanceData.data());
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -785,6 +939,7 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    d.DrawParticles(viewProjection, view, _stats);
     d.DrawUi(ui, width, height, &viewProjection, _stats);
 }
 

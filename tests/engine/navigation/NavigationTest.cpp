@@ -101,6 +101,9 @@ TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
 }
 
 TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
+#ifdef BRAMBLEWICK_GRID_NAVIGATION
+    GTEST_SKIP() << "the grid is made as the surface starts; bakes are Detour's tiles";
+#endif
     SceneObject* island = SceneObject::Create("Island");
     auto* surface = island->AddComponent<Engine::NavigationSurface>();
     SceneObject* west = Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
@@ -147,6 +150,33 @@ TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
     EXPECT_GT(walker->GetTransform()->Position().x, held.x + 0.1f);
 }
 
+// The surface's own shape counts, not only its obstacles: a block higher
+// than a step is walked around, a low step is walked over, and the height
+// follows the floor onto it.
+TEST_F(NavigationTest, AHighBlockIsWalkedAroundAndALowStepOver) {
+    SceneObject* island = Island();
+    Box("Block", island, {0, 0.5f, 0}, {10, 1, 1});   // a metre high: no step
+    Box("Step", island, {0, 0.1f, 6}, {4, 0.2f, 4});  // 20 cm: a step
+    Frame();
+    std::vector<Vector3> corners;
+    ASSERT_TRUE(navigation.FindPath({0, 0, -3}, {0, 0, 3}, corners));
+    EXPECT_GT(corners.size(), 2u);
+    for (size_t i = 1; i < corners.size(); ++i) {
+        // No leg of the way crosses the block.
+        const Vector3 a = corners[i - 1], b = corners[i];
+        if ((a.z < -0.5f && b.z > 0.5f) || (a.z > 0.5f && b.z < -0.5f)) {
+            const float t = (0.0f - a.z) / (b.z - a.z);
+            EXPECT_GT(std::abs(a.x + (b.x - a.x) * t), 5.0f) << "through the block";
+        }
+    }
+    auto* walker = Walker({0, 0, 3});
+    Frame();
+    walker->Move({0, 0, 3});
+    EXPECT_NEAR(walker->GetTransform()->Position().y, 0.2f, 0.15f);  // up on the step
+    walker->Move({0, 0, -4});
+    EXPECT_GT(walker->GetTransform()->Position().z, 0.4f);  // stopped by the block
+}
+
 // Settings set in code that no mesh can be built with: refused with the
 // field named, never a crash; the surface is left without a mesh.
 struct UnbuildableCase {
@@ -183,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnbuildableCase{"RadiusOfTooManyCells",
                         [](Engine::NavigationSurface& s) { s.agentRadius = 20.0f; },
                         "agentRadius: 20 is more than 64 cells of 0.2"},
+#ifndef BRAMBLEWICK_GRID_NAVIGATION
         // Every setting in range, but the floor needs more tiles than a mesh numbers.
         UnbuildableCase{"TooManyTiles",
                         [](Engine::NavigationSurface& s) {
@@ -190,7 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                             s.tileSize = 8;
                             s.agentRadius = 0.1f;
                         },
-                        "tileSize: 250 by 250 tiles of 8 cells are more than the mesh can number"}),
+                        "tileSize: 250 by 250 tiles of 8 cells are more than the mesh can number"},
+#endif
+        UnbuildableCase{"NoMaxSlope", [](Engine::NavigationSurface& s) { s.maxSlope = -1.0f; },
+                        "maxSlope: -1 is outside 0 to 90"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

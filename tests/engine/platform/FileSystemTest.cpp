@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Application.h"
@@ -113,6 +115,26 @@ TEST_F(FileSystemTest, CopyAsideFindsAFreeNameAndLeavesTheFile) {
     EXPECT_EQ(Engine::ReadAllText(path), "two");
     EXPECT_FALSE(Engine::FileExists(path + ".unreadable.1.tmp"));
     EXPECT_THROW(Engine::CopyAside(Path("missing"), ".x"), Engine::Exception);
+}
+
+// The browser copies its files to lasting storage when told of a write:
+// each finished write and copy is told, with its path; a failed one is not.
+std::vector<std::string> g_written;
+void Record(const std::string& path) {
+    g_written.push_back(path);
+}
+
+TEST_F(FileSystemTest, TheWrittenHookHearsOfEachFinishedWriteAndCopyOnly) {
+    g_written.clear();
+    Engine::SetFileWrittenHook(&Record);
+    const std::string path = Path("main.save");
+    Engine::WriteAllTextAtomic(path, "one");
+    const std::string aside = Engine::CopyAside(path, ".old");
+    fs::create_directories(path + ".tmp");  // the next write cannot start
+    EXPECT_THROW(Engine::WriteAllTextAtomic(path, "two"), Engine::Exception);
+    Engine::SetFileWrittenHook(nullptr);
+    Engine::WriteAllTextAtomic(Path("other"), "unheard");
+    EXPECT_EQ(g_written, (std::vector<std::string>{path, aside}));
 }
 
 TEST_F(FileSystemTest, DataFolderIsCreatedWhereTold) {

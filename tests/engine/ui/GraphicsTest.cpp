@@ -64,8 +64,8 @@ Vector2 Centroid(const UiMesh& mesh) {
 TEST(UiAtlas, HoldsTheSpritesAndTheInterfaceFont) {
     const Engine::UiAtlas& atlas = Engine::UiAtlas::Get();
     ASSERT_TRUE(atlas.HasFont()) << "no font at " << atlas.FontPath();
-    for (const char* name :
-         {"White", "Circle", "Ring", "Rounded", "Drop", "Square", "Gear", "Cross"}) {
+    for (const char* name : {"White", "Circle", "Ring", "Rounded", "Drop", "Square", "Gear",
+                             "Cross", "Coin", "Lock", "Arrow", "Star"}) {
         const Engine::Sprite* s = atlas.FindSprite(name);
         ASSERT_NE(s, nullptr) << name;
         EXPECT_GT(s->size.x, 0.0f);

@@ -1,0 +1,167 @@
+// The parts of navigation that do not depend on how the mesh is made: the
+// geometry and its hash, the bake's file text and the surface's settings.
+#include "engine/navigation/NavigationCommon.h"
+
+#include <cmath>
+
+#include <fmt/core.h>
+
+#include "engine/assets/FieldLoader.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderComponents.h"
+
+namespace Engine {
+
+namespace {
+constexpr float kMinCell = 0.01f, kMaxCell = 10.0f;
+constexpr int kMinTile = 8, kMaxTile = 255;  // a tile's layer counts its cells in a byte
+constexpr float kMaxRadiusCells = 64.0f;     // erosion counts twice the radius in a byte
+constexpr float kMaxHeightCells = 250.0f;    // heights in a layer are bytes
+
+std::string Number(float value) {
+    return fmt::format("{}", value);
+}
+}  // namespace
+
+namespace Detail {
+
+namespace {
+
+// Raises the bake format's number when the tiles would come out otherwise.
+constexpr uint64_t kBakeFormat = 1;
+
+void GatherUnder(const SceneObject* node, bool marked, bool anyMarked, Geometry& geometry) {
+    // An object's own flag, not its state in a live scene: a scene's
+    // prototypes gather what its live copy does.
+    if (!node->IsActive()) {
+        return;
+    }
+    marked = marked || node->GetComponent<NavigationGeometry>() != nullptr;
+    // The obstacles' own meshes carve instead.
+    if ((marked || !anyMarked) && !node->GetComponent<NavigationObstacle>()) {
+        for (const auto& c : node->Components()) {
+            const auto* r = dynamic_cast<const MeshVisual*>(c.get());
+            if (!r || c->IsDestroyed()) {
+                continue;
+            }
+            const Mesh* mesh = r->GetMesh();
+            const Matrix4& m = r->GetTransform()->WorldMatrix();
+            const int base = static_cast<int>(geometry.verts.size() / 3);
+            for (const auto& v : mesh->vertices) {
+                const Vector3 w(m * Vector4(v.position, 1.0f));
+                geometry.verts.insert(geometry.verts.end(), {w.x, w.y, w.z});
+            }
+            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+                // Recast wants counter-clockwise seen from above: the other way round.
+                geometry.tris.insert(geometry.tris.end(),
+                                     {base + static_cast<int>(mesh->indices[i]),
+                                      base + static_cast<int>(mesh->indices[i + 2]),
+                                      base + static_cast<int>(mesh->indices[i + 1])});
+            }
+        }
+    }
+    for (const auto& child : node->Children()) {
+        GatherUnder(child.get(), marked, anyMarked, geometry);
+    }
+}
+
+}  // namespace
+
+Geometry GatherOf(const NavigationSurface& s) {
+    Geometry geometry;
+    const bool anyMarked = !s.Owner()->FindAllInTree<NavigationGeometry>(true).empty();
+    GatherUnder(s.Owner(), false, anyMarked, geometry);
+    return geometry;
+}
+
+std::string HashOf(const NavigationSurface& s, const Geometry& g) {
+    // FNV-1a over the geometry to the millimetre (so that the last bit of
+    // a float does not count) and over every setting the tiles depend on.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h = (h ^ static_cast<uint64_t>((v >> (8 * i)) & 0xff)) * 1099511628211ull;
+        }
+    };
+    auto mm = [](float v) { return static_cast<int64_t>(std::llround(double(v) * 1000.0)); };
+    mix(static_cast<int64_t>(kBakeFormat));
+    for (float v :
+         {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.maxSlope, s.cellSize, s.cellHeight}) {
+        mix(mm(v));
+    }
+    mix(s.tileSize);
+    mix(static_cast<int64_t>(g.verts.size()));
+    for (float v : g.verts) {
+        mix(mm(v));
+    }
+    for (int i : g.tris) {
+        mix(i);
+    }
+    return fmt::format("{:016x}", h);
+}
+
+}  // namespace Detail
+
+std::string NavigationSurface::GeometryHash() const {
+    return Detail::HashOf(*this, Detail::GatherOf(*this));
+}
+
+std::string NavigationBake::FileText(const std::string& guid) const {
+    std::string text = fmt::format(
+        "{{\n  \"type\": \"NavigationBake\",\n  \"guid\": \"{}\",\n  \"fields\": {{\n"
+        "    \"geometryHash\": \"{}\",\n    \"origin\": [{}, {}, {}],\n"
+        "    \"tilesX\": {},\n    \"tilesY\": {},\n    \"tiles\": [",
+        guid, geometryHash, origin.x, origin.y, origin.z, tilesX, tilesY);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        text += i ? ",\n      \"" : "\n      \"";
+        text += tiles[i];
+        text += '"';
+    }
+    text += tiles.empty() ? "]\n  }\n}\n" : "\n    ]\n  }\n}\n";
+    return text;
+}
+
+void NavigationSurface::ForEachSettingProblem(
+    const std::function<void(const char*, const std::string&)>& report) const {
+    auto within = [&](const char* field, float value, float low, float high) {
+        if (!std::isfinite(value) || value < low || value > high) {
+            report(field,
+                   fmt::format("{} is outside {} to {}", Number(value), Number(low), Number(high)));
+            return false;
+        }
+        return true;
+    };
+    const bool cells = within("cellSize", cellSize, kMinCell, kMaxCell);
+    const bool heights = within("cellHeight", cellHeight, kMinCell, kMaxCell);
+    if (tileSize < kMinTile || tileSize > kMaxTile) {
+        report("tileSize",
+               fmt::format("{} is outside {} to {} cells", tileSize, kMinTile, kMaxTile));
+    }
+    within("maxSlope", maxSlope, 0.0f, 90.0f);
+    if (cells && within("agentRadius", agentRadius, 0.0f, kMaxCell * kMaxRadiusCells) &&
+        agentRadius / cellSize > kMaxRadiusCells) {
+        report("agentRadius", fmt::format("{} is more than {} cells of {}", Number(agentRadius),
+                                          kMaxRadiusCells, Number(cellSize)));
+    }
+    const float maxHeight = kMaxCell * kMaxHeightCells;
+    if (heights && within("agentHeight", agentHeight, kMinCell, maxHeight) &&
+        agentHeight / cellHeight > kMaxHeightCells) {
+        report("agentHeight", fmt::format("{} is more than {} cells of {}", Number(agentHeight),
+                                          kMaxHeightCells, Number(cellHeight)));
+    }
+    if (heights && within("agentMaxClimb", agentMaxClimb, 0.0f, maxHeight) &&
+        agentMaxClimb / cellHeight > kMaxHeightCells) {
+        report("agentMaxClimb", fmt::format("{} is more than {} cells of {}", Number(agentMaxClimb),
+                                            kMaxHeightCells, Number(cellHeight)));
+    }
+}
+
+void NavigationSurface::CheckFields(FieldCheck& check) const {
+    ForEachSettingProblem(
+        [&](const char* field, const std::string& message) { check.Problem(field, message); });
+}
+
+}  // namespace Engine

@@ -1,0 +1,112 @@
+#include "game/buildings/BuildingPopups.h"
+
+#include <fmt/format.h>
+
+#include "game/harvesting/FloatingTexts.h"
+
+namespace Zembrin::Bramblewick::Buildings {
+
+std::string CurrentPlusGain(int64_t current, int64_t next) {
+    const int64_t gain = next - current;
+    return gain < 0 ? fmt::format("{} - {}", current, -gain)
+                    : fmt::format("{} + {}", current, gain);
+}
+
+// --- Buy buttons ---------------------------------------------------------------
+
+void BuyButtonController::SetIsClickable(bool state) {
+    _isClickable = state;
+    if (_shadow) {
+        _shadow->SetEnabled(state);
+    }
+    if (_canvasGroup) {
+        _canvasGroup->alpha = CurrentOpacity();
+        _canvasGroup->interactable = state;
+    }
+}
+
+void BuyButtonController::SetPrice(const CurrencyVolume& price) {
+    if (_currencyIcon && price.currency && _currencyIcon->sprite != price.currency->Icon()) {
+        _currencyIcon->sprite = price.currency->Icon();
+    }
+    if (_priceText && (!_priceShown || _shownPrice != price.Volume)) {
+        _priceText->SetText(fmt::format("{}", price.Volume));
+        _shownPrice = price.Volume;
+        _priceShown = true;
+    }
+}
+
+void BuyButtonController::HandleClick() {
+    if (auto* sounds = Harvesting::UiSoundManger::Instance()) {
+        sounds->PlayClickSound();
+    }
+    Clicked.Raise();
+}
+
+void BuildingBuyButtonController::SetCurrentLevel(uint32_t level) {
+    const int label = level == 0 ? 0 : 1;
+    if (label != _shownLabel && LabelText()) {
+        LabelText()->SetText(label == 0 ? _buildButtonLabel : _upgradeButtonLabel);
+        _shownLabel = label;
+    }
+}
+
+void NameAndLevelController::SetName(const std::string& value) {
+    std::string upper = value;
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (_nameText) {
+        _nameText->SetText(std::move(upper));
+    }
+}
+
+void NameAndLevelController::SetLevel(uint32_t level) {
+    if (_levelText && (!_levelShown || _shownLevel != level)) {
+        _levelText->SetText(fmt::format("{} LVL", level));
+        _shownLevel = level;
+        _levelShown = true;
+    }
+}
+
+// --- The popups ----------------------------------------------------------------
+
+void HomeBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
+    Show(_maxLevelChangeText.Get(),
+         CurrentPlusGain(current.MaxIslandLevel(), next.MaxIslandLevel()));
+}
+
+void MinionBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
+    Show(_harvestBonusText.Get(), CurrentPlusGain(current.HarvestBonus(), next.HarvestBonus()));
+    Show(_minionsAmountText.Get(), CurrentPlusGain(current.MinionsAmount(), next.MinionsAmount()));
+}
+
+void ShopBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
+    Show(_maxLevelChangeText.Get(),
+         CurrentPlusGain(current.UpgradesMaxLevel(), next.UpgradesMaxLevel()));
+}
+
+void JuiceProcessorBuildingPopup::OnCreate() {
+    if (Heading()) {
+        Heading()->SetName("Juice Processor");
+    }
+}
+
+void JuiceProcessorBuildingPopup::Refresh() {
+    if (!Building()) {
+        return;
+    }
+    if (Heading()) {
+        Heading()->SetLevel(Building()->Level());
+    }
+    const uint32_t rate = Building()->JuiceToGoldRatio();
+    if (_rateText && (!_rateShown || rate != _shownRate)) {
+        _rateText->SetText(fmt::format("{} juice = 1 coin", rate));
+        _shownRate = rate;
+        _rateShown = true;
+    }
+}
+
+}  // namespace Zembrin::Bramblewick::Buildings

@@ -1,0 +1,334 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "framework/backbone/Users.h"
+#include "framework/backbone/economics/Economics.h"
+#include "framework/snippets/Popups.h"
+#include "game/buildings/Buildings.h"
+
+namespace Zembrin::Bramblewick::Buildings {
+
+using Content::Buildings::HomeBuilding;
+using Content::Buildings::JuiceProcessorBuilding;
+using Content::Buildings::MinionBuilding;
+using Content::Buildings::ShopBuilding;
+using Tessel::Economics::CurrencyVolume;
+
+// "{current} + {gain}", the gain counted with its sign: a next level that
+// gives less shows "{current} - {loss}", never a wrapped-round number.
+std::string CurrentPlusGain(int64_t current, int64_t next);
+
+// A buy button with its price; dimmed and not clickable while the player
+// cannot pay. The upgrades screen uses it too.
+class BuyButtonController : public Engine::Component {
+public:
+    Engine::Event<> Clicked;
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_canvasGroup", self._canvasGroup);
+        v.Field("_unclickableOpacity", self._unclickableOpacity);
+        v.Field("_clickableOpacity", self._clickableOpacity);
+        v.Field("_labelText", self._labelText);
+        v.Field("_currencyIcon", self._currencyIcon);
+        v.Field("_priceText", self._priceText);
+        v.Field("_shadow", self._shadow);
+    }
+    template <class M>
+    static void Methods(M& m) {
+        m.Method("HandleClick", &BuyButtonController::HandleClick);
+    }
+
+    bool IsClickable() const { return _isClickable; }
+    float CurrentOpacity() const { return _isClickable ? _clickableOpacity : _unclickableOpacity; }
+
+    void SetIsClickable(bool state);
+    // Writes the texts only when they change: popups call it every frame.
+    void SetPrice(const CurrencyVolume& price);
+    // The click of the interface button: the click sound, then Clicked.
+    void HandleClick();
+
+protected:
+    Engine::Text* LabelText() const { return _labelText.Get(); }
+
+private:
+    Engine::Ref<Engine::CanvasGroup> _canvasGroup;
+    float _unclickableOpacity = 0.7f;
+    float _clickableOpacity = 1.0f;
+    Engine::Ref<Engine::Text> _labelText;
+    Engine::Ref<Engine::Image> _currencyIcon;
+    Engine::Ref<Engine::Text> _priceText;
+    Engine::Ref<Engine::TextShadow> _shadow;
+    bool _isClickable = false;
+    // What the price text shows, so that an unchanged price writes nothing.
+    uint32_t _shownPrice = 0;
+    bool _priceShown = false;
+};
+
+// The building popups' button: a build label at level 0, else an upgrade label.
+class BuildingBuyButtonController : public BuyButtonController {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuyButtonController::Reflect(self, v);
+        v.Field("_buildButtonLabel", self._buildButtonLabel);
+        v.Field("_upgradeButtonLabel", self._upgradeButtonLabel);
+    }
+
+    void SetCurrentLevel(uint32_t level);
+
+private:
+    std::string _buildButtonLabel = "Build";
+    std::string _upgradeButtonLabel = "Upgrade";
+    int _shownLabel = -1;  // 0 build, 1 upgrade
+};
+
+// The heading of a popup: the name in capitals and "N LVL".
+class NameAndLevelController : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_nameText", self._nameText);
+        v.Field("_levelText", self._levelText);
+    }
+
+    // Upper-cases the ASCII letters only, the same everywhere.
+    void SetName(const std::string& value);
+    void SetLevel(uint32_t level);
+
+private:
+    Engine::Ref<Engine::Text> _nameText;
+    Engine::Ref<Engine::Text> _levelText;
+    uint32_t _shownLevel = 0;
+    bool _levelShown = false;
+};
+
+// The popup of one building: its heading, what the next level brings and a
+// buy button, refreshed every frame while it is open.
+template <class TBuilding>
+class BuildingPopup : public Tessel::UI::Popup {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Popup::Reflect(self, v);
+        v.Field("_buyButtonController", self._buyButtonController);
+        v.Field("_nameAndLevelController", self._nameAndLevelController);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_upgradeTextContainer", self._upgradeTextContainer);
+        v.Field("_buildTextContainer", self._buildTextContainer);
+        v.Field("_maxLevelTextContainer", self._maxLevelTextContainer);
+    }
+
+    const std::shared_ptr<TBuilding>& Building() const { return _building; }
+
+    // Called by the view right after it made the popup.
+    void AssignBuilding(std::shared_ptr<TBuilding> building) {
+        _building = std::move(building);
+        OnBuildingAssigned();
+        Refresh();
+        // The guide that points at the buy button belongs to the tutorial:
+        // with no guide here the building's flag stays for the next popup.
+        if (_building && _building->ShouldShowTutorialOnNextPopupOpen() && ShowTutorialGuide()) {
+            _building->SetShouldShowTutorialOnNextPopupOpen(false);
+        }
+    }
+
+    void UpdateTextContainer() {
+        if (!_building) {
+            return;
+        }
+        const bool built = _building->IsBuilt();
+        const bool max = _building->IsMaxLevel();
+        SetActive(_buildTextContainer.Get(), !built && !max);
+        SetActive(_upgradeTextContainer.Get(), built && !max);
+        SetActive(_maxLevelTextContainer.Get(), max);
+        if (_buyButtonController) {
+            SetActive(_buyButtonController->Owner(), !max);
+        }
+    }
+
+protected:
+    virtual void OnBuildingAssigned() = 0;
+
+    // The heading and the button, from the building and the player's balance.
+    virtual void Refresh() {
+        if (!_building) {
+            return;
+        }
+        if (_nameAndLevelController) {
+            _nameAndLevelController->SetLevel(_building->Level());
+        }
+        auto* button = _buyButtonController.Get();
+        if (!button || _building->IsMaxLevel()) {
+            return;
+        }
+        auto* user = CurrentUser();
+        button->SetIsClickable(user && _building->CanIncreaseLevel(*user));
+        button->SetCurrentLevel(_building->Level());
+        button->SetPrice(_building->CurrentLevelData().PassPrice());
+    }
+
+    void OnFrame() override { Refresh(); }
+
+    Tessel::Backbone::Users::User* CurrentUser() const {
+        return _userCarrier ? _userCarrier->Current.get() : nullptr;
+    }
+    BuildingBuyButtonController* BuyButton() const { return _buyButtonController.Get(); }
+    NameAndLevelController* Heading() const { return _nameAndLevelController.Get(); }
+
+private:
+    static void SetActive(Engine::SceneObject* object, bool active) {
+        if (object && object->IsActive() != active) {
+            object->SetActive(active);
+        }
+    }
+    // Starts the popup's tutorial guide; false while the popup has none.
+    bool ShowTutorialGuide() { return false; }
+
+    Engine::Ref<BuildingBuyButtonController> _buyButtonController;
+    Engine::Ref<NameAndLevelController> _nameAndLevelController;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Engine::SceneObject> _upgradeTextContainer;
+    Engine::Ref<Engine::SceneObject> _buildTextContainer;
+    Engine::Ref<Engine::SceneObject> _maxLevelTextContainer;
+    std::shared_ptr<TBuilding> _building;
+};
+
+// The home, minion and shop popups: a name, the level values as
+// "current + gain", and a purchase on the button's click.
+template <class TBuilding>
+class SellingBuildingPopup : public BuildingPopup<TBuilding> {
+public:
+    using LevelData = typename TBuilding::LevelData;
+
+    // Buys the next level, then shows what the new one brings. A refused
+    // purchase leaves the popup as it was.
+    void HandleButtonClick() {
+        auto* user = this->CurrentUser();
+        if (!this->Building() || !user) {
+            return;
+        }
+        try {
+            this->Building()->IncreaseLevel(*user);
+        } catch (const Engine::InvalidOperation& e) {
+            Engine::Log::Warning(std::string("The purchase was refused: ") + e.what(), this);
+            return;
+        }
+        UpdateTextContent();
+    }
+
+    void UpdateTextContent() {
+        this->UpdateTextContainer();
+        if (!this->Building() || this->Building()->IsMaxLevel()) {
+            return;  // the texts keep what they showed
+        }
+        ShowLevelValues(this->Building()->CurrentLevelData(), this->Building()->NextLevelData());
+    }
+
+protected:
+    virtual const char* DisplayedName() const = 0;
+    virtual void ShowLevelValues(const LevelData& current, const LevelData& next) = 0;
+
+    void OnCreate() override {
+        if (this->Heading()) {
+            this->Heading()->SetName(DisplayedName());
+        }
+        if (this->BuyButton()) {
+            this->Keep(
+                this->BuyButton()->Clicked.Add(this, &SellingBuildingPopup::HandleButtonClick));
+        }
+    }
+    void OnBuildingAssigned() override {
+        this->Keep(
+            this->Building()->LevelChanged().Add(this, &SellingBuildingPopup::UpdateTextContent));
+        UpdateTextContent();
+    }
+
+    static void Show(Engine::Text* text, const std::string& value) {
+        if (text) {
+            text->SetText(value);
+        }
+    }
+};
+
+class HomeBuildingPopup final : public SellingBuildingPopup<HomeBuilding> {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuildingPopup::Reflect(self, v);
+        v.Field("_maxLevelChangeText", self._maxLevelChangeText);
+    }
+
+protected:
+    const char* DisplayedName() const override { return "Home"; }
+    void ShowLevelValues(const LevelData& current, const LevelData& next) override;
+
+private:
+    Engine::Ref<Engine::Text> _maxLevelChangeText;
+};
+
+class MinionBuildingPopup final : public SellingBuildingPopup<MinionBuilding> {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuildingPopup::Reflect(self, v);
+        v.Field("_minionsAmountText", self._minionsAmountText);
+        v.Field("_harvestBonusText", self._harvestBonusText);
+    }
+
+protected:
+    const char* DisplayedName() const override { return "Minion"; }
+    void ShowLevelValues(const LevelData& current, const LevelData& next) override;
+
+private:
+    Engine::Ref<Engine::Text> _minionsAmountText;
+    Engine::Ref<Engine::Text> _harvestBonusText;
+};
+
+class ShopBuildingPopup final : public SellingBuildingPopup<ShopBuilding> {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuildingPopup::Reflect(self, v);
+        v.Field("_maxLevelChangeText", self._maxLevelChangeText);
+    }
+
+protected:
+    const char* DisplayedName() const override { return "Shop"; }
+    void ShowLevelValues(const LevelData& current, const LevelData& next) override;
+
+private:
+    Engine::Ref<Engine::Text> _maxLevelChangeText;
+};
+
+// The juice processor sells no level through its popup: it shows its name,
+// its level and the rate at which the exchange beside it turns juice into
+// coins.
+class JuiceProcessorBuildingPopup final : public BuildingPopup<JuiceProcessorBuilding> {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuildingPopup::Reflect(self, v);
+        v.Field("_rateText", self._rateText);
+    }
+
+protected:
+    void OnCreate() override;
+    void OnBuildingAssigned() override {}
+    void Refresh() override;
+
+private:
+    Engine::Ref<Engine::Text> _rateText;
+    uint32_t _shownRate = 0;
+    bool _rateShown = false;
+};
+
+}  // namespace Zembrin::Bramblewick::Buildings

@@ -1,0 +1,57 @@
+#include "game/buildings/BuildingViews.h"
+
+#include "game/harvesting/FloatingTexts.h"
+#include "game/harvesting/JuiceExchange.h"
+
+namespace Zembrin::Bramblewick::Buildings {
+
+void JuiceProcessorBuildingView::Initialize() {
+    if (!juiceExchangeZone) {
+        Engine::Log::Warning("The juice processor has no exchange zone", this);
+        return;
+    }
+    Keep(juiceExchangeZone->Entered.Add(this, &JuiceProcessorBuildingView::OpenExchangePopup));
+    Keep(juiceExchangeZone->Exited.Add(this, &JuiceProcessorBuildingView::CloseExchangePopup));
+}
+
+void JuiceProcessorBuildingView::OnStart() {
+    if (GetUserCarrier() && GetUserCarrier()->Current) {
+        _audio = GetUserCarrier()
+                     ->Current
+                     ->GetComponent<Tessel::Backbone::Users::Components::AudioSettingsComponent>();
+    }
+}
+
+void JuiceProcessorBuildingView::OpenExchangePopup() {
+    if (!Spawner() || !_exchangePopup) {
+        Engine::Log::Warning("The juice processor has no exchange popup or no spawner", this);
+        return;
+    }
+    // One still open closes first: its coins must not come here twice.
+    CloseExchangePopup();
+    auto* popup = Spawner()->CreatePopup<Harvesting::JuiceExchangePopup>(*_exchangePopup);
+    _currentExchangePopup = popup;
+    _goldConnection = popup->OnAddGold.Add(this, &JuiceProcessorBuildingView::AddFloatingGold);
+    Own(popup->Show());
+    // The popup's guide belongs to the tutorial; with none, the flag stays set.
+}
+
+void JuiceProcessorBuildingView::CloseExchangePopup() {
+    _goldConnection.Disconnect();
+    Harvesting::JuiceExchangePopup* popup = _currentExchangePopup.Get();
+    _currentExchangePopup = nullptr;
+    if (popup && !popup->IsClosing()) {
+        Own(popup->CloseAndDestroy());
+    }
+}
+
+void JuiceProcessorBuildingView::AddFloatingGold(uint32_t value) {
+    if (_floatingGold && _floatingGoldPosition) {
+        _floatingGold->Initialize(_floatingGoldPosition->Position(), value);
+    }
+    if (_audioSource && _audio && _audio->MasterState.Value()) {
+        _audioSource->Play();
+    }
+}
+
+}  // namespace Zembrin::Bramblewick::Buildings

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+#include "engine/ui/Graphics.h"
+#include "framework/backbone/Users.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/economics/Economics.h"
+#include "framework/snippets/Popups.h"
+
+namespace Zembrin::Bramblewick::Users::Buildings {
+class BuildingsComponent;
+}
+namespace Zembrin::Bramblewick::Users::HarvesterContainer {
+class HarvesterContainerComponent;
+}
+
+namespace Zembrin::Bramblewick::Harvesting {
+
+// The pad beside the juice processor: the character walking on and off it.
+// Nothing else that crosses it (a minion, a berry) counts.
+class JuiceExchangeZoneView : public Engine::Component {
+public:
+    Engine::Event<> Entered;
+    Engine::Event<> Exited;
+
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
+
+protected:
+    void OnTriggerEntered(Engine::Volume* other) override;
+    void OnTriggerLeft(Engine::Volume* other) override;
+};
+
+// Shows what the player's juice is worth in coins at the processor's rate,
+// and exchanges it: whole coins only, the remainder stays juice.
+class JuiceExchangePopup : public Tessel::UI::Popup {
+public:
+    // Coins gained by an exchange.
+    Engine::Event<uint32_t> OnAddGold;
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Popup::Reflect(self, v);
+        v.Field("_exchangeResultText", self._exchangeResultText);
+        v.Field("_exchangeRateText", self._exchangeRateText);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_juiceCurrency", self._juiceCurrency);
+        v.Field("_goldCurrency", self._goldCurrency);
+    }
+    template <class M>
+    static void Methods(M& m) {
+        Popup::Methods(m);
+        m.Method("SubmitExchange", &JuiceExchangePopup::SubmitExchange);
+    }
+
+    // The juice processor's juice units per coin, read at each call.
+    uint32_t CurrentGoldPrice() const;
+    // The coins the juice balance is worth now; 0 at a rate of 0.
+    uint32_t CountExchangeGoldToJuiceResult() const;
+    // Withdraws the juice worth the whole coins, deposits them and empties
+    // the container. Both transactions are checked first: if either would
+    // be refused (a coin balance at its limit), nothing moves and the
+    // container keeps its juice.
+    void SubmitExchange();
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    Engine::Ref<Engine::Text> _exchangeResultText;
+    Engine::Ref<Engine::Text> _exchangeRateText;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Tessel::Economics::Currency* _juiceCurrency = nullptr;
+    Tessel::Economics::Currency* _goldCurrency = nullptr;
+    std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
+    std::shared_ptr<Users::HarvesterContainer::HarvesterContainerComponent>
+        _harvesterContainerComponent;
+    // What the labels show, so that unchanged numbers write nothing.
+    int64_t _shownResult = -1;
+    int64_t _shownRate = -1;
+};
+
+}  // namespace Zembrin::Bramblewick::Harvesting

@@ -1,0 +1,231 @@
+#include "game/screens/UpgradesPopup.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Exceptions.h"
+#include "engine/objects/Clone.h"
+#include "framework/backbone/economics/Economics.h"
+#include "game/harvesting/FloatingTexts.h"
+
+namespace Zembrin::Bramblewick::Screens {
+
+using Tessel::Backbone::Users::Components::EconomicComponent;
+using Tessel::Backbone::Users::Components::StatsComponent;
+using Users::Upgrades::UpgradesComponent;
+
+void UpgradesBuyButtonController::SetPriceState(bool isMaxLevel) {
+    if (_priceContainer) {
+        _priceContainer->SetActive(!isMaxLevel);
+    }
+    if (_maxedContainer) {
+        _maxedContainer->SetActive(isMaxLevel);
+    }
+}
+
+// --- Segments -----------------------------------------------------------------------
+
+const Engine::Color& Segment::CurrentColor() const {
+    switch (_state) {
+        case SegmentState::Unreached:
+            return _unreachedColor;
+        case SegmentState::Reached:
+            return _reachedColor;
+        default:
+            return _completedColor;
+    }
+}
+
+void Segment::SetState(SegmentState state) {
+    _state = state;
+    if (_targetImage) {
+        _targetImage->color = CurrentColor();
+    }
+}
+
+void SegmentedProgressBar::ApplySegmentsAmount(int32_t amount) {
+    ClearSegments();
+    for (int32_t i = 0; i < amount; ++i) {
+        _segments.emplace_back(CreateSegment());
+    }
+}
+
+Segment* SegmentedProgressBar::CreateSegment() {
+    if (!_segmentTemplate) {
+        throw Engine::NullReference("The progress bar has no segment template");
+    }
+    Engine::Transform* parent = _segmentsContainer ? _segmentsContainer.Get() : GetTransform();
+    Engine::SceneObject* copy = Engine::Clone(_segmentTemplate->Prototype(), parent, false);
+    auto* segment = copy->GetComponent<Segment>();
+    if (!segment) {
+        Engine::Object::DestroyNow(copy);
+        throw Engine::InvalidCast("The segment template \"" + _segmentTemplate->AssetPath() +
+                                  "\" has no segment");
+    }
+    return segment;
+}
+
+void SegmentedProgressBar::ClearSegments() {
+    for (auto& segment : _segments) {
+        if (segment) {
+            // Off at once, so that the layout closes the gap this frame.
+            segment->Owner()->SetActive(false);
+            Engine::Object::Destroy(segment->Owner());
+        }
+    }
+    _segments.clear();
+}
+
+void SegmentedProgressBar::SetProgress(int32_t progress) {
+    const auto n = static_cast<int32_t>(_segments.size());
+    for (int32_t i = 0; i < n; ++i) {
+        SegmentState state = SegmentState::Unreached;
+        if (progress >= n) {
+            state = SegmentState::Completed;
+        } else if (i + 1 <= progress) {
+            state = SegmentState::Reached;
+        }
+        if (_segments[static_cast<size_t>(i)]) {
+            _segments[static_cast<size_t>(i)]->SetState(state);
+        }
+    }
+}
+
+// --- Texts ------------------------------------------------------------------------------
+
+std::string FormatOneDecimal(float value) {
+    // Halves away from zero, as the interface's number format rounds.
+    const double tenths = std::round(static_cast<double>(value) * 10.0);
+    if (tenths == 0.0) {
+        return "0.0";  // never "-0.0"
+    }
+    return fmt::format("{:.1f}", tenths / 10.0);
+}
+
+std::string FormatGain(float gain) {
+    const std::string shown = FormatOneDecimal(gain);
+    return shown.front() == '-' ? shown : fmt::format("+{}", shown);
+}
+
+std::string FormatGain(int64_t gain) {
+    return fmt::format("{:+d}", gain);
+}
+
+void FloatUpgradesProgressBar::UpdateValueText() {
+    SetValueText(FormatOneDecimal(TheStat().CurrentValue()));
+}
+void FloatUpgradesProgressBar::UpdateDeltaText() {
+    SetDeltaText(FormatGain(Ladder().NextModifierValue() - Ladder().CurrentModifierValue()));
+}
+
+void IntUpgradesProgressBar::UpdateValueText() {
+    SetValueText(std::to_string(TheStat().CurrentValue()));
+}
+void IntUpgradesProgressBar::UpdateDeltaText() {
+    SetDeltaText(FormatGain(static_cast<int64_t>(Ladder().NextModifierValue()) -
+                            static_cast<int64_t>(Ladder().CurrentModifierValue())));
+}
+
+void UintUpgradesProgressBar::UpdateValueText() {
+    SetValueText(std::to_string(TheStat().CurrentValue()));
+}
+void UintUpgradesProgressBar::UpdateDeltaText() {
+    // Signed, so that a ladder whose values fall shows what is lost.
+    SetDeltaText(FormatGain(static_cast<int64_t>(Ladder().NextModifierValue()) -
+                            static_cast<int64_t>(Ladder().CurrentModifierValue())));
+}
+
+// --- The rows ------------------------------------------------------------------------------
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::OnStart() {
+    if (!_userCarrier || !_userCarrier->Current) {
+        throw Engine::NullReference("The upgrade row has no player profile");
+    }
+    if (!_statModel || !_progressBar || !_buyButton) {
+        throw Engine::NullReference(
+            "The upgrade row needs its stat model, progress bar and buy button");
+    }
+    const auto& user = *_userCarrier->Current;
+    _stats = user.GetComponent<StatsComponent>();
+    _upgrades = user.GetComponent<UpgradesComponent>();
+    _economicComponent = user.GetComponent<EconomicComponent>();
+    _stat = &_stats->template Find<TValue>(_statModel);
+    _statUpgrades = &_upgrades->template Find<TValue>(_statModel);
+
+    Keep(_economicComponent->TransactionProcessed.Add(this, &UpgradesProgressBar::UpdateButton));
+    Keep(_buyButton->Clicked.Add(this, &UpgradesProgressBar::Upgrade));
+    _progressBar->ApplySegmentsAmount(_statUpgrades->LevelsAmount());
+    UpdateUI();
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::Upgrade() {
+    if (_statUpgrades->IsMaxLevel()) {
+        return;
+    }
+    // A withdrawal that cannot be covered fails here, before the level rises.
+    _economicComponent->Process(Tessel::Economics::Transaction(
+        Tessel::Economics::TransactionKind::Withdraw, _statUpgrades->PassPrice()));
+    _statUpgrades->IncreaseLevel();
+    UpdateUI();
+    if (auto* sounds = Harvesting::UiSoundManger::Instance()) {
+        sounds->PlayRewardSound();
+    }
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::UpdateUI() {
+    UpdateProgressBar();
+    UpdateButton();
+    UpdateValueText();
+    if (_statUpgrades->IsMaxLevel()) {
+        ResetDeltaText();
+    } else {
+        UpdateDeltaText();
+    }
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::UpdateProgressBar() {
+    _progressBar->SetProgress(_statUpgrades->Level());
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::UpdateButton() {
+    const bool maxed = _statUpgrades->IsMaxLevel();
+    _buyButton->SetPriceState(maxed);
+    if (maxed) {
+        _buyButton->SetIsClickable(false);
+        return;
+    }
+    const auto& price = _statUpgrades->PassPrice();
+    _buyButton->SetPrice(price);
+    _buyButton->SetIsClickable(_economicComponent->OverlapsVolume(price));
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::ResetDeltaText() {
+    SetDeltaText("");
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::SetValueText(std::string text) {
+    if (_currentValue) {
+        _currentValue->SetText(std::move(text));
+    }
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::SetDeltaText(std::string text) {
+    if (_valueDelta) {
+        _valueDelta->SetText(std::move(text));
+    }
+}
+
+template class UpgradesProgressBar<float, ZembrinGames::Tessel::Stats::FloatStatModel>;
+template class UpgradesProgressBar<int32_t, ZembrinGames::Tessel::Stats::IntStatModel>;
+template class UpgradesProgressBar<uint32_t, ZembrinGames::Tessel::Stats::UintStatModel>;
+
+}  // namespace Zembrin::Bramblewick::Screens

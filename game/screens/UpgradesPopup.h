@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Math.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/ui/Graphics.h"
+#include "framework/backbone/Users.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/stats/Stats.h"
+#include "framework/snippets/Popups.h"
+#include "game/buildings/BuildingPopups.h"
+#include "game/screens/StatUpgrades.h"
+#include "game/tutorial/PopupTutorialController.h"
+
+namespace Zembrin::Bramblewick::Screens {
+
+// The popup of the upgrade rows; the rows are placed in its file. Its guide
+// points at a buy button while the tutorial teaches buying an upgrade.
+class UpgradesPopup final : public Tessel::UI::Popup {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Popup::Reflect(self, v);
+        v.Field("_tutorial", self._tutorial);
+    }
+    template <class M>
+    static void Methods(M& m) {
+        Popup::Methods(m);
+    }
+
+    Tutorial::PopupTutorialController* Tutorial() const { return _tutorial.Get(); }
+
+private:
+    Engine::Ref<Tutorial::PopupTutorialController> _tutorial;
+};
+
+// The upgrades screen's button: the price while a level is left to buy, a
+// maxed look once every level is bought.
+class UpgradesBuyButtonController final : public Buildings::BuyButtonController {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        BuyButtonController::Reflect(self, v);
+        v.Field("_priceContainer", self._priceContainer);
+        v.Field("_maxedContainer", self._maxedContainer);
+    }
+    template <class M>
+    static void Methods(M& m) {
+        BuyButtonController::Methods(m);
+    }
+
+    void SetPriceState(bool isMaxLevel);
+
+private:
+    Engine::Ref<Engine::SceneObject> _priceContainer;
+    Engine::Ref<Engine::SceneObject> _maxedContainer;
+};
+
+enum class SegmentState : int32_t { Unreached = 0, Reached = 1, Completed = 2 };
+
+// One level of a progress bar: an image tinted by how far the ladder is.
+class Segment final : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_unreachedColor", self._unreachedColor);
+        v.Field("_reachedColor", self._reachedColor);
+        v.Field("_completedColor", self._completedColor);
+        v.Field("_targetImage", self._targetImage);
+    }
+
+    SegmentState State() const { return _state; }
+    const Engine::Color& CurrentColor() const;
+    void SetState(SegmentState state);
+
+private:
+    Engine::Color _unreachedColor{0.8f, 0.8f, 0.8f, 1.0f};
+    Engine::Color _reachedColor{0.3f, 0.8f, 0.3f, 1.0f};
+    Engine::Color _completedColor{1.0f, 0.8f, 0.2f, 1.0f};
+    Engine::Ref<Engine::Image> _targetImage;
+    SegmentState _state = SegmentState::Unreached;
+};
+
+// A bar of one segment per level, made from a template under a container
+// (whose row layout places them).
+class SegmentedProgressBar final : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_segmentsContainer", self._segmentsContainer);
+        v.Field("_segmentTemplate", self._segmentTemplate);
+    }
+
+    const std::vector<Engine::Ref<Segment>>& Segments() const { return _segments; }
+
+    // Exactly `amount` new segments (none for an amount below 1).
+    void ApplySegmentsAmount(int32_t amount);
+    // The first `progress` segments reached, all completed once progress
+    // covers them all (a level past the last segment included).
+    void SetProgress(int32_t progress);
+    Segment* CreateSegment();
+    void ClearSegments();
+
+private:
+    Engine::Ref<Engine::Transform> _segmentsContainer;
+    Engine::Template* _segmentTemplate = nullptr;
+    std::vector<Engine::Ref<Segment>> _segments;
+};
+
+// The value texts of the rows: one decimal for floats, and a gain that
+// carries its sign ("+0.3", "-2").
+std::string FormatOneDecimal(float value);
+std::string FormatGain(float gain);
+std::string FormatGain(int64_t gain);
+
+// One row of the upgrades popup: a stat's value, the next level's gain, a
+// segment per level and the button that buys the next one.
+template <class TValue, class TStatModel>
+class UpgradesProgressBar : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_statModel", self._statModel);
+        v.Field("_progressBar", self._progressBar);
+        v.Field("_buyButton", self._buyButton);
+        v.Field("_currentValue", self._currentValue);
+        v.Field("_valueDelta", self._valueDelta);
+    }
+
+    void Upgrade();
+    void UpdateUI();
+    void UpdateProgressBar();
+    void UpdateButton();
+    void ResetDeltaText();
+    virtual void UpdateValueText() = 0;
+    virtual void UpdateDeltaText() = 0;
+
+protected:
+    void OnStart() override;
+    void SetValueText(std::string text);
+    void SetDeltaText(std::string text);
+
+    Users::Upgrades::ISpecificStatUpgrades<TValue>& Ladder() const { return *_statUpgrades; }
+    ZembrinGames::Tessel::Stats::Stat<TValue>& TheStat() const { return *_stat; }
+
+private:
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    TStatModel* _statModel = nullptr;
+    Engine::Ref<SegmentedProgressBar> _progressBar;
+    Engine::Ref<UpgradesBuyButtonController> _buyButton;
+    Engine::Ref<Engine::Text> _currentValue;
+    Engine::Ref<Engine::Text> _valueDelta;
+    std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
+    Users::Upgrades::ISpecificStatUpgrades<TValue>* _statUpgrades = nullptr;
+    ZembrinGames::Tessel::Stats::Stat<TValue>* _stat = nullptr;
+    // Hold the ladder and the stat for as long as the row shows them.
+    std::shared_ptr<Users::Upgrades::UpgradesComponent> _upgrades;
+    std::shared_ptr<Tessel::Backbone::Users::Components::StatsComponent> _stats;
+};
+
+class FloatUpgradesProgressBar final
+    : public UpgradesProgressBar<float, ZembrinGames::Tessel::Stats::FloatStatModel> {
+public:
+    void UpdateValueText() override;
+    void UpdateDeltaText() override;
+};
+
+class IntUpgradesProgressBar final
+    : public UpgradesProgressBar<int32_t, ZembrinGames::Tessel::Stats::IntStatModel> {
+public:
+    void UpdateValueText() override;
+    void UpdateDeltaText() override;
+};
+
+class UintUpgradesProgressBar final
+    : public UpgradesProgressBar<uint32_t, ZembrinGames::Tessel::Stats::UintStatModel> {
+public:
+    void UpdateValueText() override;
+    void UpdateDeltaText() override;
+};
+
+}  // namespace Zembrin::Bramblewick::Screens

@@ -1,0 +1,153 @@
+// The first loop of a new player, headless and through the real input: the
+// finger walks the character to a bush until the backpack is full, onto the
+// pad by the juice processor, where the exchange turns the juice into coins,
+// and into the home, whose first level the popup's button buys. The next
+// start finds the levels and balances again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/economics/Economics.h"
+#include "framework/snippets/Popups.h"
+#include "game/buildings/BuildingViews.h"
+#include "game/buildings/Buildings.h"
+#include "game/harvesting/HarvesterContainer.h"
+#include "game/harvesting/JuiceExchange.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Zembrin::Bramblewick::Buildings::HomeBuildingView;
+using Zembrin::Bramblewick::Buildings::JuiceProcessorBuildingView;
+using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
+using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+using Zembrin::Tessel::Economics::Currency;
+
+class ExchangeAndBuildTest : public Testing::GameFixture {
+protected:
+    void Start() {
+        Engine::Screen::Reset();
+        Reboot();
+        ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+    }
+    Engine::Scene* Main() { return world()->FindScene("Main"); }
+    HarvesterContainerComponent& Container() {
+        return *Player()->GetComponent<HarvesterContainerComponent>();
+    }
+    BuildingsComponent& Buildings() { return *Player()->GetComponent<BuildingsComponent>(); }
+    uint32_t Balance(const char* currency) {
+        return (*Player()->GetComponent<EconomicComponent>())[*assets->Load<Currency>(currency)];
+    }
+    uint32_t Coins() { return Balance("economy/Gold.json"); }
+    uint32_t Juice() { return Balance("economy/Juice.json"); }
+    Engine::Vector3 CharacterAt() { return Main()->Find("Character")->GetTransform()->Position(); }
+
+    // The finger on the stick, turned every frame towards `target` on the
+    // ground, until `arrived` holds; lifted after.
+    template <class Done>
+    bool WalkTo(Engine::Vector3 target, Done arrived, int maxFrames = 900) {
+        const Engine::Vector2 size = Engine::Screen::Size();
+        const Engine::Vector2 centre(size.x * 0.5f, size.y * 0.4f);
+        Engine::PointerRouter::Press(centre);
+        Frame();
+        bool done = false;
+        for (int i = 0; i < maxFrames && !done; ++i) {
+            const Engine::Vector3 to = target - CharacterAt();
+            const float length = std::hypot(to.x, to.z);
+            const Engine::Vector2 way =
+                length > 1e-3f ? Engine::Vector2(to.x, to.z) / length : Engine::Vector2(0.0f);
+            // Up the screen is north (+z) on the island.
+            Engine::PointerRouter::Move(centre + way * (0.15f * size.x));
+            Frame();
+            done = arrived();
+        }
+        Engine::PointerRouter::Release(centre);
+        Frame();
+        return done;
+    }
+    // A finger on the middle of what the object shows, lifted at once.
+    void Tap(Engine::SceneObject* object) {
+        ASSERT_NE(object, nullptr);
+        const Engine::Vector2 at = object->GetComponent<Engine::UiRect>()->ScreenRect().Center();
+        Engine::PointerRouter::Press(at);
+        Engine::PointerRouter::Release(at);
+        Frame();
+    }
+};
+
+TEST_F(ExchangeAndBuildTest, HarvestExchangeAndBuildTheHomeWithTheCoins) {
+    Start();
+    const uint32_t startCoins = Coins();
+    auto& home = *Main()->Find("Buildings/Home")->GetComponent<HomeBuildingView>();
+    auto& processor =
+        *Main()->Find("Buildings/Juice Processor")->GetComponent<JuiceProcessorBuildingView>();
+    const uint32_t ratio = Buildings().JuiceProcessor()->JuiceToGoldRatio();
+    const uint32_t homePrice = Buildings().Home()->CurrentLevelData().PassPrice().Volume;
+    ASSERT_GT(ratio, 0u);
+    EXPECT_EQ(Buildings().Home()->Level(), 0u);
+
+    // To the nearest bush west of the start, and stand there until full.
+    const Engine::Vector3 bush = Main()->Find("Island/Bushes/Bush (6)")->GetTransform()->Position();
+    ASSERT_TRUE(WalkTo(bush, [&] { return Container().AmountValue() > 0; }));
+    for (int frame = 0; frame < 150 * 60 && Container().AmountValue() < Container().CapacityValue();
+         ++frame) {
+        Frame();
+    }
+    const uint32_t juice = Container().AmountValue();
+    ASSERT_EQ(juice, Container().CapacityValue());
+    ASSERT_EQ(Juice(), juice);
+    ASSERT_GE(startCoins + juice / ratio, homePrice) << "one container should build the home";
+
+    // Onto the pad: the exchange popup opens; its button sells the juice.
+    const Engine::Vector3 pad =
+        Main()->Find("Buildings/Juice Processor/Exchange Pad")->GetTransform()->Position();
+    ASSERT_TRUE(WalkTo(pad, [&] { return processor.CurrentExchangePopup() != nullptr; }));
+    auto* exchange = processor.CurrentExchangePopup();
+    Frames(20);
+    ASSERT_TRUE(exchange->IsShown());
+    EXPECT_EQ(exchange->Owner()->Find("Card/Worth/Coins")->GetComponent<Engine::Text>()->GetText(),
+              std::to_string(juice / ratio));
+    Tap(exchange->Owner()->Find("Card/Exchange"));
+    EXPECT_EQ(Coins(), startCoins + juice / ratio);
+    EXPECT_EQ(Juice(), juice % ratio);
+    EXPECT_EQ(Container().AmountValue(), 0u);
+
+    // Into the home: its popup offers the build, and the button buys it.
+    const Engine::Vector3 plot = Main()->Find("Buildings/Home")->GetTransform()->Position();
+    ASSERT_TRUE(WalkTo(plot, [&] { return home.CurrentPopup() != nullptr; }));
+    EXPECT_EQ(processor.CurrentExchangePopup(), nullptr) << "walking off the pad closed it";
+    auto* popup = home.CurrentPopup();
+    Frames(20);
+    ASSERT_TRUE(popup->IsShown());
+    Tap(popup->Owner()->Find("Card/Buy"));
+    EXPECT_EQ(Buildings().Home()->Level(), 1u);
+    EXPECT_EQ(Coins(), startCoins + juice / ratio - homePrice);
+    EXPECT_EQ(
+        popup->Owner()->Find("Card/Heading/Level/Text")->GetComponent<Engine::Text>()->GetText(),
+        "1 LVL");
+    Frames(30);
+    ASSERT_NE(home.BuildingViewInstance(), nullptr);
+    EXPECT_EQ(home.BuildingViewInstance()->Name(), "Home Level 1");
+    const uint32_t coins = Coins();
+    const uint32_t leftJuice = Juice();
+
+    Start();  // the game closes (and saves) and starts again
+    EXPECT_EQ(Buildings().Home()->Level(), 1u);
+    EXPECT_EQ(Buildings().JuiceProcessor()->Level(), 1u);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(Juice(), leftJuice);
+    EXPECT_EQ(Container().AmountValue(), 0u);
+    Frames(20);
+    auto& restored = *Main()->Find("Buildings/Home")->GetComponent<HomeBuildingView>();
+    EXPECT_EQ(restored.BuildingViewInstance()->Name(), "Home Level 1");
+    ExpectNoErrors();
+}
+
+}  // namespace

@@ -1,0 +1,374 @@
+// The web build in headless Chromium, as a phone held upright: the page
+// loads and draws the island, a drag walks the character, a tap on the cog
+// opens the settings popup, and the balances survive a reload. Writes its
+// screenshots and figures (download size, time to first frame) to output/.
+//
+//   node --test browser.test.mjs        (after scripts/build-web.sh)
+// BRAMBLEWICK_WEB_DIR points at another build; CHROMIUM at another browser.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const buildDir = process.env.BRAMBLEWICK_WEB_DIR ?? path.resolve(here, '../../build/web/app/web');
+const outputDir = path.join(here, 'output');
+const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const phone = { width: 390, height: 844, scale: 2 };  // CSS pixels, device pixel ratio
+const waitLimit = 60_000;  // ms for anything the game does on its own
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.json': 'application/json',
+};
+
+let server, origin, browser, context, page;
+const webglErrors = [];  // what the browser says of wrong GL calls
+const figures = {};
+
+// The build's own files, on the loopback address, and for the web request
+// check its page and program, an echo of what a request sent, and an
+// answer that is not found.
+const checkDir = path.resolve(buildDir, '../../tests/web');
+function serve(root) {
+  const files = {
+    'requests.html': path.join(here, 'requests.html'),
+    'web_request_check.js': path.join(checkDir, 'web_request_check.js'),
+    'web_request_check.wasm': path.join(checkDir, 'web_request_check.wasm'),
+  };
+  return new Promise((resolve) => {
+    const s = http.createServer((request, response) => {
+      const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
+      if (name === 'echo') {
+        const chunks = [];
+        request.on('data', (c) => chunks.push(c));
+        request.on('end', () => {
+          response.writeHead(200, { 'content-type': 'application/json' });
+          response.end(JSON.stringify({
+            verb: request.method,
+            type: request.headers['content-type'] ?? null,
+            check: request.headers['x-check'] ?? null,
+            body: Buffer.concat(chunks).toString(),
+          }));
+        });
+        return;
+      }
+      if (name === 'missing') {
+        response.writeHead(404, { 'content-type': 'text/plain' }).end('no such berry');
+        return;
+      }
+      const file = files[name] ?? path.join(root, name || 'index.html');
+      if (!(name in files) && !file.startsWith(root)) {
+        response.writeHead(404).end();
+        return;
+      }
+      if (!fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, {
+        'content-type': types[path.extname(file)] ?? 'application/octet-stream',
+        'cache-control': 'no-store',
+      });
+      fs.createReadStream(file).pipe(response);
+    });
+    s.listen(0, '127.0.0.1', () => resolve(s));
+  });
+}
+
+// The canvas's pixels, read back from WebGL, shrunk by `step` a side.
+async function canvasPixels(step = 4) {
+  return page.evaluate((step) => {
+    const canvas = document.getElementById('canvas');
+    const w = Math.floor(canvas.width / step), h = Math.floor(canvas.height / step);
+    const copy = document.createElement('canvas');
+    copy.width = w;
+    copy.height = h;
+    const g = copy.getContext('2d');
+    g.drawImage(canvas, 0, 0, w, h);
+    return { w, h, data: Array.from(g.getImageData(0, 0, w, h).data) };
+  }, step);
+}
+
+// The share of pixels whose colour differs clearly between two readings.
+function differingShare(a, b) {
+  assert.equal(a.data.length, b.data.length);
+  let differing = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) +
+              Math.abs(a.data[i + 2] - b.data[i + 2]);
+    differing += d > 48;
+  }
+  return differing / (a.data.length / 4);
+}
+
+function distinctColours(pixels) {
+  const seen = new Set();
+  for (let i = 0; i < pixels.data.length; i += 4) {
+    seen.add((pixels.data[i] >> 3) << 10 | (pixels.data[i + 1] >> 3) << 5 | pixels.data[i + 2] >> 3);
+  }
+  return seen.size;
+}
+
+function balances(text) {
+  const out = {};
+  for (const line of text.split('\n').filter(Boolean)) {
+    const [name, amount] = line.split('=');
+    out[path.basename(name, '.json')] = Number(amount);
+  }
+  return out;
+}
+
+const readBalances = async () => balances(await page.evaluate(() => window.bramblewick.balances()));
+
+// Until two readings of the canvas in a row agree (an opening popup has
+// finished its animation), or the limit passes.
+async function settle() {
+  const end = Date.now() + waitLimit;
+  let last = await canvasPixels(8);
+  while (Date.now() < end) {
+    const now = await canvasPixels(8);
+    if (differingShare(last, now) < 0.002) return;
+    last = now;
+  }
+}
+
+async function shot(name) {
+  await page.screenshot({ path: path.join(outputDir, name) });
+}
+
+// A finger on the screen through the browser's own touch events.
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type,
+    touchPoints: points.map(([x, y]) => ({ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+// Opens the page (by `go`, a navigation or a reload) and waits until it has
+// drawn a frame, the game's profile is there and the island's scene runs.
+async function openGame(go) {
+  const shown = page.waitForEvent('console', {
+    predicate: (m) => m.text().includes('shows its first frame'), timeout: waitLimit,
+  });
+  shown.then((m) => {
+    figures.mainToFirstFrameMs ??= Number(/(\d+) ms after start/.exec(m.text())[1]);
+  }, () => {});
+  const ready = page.waitForEvent('console', {
+    predicate: (m) => m.text().includes('renderer are ready'), timeout: waitLimit,
+  });
+  ready.then((m) => {
+    figures.mainToRendererMs ??= Number(/(\d+) ms after start/.exec(m.text())[1]);
+  }, () => {});
+  const island = page.waitForEvent('console', {
+    predicate: (m) => m.text().includes('the main scene is running'), timeout: waitLimit,
+  });
+  island.catch(() => {});  // awaited below; a failure shows there
+  await go();
+  await page.waitForFunction(() => window.bramblewick.firstFrameMs !== null ||
+                                   window.bramblewick.failure, null, { timeout: waitLimit });
+  const failure = await page.evaluate(() => window.bramblewick.failure);
+  assert.equal(failure, null, `the page shows a failure: ${failure}`);
+  await island;
+  await page.waitForFunction(() => window.bramblewick.balances().includes('Juice'), null,
+                             { timeout: waitLimit });
+}
+
+function compressedSizes() {
+  const sizes = {};
+  let gzip = 0, brotli = 0, raw = 0;
+  for (const name of ['index.html', 'bramblewick.js', 'bramblewick.wasm', 'bramblewick.data']) {
+    const bytes = fs.readFileSync(path.join(buildDir, name));
+    const g = zlib.gzipSync(bytes, { level: 9 }).length;
+    const b = zlib.brotliCompressSync(bytes, {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 },
+    }).length;
+    sizes[name] = { raw: bytes.length, gzip: g, brotli: b };
+    raw += bytes.length;
+    gzip += g;
+    brotli += b;
+  }
+  sizes.total = { raw, gzip, brotli };
+  return sizes;
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(buildDir, 'bramblewick.wasm')),
+            `no web build in ${buildDir}: run scripts/build-web.sh`);
+  fs.mkdirSync(outputDir, { recursive: true });
+  server = await serve(buildDir);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  // No GPU here: WebGL2 on the CPU.
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  });
+  context = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.scale,
+    isMobile: true,
+    hasTouch: true,
+    userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+               'Chrome/126.0 Mobile Safari/537.36',
+  });
+  page = await context.newPage();
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') console.log(`page ${m.type()}: ${m.text()}`);
+    if (m.text().includes('WebGL:')) webglErrors.push(m.text());
+  });
+});
+
+after(async () => {
+  fs.writeFileSync(path.join(outputDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+  await browser?.close();
+  server?.close();
+});
+
+test('the page loads on a phone and draws the island with its HUD', async () => {
+  await openGame(() => page.goto(`${origin}/index.html`));
+  // From the navigation: the first frame drawn, and the island running.
+  Object.assign(figures, await page.evaluate(() => ({
+    checkedMs: window.bramblewick.checkedMs,
+    scriptLoadedMs: window.bramblewick.scriptLoadedMs,
+    moduleReadyMs: window.bramblewick.moduleReadyMs,
+    firstFrameMs: window.bramblewick.firstFrameMs,
+    islandMs: performance.now(),
+  })));
+  figures.download = compressedSizes();
+
+  // The canvas fills the screen at the device's pixel ratio.
+  const size = await page.evaluate(() => [document.getElementById('canvas').width,
+                                          document.getElementById('canvas').height]);
+  assert.deepEqual(size, [phone.width * phone.scale, phone.height * phone.scale]);
+  // Drawn, not blank: the sky, the sand, the grass, the bushes and the HUD.
+  await page.waitForFunction(() => window.bramblewick.balances().includes('Gold'));
+  const pixels = await canvasPixels();
+  assert.ok(distinctColours(pixels) > 40, `only ${distinctColours(pixels)} colours on the canvas`);
+  assert.deepEqual(Object.keys(await readBalances()).sort(), ['Gold', 'Juice']);
+  await shot('1-island.png');
+  assert.deepEqual(webglErrors, [], 'the renderer makes calls WebGL2 refuses');
+  // Frames on the island while nothing happens, on this machine's CPU.
+  const counted = await page.evaluate(async () => {
+    const from = window.bramblewick.framesShown(), start = performance.now();
+    await new Promise((done) => {
+      const wait = () => (performance.now() - start < 3000 ? requestAnimationFrame(wait) : done());
+      requestAnimationFrame(wait);
+    });
+    return { frames: window.bramblewick.framesShown() - from, ms: performance.now() - start };
+  });
+  assert.ok(counted.frames > 0, 'the game stopped drawing');
+  figures.framesPerSecond = (1000 * counted.frames) / counted.ms;
+});
+
+test('a drag walks the character to a bush, which it harvests', async () => {
+  const cdp = await context.newCDPSession(page);
+  const still = await canvasPixels();
+  const juiceBefore = (await readBalances()).Juice;
+  // The joystick: a finger down, slid left, held for 0.92 s of the game's
+  // time (however long its frames take here) and lifted: the character
+  // walks to the bush on its left and stops beside it.
+  const from = [phone.width * 0.5, phone.height * 0.6];
+  const to = [phone.width * 0.3, phone.height * 0.62];
+  const pressedAt = await page.evaluate(() => window.bramblewick.gameSeconds());
+  await touch(cdp, 'touchStart', [from]);
+  for (let i = 1; i <= 10; ++i) {
+    await touch(cdp, 'touchMove', [[from[0] + (to[0] - from[0]) * i / 10,
+                                    from[1] + (to[1] - from[1]) * i / 10]]);
+  }
+  await page.waitForFunction((until) => window.bramblewick.gameSeconds() >= until,
+                             pressedAt + 0.92, { timeout: waitLimit, polling: 'raf' });
+  await touch(cdp, 'touchEnd', []);
+  const walked = await canvasPixels();
+  // The camera follows the character: much of the picture moves with it.
+  const share = differingShare(still, walked);
+  assert.ok(share > 0.15, `only ${(100 * share).toFixed(1)}% of the picture changed`);
+  figures.walkChangedShare = share;
+  await page.waitForFunction((before) => {
+    const line = window.bramblewick.balances().split('\n').find((l) => l.includes('Juice'));
+    return Number(line.split('=')[1]) > before;
+  }, juiceBefore, { timeout: waitLimit });
+  await shot('2-walked-and-harvested.png');
+});
+
+test('a tap on the cog opens the settings popup', async () => {
+  assert.equal(await page.evaluate(() => window.bramblewick.shownPopups()), '');
+  // The cog sits at the HUD's top right.
+  await page.touchscreen.tap(phone.width * 0.917, phone.height * 0.04);
+  await page.waitForFunction(() => window.bramblewick.shownPopups() !== '', null,
+                             { timeout: waitLimit });
+  assert.match(await page.evaluate(() => window.bramblewick.shownPopups()), /Settings/i);
+  await settle();
+  await shot('3-settings-popup.png');
+});
+
+test('the balances survive the page being hidden and reloaded', async () => {
+  const kept = await readBalances();
+  assert.ok(kept.Juice > 0, 'nothing harvested to keep');
+  const flushes = await page.evaluate(() => window.bramblewick.flushes());
+  // The page goes to the background as on a phone: the game pauses and
+  // saves, and the data folder is copied to IndexedDB.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => window.bramblewick.flushes() > n &&
+                                    !window.bramblewick.flushing(), flushes,
+                             { timeout: waitLimit });
+  await openGame(() => page.reload());
+  assert.deepEqual(await readBalances(), kept);
+  // Read back from IndexedDB: the save whole, no half-written temporary.
+  const files = await page.evaluate(() => Module.FS.readdir('/data'));
+  assert.ok(files.includes('main.save'), `the data folder holds ${files.join(', ')}`);
+  assert.ok(!files.some((f) => f.endsWith('.tmp')), `a temporary was kept: ${files.join(', ')}`);
+  await shot('4-after-reload.png');
+});
+
+test('a browser without WebGL2 gets a message, not a blank page or a download', async () => {
+  const plain = await browser.newContext({ viewport: { width: phone.width, height: phone.height } });
+  const other = await plain.newPage();
+  await other.addInitScript(() => {
+    const original = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : original.call(this, kind, ...rest);
+    };
+  });
+  const fetched = [];
+  other.on('request', (r) => fetched.push(path.basename(new URL(r.url()).pathname)));
+  await other.goto(`${origin}/index.html`);
+  await other.waitForFunction(() => window.bramblewick.failure !== null, null,
+                              { timeout: waitLimit });
+  assert.match(await other.locator('#status').innerText(), /needs WebGL2/);
+  assert.ok(await other.locator('#status').isVisible());
+  assert.ok(!fetched.includes('bramblewick.wasm') && !fetched.includes('bramblewick.data'),
+            `downloaded ${fetched.join(', ')}`);
+  await other.screenshot({ path: path.join(outputDir, '5-no-webgl2.png') });
+  await plain.close();
+});
+
+test('web requests go through the browser\'s fetch: body, headers, answers and failures', async () => {
+  const other = await context.newPage();
+  await other.goto(`${origin}/requests.html`);
+  await other.waitForFunction(() => window.lines.includes('done'), null, { timeout: waitLimit });
+  const results = Object.fromEntries((await other.evaluate(() => window.lines))
+    .filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)).map((r) => [r.name, r]));
+  assert.equal(results.echo.code, 200);
+  assert.equal(results.echo.error, '');
+  assert.deepEqual(JSON.parse(results.echo.body), {
+    verb: 'POST', type: 'application/json', check: 'yes', body: '{"berries":3}',
+  });
+  // An answer with an error status is an answer: its code and body, no error.
+  assert.equal(results.missing.code, 404);
+  assert.equal(results.missing.body, 'no such berry');
+  assert.equal(results.missing.error, '');
+  // No answer at all: code 0 and a reason.
+  assert.equal(results.unreachable.code, 0);
+  assert.notEqual(results.unreachable.error, '');
+  await other.close();
+});
