@@ -135,7 +135,32 @@ std::optional<Vector2> Sight::OnScreen(const Vector3& world) const {
     return Vector2((ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y);
 }
 
-std::vector<Sight::ShownButton> Sight::Buttons() const {
+std::optional<int64_t> Sight::ShownButton::Number() const {
+    const auto digit =
+        std::find_if(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digit == label.end()) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    std::from_chars(&*digit, label.data() + label.size(), value);
+    return value;
+}
+
+std::optional<Sight::ShownButton> Sight::ButtonAt(std::string_view path) const {
+    Engine::Scene* island = Island();
+    Engine::SceneObject* object = island ? island->Find(path) : nullptr;
+    if (!object || !object->IsActiveInTree()) {
+        return std::nullopt;
+    }
+    for (auto& shown : Buttons()) {
+        if (shown.button->Owner() == object) {
+            return std::move(shown);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Sight::ShownButton> Sight::Buttons(bool withDimmed) const {
     std::vector<ShownButton> shown;
     Engine::Runtime* runtime = Engine::Runtime::Current();
     if (!runtime) {
@@ -143,7 +168,8 @@ std::vector<Sight::ShownButton> Sight::Buttons() const {
     }
     for (Engine::Button* button : AllShown<Engine::Button>(runtime->GetWorld())) {
         const auto* rect = button->Owner()->GetComponent<Engine::UiRect>();
-        if (!rect || !button->IsInteractable()) {
+        const bool pressable = button->IsInteractable();
+        if (!rect || (!pressable && !withDimmed)) {
             continue;
         }
         const Engine::Rect area = rect->ScreenRect();
@@ -157,7 +183,7 @@ std::vector<Sight::ShownButton> Sight::Buttons() const {
         if (!top || !Within(top->Owner(), button->Owner())) {
             continue;  // covered, or nothing there takes the touch
         }
-        ShownButton entry{button, area, {}, button->Owner()->Path()};
+        ShownButton entry{button, area, {}, button->Owner()->Path(), pressable};
         for (const Engine::Text* text : button->Owner()->FindAllInTree<Engine::Text>()) {
             if (!text->GetText().empty()) {
                 entry.label += (entry.label.empty() ? "" : " ") + text->GetText();
@@ -182,9 +208,9 @@ bool Sight::PopupShown() const {
     return false;
 }
 
-std::vector<Sight::ShownButton> Sight::PopupButtons() const {
+std::vector<Sight::ShownButton> Sight::PopupButtons(bool withDimmed) const {
     std::vector<ShownButton> inPopups;
-    for (auto& shown : Buttons()) {
+    for (auto& shown : Buttons(withDimmed)) {
         if (shown.path.rfind("Popups/", 0) == 0) {
             inPopups.push_back(std::move(shown));
         }
@@ -349,21 +375,28 @@ public:
             _nextTap = now + 0.5f;
             return;
         }
-        const auto buttons = bot.Eyes().PopupButtons();
+        const auto buttons = bot.Eyes().PopupButtons(true);
         if (buttons.empty()) {
             return;  // still fading in, or nothing to press
         }
         const Sight::ShownButton* close = nullptr;
+        std::optional<int64_t> cheapest;
         for (const auto& button : buttons) {
-            if (HasNumber(button.label)) {
+            const auto price = button.Number();
+            if (price && button.pressable) {
                 bot.Tap(button);
                 _nextTap = now + 0.5f;
                 return;
             }
-            if (EndsWith(button.path, "/Close")) {
+            if (price && (!cheapest || *price < *cheapest)) {
+                cheapest = price;
+            }
+            if (button.pressable && EndsWith(button.path, "/Close")) {
                 close = &button;
             }
         }
+        // Nothing more to buy here: what it would cost is remembered.
+        bot.RememberCheapest(PopupName(buttons.front().path), cheapest);
         if (close) {
             bot.Tap(*close);
             _nextTap = now + 0.8f;  // while it fades out
@@ -371,14 +404,55 @@ public:
     }
 
 private:
-    static bool HasNumber(const std::string& text) {
-        return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // "Popups/Upgrades Popup/Card/Speed/Buy": "Upgrades Popup".
+    static std::string PopupName(const std::string& path) {
+        const size_t from = path.find('/') + 1;
+        return path.substr(from, path.find('/', from) - from);
     }
     static bool EndsWith(const std::string& text, std::string_view end) {
         return text.size() >= end.size() &&
                text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
     float _nextTap = 0.0f;
+};
+
+// The HUD's upgrades button: opened when the balance reaches the cheapest
+// price the bot saw there last (at the first look: once it has coins), at
+// most every few seconds; the popup's goal buys and closes it.
+class OpenUpgrades final : public Goal {
+public:
+    const char* Name() const override { return "upgrades"; }
+
+    bool Wants(Bot& bot) override {
+        if (bot.Now() < _nextLook || bot.FingerBusy()) {
+            return false;
+        }
+        const auto coins = bot.Eyes().Coins();
+        if (!coins || *coins <= 0) {
+            return false;
+        }
+        const auto cheapest = bot.CheapestSeen("Upgrades Popup");
+        if (_looked && (!cheapest || *coins < *cheapest)) {
+            return false;  // nothing there it can pay yet, or all bought out
+        }
+        if (!bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+            _nextLook = bot.Now() + 1.0f;  // hidden for now
+            return false;
+        }
+        return true;
+    }
+
+    void Act(Bot& bot) override {
+        if (auto button = bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+            bot.Tap(*button);
+            _looked = true;
+        }
+        _nextLook = bot.Now() + 5.0f;
+    }
+
+private:
+    bool _looked = false;
+    float _nextLook = 0.0f;
 };
 
 // Nothing else to do: the finger off the screen.
@@ -395,6 +469,7 @@ public:
 
 Bot::Bot(Finger& finger) : _finger(finger) {
     _goals.push_back(std::make_unique<AnswerPopup>());
+    _goals.push_back(std::make_unique<OpenUpgrades>());
     _goals.push_back(std::make_unique<Harvest>());
     _goals.push_back(std::make_unique<Wait>());
 }
@@ -407,6 +482,25 @@ float Bot::Now() const {
 
 const char* Bot::CurrentGoal() const {
     return _acting ? _acting->Name() : "none";
+}
+
+std::optional<int64_t> Bot::CheapestSeen(const std::string& popup) const {
+    for (const auto& [name, price] : _cheapest) {
+        if (name == popup) {
+            return price;
+        }
+    }
+    return std::nullopt;
+}
+
+void Bot::RememberCheapest(const std::string& popup, std::optional<int64_t> price) {
+    for (auto& [name, known] : _cheapest) {
+        if (name == popup) {
+            known = price;
+            return;
+        }
+    }
+    _cheapest.emplace_back(popup, price);
 }
 
 void Bot::Step() {

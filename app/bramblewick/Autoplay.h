@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -61,19 +63,24 @@ public:
     // there is no camera or the point is behind it.
     std::optional<Engine::Vector2> OnScreen(const Engine::Vector3& world) const;
 
-    // A button a touch at its centre would press: shown, interactable and
-    // the topmost thing there.
+    // A button a touch at its centre would reach: shown and the topmost
+    // thing there; dimmed ones (a price the balance does not cover) too.
     struct ShownButton {
         Engine::Button* button = nullptr;
         Engine::Rect rect;
         std::string label;  // the texts on it, joined by spaces
         std::string path;
+        bool pressable = false;  // not dimmed
+        // The first number on it (a price), if it shows one.
+        std::optional<int64_t> Number() const;
     };
-    std::vector<ShownButton> Buttons() const;
+    std::vector<ShownButton> Buttons(bool withDimmed = false) const;
+    // A pressable button at a path of the main scene, if it is shown.
+    std::optional<ShownButton> ButtonAt(std::string_view path) const;
     // Whether a popup is on the screen (its canvas shows something).
     bool PopupShown() const;
     // The shown buttons of the popups, the one on top last.
-    std::vector<ShownButton> PopupButtons() const;
+    std::vector<ShownButton> PopupButtons(bool withDimmed = false) const;
     // The button a popup's guide points its arrow at, while it does.
     std::optional<ShownButton> GuidedButton() const;
 
@@ -126,6 +133,11 @@ public:
 
     float Now() const;  // seconds of game time
 
+    // What the bot remembers of prices it saw, by the popup that showed
+    // them: the cheapest it could not pay at its last look.
+    std::optional<int64_t> CheapestSeen(const std::string& popup) const;
+    void RememberCheapest(const std::string& popup, std::optional<int64_t> price);
+
 private:
     void Steer(Engine::Vector2 direction);
 
@@ -134,6 +146,7 @@ private:
     std::vector<std::unique_ptr<Goal>> _goals;
     Goal* _acting = nullptr;
     std::vector<std::string> _tapped;
+    std::vector<std::pair<std::string, std::optional<int64_t>>> _cheapest;
 
     bool _down = false;  // the walking finger is on the screen
     Engine::Vector2 _anchor{0.0f};

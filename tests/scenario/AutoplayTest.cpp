@@ -16,9 +16,12 @@
 #include "engine/objects/Scene.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
+#include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/SettingsComponents.h"
+#include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
@@ -96,12 +99,15 @@ TEST_F(AutoplayTest, SeesTheBalancesTheCharacterAndTheButtonsAPlayerSees) {
     EXPECT_LT(at->y / size.y, 0.8f);
     EXPECT_FALSE(eyes.BushesWithBerries().empty());
 
-    // The cog is the one button on the island; once its popup covers it, it
-    // is not shown any more, and the popup's buttons are.
+    // The cog is one of the HUD's buttons; once its popup covers it, it is
+    // not shown any more, and the popup's buttons are.
     auto buttons = eyes.Buttons();
-    ASSERT_EQ(buttons.size(), 1u);
-    EXPECT_EQ(buttons[0].path, "HUD/Safe Area/Settings");
-    bot.Tap(buttons[0]);
+    ASSERT_GE(buttons.size(), 1u);
+    const auto cog = eyes.ButtonAt("HUD/Safe Area/Settings");
+    ASSERT_TRUE(cog);
+    EXPECT_TRUE(cog->pressable);
+    EXPECT_FALSE(cog->Number());
+    bot.Tap(*cog);
     bot.Step();
     Frame();
     bot.Step();
@@ -119,12 +125,46 @@ TEST_F(AutoplayTest, SeesTheBalancesTheCharacterAndTheButtonsAPlayerSees) {
     // Left to itself, the bot closes a popup that offers nothing to buy,
     // without touching its switches, and goes back to the bushes.
     Play(bot, 3.0f);
-    EXPECT_TRUE(spawner->Popups().empty());
-    EXPECT_FALSE(eyes.PopupShown());
-    EXPECT_EQ(bot.Tapped().back(), "Popups/Settings Popup/Card/Close") << bot.Tapped().back();
+    EXPECT_TRUE(std::none_of(spawner->Popups().begin(), spawner->Popups().end(), [](auto& p) {
+        return p.Get() && p->Owner()->Name() == "Settings Popup";
+    }));
+    EXPECT_NE(
+        std::find(bot.Tapped().begin(), bot.Tapped().end(), "Popups/Settings Popup/Card/Close"),
+        bot.Tapped().end());
     EXPECT_TRUE(Player()->GetComponent<AudioSettingsComponent>()->MasterState.Value());
     EXPECT_TRUE(Player()->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
-    EXPECT_STREQ(bot.CurrentGoal(), "harvest");
+    ExpectNoErrors();
+}
+
+TEST_F(AutoplayTest, WithCoinsItOpensTheUpgradesAndBuysUntilNothingLeftIsAffordable) {
+    Start();
+    using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    using Zembrin::Tessel::Economics::Currency;
+    using Zembrin::Tessel::Economics::Transaction;
+    using Zembrin::Tessel::Economics::TransactionKind;
+    auto economy = Player()->GetComponent<EconomicComponent>();
+    auto* gold = assets->Load<Currency>("economy/Gold.json");
+    economy->Process(Transaction(TransactionKind::Deposit, gold, 290));  // 300 in all
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 20.0f);
+
+    auto upgrades =
+        Player()->GetComponent<Zembrin::Bramblewick::Users::Upgrades::UpgradesComponent>();
+    int32_t levels = 0;
+    const uint32_t coins = (*economy)[*gold];
+    for (const auto& ladder : upgrades->StatUpgrades) {
+        levels += ladder->Level();
+        if (!ladder->IsMaxLevel()) {
+            EXPECT_GT(ladder->PassPrice().Volume, coins) << "an affordable level was left unbought";
+        }
+    }
+    EXPECT_GE(levels, 2);
+    EXPECT_LT(coins, 300u);
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "HUD/Safe Area/Upgrades"),
+              bot.Tapped().end());
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    EXPECT_TRUE(spawner->Popups().empty()) << "the popup is closed once nothing is affordable";
     ExpectNoErrors();
 }
 
