@@ -22,6 +22,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
 #include "game/harvesting/Bushes.h"
+#include "game/harvesting/Joystick.h"
 #include "game/tutorial/PopupTutorialController.h"
 
 namespace Bramblewick::Autoplay {
@@ -195,13 +196,28 @@ std::vector<Sight::ShownButton> Sight::Buttons(bool withDimmed) const {
 }
 
 bool Sight::PopupShown() const {
+    return ShownPopup() != nullptr;
+}
+
+Engine::SceneObject* Sight::ShownPopup() const {
     Engine::Scene* island = Island();
     const Engine::SceneObject* popups = island ? island->Find("Popups") : nullptr;
     if (!popups || !popups->IsActiveInTree()) {
-        return false;
+        return nullptr;
     }
+    Engine::SceneObject* top = nullptr;
     for (const auto& child : popups->Children()) {
         if (child->IsActiveInTree()) {
+            top = child.get();
+        }
+    }
+    return top;
+}
+
+bool Sight::OnStick(Vector2 point) const {
+    const Engine::UiVisual* hit = Engine::PointerRouter::HitTest(point);
+    for (const Engine::SceneObject* o = hit ? hit->Owner() : nullptr; o; o = o->Parent()) {
+        if (o->GetComponent<Zembrin::Bramblewick::Harvesting::Joystick>()) {
             return true;
         }
     }
@@ -361,11 +377,15 @@ class AnswerPopup final : public Goal {
 public:
     const char* Name() const override { return "popup"; }
 
-    bool Wants(Bot& bot) override { return bot.Eyes().PopupShown(); }
+    bool Wants(Bot& bot) override {
+        Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        return popup && popup != _settled.Get();
+    }
 
     void Act(Bot& bot) override {
         bot.StandStill();
         const float now = bot.Now();
+        Engine::SceneObject* popup = bot.Eyes().ShownPopup();
         if (bot.FingerBusy() || now < _nextTap) {
             return;
         }
@@ -380,6 +400,7 @@ public:
             return;  // still fading in, or nothing to press
         }
         const Sight::ShownButton* close = nullptr;
+        const Sight::ShownButton* action = nullptr;
         std::optional<int64_t> cheapest;
         for (const auto& button : buttons) {
             const auto price = button.Number();
@@ -393,6 +414,8 @@ public:
             }
             if (button.pressable && EndsWith(button.path, "/Close")) {
                 close = &button;
+            } else if (button.pressable && !price) {
+                action = &button;
             }
         }
         // Nothing more to buy here: what it would cost is remembered.
@@ -400,7 +423,17 @@ public:
         if (close) {
             bot.Tap(*close);
             _nextTap = now + 0.8f;  // while it fades out
+            return;
         }
+        // A popup that goes when the character walks away: its one action
+        // (the exchange's sell) once, then it is left to the other goals.
+        if (action && buttons.size() == 1 && popup != _acted.Get()) {
+            _acted = popup;
+            bot.Tap(*action);
+            _nextTap = now + 0.5f;
+            return;
+        }
+        _settled = popup;
     }
 
 private:
@@ -414,6 +447,8 @@ private:
                text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
     float _nextTap = 0.0f;
+    Engine::Ref<Engine::SceneObject> _acted;    // its one action pressed
+    Engine::Ref<Engine::SceneObject> _settled;  // nothing more to do in it
 };
 
 // The HUD's upgrades button: opened when the balance reaches the cheapest
@@ -610,8 +645,21 @@ bool Bot::WalkTo(const Vector3& target, float within) {
 void Bot::Steer(Vector2 direction) {
     const Vector2 size = Engine::Screen::Size();
     if (!_down) {
-        // Low in the middle: on the stick's touch area, clear of the bars at the top.
-        _anchor = Vector2(size.x * 0.5f, size.y * 0.3f);
+        // Low in the middle if the stick's touch area is there (clear of the
+        // bars at the top), else wherever open ground shows.
+        static constexpr Vector2 kPlaces[] = {{0.5f, 0.3f},  {0.5f, 0.55f}, {0.3f, 0.45f},
+                                              {0.7f, 0.45f}, {0.5f, 0.15f}, {0.5f, 0.7f}};
+        bool found = false;
+        for (const Vector2 place : kPlaces) {
+            if (_sight.OnStick(place * size)) {
+                _anchor = place * size;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return;  // covered: nothing to walk with
+        }
         _finger.Press(_anchor);
         _last = _anchor;
         _down = true;

@@ -79,6 +79,10 @@ public:
     std::optional<ShownButton> ButtonAt(std::string_view path) const;
     // Whether a popup is on the screen (its canvas shows something).
     bool PopupShown() const;
+    // The popup on top, if one is shown.
+    Engine::SceneObject* ShownPopup() const;
+    // Whether a touch at the point lands on the joystick's area.
+    bool OnStick(Engine::Vector2 point) const;
     // The shown buttons of the popups, the one on top last.
     std::vector<ShownButton> PopupButtons(bool withDimmed = false) const;
     // The button a popup's guide points its arrow at, while it does.
