@@ -21,6 +21,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
+#include "framework/snippets/Popups.h"
 #include "game/harvesting/Bushes.h"
 #include "game/harvesting/Joystick.h"
 #include "game/tutorial/PopupTutorialController.h"
@@ -200,15 +201,38 @@ bool Sight::PopupShown() const {
 }
 
 Engine::SceneObject* Sight::ShownPopup() const {
+    // Popups live under the objects that spawn them (a canvas each); the one
+    // drawn over the others is on top.
     Engine::Scene* island = Island();
-    const Engine::SceneObject* popups = island ? island->Find("Popups") : nullptr;
-    if (!popups || !popups->IsActiveInTree()) {
+    if (!island) {
         return nullptr;
     }
+    const bool lost = std::any_of(_popupRoots.begin(), _popupRoots.end(),
+                                  [](const auto& root) { return !root.Get(); });
+    if (_popupRootsOf != island || lost) {
+        // Found once per island: the walk over its roots makes a list.
+        _popupRootsOf = island;
+        _popupRoots.clear();
+        for (Engine::SceneObject* root : island->Roots()) {
+            if (root->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>()) {
+                _popupRoots.emplace_back(root);
+            }
+        }
+    }
     Engine::SceneObject* top = nullptr;
-    for (const auto& child : popups->Children()) {
-        if (child->IsActiveInTree()) {
-            top = child.get();
+    int32_t topOrder = 0;
+    for (const auto& held : _popupRoots) {
+        Engine::SceneObject* root = held.Get();
+        if (!root || !root->IsActiveInTree()) {
+            continue;
+        }
+        const auto* canvas = root->GetComponent<Engine::Canvas>();
+        const int32_t order = canvas ? canvas->drawOrder : 0;
+        for (const auto& child : root->Children()) {
+            if (child->IsActiveInTree() && (!top || order >= topOrder)) {
+                top = child.get();
+                topOrder = order;
+            }
         }
     }
     return top;
@@ -226,8 +250,12 @@ bool Sight::OnStick(Vector2 point) const {
 
 std::vector<Sight::ShownButton> Sight::PopupButtons(bool withDimmed) const {
     std::vector<ShownButton> inPopups;
+    const Engine::SceneObject* popup = ShownPopup();
+    if (!popup) {
+        return inPopups;
+    }
     for (auto& shown : Buttons(withDimmed)) {
-        if (shown.path.rfind("Popups/", 0) == 0) {
+        if (Within(shown.button->Owner(), popup)) {
             inPopups.push_back(std::move(shown));
         }
     }

@@ -83,13 +83,17 @@ public:
     Engine::SceneObject* ShownPopup() const;
     // Whether a touch at the point lands on the joystick's area.
     bool OnStick(Engine::Vector2 point) const;
-    // The shown buttons of the popups, the one on top last.
+    // The shown buttons of the popup on top.
     std::vector<ShownButton> PopupButtons(bool withDimmed = false) const;
     // The button a popup's guide points its arrow at, while it does.
     std::optional<ShownButton> GuidedButton() const;
 
     // Bushes with berries hanging on them.
     std::vector<Zembrin::Bramblewick::Harvesting::BushController*> BushesWithBerries() const;
+
+private:
+    mutable const Engine::Scene* _popupRootsOf = nullptr;
+    mutable std::vector<Engine::Ref<Engine::SceneObject>> _popupRoots;
 };
 
 class Bot;
