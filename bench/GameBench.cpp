@@ -10,6 +10,7 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/sdl/SdlDisplay.h"
+#include "game/buildings/BuildingViews.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -38,6 +39,29 @@ void BM_MainSceneSteadyFrames(benchmark::State& state) {
     TimeSteadyFrames(state, game);
 }
 BENCHMARK(BM_MainSceneSteadyFrames)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The same with the home's popup open: it asks the home every frame whether
+// the player can pay, and refreshes its heading and button.
+void BM_MainSceneSteadyFramesWithABuildingPopup(benchmark::State& state) {
+    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
+    auto* home = game.Runtime().GetWorld().FindScene("Main")->Find("Buildings/Home");
+    auto* view =
+        home ? home->GetComponent<Zembrin::Bramblewick::Buildings::HomeBuildingView>() : nullptr;
+    if (!view) {
+        state.SkipWithError("no home on the island");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    view->ShowPopup();
+    TimeSteadyFrames(state, game);
+    if (!view->CurrentPopup()) {
+        state.SkipWithError("the popup closed");
+    }
+}
+BENCHMARK(BM_MainSceneSteadyFramesWithABuildingPopup)
+    ->Iterations(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same in a window (run it on a display, or under xvfb-run).
 void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {

@@ -464,7 +464,7 @@ for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
 def buy_button(root, path):
     p = f"{root}/{path}"
     return ui("Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
-              {"type": "CanvasGroup", "fields": {}},
+              GUIDED, {"type": "CanvasGroup", "fields": {}},
               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
               {"type": "Button", "fields": {"Clicked": [
                   call(p, "BuildingBuyButtonController", "HandleClick")]}},
@@ -509,6 +509,24 @@ def heading(root, colour):
                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
 
 
+def guide(root, button):
+    # The tutorial's overlay over the popup: it darkens the rest and points
+    # at the button (which has a canvas of its own to be lifted above it).
+    path = f"{root}/Guide"
+    return ui("Guide", rect((0, 0), (1, 1), size=(0, 0)),
+              {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False,
+                                                 "interactable": False}},
+              {"type": "InputBlocker", "enabled": False, "fields": {"color": [0.05, 0.08, 0.16, 0.55]}},
+              {"type": "PopupTutorialController", "fields": {
+                  "_userCarrier": PROFILE, "targetButton": f"{root}/{button}", "canvasGroup": path,
+                  "arrow": f"{path}/Arrow", "arrowTravel": 30.0}}, children=[
+        ui("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)),
+           image("#ffe066", "Drop", keepAspect=True))])
+
+
+GUIDED = {"type": "Canvas", "fields": {"drawOrder": 15, "ownDrawOrder": True}}
+
+
 def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
     root = f"{kind} Popup"
     fields = {"_showTime": 0.2, "_hideTime": 0.15,
@@ -517,7 +535,8 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
               "_userCarrier": PROFILE,
               "_upgradeTextContainer": f"{root}/Card/Upgrade Text",
               "_buildTextContainer": f"{root}/Card/Build Text",
-              "_maxLevelTextContainer": f"{root}/Card/Max Text"}
+              "_maxLevelTextContainer": f"{root}/Card/Max Text",
+              "_tutorialController": f"{root}/Guide"}
     fields.update(extra_fields)
     card = ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, height)),
               image("#fff6e6", "Rounded", mode=1), children=[
@@ -526,7 +545,8 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
         explanation("Max Text", texts[2], False)] + rows + [buy_button(root, "Card/Buy")])
     write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
         root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
-        {"type": f"{kind}BuildingPopup", "fields": fields}, children=[card])})
+        {"type": f"{kind}BuildingPopup", "fields": fields},
+        children=[card, guide(root, "Card/Buy")])})
 
 
 building_popup("Home", 760, "#ff9a3c",
@@ -566,7 +586,8 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
     {"type": "JuiceExchangePopup", "fields": {
         "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
         "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
-        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json"}}, children=[
+        "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json",
+        "TutorialController": f"{EX}/Guide"}}, children=[
         ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 620)),
            image("#fff6e6", "Rounded", mode=1), children=[
             ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
@@ -588,12 +609,13 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
                 ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
                    text("0", 54, "#a64dff", alignment=5, shadow=False))]),
             ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
-               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               GUIDED, image("#4cc25a", "Rounded", mode=1, takesPointer=True),
                {"type": "Button", "fields": {"Clicked": [
                    call(f"{EX}/Card/Exchange", "SoundSource", "Play"),
                    call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
                click_sound(), children=[
-                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])])])})
+                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])]),
+        guide(EX, "Card/Exchange")])})
 
 
 # The buildings in the home area, south of the start, each with its trigger
@@ -605,15 +627,17 @@ def burst():
         "startSize": 0.4, "endSize": 0.1}}]}
 
 
-def build_sign(path):
-    # Over a plot not yet built: what to do there.
+def build_sign(label):
+    # Over a plot not yet built: what to build there.
     return {"name": "Build Sign", "position": [0, 2.4, 0], "scale": 0.006, "components": [
-        rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
-                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Build", 64, shadow=False))]}
+                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(f"Build {label}", 56,
+                                                                        shadow=False))]}
 
 
-def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4):
+def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4,
+             label=None):
     path = f"Buildings/{name}"
     fields = {"_userCarrier": PROFILE, "_buildingContainer": f"{path}/Model",
               "_particleSystem": f"{path}/Burst", "_popupsSpawner": "Building Popups",
@@ -627,7 +651,7 @@ def building(name, view, position, popup_field, popup, extra_fields=None, childr
         {"type": view, "fields": fields}], "children": [
         {"name": "Model", "scale": 0.85},
         shape("Marking", "Disc", bmat("Marking"), position=[0, 0.17, 0], scale=size + 1.6),
-        build_sign(path), burst()] + (children or [])}
+        build_sign(label or name), burst()] + (children or [])}
 
 
 PROCESSOR = "Buildings/Juice Processor"
@@ -671,7 +695,7 @@ building_objects = [
                  "templates/buildings/ShopPopup.json"),
         building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
                  "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
-                 {"_buildingIndex": 0})]},
+                 {"_buildingIndex": 0}, label="Hut")]},
     # The building popups' canvas: over the HUD, without a shield.
     {"name": "Building Popups", "components": [
         {"type": "Canvas", "fields": {"drawOrder": 15}}, rect((0, 0), (1, 1), size=(0, 0)),

@@ -10,9 +10,10 @@ namespace Engine {
 
 // A burst of small camera-facing quads thrown out from the object: each
 // flies with its own velocity under gravity and shifts its colour and size
-// from start to end over its life. The pool is made once, when the burst
-// is created, so playing and running it allocates nothing; the simulation
-// runs headless too, and a window draws the live ones in one instanced call.
+// from start to end over its life. The pool is made when the burst is
+// created (and again only if its capacity is changed), so playing and
+// running it allocates nothing; the simulation runs headless too, and a
+// window draws the live ones in one instanced call.
 class ParticleBurst : public Component {
 public:
     struct Particle {

@@ -13,6 +13,7 @@
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
 #include "game/buildings/Buildings.h"
+#include "game/tutorial/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Buildings {
 
@@ -125,18 +126,20 @@ public:
         v.Field("_upgradeTextContainer", self._upgradeTextContainer);
         v.Field("_buildTextContainer", self._buildTextContainer);
         v.Field("_maxLevelTextContainer", self._maxLevelTextContainer);
+        v.Field("_tutorialController", self._tutorialController);
     }
 
     const std::shared_ptr<TBuilding>& Building() const { return _building; }
+    Tutorial::PopupTutorialController* TutorialGuide() const { return _tutorialController.Get(); }
 
     // Called by the view right after it made the popup.
     void AssignBuilding(std::shared_ptr<TBuilding> building) {
         _building = std::move(building);
         OnBuildingAssigned();
         Refresh();
-        // The guide that points at the buy button belongs to the tutorial:
-        // with no guide here the building's flag stays for the next popup.
-        if (_building && _building->ShouldShowTutorialOnNextPopupOpen() && ShowTutorialGuide()) {
+        // The flag works once, and only for a popup with a guide.
+        if (_tutorialController && _building && _building->ShouldShowTutorialOnNextPopupOpen()) {
+            Own(_tutorialController->ShowTutorial());
             _building->SetShouldShowTutorialOnNextPopupOpen(false);
         }
     }
@@ -190,15 +193,14 @@ private:
             object->SetActive(active);
         }
     }
-    // Starts the popup's tutorial guide; false while the popup has none.
-    bool ShowTutorialGuide() { return false; }
-
     Engine::Ref<BuildingBuyButtonController> _buyButtonController;
     Engine::Ref<NameAndLevelController> _nameAndLevelController;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     Engine::Ref<Engine::SceneObject> _upgradeTextContainer;
     Engine::Ref<Engine::SceneObject> _buildTextContainer;
     Engine::Ref<Engine::SceneObject> _maxLevelTextContainer;
+    // Points at the buy button during the tutorial; may be empty.
+    Engine::Ref<Tutorial::PopupTutorialController> _tutorialController;
     std::shared_ptr<TBuilding> _building;
 };
 

@@ -33,7 +33,11 @@ void JuiceProcessorBuildingView::OpenExchangePopup() {
     _currentExchangePopup = popup;
     _goldConnection = popup->OnAddGold.Add(this, &JuiceProcessorBuildingView::AddFloatingGold);
     Own(popup->Show());
-    // The popup's guide belongs to the tutorial; with none, the flag stays set.
+    // The processor's request for its tutorial works once, on a popup with a guide.
+    if (Building()->ShouldShowTutorialOnNextPopupOpen() && popup->TutorialController) {
+        Own(popup->TutorialController->ShowTutorial());
+        Building()->SetShouldShowTutorialOnNextPopupOpen(false);
+    }
 }
 
 void JuiceProcessorBuildingView::CloseExchangePopup() {

@@ -73,6 +73,9 @@ public:
         if (_currentAnimation.IsActive()) {
             _currentAnimation.Kill(true);
         }
+        // Completing the show started the settling back; that goes too.
+        Engine::Tweens::Kill(_selectorArea.Get());
+        Engine::Tweens::Kill(scaledArea.Get());
         if (_selectorArea) {
             _selectorArea->SetLocalScale(Engine::Vector3(0.0f));
         }

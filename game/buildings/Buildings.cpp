@@ -1,6 +1,7 @@
 #include "game/buildings/Buildings.h"
 
 #include "framework/backbone/components/TutorialComponent.h"
+#include "game/analytics/AnalyticsHelper.h"
 
 namespace Zembrin::Bramblewick::Content::Buildings {
 
@@ -41,8 +42,10 @@ void HomeBuilding::OnLevelIncreased() {
 }
 
 void HomeBuilding::ReportHomeLevel(uint32_t level) {
-    // The analytics sender is wired here at merge.
-    (void)level;
+    if (auto* analytics = AnalyticsHelper::Instance()) {
+        analytics->LevelCompleted(static_cast<int32_t>(level) - 1);
+        analytics->LevelStarted(static_cast<int32_t>(level));
+    }
 }
 
 JuiceProcessorBuilding::JuiceProcessorBuilding() {

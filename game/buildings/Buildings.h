@@ -314,7 +314,7 @@ public:
 
 private:
     void OnLevelIncreased();
-    // The analytics sender is wired here: level completed (level - 1), then level started (level).
+    // The analytics sender's level completed (level - 1), then level started (level).
     void ReportHomeLevel(uint32_t level);
 };
 

@@ -11,6 +11,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
+#include "game/tutorial/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Users::Buildings {
 class BuildingsComponent;
@@ -42,6 +43,8 @@ class JuiceExchangePopup : public Tessel::UI::Popup {
 public:
     // Coins gained by an exchange.
     Engine::Event<uint32_t> OnAddGold;
+    // The popup's own guide to its exchange button; may be empty.
+    Engine::Ref<Tutorial::PopupTutorialController> TutorialController;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -51,6 +54,7 @@ public:
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_juiceCurrency", self._juiceCurrency);
         v.Field("_goldCurrency", self._goldCurrency);
+        v.Field("TutorialController", self.TutorialController);
     }
     template <class M>
     static void Methods(M& m) {

@@ -42,10 +42,12 @@ protected:
         Engine::Audio::SetBackend(audio);
     }
     ~BuildingsFixture() override {
-        for (Engine::Scene* s : world()->Scenes()) {
-            world()->DestroyScene(s);
+        if (runtime) {
+            for (Engine::Scene* s : world()->Scenes()) {
+                world()->DestroyScene(s);
+            }
+            Frame();
         }
-        Frame();
         Engine::Haptics::SetBackend(nullptr);
         Engine::Audio::SetBackend(nullptr);
     }

@@ -120,6 +120,17 @@ TEST_F(BuildingViewsTest, HidingZeroesTheMarkingsOnceAndShowingGrowsThemBack) {
         EXPECT_NEAR(marking->LocalScale().x, 3.0f, 1e-3f);
         EXPECT_NEAR(marking->LocalScale().y, 1.0f, 1e-3f);
         EXPECT_NEAR(sign->LocalScale().x, c.signAfterShow, 1e-3f);
+
+        // Hidden again half way through a show: it stays hidden.
+        Home().SetVisibility(false);
+        Home().SetVisibility(true);
+        Frames(10);
+        Home().SetVisibility(false);
+        Frames(30);
+        EXPECT_EQ(marking->LocalScale(), Engine::Vector3(0.0f));
+        Home().SetVisibility(true);
+        Frames(40);
+        marking->SetLocalScale(Engine::Vector3(3.0f, 1.0f, 3.0f));
         sign->SetLocalScale(Engine::Vector3(2.0f));
     }
 }
@@ -169,7 +180,7 @@ TEST_F(BuildingViewsTest, WalkingOutClosesThePopupAndAReopenClosesTheOldOneFirst
     Home().HidePopup();  // nothing left to close
 }
 
-TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStaysForAPopupWithoutAGuide) {
+TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
     Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
     int creating = 0;
     auto watch = Home().CreatingPopup.Add(Engine::Delegate<>::Kept([&] {
@@ -178,7 +189,27 @@ TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStaysForAPopupWithoutAGuide) {
     }));
     Place("Character", {0, 0, 0});
     EXPECT_EQ(creating, 1);
-    EXPECT_TRUE(Buildings().Home()->ShouldShowTutorialOnNextPopupOpen());
+    ASSERT_NE(Home().CurrentPopup()->TutorialGuide(), nullptr);
+    EXPECT_TRUE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
+    EXPECT_FALSE(Buildings().Home()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", kAway);
+    Frames(30);
+    Place("Character", {0, 0, 0});
+    EXPECT_FALSE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
+
+    // The processor's own popup has no guide: its flag stays for the exchange.
+    Buildings().JuiceProcessor()->SetShouldShowTutorialOnNextPopupOpen(true);
+    Place("Character", {30, 0, 0});
+    ASSERT_NE(Processor().CurrentPopup(), nullptr);
+    EXPECT_TRUE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", {30, 0, 5});
+    ASSERT_NE(Processor().CurrentExchangePopup(), nullptr);
+    EXPECT_TRUE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
+    EXPECT_FALSE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", kAway);
+    Frames(30);
+    Place("Character", {30, 0, 5});
+    EXPECT_FALSE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
 }
 
 TEST_F(BuildingViewsTest, AMinionBuildingViewOutsideTheListFailsWhenMade) {

@@ -2,8 +2,18 @@
 // and the tutorial's progress beside them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/serialization/Json.h"
+#include "engine/services/Preferences.h"
+#include "game/analytics/AnalyticsHelper.h"
 #include "tests/support/BuildingsFixture.h"
 #include "tests/support/FailureOf.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -231,6 +241,65 @@ TEST_F(BuildingsTest, TheTutorialsProgressIsSavedAndAppliedFinishedThenStepThenS
     EXPECT_TRUE(loaded.IsFinished().Value());
     EXPECT_TRUE(loaded.IsStarted().Value());
     EXPECT_EQ(loaded.LastStepId, Id("step-3"));
+}
+
+}  // namespace
+
+namespace {
+
+// The home's purchases as analytics hears them, in a data folder of the
+// test's own: nothing during the tutorial, the old and the new level after.
+class HomeAnalyticsTest : public BuildingsTest {
+protected:
+    HomeAnalyticsTest() {
+        folder = Testing::ScratchFolder("home-analytics");
+        std::filesystem::remove_all(folder);
+        Engine::Application::SetDataFolder(folder.string());
+        Engine::Preferences::Reload();
+        Engine::AnalyticsClient::SetOverrides({});
+    }
+    ~HomeAnalyticsTest() override {
+        runtime.reset();
+        Engine::Preferences::Reload();
+        std::filesystem::remove_all(folder);
+    }
+    // The level events analytics.jsonl holds, as "name properties".
+    std::vector<std::string> LevelEvents() const {
+        std::vector<std::string> events;
+        const auto path = folder / Engine::AnalyticsClient::kLocalFileName;
+        if (!std::filesystem::exists(path)) {
+            return events;
+        }
+        const std::string text = Engine::ReadAllText(path.string());
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = text.find('\n', start);
+            const auto line = Engine::ParseJson(text.substr(start, end - start), "analytics.jsonl");
+            const std::string name = line.Find("name")->Text();
+            if (name.rfind("level_", 0) == 0) {
+                events.push_back(name + " " + line.Find("properties")->Dump());
+            }
+            start = end + 1;
+        }
+        return events;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(HomeAnalyticsTest, AHomePurchaseAfterTheTutorialReportsTheLevelLeftAndTheLevelReached) {
+    Engine::Scene* scene = world()->CreateScene("Main");
+    Engine::SceneObject::CreateIn(scene, "Game")->AddComponent<AnalyticsHelper>();
+    Frame();
+    SetCoins(400);
+    Buildings().Home()->IncreaseLevel(*Player());  // during the tutorial
+    Frame();
+    EXPECT_TRUE(LevelEvents().empty());
+
+    Tutorial().MarkAsFinished();
+    Buildings().Home()->IncreaseLevel(*Player());
+    Buildings().MinionBuildings()[0]->IncreaseLevel(*Player());  // not the home: nothing
+    Frame();
+    EXPECT_EQ(LevelEvents(), (std::vector<std::string>{"level_completed {\"level_id\":1}",
+                                                       "level_started {\"level_id\":2}"}));
 }
 
 }  // namespace
