@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <string_view>
 
 #include <glm/geometric.hpp>
@@ -22,8 +21,11 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
 #include "framework/snippets/Popups.h"
+#include "game/buildings/BuildingViews.h"
+#include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/Bushes.h"
 #include "game/harvesting/Joystick.h"
+#include "game/harvesting/JuiceExchange.h"
 #include "game/tutorial/PopupTutorialController.h"
 
 namespace Bramblewick::Autoplay {
@@ -281,20 +283,32 @@ std::optional<Sight::ShownButton> Sight::GuidedButton() const {
     return std::nullopt;
 }
 
-std::vector<BushController*> Sight::BushesWithBerries() const {
-    std::vector<BushController*> bushes;
+const std::vector<BushController*>& Sight::BushesWithBerries() const {
+    _withBerries.clear();
     Engine::Scene* island = Island();
     if (!island) {
-        return bushes;
+        return _withBerries;
     }
-    for (Engine::SceneObject* root : island->Roots()) {
-        for (BushController* bush : root->FindAllInTree<BushController>()) {
-            if (bush->HasReadyBerries()) {
-                bushes.push_back(bush);
+    const bool lost =
+        std::any_of(_bushes.begin(), _bushes.end(), [](const auto& bush) { return !bush.Get(); });
+    if (_bushesOf != island || lost) {
+        // Found once per island: the walk over its roots makes lists.
+        _bushesOf = island;
+        _bushes.clear();
+        for (Engine::SceneObject* root : island->Roots()) {
+            for (BushController* bush : root->FindAllInTree<BushController>(true)) {
+                _bushes.emplace_back(bush);
             }
         }
+        _withBerries.reserve(_bushes.size());
     }
-    return bushes;
+    for (const auto& held : _bushes) {
+        BushController* bush = held.Get();
+        if (bush && bush->Owner()->IsActiveInTree() && bush->HasReadyBerries()) {
+            _withBerries.push_back(bush);
+        }
+    }
+    return _withBerries;
 }
 
 // ---- Goals
@@ -330,6 +344,10 @@ public:
             _lastGain = now;
         }
         const Vector3 at = bush->GetTransform()->Position();
+        if (now < _turnUntil) {
+            bot.Nudge(at);  // turning the hoover towards it
+            return;
+        }
         if (!bot.WalkTo(at, _within)) {
             if (bot.NoWay() || now - _chosenAt > 30.0f) {
                 Avoid(bush, now, 60.0f);
@@ -341,12 +359,13 @@ public:
             _arrivedAt = now;
             _lastGain = std::max(_lastGain, now);
         }
-        // Standing by it; nothing for a while: a step closer, then another bush.
-        if (now - _lastGain > 4.0f) {
-            if (bush->HasReadyBerries() && _within > 0.6f) {
-                _within -= 0.3f;
+        // Standing by it; nothing for a while: the hoover turned towards it
+        // with a short push, twice at most, then another bush.
+        if (now - _lastGain > 3.0f) {
+            if (bush->HasReadyBerries() && _turns < 2) {
+                ++_turns;
+                _turnUntil = now + 0.25f;
                 _lastGain = now;
-                _arrivedAt = -1.0f;
             } else {
                 Avoid(bush, now, 15.0f);
             }
@@ -366,8 +385,7 @@ private:
         BushController* best = nullptr;
         float bestDistance = 1e9f;
         for (BushController* bush : bot.Eyes().BushesWithBerries()) {
-            auto avoided = _avoid.find(bush);
-            if (avoided != _avoid.end() && avoided->second > now) {
+            if (AvoidedUntil(bush) > now) {
                 continue;
             }
             const float d = Flat(from, bush->GetTransform()->Position());
@@ -378,6 +396,8 @@ private:
         }
         _bush = best;
         _within = 1.1f;
+        _turns = 0;
+        _turnUntil = -1.0f;
         _chosenAt = now;
         _arrivedAt = -1.0f;
         _lastGain = now;
@@ -385,13 +405,31 @@ private:
     }
 
     void Avoid(BushController* bush, float now, float seconds) {
-        _avoid[bush] = now + seconds;
+        for (auto& [which, until] : _avoid) {
+            if (which == bush) {
+                until = now + seconds;
+                _bush = nullptr;
+                return;
+            }
+        }
+        _avoid.emplace_back(bush, now + seconds);
         _bush = nullptr;
     }
 
     Engine::Ref<BushController> _bush;
-    std::map<const BushController*, float> _avoid;
+    float AvoidedUntil(const BushController* bush) const {
+        for (const auto& [which, until] : _avoid) {
+            if (which == bush) {
+                return until;
+            }
+        }
+        return 0.0f;
+    }
+
+    std::vector<std::pair<const BushController*, float>> _avoid;  // and until when
     float _within = 1.1f;
+    int _turns = 0;
+    float _turnUntil = -1.0f;
     float _chosenAt = 0.0f;
     float _arrivedAt = -1.0f;
     float _lastGain = 0.0f;
@@ -407,6 +445,12 @@ public:
 
     bool Wants(Bot& bot) override {
         Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        if (popup && popup == _settled.Get() && Balances(bot) != _settledAt) {
+            // Coins came or the backpack filled since (harvesting beside it):
+            // a second look.
+            _settled = nullptr;
+            _acted = nullptr;
+        }
         return popup && popup != _settled.Get();
     }
 
@@ -462,6 +506,7 @@ public:
             return;
         }
         _settled = popup;
+        _settledAt = Balances(bot);
     }
 
 private:
@@ -475,8 +520,13 @@ private:
                text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
     float _nextTap = 0.0f;
-    Engine::Ref<Engine::SceneObject> _acted;    // its one action pressed
-    Engine::Ref<Engine::SceneObject> _settled;  // nothing more to do in it
+    Engine::Ref<Engine::SceneObject> _acted;         // its one action pressed
+    Engine::Ref<Engine::SceneObject> _settled;       // nothing more to do in it
+    std::pair<int64_t, bool> _settledAt{-1, false};  // coins, and a full backpack, then
+
+    static std::pair<int64_t, bool> Balances(Bot& bot) {
+        return {bot.Eyes().Coins().value_or(-1), bot.Eyes().BackpackFull()};
+    }
 };
 
 // The HUD's upgrades button: opened when the balance reaches the cheapest
@@ -518,6 +568,172 @@ private:
     float _nextLook = 0.0f;
 };
 
+// A full backpack (or as much juice as it holds, with the minions' share)
+// goes to the juice processor's pad, where the exchange popup sells it.
+class Exchange final : public Goal {
+public:
+    const char* Name() const override { return "exchange"; }
+
+    bool Wants(Bot& bot) override {
+        const Sight& eyes = bot.Eyes();
+        if (bot.Now() < _blockedUntil) {
+            return false;
+        }
+        const auto juice = eyes.Juice(), capacity = eyes.BackpackCapacity();
+        if (!eyes.BackpackFull() && !(juice && capacity && *capacity > 0 && *juice >= *capacity)) {
+            return false;
+        }
+        return Pad(bot) != nullptr;
+    }
+
+    void Act(Bot& bot) override {
+        Engine::SceneObject* pad = Pad(bot);
+        if (!pad) {
+            return;
+        }
+        if (!bot.WalkTo(pad->GetTransform()->Position(), 0.6f) && bot.NoWay()) {
+            _blockedUntil = bot.Now() + 30.0f;
+        }
+    }
+
+private:
+    // The pad, while it shows (the tutorial hides it at first).
+    static Engine::SceneObject* Pad(Bot& bot) {
+        Engine::Scene* island = bot.Eyes().Island();
+        if (!island) {
+            return nullptr;
+        }
+        for (Engine::SceneObject* root : island->Roots()) {
+            if (auto* zone =
+                    root->FindInTree<Zembrin::Bramblewick::Harvesting::JuiceExchangeZoneView>()) {
+                return zone->Owner()->IsActiveInTree() ? zone->Owner() : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    float _blockedUntil = 0.0f;
+};
+
+// The buildings on the island: each is visited when the balance reaches the
+// price its popup showed at the last visit (at the first: once there are
+// coins to spend), at most every little while; its popup's goal buys.
+class VisitBuildings final : public Goal {
+public:
+    const char* Name() const override { return "buildings"; }
+
+    bool Wants(Bot& bot) override {
+        const float now = bot.Now();
+        if (now >= _nextScan) {
+            _nextScan = now + 1.0f;
+            Scan(bot);
+        }
+        return Next(bot) != nullptr;
+    }
+
+    void Act(Bot& bot) override {
+        Place* place = Next(bot);
+        Engine::SceneObject* view = place ? place->view.Get() : nullptr;
+        if (!view) {
+            return;
+        }
+        const float now = bot.Now();
+        if (place->walkingSince < 0.0f) {
+            place->walkingSince = now;
+        }
+        // Arrived: the popup opened on the way in and has been answered.
+        if (bot.WalkTo(view->GetTransform()->Position(), 0.8f) ||
+            now - place->walkingSince > 40.0f || bot.NoWay()) {
+            Leave(bot, *place, now);
+        }
+    }
+
+    // A popup shows: it belongs to the building being walked to.
+    void Drop(Bot& bot) override {
+        for (auto& place : _places) {
+            if (place.walkingSince >= 0.0f) {
+                if (Engine::SceneObject* popup = bot.Eyes().ShownPopup()) {
+                    place.popup = popup->Name();
+                }
+                Leave(bot, place, bot.Now());
+            }
+        }
+    }
+
+private:
+    struct Place {
+        Engine::Ref<Engine::SceneObject> view;
+        std::string popup;  // its popup's name, once seen
+        float nextVisit = 0.0f;
+        float walkingSince = -1.0f;
+    };
+
+    void Leave(Bot& /*bot*/, Place& place, float now) {
+        place.walkingSince = -1.0f;
+        place.nextVisit = now + 20.0f;
+    }
+
+    void Scan(Bot& bot) {
+        Engine::Scene* island = bot.Eyes().Island();
+        if (!island || !_places.empty()) {
+            return;
+        }
+        using namespace Zembrin::Bramblewick::Buildings;
+        for (Engine::SceneObject* root : island->Roots()) {
+            for (auto* v : root->FindAllInTree<HomeBuildingView>(true)) {
+                Add(v->Owner());
+            }
+            for (auto* v : root->FindAllInTree<MinionBuildingView>(true)) {
+                Add(v->Owner());
+            }
+            for (auto* v : root->FindAllInTree<ShopBuildingView>(true)) {
+                Add(v->Owner());
+            }
+            for (auto* v : root->FindAllInTree<JuiceProcessorBuildingView>(true)) {
+                Add(v->Owner());
+            }
+        }
+    }
+
+    void Add(Engine::SceneObject* view) {
+        Place place;
+        place.view = view;
+        _places.push_back(std::move(place));
+    }
+
+    static bool Shown(const Engine::SceneObject* view) {
+        // The tutorial hides a building's marking until it is its turn.
+        const Engine::SceneObject* marking = view ? view->Find("Marking") : nullptr;
+        return view && view->IsActiveInTree() &&
+               (!marking || marking->GetTransform()->LocalScale().x > 0.01f);
+    }
+
+    Place* Next(Bot& bot) {
+        const auto coins = bot.Eyes().Coins();
+        if (!coins || *coins <= 0) {
+            return nullptr;
+        }
+        const float now = bot.Now();
+        for (auto& place : _places) {
+            if (place.walkingSince >= 0.0f) {
+                return &place;
+            }
+        }
+        for (auto& place : _places) {
+            if (now < place.nextVisit || !Shown(place.view.Get())) {
+                continue;
+            }
+            const auto price = place.popup.empty() ? std::nullopt : bot.CheapestSeen(place.popup);
+            if (place.popup.empty() || (price && *coins >= *price)) {
+                return &place;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Place> _places;
+    float _nextScan = 0.0f;
+};
+
 // Nothing else to do: the finger off the screen.
 class Wait final : public Goal {
 public:
@@ -532,6 +748,8 @@ public:
 
 Bot::Bot(Finger& finger) : _finger(finger) {
     _goals.push_back(std::make_unique<AnswerPopup>());
+    _goals.push_back(std::make_unique<Exchange>());
+    _goals.push_back(std::make_unique<VisitBuildings>());
     _goals.push_back(std::make_unique<OpenUpgrades>());
     _goals.push_back(std::make_unique<Harvest>());
     _goals.push_back(std::make_unique<Wait>());
@@ -629,10 +847,14 @@ bool Bot::WalkTo(const Vector3& target, float within) {
         _noWay = false;
         const Engine::Navigation* navigation = Engine::Navigation::Current();
         if (navigation && navigation->HasMesh()) {
-            Vector3 end;
-            if (!navigation->NearestPoint(target, end, 3.0f) ||
-                !navigation->FindPath(from, end, _way) || _way.empty() ||
-                Flat(_way.back(), target) > within + 0.5f) {
+            // From the nearest walkable point: a push off the edge of a
+            // building's ground may leave the character just beside it.
+            Vector3 start, end;
+            if (!navigation->NearestPoint(from, start, 2.0f)) {
+                _way.clear();  // lost: straight at it
+            } else if (!navigation->NearestPoint(target, end, 3.0f) ||
+                       !navigation->FindPath(start, end, _way) || _way.empty() ||
+                       Flat(_way.back(), target) > within + 0.5f) {
                 _noWay = true;
                 _way.clear();
             }
@@ -670,8 +892,25 @@ bool Bot::WalkTo(const Vector3& target, float within) {
     return false;
 }
 
+void Bot::Nudge(const Vector3& target) {
+    Engine::SceneObject* character = _sight.Character();
+    const auto a =
+        character ? _sight.OnScreen(character->GetTransform()->Position()) : std::nullopt;
+    const auto b = _sight.OnScreen(target);
+    if (a && b && glm::length(*b - *a) > 1e-3f) {
+        Steer(glm::normalize(*b - *a));
+    }
+}
+
 void Bot::Steer(Vector2 direction) {
     const Vector2 size = Engine::Screen::Size();
+    // The character turns only to a push with some of both axes in it.
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(direction[axis]) < 0.05f) {
+            direction[axis] = 0.05f;
+        }
+    }
+    direction = glm::normalize(direction);
     if (!_down) {
         // Low in the middle if the stick's touch area is there (clear of the
         // bars at the top), else wherever open ground shows.

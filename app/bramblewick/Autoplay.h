@@ -89,11 +89,14 @@ public:
     std::optional<ShownButton> GuidedButton() const;
 
     // Bushes with berries hanging on them.
-    std::vector<Zembrin::Bramblewick::Harvesting::BushController*> BushesWithBerries() const;
+    const std::vector<Zembrin::Bramblewick::Harvesting::BushController*>& BushesWithBerries() const;
 
 private:
     mutable const Engine::Scene* _popupRootsOf = nullptr;
     mutable std::vector<Engine::Ref<Engine::SceneObject>> _popupRoots;
+    mutable const Engine::Scene* _bushesOf = nullptr;
+    mutable std::vector<Engine::Ref<Zembrin::Bramblewick::Harvesting::BushController>> _bushes;
+    mutable std::vector<Zembrin::Bramblewick::Harvesting::BushController*> _withBerries;
 };
 
 class Bot;
@@ -133,6 +136,8 @@ public:
     // then). False also when there is no way there: see `NoWay()`.
     bool WalkTo(const Engine::Vector3& target, float within);
     bool NoWay() const { return _noWay; }
+    // A push towards a point for this frame: the character turns to it.
+    void Nudge(const Engine::Vector3& target);
     // Lifts the finger if it is down.
     void StandStill();
     // Presses a shown button and lets go in the next frame.

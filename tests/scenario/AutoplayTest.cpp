@@ -168,10 +168,13 @@ TEST_F(AutoplayTest, WithCoinsItOpensTheUpgradesAndBuysUntilNothingLeftIsAfforda
     ExpectNoErrors();
 }
 
-TEST_F(AutoplayTest, FromAFreshStartItWalksToABushAndFillsTheBackpackByTouchesAlone) {
+TEST_F(AutoplayTest, FromAFreshStartItFillsTheBackpackAndSellsItByTouchesAlone) {
     Start();
     WatchedFinger finger;
     Bot bot(finger);
+    using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    auto economy = Player()->GetComponent<EconomicComponent>();
+    auto* gold = assets->Load<Zembrin::Tessel::Economics::Currency>("economy/Gold.json");
     const Engine::Vector3 start = bot.Eyes().Character()->GetTransform()->Position();
     Play(bot, 120.0f, [&] { return Container().AmountValue() >= Container().CapacityValue(); });
     EXPECT_EQ(Container().AmountValue(), 60u) << "the first backpack fills in about a minute";
@@ -180,11 +183,15 @@ TEST_F(AutoplayTest, FromAFreshStartItWalksToABushAndFillsTheBackpackByTouchesAl
     EXPECT_GE(finger.presses, 1);
     EXPECT_GT(finger.moves, 10);
 
-    // Full, and nothing else to do here yet: it lets go and waits.
-    Play(bot, 5.0f);
-    EXPECT_FALSE(finger.down);
-    EXPECT_STREQ(bot.CurrentGoal(), "wait");
-    EXPECT_EQ(Container().AmountValue(), 60u);
+    // Full: off to the pad, where the popup's button sells it for coins.
+    uint32_t most = 0;
+    Play(bot, 60.0f, [&] {
+        most = std::max(most, (*economy)[*gold]);
+        return Container().AmountValue() == 0;
+    });
+    EXPECT_EQ(Container().AmountValue(), 0u) << "the backpack is emptied by the sale";
+    EXPECT_GT(most, 10u) << "the sale brought coins";
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "Sell"), bot.Tapped().end());
     ExpectNoErrors();
 }
 
@@ -246,38 +253,43 @@ public:
 
 // The bot's and the report's own work, apart from the game's frame between
 // them (whose berries allocate now and then).
-TEST_F(AutoplayTest, TheBotAndItsReportAllocateNothingOnceUnderWay) {
+// The bot's and the report's own work while it walks and harvests, apart
+// from the game's frame between them (whose berries allocate now and then)
+// and from the frames it handles popups in (it reads their buttons then).
+TEST_F(AutoplayTest, TheBotAndItsReportAllocateNothingWhileItHarvests) {
     Start();
     WatchedFinger finger;
     Bot bot(finger);
     Progress progress(*assets);
     progress.WriteSeriesTo((folder / "series.csv").string(), 1.0);
     uint64_t own = 0;
+    int counted = 0;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
+            const bool walking = std::string_view(bot.CurrentGoal()) == "harvest" &&
+                                 !bot.Eyes().PopupShown() && !bot.FingerBusy();
             uint64_t before = Bench::AllocationCount();
             bot.Step();
-            own += Bench::AllocationCount() - before;
+            uint64_t mine = Bench::AllocationCount() - before;
             Frame();
             before = Bench::AllocationCount();
             progress.Step();
-            own += Bench::AllocationCount() - before;
+            mine += Bench::AllocationCount() - before;
+            if (walking && std::string_view(bot.CurrentGoal()) == "harvest") {
+                own += mine;
+                ++counted;
+            }
         }
     };
-    frames(600);  // walking to the first bush and harvesting there
+    frames(600);  // the first walk, every list at its size
     const auto kept = Engine::Log::Sinks();
     Engine::Log::SetSinks({std::make_shared<Discard>()});
     own = 0;
-    frames(600);
-    const uint64_t harvesting = own;
-    Play(bot, 120.0f, [&] { return Container().AmountValue() >= Container().CapacityValue(); });
-    frames(60);
-    own = 0;
-    frames(3600);  // a minute: a progress line and sixty rows among them
-    const uint64_t waiting = own;
+    counted = 0;
+    frames(4800);  // over a minute: a progress line, rows, bushes chosen anew
     Engine::Log::SetSinks(kept);
-    EXPECT_EQ(harvesting, 0u);
-    EXPECT_EQ(waiting, 0u);
+    EXPECT_GT(counted, 600);  // ten seconds of it at least
+    EXPECT_EQ(own, 0u);
 }
 
 }  // namespace

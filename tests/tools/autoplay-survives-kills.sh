@@ -70,8 +70,12 @@ play 3 3
 echo "the game ended with: $ended"
 ls "$work/data" | grep -q unreadable && fail "a save was kept aside as unreadable"
 
-# What ten minutes of play must reach.
+# What ten minutes of play must reach: juice sold for coins that built the
+# home and bought stat levels.
 final=$(progress_of "$ended")
-juice=$(sed -E 's/.*juice ([0-9]+).*/\1/' <<<"$final")
-((juice >= 60)) || fail "after ten minutes the juice balance is only $juice"
+home=$(sed -E 's/.*buildings Home ([0-9]+).*/\1/' <<<"$final")
+((home >= 1)) || fail "after ten minutes the home is not built: $final"
+stats=$(sed -E 's/.*\| stats (.*) \| buildings.*/\1/' <<<"$final" |
+    awk '{ for (i = 2; i <= NF; i += 2) sum += $i } END { print sum + 0 }')
+((stats >= 3)) || fail "after ten minutes only $stats stat levels were bought: $final"
 echo "the bot played 10 game minutes over two kills and lost nothing"
