@@ -372,7 +372,9 @@ public:
         }
     }
 
-    void Drop(Bot& /*bot*/) override { _bush = nullptr; }
+    // Another goal had the finger for a while (a popup): the same bush, and
+    // the time it has been walked to still counts.
+    void Drop(Bot& /*bot*/) override { _arrivedAt = -1.0f; }
 
 private:
     BushController* Choose(Bot& bot) {
@@ -395,7 +397,7 @@ private:
             }
         }
         _bush = best;
-        _within = 1.1f;
+        _within = 1.3f;
         _turns = 0;
         _turnUntil = -1.0f;
         _chosenAt = now;
@@ -427,7 +429,7 @@ private:
     }
 
     std::vector<std::pair<const BushController*, float>> _avoid;  // and until when
-    float _within = 1.1f;
+    float _within = 1.3f;
     int _turns = 0;
     float _turnUntil = -1.0f;
     float _chosenAt = 0.0f;
@@ -839,6 +841,9 @@ bool Bot::WalkTo(const Vector3& target, float within) {
         return true;
     }
     // The way along the walkable ground, found again now and then.
+    if (Flat(target, _wayTarget) > 0.3f) {
+        _stuck = 0;
+    }
     if (Flat(target, _wayTarget) > 0.3f || now - _wayFoundAt > 1.5f) {
         _wayTarget = target;
         _wayFoundAt = now;
@@ -875,6 +880,14 @@ bool Bot::WalkTo(const Vector3& target, float within) {
             _asideUntil = now + 0.6f;
             _asideSide = -_asideSide;
             _wayFoundAt = -1e9f;
+            // Stuck again and again on the way there: no way after all.
+            if (++_stuck >= 4) {
+                _noWay = true;
+                StandStill();
+                return false;
+            }
+        } else {
+            _stuck = 0;
         }
         _progressFrom = from;
         _progressSince = now;

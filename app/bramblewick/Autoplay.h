@@ -179,6 +179,7 @@ private:
     float _progressSince = 0.0f;
     float _asideUntil = -1.0f;
     int _asideSide = 1;
+    int _stuck = 0;  // steps aside in a row that made no headway
 };
 
 }  // namespace Bramblewick::Autoplay
