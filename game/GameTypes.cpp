@@ -7,6 +7,7 @@
 #include "game/analytics/AnalyticsTypes.h"
 #include "game/buildings/BuildingTypes.h"
 #include "game/harvesting/HarvestingTypes.h"
+#include "game/minions/MinionTypes.h"
 #include "game/outfits/OutfitTypes.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/startup/StartupTypes.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes() {
     RegisterOutfitTypes();
     RegisterAnalyticsTypes();
     RegisterBuildingTypes();
+    RegisterMinionTypes();
     RegisterTutorialTypes();
 }
 

@@ -29,6 +29,7 @@ MATERIALS = {
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
     "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
     "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
+    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#f4efff",
 }
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
@@ -117,30 +118,40 @@ def balance(name, x, icon_children, currency):
                          "_userCarrier": "profile/UserCarrier.json"}})])
 
 
-# A bush: leaves with five berries sitting on them, all round. A first
+# A bush: leaves with berries sitting on them, all round. A first
 # container of 60 fills in about a minute at the first hoover power: a berry
 # of 2 juice comes off every 2 seconds, and one eaten grows back while the
-# others are picked.
-berries = []
-for i in range(5):
-    a = i * 2 * math.pi / 5 + 0.4
-    y = 0.5 + (0.27 if i % 2 else 0.05)
-    r = 0.6 * math.sqrt(1 - ((y - 0.5) / 0.5) ** 2) + 0.03
-    berry = shape(f"Berry {i + 1}", "Sphere", "Berry",
-                  position=[round(r * math.cos(a), 3), round(y, 3), round(r * math.sin(a), 3)],
-                  scale=0.2)
-    berry["components"].append({"type": "BerryController", "fields": {}})
-    berries.append(berry)
-write("templates/Bush.json", {"type": "Template", "guid": guid(1), "root": {
-    "name": "Bush", "components": [
-        {"type": "SphereVolume", "fields": {"radius": 0.8, "center": [0, 0.5, 0]}},
-        {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [1.2, 1.0, 1.2]}},
-        {"type": "BushController", "fields": {
-            "cooldownTime": 6, "juicyValue": 2, "healPoint": 2,
-            "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
-    "children": [
-        walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5, 0], scale=[1.2, 1.0, 1.2])),
-        {"name": "Berries", "children": berries}]}})
+# others are picked. The bushes behind the bridges are bigger and richer:
+# more berries, more juice each, a little longer to tear off.
+def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, berry_size):
+    berries = []
+    for i in range(count):
+        a = i * 2 * math.pi / count + 0.4
+        y = 0.5 * size + (0.27 if i % 2 else 0.05) * size
+        r = (0.6 * math.sqrt(1 - ((y - 0.5 * size) / (0.5 * size)) ** 2) + 0.03) * size
+        berry = shape(f"Berry {i + 1}", "Sphere", berry_material,
+                      position=[round(r * math.cos(a), 3), round(y, 3), round(r * math.sin(a), 3)],
+                      scale=berry_size)
+        berry["components"].append({"type": "BerryController", "fields": {}})
+        berries.append(berry)
+    write(f"templates/{file}.json", {"type": "Template", "guid": guid(n), "root": {
+        "name": "Bush", "components": [
+            {"type": "SphereVolume", "fields": {"radius": round(0.8 * size, 3),
+                                                "center": [0, 0.5 * size, 0]}},
+            {"type": "NavigationObstacle", "fields": {"center": [0, 0.5 * size, 0],
+                                                      "size": [1.2 * size, size, 1.2 * size]}},
+            {"type": "BushController", "fields": {
+                "cooldownTime": cooldown, "juicyValue": juice, "healPoint": heal,
+                "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
+        "children": [
+            walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5 * size, 0],
+                           scale=[1.2 * size, size, 1.2 * size])),
+            {"name": "Berries", "children": berries}]}})
+
+
+bush_template("Bush", 1, 5, 1.0, 2, 2, 6, "Berry", 0.2)
+bush_template("GroveBush", 15, 7, 1.2, 4, 3, 8, "Plum", 0.22)
+bush_template("GoldenBush", 16, 6, 1.1, 7, 4, 10, "Gold", 0.22)
 
 # The hoover outfits' looks: the nozzle on the end of the hose.
 NOZZLES = [("Classic", 11, [shape("Nozzle", "Cone", "Nozzle", scale=[0.35, 0.35, 0.35])]),
@@ -166,34 +177,172 @@ write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "roo
                                                     "alignment": 4, "takesPointer": False}},
                         {"type": "TextShadow", "fields": {"color": [1, 1, 1, 0.9], "offset": [0, -5]}})]}]}})
 
+# The trees sway in the wind under the island's tree swinger.
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
-    "name": "Tree", "components": [{"type": "IdleMotion", "fields": {
-        "motion": "sway", "amount": 3.0, "duration": 1.8}}], "children": [
+    "name": "Tree", "children": [
         shape("Trunk", "Cylinder", "Trunk", position=[0, 0.8, 0], scale=[0.35, 1.6, 0.35]),
         shape("Crown", "Cone", "Crown", position=[0, 2.3, 0], scale=[1.8, 2.2, 1.8]),
         shape("Top", "Cone", "Crown", position=[0, 3.2, 0], scale=[1.2, 1.5, 1.2])]}})
 
-bushes = []
-for i in range(12):
-    a = i * 2 * math.pi / 12 + 0.3
-    r = 4.5 + (i % 3) * 1.6
-    bushes.append({"template": "templates/Bush.json", "name": f"Bush ({i + 1})",
-                   "position": [round(r * math.cos(a), 2), 0.15, round(r * math.sin(a), 2)],
-                   "rotation": [0, round(i * 37.0 % 360, 1), 0]})
-trees = []
-for i, (x, z) in enumerate([(-8, -4), (8, -5), (-7, 7), (7.5, 6.5), (-2, 9.5), (-10, 1.5), (3, -9)]):
-    trees.append({"template": "templates/Tree.json", "name": f"Tree ({i + 1})",
-                  "position": [x, 0.15, z], "scale": round(0.85 + 0.12 * (i % 3), 2)})
-rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=[s, s * 0.6, s])
-         for i, (x, z, s) in enumerate([(-4, -8, 0.9), (9.5, 0.5, 0.7), (-9, -7, 0.6)])]
-flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
-           for i, (x, z) in enumerate([(1, 2), (-2, 3), (2.5, -1.5), (-3, -2), (0.5, -3.5)])]
-planks = [shape(f"Plank ({i + 1})", "Box", "Wood", position=[0, 0, -2.85 + i * 0.63],
-                scale=[2.4, 0.15, 0.55]) for i in range(10)]
-
-islet_bushes = [{"template": "templates/Bush.json", "name": f"Islet Bush ({i + 1})",
-                 "position": [x, 0.15, z]} for i, (x, z) in enumerate([(1.5, 22.5), (4.5, 23.0)])]
 PROFILE = "profile/UserCarrier.json"
+
+# --- The island ----------------------------------------------------------------
+# Three areas: home, where the character starts and the buildings stand; the
+# grove to the north behind the first bridge (home level 1, the tutorial's);
+# the golden point to the east behind the second (home level 3). The
+# buildings stand south and east of the start (their block, below); no bush
+# stands on their ground or right where the character starts.
+START = (0.0, -1.5)
+START_CLEAR = 5.0  # metres round the start
+BUILDING_CLEAR = 3.8  # metres round a building's (or the exchange pad's) centre
+HOME = {"centre": (0.0, 0.0), "grass": 15.0, "sand": 17.0}
+GROVE = {"centre": (0.0, 30.5), "grass": 8.5, "sand": 9.5}
+POINT = {"centre": (31.0, 0.0), "grass": 6.0, "sand": 7.0}
+
+
+def clear_of_start(x, z):
+    return math.hypot(x - START[0], z - START[1]) > START_CLEAR
+
+
+def ring(count, radius_low, radius_high, centre, turn, skip=()):
+    # Points round a centre at radii that alternate, leaving the arcs named
+    # in `skip` (pairs of angles in degrees) free for paths.
+    points = []
+    for i in range(count):
+        a = turn + i * 360.0 / count
+        if any(lo <= a % 360 <= hi for lo, hi in skip):
+            continue
+        r = radius_low + (radius_high - radius_low) * ((i * 7) % 3) / 2
+        points.append((round(centre[0] + r * math.cos(math.radians(a)), 2),
+                       round(centre[1] + r * math.sin(math.radians(a)), 2)))
+    return points
+
+
+# Home: a ring between the buildings' room and the shore, leaving the ways
+# to both bridges open (east at 0 degrees, north at 90).
+home_spots = ring(18, 10.2, 13.2, HOME["centre"], 8, skip=((350, 360), (0, 12), (78, 102)))
+# And a nearer arc round the start, open to the north and its bridge.
+home_spots += [(round(6.6 * math.cos(math.radians(a)), 2), round(6.6 * math.sin(math.radians(a)), 2))
+               for a in (35, 63, 117, 145, 190, 350)]
+grove_spots = ring(12, 6.0, 7.2, GROVE["centre"], 15, skip=((255, 285),)) + \
+    ring(4, 3.0, 3.0, GROVE["centre"], 40)
+point_spots = ring(7, 3.6, 4.6, POINT["centre"], 20, skip=((165, 195),))
+for x, z in home_spots:
+    assert clear_of_start(x, z), (x, z)
+
+
+def clear_of_buildings(spots, buildings):
+    # The spots not on the buildings' ground: each building's centre, and any
+    # pad of its own, keep BUILDING_CLEAR free round them.
+    places = []
+    for b in buildings:
+        bx, _, bz = b["position"]
+        places.append((bx, bz))
+        for child in b.get("children", []):
+            if "Pad" in child["name"]:
+                places.append((bx + child["position"][0], bz + child["position"][2]))
+    return [(x, z) for x, z in spots
+            if all(math.hypot(x - px, z - pz) >= BUILDING_CLEAR for px, pz in places)]
+# Room to walk between any two bushes, even with their obstacles turned.
+for spots, gap in ((home_spots, 2.6), (grove_spots, 3.2), (point_spots, 3.0)):
+    for i, (x, z) in enumerate(spots):
+        for bx, bz in spots[i + 1:]:
+            assert math.hypot(x - bx, z - bz) >= gap, ((x, z), (bx, bz))
+
+
+def bush_row(name, template, spots):
+    return {"name": name, "children": [
+        {"template": f"templates/{template}.json", "name": f"{name} Bush ({i + 1})",
+         "position": [x, 0.15, z], "rotation": [0, round(i * 37.0 % 360, 1), 0]}
+        for i, (x, z) in enumerate(spots)]}
+
+
+tree_spots = [(-13.5, -5), (12.5, -7.5), (-12, 7.5), (11.5, 8), (-7.5, 12.5), (-14.6, -1.0),
+              (1.8, -13.9), (-6.5, -12.5), (7.0, 12.8), (-7.5, 27.5), (7.3, 34.0), (-3.5, 38.3),
+              (7.2, 26.0), (35.5, 3.5), (29.0, -6.2)]
+rock_spots = [(-4.5, -14.0, 0.9), (13.5, -5.5, 0.7), (-11.5, -9.5, 0.6), (4.5, 38.3, 0.8),
+              (36.5, -3.5, 0.6)]
+# Trees and rocks stand clear of the bushes, so that a walker reaches every
+# bush from some side.
+for x, z in tree_spots + [(x, z) for x, z, _ in rock_spots]:
+    for bx, bz in home_spots + grove_spots + point_spots:
+        assert math.hypot(x - bx, z - bz) >= 2.1, ((x, z), (bx, bz))
+trees = [{"template": "templates/Tree.json", "name": f"Tree ({i + 1})",
+          "position": [x, 0.15, z], "scale": round(0.85 + 0.12 * (i % 3), 2)}
+         for i, (x, z) in enumerate(tree_spots)]
+rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=[s_, s_ * 0.6, s_])
+         for i, (x, z, s_) in enumerate(rock_spots)]
+flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
+           for i, (x, z) in enumerate([(-9.5, 3.5), (9, 3), (-3, -9.5), (2.5, 11), (-2, 31),
+                                       (1.5, 28), (30, 2)])]
+
+
+def ground(name, area, material_grass="Grass"):
+    cx, cz = area["centre"]
+    return [walkable(shape(f"{name} Sand", "Cylinder", "Sand", position=[cx, -0.1, cz],
+                           scale=[2 * area["sand"], 0.4, 2 * area["sand"]])),
+            walkable(shape(f"{name} Grass", "Cylinder", material_grass, position=[cx, 0, cz],
+                           scale=[2 * area["grass"], 0.3, 2 * area["grass"]]))]
+
+
+def bridge(name, level, centre, along_x):
+    # Planks from shore to shore with rails, and at the home end a red and
+    # white barrier with a wooden board whose sign tells the home level that
+    # opens it. The barrier carves the way shut for every walker.
+    length, width, planks = 7.0, 2.4, 11
+    path = f"Island/Bridges/{name}"
+    rotation = [0, 90, 0] if along_x else [0, 0, 0]
+    board_at = -length / 2 + 0.5
+    return {"name": name, "position": [centre[0], 0.05, centre[1]], "components": [
+        {"type": "BridgeController", "fields": {
+            "signLabel": f"{path}/Sign/Text", "lvlIndex": level, "box": f"{path}/Deck/Barrier",
+            "_userCarrier": PROFILE}}], "children": [
+        {"name": "Deck", "rotation": rotation, "children": [
+            # Only the deck and its rails are ground: the barrier's shapes
+            # would close the way for good; its obstacle closes it for a while.
+            walkable({"name": "Planks", "children": [
+                shape(f"Plank ({i + 1})", "Box", "Wood",
+                      position=[0, 0, round(-length / 2 + (i + 0.5) * length / planks, 3)],
+                      scale=[width, 0.15, round(length / planks - 0.08, 3)])
+                for i in range(planks)]}),
+            walkable(shape("Rail Left", "Box", "Trunk", position=[-width / 2 - 0.05, 0.35, 0],
+                           scale=[0.12, 0.12, length])),
+            walkable(shape("Rail Right", "Box", "Trunk", position=[width / 2 + 0.05, 0.35, 0],
+                           scale=[0.12, 0.12, length])),
+            {"name": "Barrier", "position": [0, 0, board_at], "components": [
+                {"type": "NavigationObstacle", "fields": {"center": [0, 0.6, 0],
+                                                          "size": [width + 0.6, 1.2, 0.6]}}],
+             "children": [
+                shape("Post Left", "Cylinder", "Barrier", position=[-width / 2 - 0.1, 0.6, 0],
+                      scale=[0.18, 1.2, 0.18]),
+                shape("Post Right", "Cylinder", "Barrier", position=[width / 2 + 0.1, 0.6, 0],
+                      scale=[0.18, 1.2, 0.18]),
+                shape("Bar", "Box", "Barrier", position=[0, 0.75, 0], scale=[width + 0.3, 0.22, 0.12]),
+                shape("Stripe Left", "Box", "Snow", position=[-0.55, 0.75, -0.01],
+                      scale=[0.3, 0.23, 0.13]),
+                shape("Stripe Right", "Box", "Snow", position=[0.55, 0.75, -0.01],
+                      scale=[0.3, 0.23, 0.13]),
+                shape("Board Post", "Cylinder", "Trunk", position=[0, 1.2, 0.05],
+                      scale=[0.12, 1.0, 0.12]),
+                # Turned back to face the camera whichever way the bridge runs.
+                shape("Board", "Box", "Wood", position=[0, 1.9, 0],
+                      rotation=[0, -90, 0] if along_x else [0, 0, 0], scale=[2.0, 0.75, 0.08])]}]},
+        # The sign's writing, in front of the board: it shrinks away as the
+        # bridge opens.
+        {"name": "Sign", "position": [board_at, 1.9, -0.06] if along_x else [0, 1.9, board_at - 0.06],
+         "scale": 0.01, "components": [
+             rect(size=(190, 70)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
+             ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("HOME LVL: 0", 40, "#4a2f16",
+                                                               shadow=False))]}]}
+
+
+home_c, grove_c, point_c = HOME["centre"], GROVE["centre"], POINT["centre"]
+north_gap = (HOME["sand"] + (grove_c[1] - GROVE["sand"])) / 2
+east_gap = (HOME["sand"] + (point_c[0] - POINT["sand"])) / 2
+bridges = {"name": "Bridges", "children": [
+    bridge("North Bridge", 1, (0.0, north_gap), False),
+    bridge("East Bridge", 3, (east_gap, 0.0), True)]}
+
 
 # The hoover in the character's hands: a hose that glows while it works, the
 # worn outfit's nozzle, its mouth (the berries' way in) and its reach.
@@ -244,6 +393,57 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
         ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
         ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
+
+# A minion: a small mint worker with a sprout on its head, a juice tank on
+# its back and its own hoover, made by a minion building at its door. It
+# walks the navigation mesh; its walk state turns it to where it goes.
+MINION = "Minion"
+write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
+    "name": "Minion", "components": [
+        {"type": "NavMeshAgent", "fields": {"speed": 2.0, "radius": 0.3, "height": 0.9,
+                                            "turns": False}},
+        {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
+        {"type": "MinionBackpackController", "fields": {
+            "_userCarrier": PROFILE, "_juice": "economy/Juice.json"}},
+        {"type": "MinionController", "fields": {
+            "_navMeshAgent": MINION, "_hooverController": f"{MINION}/Model/Hoover",
+            "_animator": MINION, "_backpackController": MINION}}], "children": [
+        {"name": "Model", "scale": 1.2, "components": [{"type": "WalkCycle", "fields": {
+            "animator": MINION, "stepsPerSecond": 5.0, "bounce": 0.06}}], "children": [
+            shape("Body", "Capsule", "Minion", position=[0, 0.42, 0], scale=[0.42, 0.36, 0.42]),
+            shape("Eye Left", "Sphere", "Eye", position=[-0.08, 0.62, 0.18], scale=0.08),
+            shape("Eye Right", "Sphere", "Eye", position=[0.08, 0.62, 0.18], scale=0.08),
+            shape("Stalk", "Cylinder", "Trunk", position=[0, 0.86, 0], scale=[0.04, 0.16, 0.04]),
+            shape("Sprout", "Sphere", "Crown", position=[0.06, 0.95, 0], scale=[0.16, 0.07, 0.1]),
+            shape("Tank", "Sphere", "Juice", position=[0, 0.5, -0.22], scale=0.22),
+            {"name": "Hoover", "position": [0.16, 0.36, 0.2], "components": [
+                {"type": "SphereVolume", "fields": {"trigger": True, "radius": 0.9,
+                                                    "center": [0, 0, 0.4]}},
+                {"type": "HooverController", "fields": {
+                    "isCharacter": False, "opacity": 1.5,
+                    "hooverPointTransform": f"{MINION}/Model/Hoover/Mouth",
+                    "hooverDestroyPointTransform": f"{MINION}/Model/Hoover/Intake",
+                    "_meshRenderer": f"{MINION}/Model/Hoover/Neck/Tube",
+                    "hoverNeck": f"{MINION}/Model/Hoover/Neck",
+                    "_backpackController": MINION, "_userCarrier": PROFILE}}], "children": [
+                {"name": "Neck", "children": [
+                    shape("Tube", "Cylinder", "Hoover", rotation=[70, 0, 0],
+                          scale=[0.07, 0.3, 0.07])]},
+                shape("Nozzle", "Cone", "Nozzle", position=[0, -0.05, 0.3], rotation=[-110, 0, 0],
+                      scale=0.2),
+                {"name": "Mouth", "position": [0, -0.1, 0.6]},
+                {"name": "Intake", "position": [0, -0.03, 0.28]}]}]}]}})
+
+
+# What a minion building hands the minions it makes: they come out of its
+# door, work the island's bushes, walk a little slower than the character
+# and pick as fast as its first hoover (a berry of 2 in 2 seconds), and carry
+# half a first container home.
+MINION_UPKEEP = {"_minionsSpawnTransform": "Buildings/Minion Hut/Minion Door",
+                 "_islandController": "Island", "_minionController": "templates/Minion.json",
+                 "_floatingItemPool": "Floating Items", "minionSpeed": 2.2, "minionDamage": 1.0,
+                 "maxCapacity": 30}
+
 
 def container_view():
     # The backpack's fill under the balances: a bar, and amount / capacity.
@@ -332,14 +532,6 @@ controls = {"name": "Controls", "components": [{"type": "Canvas", "fields": {"dr
             "handle": "Controls/Joystick/Background/Handle"}}, children=[
         ui("Background", rect((0, 0), pos=(540, 420), size=(300, 300)), image([1, 1, 1, 0.35], "Ring"),
            children=[ui("Handle", rect(size=(130, 130)), image([1, 1, 1, 0.8], "Circle"))])])]}
-
-# A wooden sign by the bridge, its board a canvas in the world.
-sign = {"name": "Sign", "position": [-2.2, 0.1, 12.5], "rotation": [0, 20, 0], "children": [
-    shape("Post", "Cylinder", "Trunk", position=[0, 0.7, 0], scale=[0.15, 1.4, 0.15]),
-    shape("Board", "Box", "Wood", position=[0, 1.55, 0], scale=[1.9, 0.7, 0.08]),
-    {"name": "Writing", "position": [0, 1.55, -0.05], "scale": 0.01, "components": [
-        rect(size=(180, 60)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
-        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("To the islet", 34, "#4a2f16", shadow=False))]}]}
 
 # --- Buildings ------------------------------------------------------------------
 # The buildings' looks, one template a level (assets/templates/buildings), and
@@ -488,22 +680,22 @@ def explanation(name, words, active=True):
     return o
 
 
-def value_row(name, y, label, value_path_leaf="Value"):
+def value_row(name, y, label, value_path_leaf="Value", width=300):
     return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(780, 96)),
               image("#ffe7c2", "Rounded", mode=1), children=[
                   ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
                      text(label, 46, "#6b3a10", alignment=3, shadow=False)),
-                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 90)),
+                  ui(value_path_leaf, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(width, 90)),
                      text("0 + 0", 50, "#2f8f3a", alignment=5, shadow=False))])
 
 
-def heading(root, colour):
+def heading(root, colour, size=64):
     p = f"{root}/Card/Heading"
     return ui("Heading", rect((0.5, 1), pos=(0, 0), size=(600, 120)),
               image(colour, "Rounded", mode=1),
               {"type": "NameAndLevelController", "fields": {
                   "_nameText": f"{p}/Name", "_levelText": f"{p}/Level/Text"}}, children=[
-        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", 64)),
+        ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", size)),
         ui("Level", rect((1, 0.5), pivot=(0.5, 0.5), pos=(-20, 0), size=(150, 80)),
            image("#2b2b3a", "Rounded", mode=1), children=[
                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
@@ -575,9 +767,10 @@ write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid
         "_userCarrier": PROFILE, "_rateText": f"{JP}/Card/Rate/Value"}}, children=[
         ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 420)),
            image("#fff6e6", "Rounded", mode=1), children=[
-            heading(JP, "#a64dff"),
+            # The longest name of the four: a smaller heading keeps it on one line.
+            heading(JP, "#a64dff", size=46),
             explanation("Hint", "Step on the yellow pad to sell juice"),
-            value_row("Rate", -240, "Rate")])])})
+            value_row("Rate", -240, "Rate", width=460)])])})
 
 # The exchange: what the juice is worth in coins, the rate, and the button.
 EX = "Exchange Popup"
@@ -681,9 +874,11 @@ floating_gold = {"name": "Floating Gold", "scale": 0.1, "components": [
 
 building_objects = [
     {"name": "Buildings", "children": [
-        building("Home", "HomeBuildingView", [-2.0, 0.1, -11.0], "_shopBuildingInteractionPopup",
+        # Inside the room the island leaves round the start, off the ways
+        # east and north to the bridges and west to the nearest bushes.
+        building("Home", "HomeBuildingView", [-4.5, 0.1, -6.0], "_shopBuildingInteractionPopup",
                  "templates/buildings/HomePopup.json"),
-        building("Juice Processor", "JuiceProcessorBuildingView", [6.3, 0.1, -10.0],
+        building("Juice Processor", "JuiceProcessorBuildingView", [4.5, 0.1, -6.0],
                  "_juiceProcessorBuildingPopup", "templates/buildings/JuiceProcessorPopup.json", {
                      "juiceExchangeZone": f"{PROCESSOR}/Exchange Pad",
                      "_exchangePopup": "templates/buildings/ExchangePopup.json",
@@ -691,11 +886,12 @@ building_objects = [
                      "_floatingGoldPosition": f"{PROCESSOR}/Exchange Pad/Gold Point",
                      "_audioSource": PROCESSOR}, children=[
                      exchange_pad, floating_gold]),
-        building("Shop", "ShopBuildingView", [-6.4, 0.1, -9.6], "_shopBuildingInteractionPopup",
+        building("Shop", "ShopBuildingView", [0.0, 0.1, -8.0], "_shopBuildingInteractionPopup",
                  "templates/buildings/ShopPopup.json"),
-        building("Minion Hut", "MinionBuildingView", [10.6, 0.1, -3.4],
+        building("Minion Hut", "MinionBuildingView", [-4.5, 0.1, 3.5],
                  "_minionBuildingInteractionPopup", "templates/buildings/MinionPopup.json",
-                 {"_buildingIndex": 0}, label="Hut")]},
+                 {"_buildingIndex": 0, **MINION_UPKEEP}, label="Hut",
+                 children=[{"name": "Minion Door", "position": [0, 0, -2.6]}])]},
     # The building popups' canvas: over the HUD, without a shield.
     {"name": "Building Popups", "components": [
         {"type": "Canvas", "fields": {"drawOrder": 15}}, rect((0, 0), (1, 1), size=(0, 0)),
@@ -708,6 +904,211 @@ character["components"].append({"type": "CapsuleVolume", "fields": {
     "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0]}})
 
 # --- End of buildings ----------------------------------------------------------
+
+# --- Tutorial -------------------------------------------------------------------
+# The first run leads a new player from walking to the first home level. The
+# interface and the buildings' markings are hidden and shown step by step
+# (every hidden part of the HUD is a panel), the camera flies to each new
+# place, an arrow on the ground points the way and a panel at the bottom
+# says what to do. Step Ids are fixed here: the profile names the last step
+# done by its Id.
+TUTORIAL = "Tutorial"
+
+
+def find_child(obj, name):
+    for child in obj.get("children", []):
+        if child["name"] == name:
+            return child
+    raise KeyError(name)
+
+
+def make_panel(obj, show=0.3, hide=0.25, hidden=False):
+    kinds = [c["type"] for c in obj["components"]]
+    if "CanvasGroup" not in kinds:
+        obj["components"].append({"type": "CanvasGroup", "fields": {}})
+    obj["components"].append({"type": "Panel", "fields": {"_showTime": show, "_hideTime": hide}})
+    if hidden:
+        group = next(c for c in obj["components"] if c["type"] == "CanvasGroup")
+        group["fields"].update({"alpha": 0.0, "blocksInput": False, "interactable": False})
+        obj["active"] = False
+
+
+def repath(obj, old, new):
+    # The references inside a moved part of the HUD follow it.
+    for c in obj.get("components", []):
+        for k, v in c.get("fields", {}).items():
+            if isinstance(v, str) and v.startswith(old):
+                c["fields"][k] = new + v[len(old):]
+    for child in obj.get("children", []):
+        repath(child, old, new)
+
+
+safe_area = hud["children"][0]
+# The two balances hide and show as one.
+balances = [find_child(safe_area, "Coins"), find_child(safe_area, "Juice")]
+for b in balances:
+    repath(b, f"HUD/Safe Area/{b['name']}", f"HUD/Safe Area/Currencies/{b['name']}")
+    safe_area["children"].remove(b)
+currencies = ui("Currencies", rect((0, 0), (1, 1), size=(0, 0)), children=balances)
+safe_area["children"].insert(0, currencies)
+for part in [currencies] + [find_child(safe_area, n) for n in ("Settings", "Upgrades", "Outfits",
+                                                                "Container")]:
+    make_panel(part)
+# The upgrades button rises over the guide that points at it.
+find_child(safe_area, "Upgrades")["components"].append(
+    {"type": "Canvas", "fields": {"drawOrder": 10, "ownDrawOrder": True}})
+make_panel(controls["children"][0], show=0.2, hide=0.2)
+
+# The walking hint: the old line at the bottom, with a hand tracing a loop
+# over it, shown only while the tutorial teaches walking.
+HINT = "HUD/Safe Area/Hint"
+hint = find_child(safe_area, "Hint")
+find_child(hint, "Text")["components"][1]["fields"]["text"] = "Drag anywhere to walk"
+hint["children"].append(ui("Hand", rect((0.5, 1), pos=(0, 170), size=(120, 120)),
+                           image("#ffffff", "Circle"), children=[
+                               ui("Ring", rect((0, 0), (1, 1), size=(-24, -24)),
+                                  image("#ff9a3c", "Ring"))]))
+hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
+    "deltaT": 0.05, "arm": f"{HINT}/Hand", "coef": 110.0}})
+make_panel(hint, show=0.35, hide=0.3, hidden=True)
+
+# What to do, at the bottom; it counts the juice while the player collects.
+PANEL = "HUD/Safe Area/Tutorial Panel"
+safe_area["children"].append(ui(
+    "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 190), size=(820, 120)),
+    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+    image([0.13, 0.16, 0.22, 0.7], "Rounded", mode=1),
+    {"type": "TutorialBottomPanel", "fields": {"_canvasGroup": PANEL, "_text": f"{PANEL}/Text"}},
+    {"type": "CollectTargetTextController", "fields": {"_tutorialBottom": PANEL,
+                                                       "_userCarrier": PROFILE}},
+    children=[ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("", 58))]))
+
+# The guide over the main screen that points at the upgrades button.
+GUIDE = "HUD/Upgrades Guide"
+hud["children"].append(ui(
+    "Upgrades Guide", rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+    {"type": "InputBlocker", "enabled": False, "fields": {}},
+    {"type": "PopupTutorialController", "fields": {
+        "_userCarrier": PROFILE, "targetButton": "HUD/Safe Area/Upgrades", "canvasGroup": GUIDE,
+        "arrow": f"{GUIDE}/Arrow", "arrowTravel": 24.0}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        # Left of the button, pointing at it, swinging towards it.
+        dict(ui("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)),
+                image("#ffe066", "Arrow")), rotation=[0, 0, -90]),
+        ui("Words", rect((1, 1), pivot=(1, 1), pos=(-140, -290), size=(640, 80)),
+           text("Upgrade your gear!", 52, alignment=5))]))
+
+# The arrow on the ground: it walks with the character and lies flat,
+# pointing from the character to the target.
+ARROW = "Navigation Pointer"
+navigation_pointer = {"name": ARROW, "position": [0, 0.2, -1.5], "components": [
+    {"type": "NavigationPointerController", "fields": {
+        "_pointer": f"{ARROW}/Arrow", "_characterPosition": "Character"}}], "children": [
+    {"name": "Arrow", "active": False, "components": [{"type": "NavigationPointer", "fields": {}}],
+     "children": [
+        # Its up points away from the target once it lies down: the shape
+        # points the other way, a little ahead of the character.
+        shape("Head", "Cone", "Flower", position=[0, -2.0, 0], rotation=[0, 0, 180],
+              scale=[1.0, 0.8, 0.12]),
+        shape("Shaft", "Box", "Flower", position=[0, -1.3, 0], scale=[0.38, 0.8, 0.06])]}]}
+
+# The gift: a card with a turning glow behind the coins and a button that
+# takes them. It covers the cheapest upgrade (the asset checker says so).
+GIFT = "Bonus Popup"
+write("templates/BonusPopup.json", {"type": "Template", "guid": guid(2401), "root": ui(
+    GIFT, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    {"type": "BonusPopup", "fields": {
+        "_showTime": 0.25, "_hideTime": 0.2, "flare": f"{GIFT}/Card/Flare",
+        "targetButton": f"{GIFT}/Card/Take", "_userCarrier": PROFILE,
+        "_bonus": {"Currency": "economy/Gold.json", "Volume": 35}}}, children=[
+        ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
+        ui("Card", rect(pos=(0, 40), size=(820, 700)), image("#fff6e6", "Rounded", mode=1), children=[
+            ui("Ribbon", rect((0.5, 1), size=(600, 130)), image("#ff9a3c", "Rounded", mode=1),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("A gift for you!", 66))]),
+            ui("Flare", rect(pos=(0, 70), size=(440, 440)), image([1.0, 0.88, 0.4, 0.7], "Star")),
+            ui("Coin", rect(pos=(-70, 70), size=(170, 170)), image("#ffc93c", "Circle"), children=[
+                ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image("#e0a21b", "Ring"))]),
+            ui("Amount", rect(pos=(110, 70), size=(220, 140)), text("+35", 96, "#e0a21b",
+                                                                   alignment=3, shadow=False)),
+            ui("Take", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(460, 150)),
+               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+               {"type": "Button", "fields": {"Clicked": [
+                   call(f"{GIFT}/Card/Take", "SoundSource", "Play"),
+                   call(GIFT, "BonusPopup", "HandleClick")]}},
+               {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}},
+               children=[ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Take", 66))])])])})
+
+
+def camera_move(target, duration=1.2):
+    return {"target": target, "ease": 4, "duration": duration}  # in and out, sine
+
+
+def staged(kind, n, fields):
+    base = {"_id": {"_guid": guid(2410 + n)}, "_uiHideController": TUTORIAL,
+            "_buildingsHideController": TUTORIAL}
+    base.update(fields)
+    return {"name": f"{n + 1} {kind}", "components": [{"type": kind, "fields": base}]}
+
+
+CAMERA = {"_cameraMovementController": "Camera Rig", "_cameraTutorialController": TUTORIAL}
+tutorial_steps = [
+    staged("MovementTutorialStep", 0, {
+        "_movementTutorialPanel": HINT, "_afterHideWaitMiliseconds": 300,
+        "_floatingJoystick": "Controls/Joystick"}),
+    # At most the capacity a new player starts with: a full first backpack.
+    staged("CollectJuiceStep", 1, dict(CAMERA, **{
+        "_targetJuiceAmount": 60, "_collectTargetTextController": PANEL, "_userCarrier": PROFILE,
+        "_berriesPosition": "Island/Bushes/Home/Home Bush (8)",
+        "_navigationPointerController": ARROW,
+        "_moveToBerries": camera_move("Island/Bushes/Home/Home Bush (8)"),
+        "_moveBack": camera_move("Character", 0.8), "_onBerriesMilliseconds": 1200})),
+    staged("ExchangeJuiceStep", 2, dict(CAMERA, **{
+        "_userCarrier": PROFILE, "_navigationPointerController": ARROW,
+        "_cameraStayMilliseconds": 1500, "_moveTo": camera_move("Buildings/Juice Processor"),
+        "_moveBack": camera_move("Character", 0.8),
+        "_juiceProcessorBuildingView": "Buildings/Juice Processor",
+        "_tutorialBottomPanel": PANEL})),
+    staged("MinionStep", 3, dict(CAMERA, **{
+        "_userCarrier": PROFILE, "_navigationPointerController": ARROW,
+        "_cameraStayMilliseconds": 1500, "_moveTo": camera_move("Buildings/Minion Hut"),
+        "_moveBack": camera_move("Character", 0.8), "_minionBuildingView": "Buildings/Minion Hut",
+        "_tutorialBottomPanel": PANEL})),
+    staged("ReceiveCoinsStep", 4, {"_popupsSpawner": "Popups",
+                                   "_bonusPopup": "templates/BonusPopup.json"}),
+    staged("BuyUpgradeStep", 5, {"_popupTutorialController": GUIDE, "_userCarrier": PROFILE,
+                                 "_popupsSpawner": "Popups"}),
+    staged("UpgradeHomeStep", 6, dict(CAMERA, **{
+        "_userCarrier": PROFILE, "_navigationPointerController": ARROW,
+        "_cameraStayMilliseconds": 1000, "_moveToHome": camera_move("Buildings/Home"),
+        "_moveBackToCharacter": camera_move("Character", 0.8),
+        "_moveToBridge": camera_move("Island/Bridges/North Bridge", 1.5),
+        "_homeBuildingView": "Buildings/Home", "_tutorialBottomPanel": PANEL,
+        "_bridgeController": "Island/Bridges/North Bridge"})),
+]
+tutorial_objects = [navigation_pointer, {"name": TUTORIAL, "components": [
+    {"type": "UiHideController", "fields": {
+        "_joystickPanel": "Controls/Joystick", "_upgradeButton": "HUD/Safe Area/Upgrades",
+        "_outfitButton": "HUD/Safe Area/Outfits",
+        "_harvesterContainerView": "HUD/Safe Area/Container",
+        "_settingsButton": "HUD/Safe Area/Settings", "_currenciesView": "HUD/Safe Area/Currencies",
+        "_joystick": "Controls/Joystick", "_initialState": 63}},
+    {"type": "BuildingsViewsHideController", "fields": {
+        "_juiceView": "Buildings/Juice Processor", "_minionViews": ["Buildings/Minion Hut"],
+        "_homeView": "Buildings/Home"}},
+    {"type": "CameraTutorialController", "fields": {
+        "_cameraTransform": "Camera Rig", "_cameraMovementController": "Camera Rig"}},
+    {"type": "TutorialController", "fields": {
+        "_steps": [f"{TUTORIAL}/Steps/{s['name']}" for s in tutorial_steps],
+        "_userCarrier": PROFILE}},
+    {"type": "TutorialEventsSender", "fields": {"_tutorialController": TUTORIAL}},
+    # After the tutorial a full backpack points the arrow to the processor.
+    {"type": "HooverContainerFullinessHelper", "fields": {
+        "_navigationPointerController": ARROW, "_userCarrier": PROFILE,
+        "_juiceExchangeBuilding": "Buildings/Juice Processor"}}],
+    "children": [{"name": "Steps", "children": tutorial_steps}]}]
+# --- end of the tutorial ------------------------------------------------------------
+
 
 write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
@@ -723,29 +1124,28 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
     shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
     # Its navigation mesh is baked into navigation/Main.json: bake it again
     # after a change (cmake --build --preset debug --target bake-navigation).
-    {"name": "Island", "components": [{"type": "NavigationSurface", "fields": {
-        "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
-        "maxAgents": 128, "bake": "navigation/Main.json"}}], "children": [
-        walkable(shape("Sand", "Cylinder", "Sand", position=[0, -0.1, 0], scale=[29, 0.4, 29])),
-        walkable(shape("Grass", "Cylinder", "Grass", position=[0, 0, 0], scale=[25, 0.3, 25])),
-        walkable(shape("Islet", "Cylinder", "Sand", position=[3, -0.1, 23], scale=[8, 0.4, 8])),
-        {"name": "Bushes", "children": bushes + islet_bushes},
-        walkable({"name": "Trees", "children": trees}),
+    {"name": "Island", "components": [
+        {"type": "NavigationSurface", "fields": {
+            "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
+            "maxAgents": 128, "bake": "navigation/Main.json"}},
+        {"type": "IslandController", "fields": {}}], "children":
+        ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT) + [
+        {"name": "Bushes", "children": [
+            bush_row("Home", "Bush", clear_of_buildings(home_spots, building_objects[0]["children"])),
+                                        bush_row("Grove", "GroveBush", grove_spots),
+                                        bush_row("Point", "GoldenBush", point_spots)]},
+        walkable({"name": "Trees", "components": [{"type": "TreeSwinger", "fields": {
+            "swingSpeedX": 1.6, "swingSpeedRandomnessX": 0.4, "swingSpeedY": 0.9,
+            "swingSpeedRandomnessY": 0.3, "swingMaxAngleX": 3.0, "swingMaxAngleRandomnessX": 1.0,
+            "swingMaxAngleY": 4.0, "swingMaxAngleRandomnessY": 1.5, "direction": 0.0,
+            "directionRandomness": 180.0, "enableYAxisSwinging": False}}],
+                  "children": trees}),
         walkable({"name": "Rocks", "children": rocks}),
         {"name": "Flowers", "children": flowers},
-        {"name": "Bridge", "position": [3, 0.05, 16.9], "rotation": [0, 0, 0],
-         "components": [{"type": "DemoBarrierSwitch", "fields": {"barrier": "Island/Bridge/Barrier"}},
-                        WALKABLE],
-         "children": [
-            {"name": "Planks", "children": planks},
-            shape("Rail Left", "Box", "Trunk", position=[-1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
-            shape("Rail Right", "Box", "Trunk", position=[1.15, 0.35, 0], scale=[0.12, 0.12, 6.4]),
-            {"name": "Barrier", "position": [0, 0.5, 0.4], "scale": [2.4, 0.9, 0.2], "components": [
-                renderer("Box", "Barrier"),
-                {"type": "NavigationObstacle", "fields": {"size": [1, 1, 1]}}]}]},
-        walkable(sign)]},
+        bridges]},
     character,
     *building_objects,
+    *tutorial_objects,
     # The labels that float over hoovers, one made ready; the click of buttons.
     {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
         "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [
@@ -1035,3 +1435,32 @@ for n, (name, deps) in enumerate([("Profile", []), ("Loader", ["Profile"]), ("Ma
     write(f"scenes/resources/{name}.json", {"type": "SceneResource", "guid": guid(200 + n), "fields": {
         "_reference": {"_reference": f"scenes/{name}.json"},
         "_dependencies": [f"scenes/resources/{d}.json" for d in deps]}})
+
+# --- The upgrades popup's guide (the tutorial's second highlight) -------------------
+# Added only to a popup that brings no guide of its own.
+UP = "Upgrades Popup"
+with open(os.path.join(ROOT, "templates/UpgradesPopup.json")) as f:
+    upgrades_popup = json.load(f)
+up_root = upgrades_popup["root"]
+
+
+def has_guide(obj):
+    return any(c["type"] == "PopupTutorialController" for c in obj.get("components", [])) or \
+        any(has_guide(child) for child in obj.get("children", []))
+
+
+if not has_guide(up_root):
+    speed_buy = find_child(find_child(find_child(up_root, "Card"), "Speed"), "Buy")
+    speed_buy["components"].append({"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}})
+    up_root["children"].append(ui(
+        "Guide", rect((0, 0), (1, 1), size=(0, 0)),
+        {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+        {"type": "InputBlocker", "enabled": False, "fields": {}},
+        {"type": "PopupTutorialController", "fields": {
+            "_userCarrier": PROFILE, "targetButton": f"{UP}/Card/Speed/Buy", "canvasGroup": f"{UP}/Guide",
+            "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
+            ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
+            # Left of the walking speed's buy button (the first row's).
+            dict(ui("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)),
+                    image("#ffe066", "Arrow")), rotation=[0, 0, -90])]))
+    write("templates/UpgradesPopup.json", upgrades_popup)

@@ -119,6 +119,10 @@ struct Navigation::Impl {
     dtQueryFilter filter;
     float extents[3] = {2.0f, 4.0f, 2.0f};
     std::vector<NavigationObstacle*> obstacles;
+    // Obstacles the tile cache had no room to take in yet (it takes a few
+    // dozen changes at a time); they are offered again after each update.
+    std::vector<NavigationObstacle*> waiting;
+    std::vector<NavigationObstacle*> retrying;
     std::vector<NavMeshAgent*> agents;
     bool pending = false;
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
@@ -145,6 +149,7 @@ struct Navigation::Impl {
         for (NavigationObstacle* o : obstacles) {
             o->_ref = 0;
         }
+        waiting.clear();
     }
 
     bool Nearest(const Vector3& p, dtPolyRef& ref, Vector3& on, float reach) const {
@@ -176,11 +181,20 @@ struct Navigation::Impl {
             hi = glm::max(hi, w);
         }
         dtObstacleRef ref = 0;
-        if (dtStatusSucceed(tileCache->addBoxObstacle(&lo.x, &hi.x, &ref))) {
+        const dtStatus status = tileCache->addBoxObstacle(&lo.x, &hi.x, &ref);
+        if (dtStatusSucceed(status)) {
             o->_ref = ref;
             pending = true;
+        } else if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+            if (std::find(waiting.begin(), waiting.end(), o) == waiting.end()) {
+                waiting.push_back(o);
+            }
+            pending = true;
         } else {
-            Log::Warning("The obstacle could not be added (too many at once?)", o);
+            Log::Warning(
+                "The obstacle could not be added: the surface holds no more (its "
+                "maxObstacles)",
+                o);
         }
     }
 
@@ -190,6 +204,22 @@ struct Navigation::Impl {
             pending = true;
         }
         o->_ref = 0;
+        waiting.erase(std::remove(waiting.begin(), waiting.end(), o), waiting.end());
+    }
+
+    // Takes the tile cache's changes in, then offers it the obstacles that
+    // waited for room.
+    void Update(float deltaTime) {
+        bool upToDate = true;
+        tileCache->update(deltaTime, mesh, &upToDate);
+        pending = !upToDate;
+        if (!waiting.empty()) {
+            retrying.swap(waiting);
+            for (NavigationObstacle* o : retrying) {
+                AddObstacle(o);
+            }
+            retrying.clear();
+        }
     }
 
     void AddAgent(NavMeshAgent* a) {
@@ -280,9 +310,7 @@ void Navigation::Step(float deltaTime) {
         return;
     }
     if (d.tileCache) {
-        bool upToDate = true;
-        d.tileCache->update(deltaTime, d.mesh, &upToDate);
-        d.pending = !upToDate;
+        d.Update(deltaTime);
     }
     if (!d.crowd || deltaTime <= 0.0f) {
         return;
@@ -630,7 +658,7 @@ bool NavigationSurface::Build() {
     tcp.walkableClimb = agentMaxClimb;
     tcp.maxSimplificationError = 1.3f;
     tcp.maxTiles = tiles.tilesX * tiles.tilesY * 4;
-    tcp.maxObstacles = 128;
+    tcp.maxObstacles = maxObstacles;
     d.tileCache = dtAllocTileCache();
     if (!d.tileCache ||
         dtStatusFailed(d.tileCache->init(&tcp, &d.allocator, &d.compressor, &d.meshProcess))) {
@@ -705,10 +733,8 @@ bool NavigationSurface::Build() {
         d.AddObstacle(o);
     }
     // Carve them in before anyone walks.
-    for (int i = 0; i < 64 && d.pending; ++i) {
-        bool upToDate = true;
-        d.tileCache->update(0.0f, d.mesh, &upToDate);
-        d.pending = !upToDate;
+    for (int i = 0; i < 1024 && d.pending; ++i) {
+        d.Update(0.0f);
     }
     for (NavMeshAgent* a : d.agents) {
         d.AddAgent(a);
@@ -780,6 +806,16 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     Vector3 on;
     if (!nav->_impl->Nearest(target, ref, on, 2.0f)) {
         return false;
+    }
+    // The same point again, with its plan still running, keeps that plan: a
+    // new request would start the search over and, asked each frame, never
+    // finish a long path.
+    const dtCrowdAgent* agent = nav->_impl->crowd->getAgent(_index);
+    const bool planned = agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                         agent->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+                         agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
+    if (!stopped && planned && _hasDestination && on == _destination && agent->targetRef == ref) {
+        return true;
     }
     _destination = on;
     _hasDestination = true;

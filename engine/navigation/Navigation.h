@@ -66,6 +66,8 @@ public:
     // Walkers, minions and the character together; the crowd's own upkeep
     // grows with it, so an island asks for what it needs.
     int maxAgents = 256;
+    // Obstacles carving at once: a barrier, and a bush each on our islands.
+    int maxObstacles = 256;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -77,6 +79,7 @@ public:
         v.Field("cellHeight", self.cellHeight);
         v.Field("tileSize", self.tileSize);
         v.Field("maxAgents", self.maxAgents);
+        v.Field("maxObstacles", self.maxObstacles);
         v.Field("bake", self.bake);
     }
 

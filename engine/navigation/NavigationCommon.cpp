@@ -157,6 +157,10 @@ void NavigationSurface::ForEachSettingProblem(
         report("agentMaxClimb", fmt::format("{} is more than {} cells of {}", Number(agentMaxClimb),
                                             kMaxHeightCells, Number(cellHeight)));
     }
+    // An obstacle's reference numbers it in 16 bits.
+    if (maxObstacles < 1 || maxObstacles > 65535) {
+        report("maxObstacles", fmt::format("{} is outside 1 to 65535", maxObstacles));
+    }
 }
 
 void NavigationSurface::CheckFields(FieldCheck& check) const {

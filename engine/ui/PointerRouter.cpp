@@ -89,6 +89,12 @@ bool PointerRouter::IsTouching() {
     return g_events && !g_events->_pointers.empty();
 }
 
+void PointerRouter::LetGo(Component* holder) {
+    if (g_events && holder) {
+        g_events->OnComponentStopped(holder);
+    }
+}
+
 namespace {
 struct Best {
     Vector2 point;

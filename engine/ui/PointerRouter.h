@@ -49,6 +49,10 @@ public:
     static void Release(Vector2 screenPoint, int32_t pointer = 0);
     // Whether a pointer is down on the screen (over the interface or not).
     static bool IsTouching();
+    // Ends the presses `holder` takes part in as though it had stopped: it
+    // gets one release and nothing more from those pointers (a control that
+    // is hidden while a finger still holds it).
+    static void LetGo(Component* holder);
     static bool IsRunning() { return Current() != nullptr; }
 
     // The topmost graphic that takes input at the point: highest drawing

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/assets/Asset.h"
 #include "engine/objects/Component.h"
@@ -98,6 +99,11 @@ public:
     static void Reflect(Self& self, V& v) {
         v.Field("_id", self._id);
     }
+
+protected:
+    // For kinds whose Id must come from their file: it stays absent until
+    // the file gives one, so a missing one can be told.
+    explicit IdentifiedBehaviour(Id id) : _id(std::move(id)) {}
 
 private:
     Id _id;

@@ -206,6 +206,13 @@ void UserManager::CheckFields(Engine::FieldCheck& check) const {
     }
 }
 
+void UserManager::OnCreate() {
+    Load();
+    if (_userCarrier) {
+        Keep(_userCarrier->SaveRequested.Add({this, &UserManager::Save}));
+    }
+}
+
 void UserManager::Load() {
     if (!_userCarrier) {
         Engine::Log::Error("The profile manager has no user carrier", this);

@@ -175,6 +175,10 @@ private:
 class UserCarrier final : public Engine::Asset {
 public:
     std::shared_ptr<User> Current;
+    // Answered by the profile manager: progress that must outlive a crash
+    // (a finished tutorial step) is written at once, not at the next pause.
+    Engine::Event<> SaveRequested;
+    void RequestSave() { SaveRequested.Raise(); }
 
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
@@ -209,7 +213,7 @@ public:
     void Load();
 
 protected:
-    void OnCreate() override { Load(); }
+    void OnCreate() override;
     void OnPause(bool paused) override;
     void OnQuit() override { Save(); }
     void OnDestroyed() override { Save(); }

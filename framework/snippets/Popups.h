@@ -41,6 +41,8 @@ public:
     void CloseAndDestroySync();
     void SetParentSpawner(PopupsSpawner* spawner) { _parentSpawner = spawner; }
     bool IsClosing() const { return _closed != nullptr; }
+    // Closing has been raised: it comes no more.
+    bool HasClosed() const { return _closed && _closed->IsCompleted(); }
 
 protected:
     Engine::Ref<PopupsSpawner> _parentSpawner;

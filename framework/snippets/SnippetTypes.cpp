@@ -4,6 +4,7 @@
 #include "framework/snippets/Panels.h"
 #include "framework/snippets/Popups.h"
 #include "framework/snippets/SmallControls.h"
+#include "framework/snippets/Tutorial.h"
 #include "framework/snippets/Windows.h"
 
 namespace Zembrin::Tessel::UI {
@@ -24,6 +25,8 @@ void RegisterSnippetTypes() {
     Register<FoldoutToggle, Component>("FoldoutToggle");
     Register<SafeArea, Component>("SafeArea");
     Register<ProgressBar, Component>("ProgressBar");
+    Register<::Tessel::Core::Snippets::Tutorial::TutorialController, Component>(
+        "TutorialController");
 }
 
 }  // namespace Zembrin::Tessel::UI

@@ -96,12 +96,9 @@ public:
         if (Engine::Transform* selector = _selectorArea.Get()) {
             const Engine::Vector3 full = _selectorAreaScale;
             sequence.Insert(0.0f, Engine::Tweens::Scale(selector, full * 1.1f, 0.5f));
-            const Engine::Ref<Engine::Transform> kept(selector);
-            sequence.WhenDone([kept, full] {
-                if (kept) {
-                    Engine::Tweens::Scale(kept.Get(), full, 0.1f);
-                }
-            });
+            // Settles in the same sequence: no callback holds the marking,
+            // and a tween never touches a target that is gone.
+            sequence.Insert(0.5f, Engine::Tweens::Scale(selector, full, 0.1f));
         }
         if (_building && _building->Level() == 0 && scaledArea) {
             sequence.Insert(0.0f,

@@ -6,9 +6,11 @@
 #include "game/harvesting/FloatingTexts.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Hoover.h"
+#include "game/harvesting/Island.h"
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/JuiceExchange.h"
 #include "game/harvesting/Movement.h"
+#include "game/harvesting/TreeSwinger.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -34,6 +36,9 @@ void RegisterHarvestingTypes() {
     Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
     Engine::Register<JuiceExchangeZoneView, Engine::Component>("JuiceExchangeZoneView");
     Engine::Register<JuiceExchangePopup, Engine::Component>("JuiceExchangePopup");
+    Engine::Register<Island::IslandController, Engine::Component>("IslandController");
+    Engine::Register<Island::BridgeController, Engine::Component>("BridgeController");
+    Engine::Register<TreeSwinger, Engine::Component>("TreeSwinger");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/Transform.h"
@@ -47,8 +47,8 @@ public:
     Engine::Ref<Engine::Transform> hooverDestroyPointTransform;  // where berries end
     Engine::Ref<Engine::Transform> hoverNeck;                    // the hose
     float opacity = 1.5f;                                        // of the material while working
-    // Called in every frame in which no bush in reach has a berry to give.
-    std::function<void()> OnSelectedBushEmpty = [] {};
+    // Raised in every frame in which no bush in reach has a berry to give.
+    Engine::Event<> OnSelectedBushEmpty;
 
     // The material's property names, as the engine numbers them.
     static const int32_t PropertyGlow;

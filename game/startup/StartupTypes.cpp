@@ -1,7 +1,6 @@
 #include "game/startup/StartupTypes.h"
 
 #include "engine/assets/Registration.h"
-#include "game/startup/DemoIsland.h"
 #include "game/startup/Heartbeat.h"
 #include "game/startup/StartupControllers.h"
 
@@ -14,7 +13,6 @@ void RegisterStartupTypes() {
     Engine::Register<Scenes::Loader::LoaderSceneController, Engine::Component>(
         "LoaderSceneController");
     Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
-    Engine::Register<Startup::DemoBarrierSwitch, Engine::Component>("DemoBarrierSwitch");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -18,6 +18,7 @@ namespace {
 class AnalyticsTest : public Testing::GameFixture {
 protected:
     AnalyticsTest() {
+        tutorialDone = true;  // launches, not the tutorial's events
         Engine::Preferences::Reload();
         Engine::Device::ForgetCachedIdentifier();
         Engine::AnalyticsClient::SetOverrides({});

@@ -5,6 +5,8 @@
 // start finds the levels and balances again.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include <cmath>
 
 #include "engine/objects/Scene.h"
@@ -32,6 +34,7 @@ using Zembrin::Tessel::Economics::Currency;
 
 class ExchangeAndBuildTest : public Testing::GameFixture {
 protected:
+    ExchangeAndBuildTest() { tutorialDone = true; }  // the island after the tutorial
     void Start() {
         Engine::Screen::Reset();
         Reboot();
@@ -93,8 +96,14 @@ TEST_F(ExchangeAndBuildTest, HarvestExchangeAndBuildTheHomeWithTheCoins) {
     ASSERT_GT(ratio, 0u);
     EXPECT_EQ(Buildings().Home()->Level(), 0u);
 
-    // To the nearest bush west of the start, and stand there until full.
-    const Engine::Vector3 bush = Main()->Find("Island/Bushes/Bush (6)")->GetTransform()->Position();
+    // To the home bush nearest the start, and stand there until full.
+    Engine::Vector3 bush(1e9f);
+    for (const auto& row : Main()->Find("Island/Bushes/Home")->Children()) {
+        const Engine::Vector3 at = row->GetTransform()->Position();
+        if (glm::distance(at, CharacterAt()) < glm::distance(bush, CharacterAt())) {
+            bush = at;
+        }
+    }
     ASSERT_TRUE(WalkTo(bush, [&] { return Container().AmountValue() > 0; }));
     for (int frame = 0; frame < 150 * 60 && Container().AmountValue() < Container().CapacityValue();
          ++frame) {

@@ -25,6 +25,7 @@ using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerCompone
 
 class HarvestTest : public Testing::GameFixture {
 protected:
+    HarvestTest() { tutorialDone = true; }  // the island after the tutorial
     HarvesterContainerComponent& Container() {
         return *Player()->GetComponent<HarvesterContainerComponent>();
     }
@@ -55,13 +56,14 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
     EXPECT_EQ(Container().CapacityValue(), 60u);
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Capacity"), "60");
 
-    // A little left and down: to the bush west of where the character starts.
+    // Left, a touch down: past the buildings' ground to the bush west of
+    // where the character starts.
     const Engine::Vector2 size = Engine::Screen::Size();
     const Engine::Vector2 centre(size.x * 0.5f, size.y * 0.4f);
     Engine::PointerRouter::Press(centre);
     Frame();
     Engine::PointerRouter::Move(centre + Engine::Vector2(-0.2f * size.x, -0.02f * size.y));
-    Frames(55);
+    Frames(160);
     Engine::PointerRouter::Release(centre);
     Frame();
     ASSERT_EQ(Hoover().BushesInRangeCount(), 1u);
@@ -88,7 +90,7 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
         EXPECT_NE(bush->Berry(i)->berryState, BerryState::FollowCharacter);
     }
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Amount"), "60");
-    EXPECT_EQ(Shown("HUD/Safe Area/Juice/Amount"), "60");
+    EXPECT_EQ(Shown("HUD/Safe Area/Currencies/Juice/Amount"), "60");
     EXPECT_TRUE(world()->DefaultScene()->Find("HUD/Safe Area/Container/Full")->IsActiveInTree());
 
     Start();  // the game closes (and saves) and starts again
@@ -96,7 +98,7 @@ TEST_F(HarvestTest, AFirstContainerFillsAtABushStopsAndIsThereAfterARestart) {
     EXPECT_EQ(JuiceBalance(), 60u);
     Frame();
     EXPECT_EQ(Shown("HUD/Safe Area/Container/Amount"), "60");
-    EXPECT_EQ(Shown("HUD/Safe Area/Juice/Amount"), "60");
+    EXPECT_EQ(Shown("HUD/Safe Area/Currencies/Juice/Amount"), "60");
     ExpectNoErrors();
 }
 

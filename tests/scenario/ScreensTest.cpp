@@ -32,6 +32,7 @@ using ZembrinGames::Tessel::Stats::FloatStatModel;
 
 class ScreensTest : public Testing::GameFixture {
 protected:
+    ScreensTest() { tutorialDone = true; }  // the HUD buttons, shown once the tutorial is done
     void Start() {
         Engine::Screen::Reset();
         Reboot();

@@ -32,6 +32,7 @@ constexpr const char* kClose = "Card/Close";
 class SettingsPopupTest : public Testing::GameFixture {
 protected:
     SettingsPopupTest() {
+        tutorialDone = true;  // the cog, shown once the tutorial is done
         Engine::Audio::SetBackend(sounds);
         Engine::Haptics::SetBackend(pulses);
     }

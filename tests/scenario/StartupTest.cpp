@@ -72,7 +72,7 @@ TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
     juice = assets->Load<Currency>("economy/Juice.json");
     EXPECT_EQ((*Player()->GetComponent<EconomicComponent>())[*juice], 321u);
     // The HUD shows what was saved.
-    auto* shown = world()->DefaultScene()->Find("HUD/Safe Area/Juice/Amount");
+    auto* shown = world()->DefaultScene()->Find("HUD/Safe Area/Currencies/Juice/Amount");
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetComponent<Engine::Text>()->GetText(), "321");
     ExpectNoErrors();

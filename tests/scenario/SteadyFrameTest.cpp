@@ -4,18 +4,27 @@
 
 #include <memory>
 
+#include <filesystem>
+
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/objects/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
 #include "framework/snippets/Popups.h"
+#include "engine/platform/Application.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/economics/Economics.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/MinionIsland.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 class SteadyFrameTest : public Testing::GameFixture {
 protected:
+    SteadyFrameTest() { tutorialDone = true; }  // the island after the tutorial
     void Tap(Engine::SceneObject* object) {
         ASSERT_NE(object, nullptr);
         const Engine::Vector2 at = object->GetComponent<Engine::UiRect>()->ScreenRect().Center();
@@ -68,6 +77,45 @@ TEST_F(SteadyFrameTest, TheOpenUpgradesAndOutfitScreensAllocateNothing) {
         Frames(30);
         ASSERT_TRUE(spawner->Popups().empty());
     }
+}
+
+// Minions choosing bushes, walking, picking and unloading, frame after
+// frame: nothing is allocated once every list has grown to its size.
+class MinionSteadyFrameTest : public Testing::EngineFixture {
+protected:
+    MinionSteadyFrameTest()
+        : assets((Zembrin::Bramblewick::RegisterGameTypes(), BRAMBLEWICK_ASSETS_DIR)) {
+        folder = Testing::ScratchFolder("minion-steady");
+        std::filesystem::remove_all(folder);
+        Engine::Application::SetDataFolder(folder.string());
+    }
+    ~MinionSteadyFrameTest() override {
+        runtime.reset();
+        std::filesystem::remove_all(folder);
+    }
+    uint32_t JuiceBalance() {
+        using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+        auto* carrier =
+            assets.Load<Zembrin::Tessel::Backbone::Users::UserCarrier>("profile/UserCarrier.json");
+        return (*carrier->Current->GetComponent<EconomicComponent>())
+            [*assets.Load<Zembrin::Tessel::Economics::Currency>("economy/Juice.json")];
+    }
+    Engine::AssetDatabase assets;
+    std::filesystem::path folder;
+};
+
+TEST_F(MinionSteadyFrameTest, MinionsAtWorkAllocateNothing) {
+    Testing::MinionIsland island(assets, 60, 20);
+    Frames(90 * 60);  // rounds made, berries grown back, every pool at its size
+    const uint32_t before = JuiceBalance();
+    const auto kept = Engine::Log::Sinks();
+    Engine::Log::SetSinks({std::make_shared<Discard>()});
+    const uint64_t counted = Bench::AllocationCount();
+    Frames(20 * 60);
+    const uint64_t allocations = Bench::AllocationCount() - counted;
+    Engine::Log::SetSinks(kept);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GT(JuiceBalance(), before) << "no minion unloaded in the frames counted";
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         Engine::Audio::SetBackend(audio);
     }
     ~BuildingsFixture() override {
-        if (runtime) {
+        if (runtime) {  // a fixture built on this one may have ended it already
             for (Engine::Scene* s : world()->Scenes()) {
                 world()->DestroyScene(s);
             }

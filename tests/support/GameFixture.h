@@ -12,7 +12,9 @@
 #include "engine/assets/AssetLoading.h"
 #include "engine/objects/Scene.h"
 #include "engine/platform/Application.h"
+#include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
+#include "framework/backbone/components/TutorialComponent.h"
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "tests/support/EngineFixture.h"
@@ -45,6 +47,9 @@ protected:
     // Starts the game as main does: the first scene, added and active.
     void Boot(const std::string& assetsDir = BRAMBLEWICK_ASSETS_DIR) {
         assets = std::make_unique<Engine::AssetDatabase>(assetsDir);
+        if (tutorialDone && !Zembrin::Tessel::StateSaver::MainLocalStateExists()) {
+            SaveFreshProfileWithTheTutorialDone();
+        }
         Engine::AssetAddress first("scenes/Initial.json");
         Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true, 100);
     }
@@ -93,8 +98,19 @@ protected:
         }
     }
 
+    // A new player who has been through the tutorial: what a scenario of
+    // the island after it starts from (set before the first boot).
+    void SaveFreshProfileWithTheTutorialDone() {
+        using namespace Zembrin::Tessel::Backbone::Users;
+        auto* carrier = assets->Load<UserCarrier>("profile/UserCarrier.json");
+        auto user = carrier->DefaultUserCreator()->Create<User>();
+        user->GetComponent<Components::Specific::Tutorial::TutorialComponent>()->MarkAsFinished();
+        ASSERT_TRUE(Zembrin::Tessel::StateSaver::SaveMainLocalState(user->GetState()));
+    }
+
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::filesystem::path folder;
+    bool tutorialDone = false;
 };
 
 }  // namespace Testing

@@ -9,7 +9,7 @@ trap 'rm -rf "$copy"' EXIT
 cp -r "$assets"/. "$copy"
 # The first rock two metres east (its x is the first line after its name).
 scene="$copy/scenes/Main.json"
-sed -i '/"name": "Rock (1)"/,/\]/ s/^\( *\)-4,$/\1-2,/' "$scene"
+sed -i '/"name": "Rock (1)"/,/\]/ s/^\( *\)-4.5,$/\1-2.5,/' "$scene"
 if cmp -s "$scene" "$assets/scenes/Main.json"; then
     echo "the rock did not move: the scene's layout is not what this test expects"
     exit 1

@@ -177,6 +177,55 @@ TEST_F(NavigationTest, AHighBlockIsWalkedAroundAndALowStepOver) {
     EXPECT_GT(walker->GetTransform()->Position().z, 0.4f);  // stopped by the block
 }
 
+// A walker told the same far destination every frame (as a minion on its
+// way is) walks there as one told once: the repeat is no new plan. Small
+// tiles and a cup that opens away from the goal make a path that a plan
+// begun anew each frame never finds.
+TEST_F(NavigationTest, TheSameDestinationSetAgainKeepsThePlan) {
+    SceneObject* island = Island();
+    island->GetComponent<Engine::NavigationSurface>()->tileSize = 8;
+    Wall(island, {0, 1, 0}, {8, 2, 0.6f});
+    Wall(island, {-4, 1, -3}, {0.6f, 2, 6});
+    Wall(island, {4, 1, -3}, {0.6f, 2, 6});
+    auto* walker = Walker({0, 0, -2});
+    Frame();
+    const Vector3 goal(0, 0, 6);
+    ASSERT_TRUE(walker->SetDestination(goal));
+    for (int i = 0; i < 900 && walker->DistanceLeft() > 0.3f; ++i) {
+        ASSERT_TRUE(walker->SetDestination(goal));
+        Frame(1.0f / 30.0f);
+    }
+    EXPECT_LT(glm::length(walker->GetTransform()->Position() - goal), 0.5f) << "never arrived";
+
+    // A new point is a new plan, and so is the same one after a stop.
+    ASSERT_TRUE(walker->SetDestination({0, 0, -8}));
+    walker->stopped = true;
+    Frames(5, 1.0f / 30.0f);
+    const Vector3 held = walker->GetTransform()->Position();
+    walker->stopped = false;
+    ASSERT_TRUE(walker->SetDestination({0, 0, -8}));
+    Frames(30, 1.0f / 30.0f);
+    EXPECT_GT(glm::length(walker->GetTransform()->Position() - held), 0.5f);
+}
+
+// A wall of a hundred small obstacles made at once, more than the tile
+// cache takes in one go: every one of them carves, none is lost.
+TEST_F(NavigationTest, ManyObstaclesMadeAtOnceAllCarve) {
+    SceneObject* island = Island();
+    for (int i = 0; i < 100; ++i) {
+        auto* post = SceneObject::Create("Post", island->GetTransform());
+        post->GetTransform()->SetPosition({-9.9f + 0.2f * static_cast<float>(i), 1, 0});
+        post->AddComponent<Engine::NavigationObstacle>()->size = {0.3f, 2, 0.3f};
+    }
+    Frame();
+    for (int i = 0; i < 20 && navigation.ObstaclesPending(); ++i) {
+        Frame();
+    }
+    std::vector<Vector3> corners;
+    EXPECT_FALSE(navigation.FindPath({0, 0, -5}, {0, 0, 5}, corners));
+    EXPECT_FALSE(log.Sink().Contains(Engine::LogLevel::Warning, "obstacle"));
+}
+
 // Settings set in code that no mesh can be built with: refused with the
 // field named, never a crash; the surface is left without a mesh.
 struct UnbuildableCase {
@@ -208,6 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "tileSize: 0 is outside 8 to 255 cells"},
         UnbuildableCase{"TinyCells", [](Engine::NavigationSurface& s) { s.cellSize = 1e-6f; },
                         "cellSize: 1e-06 is outside 0.01 to 10"},
+        UnbuildableCase{"NoObstacles", [](Engine::NavigationSurface& s) { s.maxObstacles = 0; },
+                        "maxObstacles: 0 is outside 1 to 65535"},
         UnbuildableCase{"HugeRadius", [](Engine::NavigationSurface& s) { s.agentRadius = 1e6f; },
                         "agentRadius: 1000000 is outside 0 to 640"},
         UnbuildableCase{"RadiusOfTooManyCells",

@@ -171,6 +171,17 @@ TEST_F(BackpackTest, TheModelSwellsWithTheFillAndShrinksWhenEmptied) {
     EXPECT_NEAR(TankScale(), min, 1e-5f);
 }
 
+TEST_F(BackpackTest, AGoneBackpackNoLongerHearsTheContainerCleared) {
+    const size_t listening = TheContainer().Cleared.Count();
+    Engine::Transform* tank = Find("Character/Tank")->GetTransform();
+    Engine::Object::DestroyNow(&Character());
+    EXPECT_EQ(TheContainer().Cleared.Count(), listening - 1);
+    Hold(5);
+    TheContainer().Clear();
+    Seconds(0.3f);
+    EXPECT_FLOAT_EQ(tank->LocalScale().x, 0.33f);  // as it was: nobody shrank it
+}
+
 TEST_F(BackpackTest, AMinionsBackpackKeepsItsJuiceUntilItUnloads) {
     Minion().SetCapacity(50);
     Minion().AddJuice(48);

@@ -142,4 +142,16 @@ TEST_F(HooverSpawnerTest, TheWornOutfitsLookReplacesTheModelShown) {
     EXPECT_EQ(Shown(), (Names{"Shiny Look"}));
 }
 
+TEST_F(HooverSpawnerTest, AGoneSpawnerNoLongerDressesTheHoover) {
+    Engine::SceneObject* model = Spawner().Model();
+    auto& worn = Outfits().CurrentHoverOutfit().ValueChanged();
+    const size_t listening = worn.Count();
+    Engine::Object::DestroyNow(&Spawner());
+    EXPECT_EQ(worn.Count(), listening - 1);
+    Outfits().CurrentHoverOutfit() = Outfit("Striped.json");
+    Frame();
+    ASSERT_EQ(Find("Character/Spawner")->Children().size(), 1u);
+    EXPECT_EQ(Find("Character/Spawner")->Children()[0].get(), model);
+}
+
 }  // namespace

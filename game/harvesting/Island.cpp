@@ -1,0 +1,188 @@
+#include "game/harvesting/Island.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include <fmt/format.h>
+
+#include "engine/core/Exceptions.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/objects/Transform.h"
+
+namespace Zembrin::Bramblewick::Island {
+
+using Engine::Vector3;
+using Harvesting::BushController;
+
+namespace {
+// Enough cells for any island, few enough to keep the grid small.
+constexpr int32_t kMaxCellsASide = 128;
+constexpr float kCell = 4.0f;
+}  // namespace
+
+void IslandController::OnCreate() {
+    bushControllers.clear();
+    for (BushController* bush : Owner()->FindAllInTree<BushController>()) {
+        bushControllers.emplace_back(bush);
+    }
+    Reindex();
+}
+
+void IslandController::Reindex() {
+    _columns = _rows = 0;
+    _cellStart.clear();
+    _members.clear();
+    if (bushControllers.empty()) {
+        return;
+    }
+    Engine::Vector2 low(std::numeric_limits<float>::max());
+    Engine::Vector2 high(std::numeric_limits<float>::lowest());
+    for (const auto& bush : bushControllers) {
+        if (bush) {
+            const Vector3 p = bush->GetTransform()->Position();
+            low = glm::min(low, Engine::Vector2(p.x, p.z));
+            high = glm::max(high, Engine::Vector2(p.x, p.z));
+        }
+    }
+    if (low.x > high.x) {
+        low = high = Engine::Vector2(0.0f);
+    }
+    const Engine::Vector2 extent = high - low;
+    _cell = std::max({kCell, extent.x / (kMaxCellsASide - 1), extent.y / (kMaxCellsASide - 1)});
+    _origin = low;
+    _columns = static_cast<int32_t>(extent.x / _cell) + 1;
+    _rows = static_cast<int32_t>(extent.y / _cell) + 1;
+    // Counted, then filled in list order: each cell's bushes stay in order.
+    const auto cellOf = [this](const BushController& bush) {
+        const Vector3 p = bush.GetTransform()->Position();
+        const int32_t x =
+            std::clamp(static_cast<int32_t>((p.x - _origin.x) / _cell), 0, _columns - 1);
+        const int32_t z = std::clamp(static_cast<int32_t>((p.z - _origin.y) / _cell), 0, _rows - 1);
+        return static_cast<size_t>(z * _columns + x);
+    };
+    _cellStart.assign(static_cast<size_t>(_columns * _rows) + 1, 0);
+    for (const auto& bush : bushControllers) {
+        if (bush) {
+            ++_cellStart[cellOf(*bush) + 1];
+        }
+    }
+    for (size_t i = 1; i < _cellStart.size(); ++i) {
+        _cellStart[i] += _cellStart[i - 1];
+    }
+    _members.resize(_cellStart.back());
+    std::vector<uint32_t> next(_cellStart.begin(), _cellStart.end() - 1);
+    for (uint32_t i = 0; i < bushControllers.size(); ++i) {
+        if (const BushController* bush = bushControllers[i].Get()) {
+            _members[next[cellOf(*bush)]++] = i;
+        }
+    }
+}
+
+BushController* IslandController::ClosestFreeBush(const Vector3& from) const {
+    BushController* best = nullptr;
+    float nearest = std::numeric_limits<float>::infinity();
+    uint32_t bestIndex = std::numeric_limits<uint32_t>::max();
+    const auto consider = [&](uint32_t index) {
+        BushController* bush = bushControllers[index].Get();
+        if (!bush || !IsFree(*bush)) {
+            return;
+        }
+        const float distance = glm::distance(from, bush->GetTransform()->Position());
+        // The list's order settles equal distances, as a walk of it would.
+        if (distance < nearest || (distance == nearest && index < bestIndex)) {
+            nearest = distance;
+            best = bush;
+            bestIndex = index;
+        }
+    };
+    if (_columns == 0) {
+        return nullptr;
+    }
+    const int32_t cx =
+        std::clamp(static_cast<int32_t>(std::floor((from.x - _origin.x) / _cell)), 0, _columns - 1);
+    const int32_t cz =
+        std::clamp(static_cast<int32_t>(std::floor((from.z - _origin.y) / _cell)), 0, _rows - 1);
+    const auto visit = [&](int32_t x, int32_t z) {
+        if (x < 0 || z < 0 || x >= _columns || z >= _rows) {
+            return;
+        }
+        const size_t cell = static_cast<size_t>(z * _columns + x);
+        for (uint32_t m = _cellStart[cell]; m < _cellStart[cell + 1]; ++m) {
+            consider(_members[m]);
+        }
+    };
+    const int32_t rings = std::max(_columns, _rows);
+    for (int32_t k = 0; k <= rings; ++k) {
+        // Every cell of ring k lies at least k - 1 cells away, on one axis,
+        // from any point whose cell (or nearest cell) is the centre.
+        if (best && nearest < static_cast<float>(k - 1) * _cell) {
+            break;
+        }
+        if (k == 0) {
+            visit(cx, cz);
+            continue;
+        }
+        for (int32_t x = cx - k; x <= cx + k; ++x) {
+            visit(x, cz - k);
+            visit(x, cz + k);
+        }
+        for (int32_t z = cz - k + 1; z <= cz + k - 1; ++z) {
+            visit(cx - k, z);
+            visit(cx + k, z);
+        }
+    }
+    return best;
+}
+
+// --- BridgeController ----------------------------------------------------------
+
+void BridgeController::OnStart() {
+    if (box) {
+        box->SetActive(true);
+    }
+    if (signLabel) {
+        signLabel->Owner()->SetActive(true);
+        signLabel->SetText(fmt::format("HOME LVL: {}", lvlIndex));
+    }
+    if (!_userCarrier || !_userCarrier->Current) {
+        throw Engine::InvalidOperation("The bridge has no profile to read the home's level from: " +
+                                       Owner()->Path());
+    }
+    auto buildings = _userCarrier->Current->GetComponent<Users::Buildings::BuildingsComponent>();
+    if (!buildings || !buildings->Home()) {
+        throw Engine::NullReference("The bridge finds no home in the profile: " + Owner()->Path());
+    }
+    _homeBuilding = buildings->Home();
+    _homeLevel = _homeBuilding->LevelChanged().Add(this, &BridgeController::LevelChanged);
+    LevelChanged();
+}
+
+void BridgeController::LevelChanged() {
+    if (IsTutorialBridge || !_homeBuilding || !box || !box->IsActiveInTree()) {
+        return;
+    }
+    if (static_cast<int64_t>(_homeBuilding->Level()) >= static_cast<int64_t>(lvlIndex)) {
+        OpenBridge();
+    }
+}
+
+void BridgeController::OpenBridge() {
+    if (box) {
+        box->SetActive(false);
+    }
+    if (signLabel) {
+        Engine::Ref<Engine::SceneObject> sign(signLabel->Owner());
+        _signShrink.Kill();
+        _signShrink = Engine::Tweens::Scale(signLabel->GetTransform(), 0.0f, 0.5f).WhenDone([sign] {
+            if (sign) {
+                sign->SetActive(false);
+            }
+        });
+    }
+    _homeLevel.Disconnect();
+}
+
+}  // namespace Zembrin::Bramblewick::Island

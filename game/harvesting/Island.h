@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Graphics.h"
+#include "framework/backbone/Users.h"
+#include "game/buildings/Buildings.h"
+#include "game/harvesting/Bushes.h"
+
+namespace Zembrin::Bramblewick::Island {
+
+// The playing field: it knows every bush on it, for the minions.
+class IslandController : public Engine::Component {
+public:
+    // Every bush under the island, in hierarchy order, as it was created.
+    std::vector<Engine::Ref<Harvesting::BushController>> bushControllers;
+
+    template <class Self, class V>
+    static void Reflect(Self&, V&) {}
+
+    // The bush a minion at `from` chooses: the nearest in a straight line
+    // that nobody has reserved and that has a berry not eaten; of equals,
+    // the first in the list; null for none. The same answer as a walk of
+    // the whole list, found through a grid of the bushes' places, so that a
+    // crowd of minions choosing every frame costs what its neighbourhood
+    // holds rather than the whole island.
+    Harvesting::BushController* ClosestFreeBush(const Engine::Vector3& from) const;
+    // Files the bushes into the grid again: bushes stand still, so only a
+    // bush moved by hand needs it.
+    void Reindex();
+
+    // Whether a minion may take the bush: not reserved, not eaten.
+    static bool IsFree(const Harvesting::BushController& bush) {
+        return !bush.isBusy && !bush.CheckForEmpty();
+    }
+
+protected:
+    void OnCreate() override;
+
+private:
+    // A square grid over the bushes on the ground; each cell lists its
+    // bushes by their place in bushControllers, in order.
+    float _cell = 4.0f;
+    Engine::Vector2 _origin{0.0f};
+    int32_t _columns = 0;
+    int32_t _rows = 0;
+    std::vector<uint32_t> _cellStart;  // _columns * _rows + 1 offsets into _members
+    std::vector<uint32_t> _members;
+};
+
+// One bridge to a part of the island, shut behind a barrier with a sign
+// until the home reaches the bridge's level. While the tutorial holds it
+// (IsTutorialBridge), only the tutorial opens it.
+class BridgeController : public Engine::Component {
+public:
+    Engine::Ref<Engine::Text> signLabel;
+    int32_t lvlIndex = 1;                  // the home level that opens it
+    Engine::Ref<Engine::SceneObject> box;  // the barrier; it carves the way shut
+    bool IsTutorialBridge = false;
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("signLabel", self.signLabel);
+        v.Field("lvlIndex", self.lvlIndex);
+        v.Field("box", self.box);
+        v.Field("_userCarrier", self._userCarrier);
+    }
+
+    // The home's level changed: opens the bridge once the level is reached,
+    // unless the tutorial holds it or it is open already.
+    void LevelChanged();
+    // Takes the barrier away, shrinks the sign away and stops listening to
+    // the home; the tutorial calls it whatever the level.
+    void OpenBridge();
+
+protected:
+    void OnStart() override;
+
+private:
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    std::shared_ptr<Content::Buildings::HomeBuilding> _homeBuilding;
+    // Ends when the bridge opens or is destroyed, whichever comes first.
+    Engine::Connection _homeLevel;
+    Engine::Tween _signShrink;
+};
+
+}  // namespace Zembrin::Bramblewick::Island

@@ -1,0 +1,13 @@
+#include "game/minions/MinionTypes.h"
+
+#include "engine/assets/Registration.h"
+#include "game/minions/Minions.h"
+
+namespace Zembrin::Bramblewick {
+
+void RegisterMinionTypes() {
+    using namespace Harvesting::Minion;
+    Engine::Register<MinionController, Engine::Component>("MinionController");
+}
+
+}  // namespace Zembrin::Bramblewick
