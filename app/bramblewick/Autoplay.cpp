@@ -107,10 +107,10 @@ std::optional<int64_t> Sight::ShownNumber(const char* path) const {
 }
 
 std::optional<int64_t> Sight::Coins() const {
-    return ShownNumber("HUD/Safe Area/Coins/Amount");
+    return ShownNumber("HUD/Safe Area/Currencies/Coins/Amount");
 }
 std::optional<int64_t> Sight::Juice() const {
-    return ShownNumber("HUD/Safe Area/Juice/Amount");
+    return ShownNumber("HUD/Safe Area/Currencies/Juice/Amount");
 }
 std::optional<int64_t> Sight::BackpackAmount() const {
     return ShownNumber("HUD/Safe Area/Container/Amount");
@@ -264,18 +264,48 @@ std::vector<Sight::ShownButton> Sight::PopupButtons(bool withDimmed) const {
     return inPopups;
 }
 
+namespace {
+
+// A guide that shows, found without making a list.
+PopupTutorialController* ShowingGuide(const Engine::SceneObject& object) {
+    if (!object.IsActiveInTree()) {
+        return nullptr;
+    }
+    if (auto* guide = object.GetComponent<PopupTutorialController>();
+        guide && guide->IsShowing() && guide->targetButton.Get()) {
+        return guide;
+    }
+    for (const auto& child : object.Children()) {
+        if (auto* found = ShowingGuide(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::optional<Sight::ShownButton> Sight::GuidedButton() const {
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) {
+    Engine::Scene* island = Island();
+    if (!island) {
         return std::nullopt;
     }
-    for (auto* guide : AllShown<PopupTutorialController>(runtime->GetWorld())) {
-        Engine::Button* target = guide->IsShowing() ? guide->targetButton.Get() : nullptr;
-        if (!target) {
+    if (_rootsOf != island ||
+        std::any_of(_roots.begin(), _roots.end(), [](const auto& root) { return !root.Get(); })) {
+        _rootsOf = island;
+        _roots.clear();
+        for (Engine::SceneObject* root : island->Roots()) {
+            _roots.emplace_back(root);
+        }
+    }
+    for (const auto& held : _roots) {
+        const Engine::SceneObject* root = held.Get();
+        PopupTutorialController* guide = root ? ShowingGuide(*root) : nullptr;
+        if (!guide) {
             continue;
         }
         for (auto& shown : Buttons()) {
-            if (shown.button == target) {
+            if (shown.button == guide->targetButton.Get()) {
                 return std::move(shown);
             }
         }
@@ -324,7 +354,8 @@ public:
 
     bool Wants(Bot& bot) override {
         const Sight& eyes = bot.Eyes();
-        if (!eyes.BackpackAmount() || eyes.BackpackFull()) {
+        // With the bar hidden (early in the tutorial) it harvests all the same.
+        if (eyes.BackpackFull()) {
             return false;
         }
         return _bush.Get() || Choose(bot);
@@ -338,7 +369,10 @@ public:
             bot.StandStill();
             return;
         }
-        const int64_t amount = eyes.BackpackAmount().value_or(0);
+        // Juice coming shows in the bar, or in the balance, or (both hidden)
+        // is taken for granted.
+        const int64_t amount = eyes.BackpackAmount().value_or(
+            eyes.Juice().value_or(static_cast<int64_t>(now * 10.0f)));
         if (amount != _lastAmount) {
             _lastAmount = amount;
             _lastGain = now;
@@ -438,6 +472,32 @@ private:
     int64_t _lastAmount = -1;
 };
 
+// The tutorial's arrow points at a button (in a popup or on the HUD): it is
+// pressed, whatever else there is to do.
+class FollowGuide final : public Goal {
+public:
+    const char* Name() const override { return "guide"; }
+
+    bool Wants(Bot& bot) override {
+        if (bot.FingerBusy() || bot.Now() < _nextTap) {
+            return false;
+        }
+        _guided = bot.Eyes().GuidedButton();
+        return _guided.has_value();
+    }
+
+    void Act(Bot& bot) override {
+        if (_guided) {
+            bot.Tap(*_guided);
+            _nextTap = bot.Now() + 0.5f;
+        }
+    }
+
+private:
+    std::optional<Sight::ShownButton> _guided;
+    float _nextTap = 0.0f;
+};
+
 // A popup on the screen: buy what its buttons offer while they can be
 // pressed (a price on a button that takes the touch is one the balance
 // covers), otherwise close it. Switches and other buttons are left alone.
@@ -463,15 +523,18 @@ public:
         if (bot.FingerBusy() || now < _nextTap) {
             return;
         }
-        // The tutorial's arrow points at the button to press.
-        if (auto guided = bot.Eyes().GuidedButton()) {
-            bot.Tap(*guided);
-            _nextTap = now + 0.5f;
-            return;
+        if (popup != _seen.Get()) {
+            _seen = popup;
+            _seenAt = now;
         }
         const auto buttons = bot.Eyes().PopupButtons(true);
         if (buttons.empty()) {
-            return;  // still fading in, or nothing to press
+            // Still fading in; still nothing after a while: nothing to press.
+            if (now - _seenAt > 1.5f) {
+                _settled = popup;
+                _settledAt = Balances(bot);
+            }
+            return;
         }
         const Sight::ShownButton* close = nullptr;
         const Sight::ShownButton* action = nullptr;
@@ -522,6 +585,8 @@ private:
                text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
     float _nextTap = 0.0f;
+    Engine::Ref<Engine::SceneObject> _seen;  // the popup looked at, since when
+    float _seenAt = 0.0f;
     Engine::Ref<Engine::SceneObject> _acted;         // its one action pressed
     Engine::Ref<Engine::SceneObject> _settled;       // nothing more to do in it
     std::pair<int64_t, bool> _settledAt{-1, false};  // coins, and a full backpack, then
@@ -749,6 +814,7 @@ public:
 // ---- Bot
 
 Bot::Bot(Finger& finger) : _finger(finger) {
+    _goals.push_back(std::make_unique<FollowGuide>());
     _goals.push_back(std::make_unique<AnswerPopup>());
     _goals.push_back(std::make_unique<Exchange>());
     _goals.push_back(std::make_unique<VisitBuildings>());

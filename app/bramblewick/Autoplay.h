@@ -94,6 +94,8 @@ public:
 private:
     mutable const Engine::Scene* _popupRootsOf = nullptr;
     mutable std::vector<Engine::Ref<Engine::SceneObject>> _popupRoots;
+    mutable const Engine::Scene* _rootsOf = nullptr;
+    mutable std::vector<Engine::Ref<Engine::SceneObject>> _roots;
     mutable const Engine::Scene* _bushesOf = nullptr;
     mutable std::vector<Engine::Ref<Zembrin::Bramblewick::Harvesting::BushController>> _bushes;
     mutable std::vector<Zembrin::Bramblewick::Harvesting::BushController*> _withBerries;
