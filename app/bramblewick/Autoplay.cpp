@@ -714,13 +714,19 @@ public:
         }
     }
 
-    // A popup shows: it belongs to the building being walked to.
+    // A popup shows: it is the building's own when the character is at the
+    // building (the visit is over); one passed on the way leaves the visit on.
     void Drop(Bot& bot) override {
+        const Engine::SceneObject* character = bot.Eyes().Character();
+        Engine::SceneObject* popup = bot.Eyes().ShownPopup();
         for (auto& place : _places) {
-            if (place.walkingSince >= 0.0f) {
-                if (Engine::SceneObject* popup = bot.Eyes().ShownPopup()) {
-                    place.popup = popup->Name();
-                }
+            Engine::SceneObject* view = place.view.Get();
+            if (place.walkingSince < 0.0f || !view || !character || !popup) {
+                continue;
+            }
+            if (Flat(character->GetTransform()->Position(), view->GetTransform()->Position()) <
+                3.0f) {
+                place.popup = popup->Name();
                 Leave(bot, place, bot.Now());
             }
         }

@@ -70,9 +70,12 @@ play 3 3
 echo "the game ended with: $ended"
 ls "$work/data" | grep -q unreadable && fail "a save was kept aside as unreadable"
 
-# What ten minutes of play must reach: juice sold for coins that built the
-# home and bought stat levels.
+# What ten minutes of play must reach: the tutorial done, juice sold for
+# coins that built the home and the minion hut and bought stat levels.
 final=$(progress_of "$ended")
+[[ $final == *"tutorial done"* ]] || fail "after ten minutes the tutorial is not done: $final"
+hut=$(sed -E 's/.*MinionHut ([0-9]+).*/\1/' <<<"$final")
+((hut >= 1)) || fail "after ten minutes the minion hut is not built: $final"
 home=$(sed -E 's/.*buildings Home ([0-9]+).*/\1/' <<<"$final")
 ((home >= 1)) || fail "after ten minutes the home is not built: $final"
 stats=$(sed -E 's/.*\| stats (.*) \| buildings.*/\1/' <<<"$final" |
