@@ -26,7 +26,15 @@ const char* UsageText() {
            "                   second, holding on (fractions of the screen, y from the top)\n"
            "  --lift N         with --drag: lift the finger N frames after it went down\n"
            "  --tap X,Y[@N]    tap the point at frame N (default 100), lifting at the next;\n"
-           "                   may be given again for more taps\n";
+           "                   may be given again for more taps\n"
+           "  --autoplay       a bot plays, through the same touches as a person, and\n"
+           "                   prints the player's progress once a game minute\n"
+           "  --minutes N      quit after N minutes of game time\n"
+           "  --simulate N     the bot plays N game minutes headless and as fast as it can,\n"
+           "                   from a fresh data folder unless --data-dir is given;\n"
+           "                   needs --csv\n"
+           "  --csv FILE       with --autoplay or --simulate: write the progress as a time\n"
+           "                   series (a row every 5 game seconds and at each purchase)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -148,6 +156,34 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.taps.push_back(tap);
+        } else if (arg == "--autoplay") {
+            result.autoplay = true;
+        } else if (arg == "--minutes" || arg == "--simulate") {
+            const std::string* text = value(arg.c_str());
+            if (!text) {
+                return std::nullopt;
+            }
+            double minutes = 0.0;
+            auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), minutes);
+            if (ec != std::errc() || end != text->data() + text->size() || !(minutes > 0.0) ||
+                minutes > 1e6) {
+                error = arg + " expects a number of game minutes above 0, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            result.minutes = minutes;
+            if (arg == "--simulate") {
+                result.simulate = result.autoplay = result.headless = result.fast = true;
+            }
+        } else if (arg == "--csv") {
+            const std::string* text = value("--csv");
+            if (!text) {
+                return std::nullopt;
+            }
+            if (text->empty()) {
+                error = "--csv expects a file, not an empty text";
+                return std::nullopt;
+            }
+            result.csvPath = *text;
         } else if (arg == "--analytics-url") {
             const std::string* text = value("--analytics-url");
             if (!text) {
@@ -169,6 +205,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "unknown option \"" + arg + "\" (see --help)";
             return std::nullopt;
         }
+    }
+    if (result.simulate && result.csvPath.empty()) {
+        error = "--simulate needs --csv FILE to write the time series to";
+        return std::nullopt;
+    }
+    if (!result.csvPath.empty() && !result.autoplay) {
+        error = "--csv goes with --autoplay or --simulate";
+        return std::nullopt;
     }
     return result;
 }

@@ -34,6 +34,12 @@ struct CommandLine {
     std::vector<Tap> taps;
     // With a drag: the frames from the press to the finger's lift; -1 holds on.
     int64_t liftAfter = -1;
+    // The bot plays, through the same touches; --simulate N is --autoplay
+    // --headless --fast --minutes N on a fresh data folder unless one is given.
+    bool autoplay = false;
+    double minutes = -1.0;  // game minutes to quit after; -1 runs on
+    bool simulate = false;
+    std::string csvPath;  // the time series of the player's progress
     int windowWidth = 540;
     int windowHeight = 960;
 };

@@ -1,16 +1,22 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <fmt/core.h>
 
+#include "app/bramblewick/Autoplay.h"
 #include "app/bramblewick/CommandLine.h"
+#include "app/bramblewick/Progress.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Signals.h"
@@ -118,6 +124,42 @@ private:
     int64_t _frame = 0;
 };
 
+// The bot's finger: through the window's own mouse handling when there is
+// a window, as --drag and --tap go.
+class DisplayFinger final : public Bramblewick::Autoplay::Finger {
+public:
+    explicit DisplayFinger(Engine::SdlDisplay* display) : _display(display) {}
+    void Press(Engine::Vector2 at) override { Send(Action::Press, at); }
+    void Move(Engine::Vector2 at) override { Send(Action::Move, at); }
+    void Release(Engine::Vector2 at) override { Send(Action::Release, at); }
+
+private:
+    using Action = Engine::SdlDisplay::MouseAction;
+    void Send(Action action, Engine::Vector2 at) {
+        if (!_display) {
+            action == Action::Press  ? Engine::PointerRouter::Press(at)
+            : action == Action::Move ? Engine::PointerRouter::Move(at)
+                                     : Engine::PointerRouter::Release(at);
+            return;
+        }
+        const Engine::Vector2 size = Engine::Screen::Size();
+        _display->SimulateMouse(action, at.x / size.x, 1.0f - at.y / size.y);
+    }
+    Engine::SdlDisplay* _display;
+};
+
+// Warnings and worse only: a simulation's console shows its progress lines.
+class QuietLogSink final : public Engine::ILogSink {
+public:
+    void Write(const Engine::LogEntry& entry) override {
+        if (entry.level != Engine::LogLevel::Message) {
+            _console.Write(entry);
+        }
+    }
+
+private:
+    Engine::ConsoleLogSink _console;
+};
 // Whoever runs the game may point its analytics elsewhere: the command line
 // first, then the environment, above the scene's settings. The key comes only
 // from the environment, so that it shows in no list of processes.
@@ -136,12 +178,26 @@ Engine::AnalyticsOverrides AnalyticsOverridesFor(const Bramblewick::CommandLine&
 }
 
 int Run(const Bramblewick::CommandLine& commandLine) {
-    Engine::Application::SetDataFolder(
-        commandLine.dataDir.empty() ? Engine::Application::DataFolder() : commandLine.dataDir);
+    // A simulation starts from a fresh install unless told where the data is.
+    std::string simulationFolder;
+    if (commandLine.simulate && commandLine.dataDir.empty()) {
+        simulationFolder = (std::filesystem::temp_directory_path() /
+                            ("bramblewick-simulation-" + std::to_string(::getpid())))
+                               .string();
+        std::filesystem::remove_all(simulationFolder);
+    }
+    Engine::Application::SetDataFolder(!simulationFolder.empty() ? simulationFolder
+                                       : commandLine.dataDir.empty()
+                                           ? Engine::Application::DataFolder()
+                                           : commandLine.dataDir);
     Zembrin::Bramblewick::RegisterGameTypes();
+    if (commandLine.simulate) {
+        Engine::Log::SetSinks({std::make_shared<QuietLogSink>()});
+    }
     Engine::AnalyticsClient::SetOverrides(AnalyticsOverridesFor(commandLine));
 
     Engine::InstallQuitSignalHandlers();
+    Engine::InstallBackgroundSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);
 
     std::unique_ptr<Engine::SdlDisplay> display;
@@ -184,6 +240,41 @@ int Run(const Bramblewick::CommandLine& commandLine) {
             tapping = runtime.FrameBegun.Add(taps.get(), &ScriptedTaps::Step);
         }
 
+        // The bot and its report: it plays at the start of a frame, the report
+        // reads the profile at its end.
+        std::unique_ptr<DisplayFinger> finger;
+        std::unique_ptr<Bramblewick::Autoplay::Bot> bot;
+        std::unique_ptr<Bramblewick::Autoplay::Progress> progress;
+        Engine::Connection playing, reporting;
+        if (commandLine.autoplay) {
+            finger = std::make_unique<DisplayFinger>(display.get());
+            bot = std::make_unique<Bramblewick::Autoplay::Bot>(*finger);
+            progress = std::make_unique<Bramblewick::Autoplay::Progress>(assets);
+            if (!commandLine.csvPath.empty()) {
+                progress->WriteSeriesTo(commandLine.csvPath);
+            }
+            playing = runtime.FrameBegun.Add(bot.get(), &Bramblewick::Autoplay::Bot::Step);
+            reporting =
+                runtime.FrameEnded.Add(progress.get(), &Bramblewick::Autoplay::Progress::Step);
+        }
+        // Sent to the background, the game pauses (and saves) and runs no
+        // frame until it is brought back.
+        auto background = Engine::Delegate<>::Kept([&] {
+            if (!Engine::BackgroundSignalReceived()) {
+                return;
+            }
+            runtime.SetPaused(true);
+            if (progress) {
+                progress->Flush("paused");
+            } else {
+                Engine::Log::Message("Bramblewick paused in the background");
+            }
+            if (Engine::WaitForForeground()) {
+                runtime.SetPaused(false);
+            }
+        });
+        Engine::Connection backgrounding = runtime.FrameBegun.Add(background);
+
         Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
                                          display ? "in a window" : "headless",
                                          Engine::Application::DataFolder()));
@@ -211,12 +302,22 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         Engine::RunSettings settings;
         settings.paced = !commandLine.fast;
         settings.maxFrames = commandLine.frames;
-        settings.quitWhen = Engine::QuitSignalReceived;
+        const double quitAt = commandLine.minutes * 60.0;
+        settings.quitWhen = [quitAt] {
+            return Engine::QuitSignalReceived() ||
+                   (quitAt > 0.0 && Engine::Time::SinceStartPrecise() + 1e-9 >= quitAt);
+        };
         frames = runtime.Run(settings);  // ends with the quit notification
+        if (progress) {
+            progress->Flush("quit");
+        }
         // The runtime goes here: every scene, with its destroy hooks.
     }
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
+    if (!simulationFolder.empty()) {
+        std::filesystem::remove_all(simulationFolder);
+    }
     if (const auto& failure = Engine::Application::Failure()) {
         Engine::Log::Error(*failure);  // the last line, for whoever ran the game
         return 1;

@@ -7,4 +7,11 @@ void InstallQuitSignalHandlers();
 bool QuitSignalReceived();
 void ClearQuitSignal();
 
+// SIGUSR1 sends the game to the background, as a phone does with an app it
+// is about to stop; SIGUSR2 brings it back.
+void InstallBackgroundSignalHandlers();
+bool BackgroundSignalReceived();
+// Sleeps until the game is brought back or asked to quit; true when brought back.
+bool WaitForForeground();
+
 }  // namespace Engine

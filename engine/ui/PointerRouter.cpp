@@ -139,11 +139,13 @@ UiVisual* PointerRouter::HitTest(Vector2 screenPoint) {
 }
 
 void PointerRouter::Dispatch() {
-    std::vector<Queued> events;
-    events.swap(_queue);
-    for (const Queued& e : events) {
+    // Two buffers turn about, so that a frame with touches allocates nothing;
+    // events queued while these are handled wait for the next dispatch.
+    _dispatching.swap(_queue);
+    for (const Queued& e : _dispatching) {
         Handle(e);
     }
+    _dispatching.clear();
 }
 
 void PointerRouter::OnComponentStopped(Component* component) {

@@ -87,6 +87,7 @@ private:
     static PointerRouter* Current();
 
     std::vector<Queued> _queue;
+    std::vector<Queued> _dispatching;
     std::vector<Pointer> _pointers;
     PointerRouter* _previous = nullptr;
 };

@@ -33,11 +33,25 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl->taps[0].frame, 100);
     EXPECT_FLOAT_EQ(cl->taps[1].x, 0.25f);
     EXPECT_EQ(cl->taps[1].frame, 240);
+
     EXPECT_FALSE(cl->analyticsUrl);
 
     cl = ParseCommandLine({"--analytics-url", "https://events.example.org/in"}, error);
     ASSERT_TRUE(cl && cl->analyticsUrl) << error;
     EXPECT_EQ(*cl->analyticsUrl, "https://events.example.org/in");
+
+    cl = ParseCommandLine({"--autoplay", "--minutes", "2.5", "--csv", "run.csv"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->autoplay);
+    EXPECT_FALSE(cl->headless || cl->fast || cl->simulate);
+    EXPECT_DOUBLE_EQ(cl->minutes, 2.5);
+    EXPECT_EQ(cl->csvPath, "run.csv");
+
+    // A simulation is the bot, headless and fast, for its minutes.
+    cl = ParseCommandLine({"--simulate", "30", "--csv", "balance.csv"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->simulate && cl->autoplay && cl->headless && cl->fast);
+    EXPECT_DOUBLE_EQ(cl->minutes, 30.0);
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -59,6 +73,12 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                            {{"--tap", "0.5,0.5@"}, "--tap"},
                            {{"--tap", "0.5,0.5x"}, "--tap"},
                            {{"--lift", "soon"}, "--lift expects"},
+                           {{"--minutes", "0"}, "\"0\""},
+                           {{"--minutes", "soon"}, "game minutes"},
+                           {{"--simulate", "-5"}, "\"-5\""},
+                           {{"--simulate", "30"}, "--simulate needs --csv"},
+                           {{"--csv", ""}, "--csv expects a file"},
+                           {{"--csv", "a.csv"}, "--csv goes with --autoplay"},
                            {{"--analytics-url"}, "--analytics-url needs"},
                            {{"--analytics-url", "events.example.org"}, "\"events.example.org\""},
                            {{"--wat"}, "\"--wat\""}}) {

@@ -1,0 +1,1026 @@
+#include "app/bramblewick/Autoplay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/objects/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
+#include "framework/snippets/Popups.h"
+#include "game/buildings/BuildingViews.h"
+#include "game/buildings/MinionBuildingView.h"
+#include "game/harvesting/Bushes.h"
+#include "game/harvesting/Joystick.h"
+#include "game/harvesting/JuiceExchange.h"
+#include "game/tutorial/PopupTutorialController.h"
+
+namespace Bramblewick::Autoplay {
+
+using Engine::Vector2;
+using Engine::Vector3;
+using Zembrin::Bramblewick::Harvesting::BushController;
+using Zembrin::Bramblewick::Tutorial::PopupTutorialController;
+
+namespace {
+
+float Flat(const Vector3& a, const Vector3& b) {
+    return glm::length(Vector2(a.x - b.x, a.z - b.z));
+}
+
+bool Within(const Engine::SceneObject* object, const Engine::SceneObject* ancestor) {
+    for (; object; object = object->Parent()) {
+        if (object == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T>
+std::vector<T*> AllShown(const Engine::World& world) {
+    std::vector<T*> all;
+    for (Engine::Scene* scene : world.Scenes()) {
+        for (Engine::SceneObject* root : scene->Roots()) {
+            for (T* found : root->FindAllInTree<T>()) {
+                all.push_back(found);
+            }
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+void RouterFinger::Press(Vector2 at) {
+    Engine::PointerRouter::Press(at);
+}
+void RouterFinger::Move(Vector2 at) {
+    Engine::PointerRouter::Move(at);
+}
+void RouterFinger::Release(Vector2 at) {
+    Engine::PointerRouter::Release(at);
+}
+
+// ---- Sight
+
+Engine::Scene* Sight::Island() const {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    return runtime ? runtime->GetWorld().FindScene("Main") : nullptr;
+}
+
+Engine::SceneObject* Sight::Character() const {
+    Engine::Scene* island = Island();
+    return island ? island->Find("Character") : nullptr;
+}
+
+std::optional<int64_t> Sight::ShownNumber(const char* path) const {
+    Engine::Scene* island = Island();
+    Engine::SceneObject* object = island ? island->Find(path) : nullptr;
+    if (!object || !object->IsActiveInTree()) {
+        return std::nullopt;
+    }
+    const auto* text = object->GetComponent<Engine::Text>();
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string& shown = text->GetText();
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+    if (ec != std::errc() || end == shown.data()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int64_t> Sight::Coins() const {
+    return ShownNumber("HUD/Safe Area/Currencies/Coins/Amount");
+}
+std::optional<int64_t> Sight::Juice() const {
+    return ShownNumber("HUD/Safe Area/Currencies/Juice/Amount");
+}
+std::optional<int64_t> Sight::BackpackAmount() const {
+    return ShownNumber("HUD/Safe Area/Container/Amount");
+}
+std::optional<int64_t> Sight::BackpackCapacity() const {
+    return ShownNumber("HUD/Safe Area/Container/Capacity");
+}
+
+bool Sight::BackpackFull() const {
+    const auto amount = BackpackAmount(), capacity = BackpackCapacity();
+    return amount && capacity && *amount >= *capacity;
+}
+
+std::optional<Vector2> Sight::OnScreen(const Vector3& world) const {
+    const Engine::Camera* camera = Engine::Camera::Current();
+    if (!camera) {
+        return std::nullopt;
+    }
+    const Vector2 size = Engine::Screen::Size();
+    const Engine::Vector4 clip = camera->ProjectionMatrix(size.x / size.y) * camera->ViewMatrix() *
+                                 Engine::Vector4(world, 1.0f);
+    if (clip.w <= 1e-4f) {
+        return std::nullopt;
+    }
+    const Vector2 ndc(clip.x / clip.w, clip.y / clip.w);
+    return Vector2((ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y);
+}
+
+std::optional<int64_t> Sight::ShownButton::Number() const {
+    const auto digit =
+        std::find_if(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digit == label.end()) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    std::from_chars(&*digit, label.data() + label.size(), value);
+    return value;
+}
+
+std::optional<Sight::ShownButton> Sight::ButtonAt(std::string_view path) const {
+    Engine::Scene* island = Island();
+    Engine::SceneObject* object = island ? island->Find(path) : nullptr;
+    if (!object || !object->IsActiveInTree()) {
+        return std::nullopt;
+    }
+    for (auto& shown : Buttons()) {
+        if (shown.button->Owner() == object) {
+            return std::move(shown);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Sight::ShownButton> Sight::Buttons(bool withDimmed) const {
+    std::vector<ShownButton> shown;
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!runtime) {
+        return shown;
+    }
+    for (Engine::Button* button : AllShown<Engine::Button>(runtime->GetWorld())) {
+        const auto* rect = button->Owner()->GetComponent<Engine::UiRect>();
+        const bool pressable = button->IsInteractable();
+        if (!rect || (!pressable && !withDimmed)) {
+            continue;
+        }
+        const Engine::Rect area = rect->ScreenRect();
+        const Vector2 size = Engine::Screen::Size();
+        const Vector2 centre = area.Center();
+        if (area.size.x < 1.0f || area.size.y < 1.0f || centre.x < 0 || centre.y < 0 ||
+            centre.x > size.x || centre.y > size.y) {
+            continue;
+        }
+        const Engine::UiVisual* top = Engine::PointerRouter::HitTest(centre);
+        if (!top || !Within(top->Owner(), button->Owner())) {
+            continue;  // covered, or nothing there takes the touch
+        }
+        ShownButton entry{button, area, {}, button->Owner()->Path(), pressable};
+        for (const Engine::Text* text : button->Owner()->FindAllInTree<Engine::Text>()) {
+            if (!text->GetText().empty()) {
+                entry.label += (entry.label.empty() ? "" : " ") + text->GetText();
+            }
+        }
+        shown.push_back(std::move(entry));
+    }
+    return shown;
+}
+
+bool Sight::PopupShown() const {
+    return ShownPopup() != nullptr;
+}
+
+Engine::SceneObject* Sight::ShownPopup() const {
+    // Popups live under the objects that spawn them (a canvas each); the one
+    // drawn over the others is on top.
+    Engine::Scene* island = Island();
+    if (!island) {
+        return nullptr;
+    }
+    const bool lost = std::any_of(_popupRoots.begin(), _popupRoots.end(),
+                                  [](const auto& root) { return !root.Get(); });
+    if (_popupRootsOf != island || lost) {
+        // Found once per island: the walk over its roots makes a list.
+        _popupRootsOf = island;
+        _popupRoots.clear();
+        for (Engine::SceneObject* root : island->Roots()) {
+            if (root->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>()) {
+                _popupRoots.emplace_back(root);
+            }
+        }
+    }
+    Engine::SceneObject* top = nullptr;
+    int32_t topOrder = 0;
+    for (const auto& held : _popupRoots) {
+        Engine::SceneObject* root = held.Get();
+        if (!root || !root->IsActiveInTree()) {
+            continue;
+        }
+        const auto* canvas = root->GetComponent<Engine::Canvas>();
+        const int32_t order = canvas ? canvas->drawOrder : 0;
+        for (const auto& child : root->Children()) {
+            if (child->IsActiveInTree() && (!top || order >= topOrder)) {
+                top = child.get();
+                topOrder = order;
+            }
+        }
+    }
+    return top;
+}
+
+bool Sight::OnStick(Vector2 point) const {
+    const Engine::UiVisual* hit = Engine::PointerRouter::HitTest(point);
+    for (const Engine::SceneObject* o = hit ? hit->Owner() : nullptr; o; o = o->Parent()) {
+        if (o->GetComponent<Zembrin::Bramblewick::Harvesting::Joystick>()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<Sight::ShownButton> Sight::PopupButtons(bool withDimmed) const {
+    std::vector<ShownButton> inPopups;
+    const Engine::SceneObject* popup = ShownPopup();
+    if (!popup) {
+        return inPopups;
+    }
+    for (auto& shown : Buttons(withDimmed)) {
+        if (Within(shown.button->Owner(), popup)) {
+            inPopups.push_back(std::move(shown));
+        }
+    }
+    return inPopups;
+}
+
+namespace {
+
+// A guide that shows, found without making a list.
+PopupTutorialController* ShowingGuide(const Engine::SceneObject& object) {
+    if (!object.IsActiveInTree()) {
+        return nullptr;
+    }
+    if (auto* guide = object.GetComponent<PopupTutorialController>();
+        guide && guide->IsShowing() && guide->targetButton.Get()) {
+        return guide;
+    }
+    for (const auto& child : object.Children()) {
+        if (auto* found = ShowingGuide(*child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<Sight::ShownButton> Sight::GuidedButton() const {
+    Engine::Scene* island = Island();
+    if (!island) {
+        return std::nullopt;
+    }
+    if (_rootsOf != island ||
+        std::any_of(_roots.begin(), _roots.end(), [](const auto& root) { return !root.Get(); })) {
+        _rootsOf = island;
+        _roots.clear();
+        for (Engine::SceneObject* root : island->Roots()) {
+            _roots.emplace_back(root);
+        }
+    }
+    for (const auto& held : _roots) {
+        const Engine::SceneObject* root = held.Get();
+        PopupTutorialController* guide = root ? ShowingGuide(*root) : nullptr;
+        if (!guide) {
+            continue;
+        }
+        for (auto& shown : Buttons()) {
+            if (shown.button == guide->targetButton.Get()) {
+                return std::move(shown);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+const std::vector<BushController*>& Sight::BushesWithBerries() const {
+    _withBerries.clear();
+    Engine::Scene* island = Island();
+    if (!island) {
+        return _withBerries;
+    }
+    const bool lost =
+        std::any_of(_bushes.begin(), _bushes.end(), [](const auto& bush) { return !bush.Get(); });
+    if (_bushesOf != island || lost) {
+        // Found once per island: the walk over its roots makes lists.
+        _bushesOf = island;
+        _bushes.clear();
+        for (Engine::SceneObject* root : island->Roots()) {
+            for (BushController* bush : root->FindAllInTree<BushController>(true)) {
+                _bushes.emplace_back(bush);
+            }
+        }
+        _withBerries.reserve(_bushes.size());
+    }
+    for (const auto& held : _bushes) {
+        BushController* bush = held.Get();
+        if (bush && bush->Owner()->IsActiveInTree() && bush->HasReadyBerries()) {
+            _withBerries.push_back(bush);
+        }
+    }
+    return _withBerries;
+}
+
+// ---- Goals
+
+namespace {
+
+// Walks to the nearest bush with berries and stands by it while juice comes;
+// a bush that gives nothing for a while, or that cannot be reached, is left
+// alone for some time.
+class Harvest final : public Goal {
+public:
+    const char* Name() const override { return "harvest"; }
+
+    bool Wants(Bot& bot) override {
+        const Sight& eyes = bot.Eyes();
+        // With the bar hidden (early in the tutorial) it harvests all the same.
+        if (eyes.BackpackFull()) {
+            return false;
+        }
+        return _bush.Get() || Choose(bot);
+    }
+
+    void Act(Bot& bot) override {
+        const Sight& eyes = bot.Eyes();
+        const float now = bot.Now();
+        BushController* bush = _bush.Get();
+        if (!bush && !(bush = Choose(bot))) {
+            bot.StandStill();
+            return;
+        }
+        // Juice coming shows in the bar, or in the balance, or (both hidden)
+        // is taken for granted.
+        const int64_t amount = eyes.BackpackAmount().value_or(
+            eyes.Juice().value_or(static_cast<int64_t>(now * 10.0f)));
+        if (amount != _lastAmount) {
+            _lastAmount = amount;
+            _lastGain = now;
+        }
+        const Vector3 at = bush->GetTransform()->Position();
+        if (now < _turnUntil) {
+            bot.Nudge(at);  // turning the hoover towards it
+            return;
+        }
+        if (!bot.WalkTo(at, _within)) {
+            if (bot.NoWay() || now - _chosenAt > 30.0f) {
+                Avoid(bush, now, 60.0f);
+            }
+            _arrivedAt = -1.0f;
+            return;
+        }
+        if (_arrivedAt < 0.0f) {
+            _arrivedAt = now;
+            _lastGain = std::max(_lastGain, now);
+        }
+        // Standing by it; nothing for a while: the hoover turned towards it
+        // with a short push, twice at most, then another bush.
+        if (now - _lastGain > 3.0f) {
+            if (bush->HasReadyBerries() && _turns < 2) {
+                ++_turns;
+                _turnUntil = now + 0.25f;
+                _lastGain = now;
+            } else {
+                Avoid(bush, now, 15.0f);
+            }
+        }
+    }
+
+    // Another goal had the finger for a while (a popup): the same bush, and
+    // the time it has been walked to still counts.
+    void Drop(Bot& /*bot*/) override { _arrivedAt = -1.0f; }
+
+private:
+    BushController* Choose(Bot& bot) {
+        const Engine::SceneObject* character = bot.Eyes().Character();
+        if (!character) {
+            return nullptr;
+        }
+        const Vector3 from = character->GetTransform()->Position();
+        const float now = bot.Now();
+        BushController* best = nullptr;
+        float bestDistance = 1e9f;
+        for (BushController* bush : bot.Eyes().BushesWithBerries()) {
+            if (AvoidedUntil(bush) > now) {
+                continue;
+            }
+            const float d = Flat(from, bush->GetTransform()->Position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = bush;
+            }
+        }
+        _bush = best;
+        _within = 1.3f;
+        _turns = 0;
+        _turnUntil = -1.0f;
+        _chosenAt = now;
+        _arrivedAt = -1.0f;
+        _lastGain = now;
+        return best;
+    }
+
+    void Avoid(BushController* bush, float now, float seconds) {
+        for (auto& [which, until] : _avoid) {
+            if (which == bush) {
+                until = now + seconds;
+                _bush = nullptr;
+                return;
+            }
+        }
+        _avoid.emplace_back(bush, now + seconds);
+        _bush = nullptr;
+    }
+
+    Engine::Ref<BushController> _bush;
+    float AvoidedUntil(const BushController* bush) const {
+        for (const auto& [which, until] : _avoid) {
+            if (which == bush) {
+                return until;
+            }
+        }
+        return 0.0f;
+    }
+
+    std::vector<std::pair<const BushController*, float>> _avoid;  // and until when
+    float _within = 1.3f;
+    int _turns = 0;
+    float _turnUntil = -1.0f;
+    float _chosenAt = 0.0f;
+    float _arrivedAt = -1.0f;
+    float _lastGain = 0.0f;
+    int64_t _lastAmount = -1;
+};
+
+// The tutorial's arrow points at a button (in a popup or on the HUD): it is
+// pressed, whatever else there is to do.
+class FollowGuide final : public Goal {
+public:
+    const char* Name() const override { return "guide"; }
+
+    bool Wants(Bot& bot) override {
+        if (bot.FingerBusy() || bot.Now() < _nextTap) {
+            return false;
+        }
+        _guided = bot.Eyes().GuidedButton();
+        return _guided.has_value();
+    }
+
+    void Act(Bot& bot) override {
+        if (_guided) {
+            bot.Tap(*_guided);
+            _nextTap = bot.Now() + 0.5f;
+        }
+    }
+
+private:
+    std::optional<Sight::ShownButton> _guided;
+    float _nextTap = 0.0f;
+};
+
+// A popup on the screen: buy what its buttons offer while they can be
+// pressed (a price on a button that takes the touch is one the balance
+// covers), otherwise close it. Switches and other buttons are left alone.
+class AnswerPopup final : public Goal {
+public:
+    const char* Name() const override { return "popup"; }
+
+    bool Wants(Bot& bot) override {
+        Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        if (popup && popup == _settled.Get() && Balances(bot) != _settledAt) {
+            // Coins came or the backpack filled since (harvesting beside it):
+            // a second look.
+            _settled = nullptr;
+            _acted = nullptr;
+        }
+        return popup && popup != _settled.Get();
+    }
+
+    void Act(Bot& bot) override {
+        bot.StandStill();
+        const float now = bot.Now();
+        Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        if (bot.FingerBusy() || now < _nextTap) {
+            return;
+        }
+        if (popup != _seen.Get()) {
+            _seen = popup;
+            _seenAt = now;
+        }
+        const auto buttons = bot.Eyes().PopupButtons(true);
+        if (buttons.empty()) {
+            // Still fading in; still nothing after a while: nothing to press.
+            if (now - _seenAt > 1.5f) {
+                _settled = popup;
+                _settledAt = Balances(bot);
+            }
+            return;
+        }
+        const Sight::ShownButton* close = nullptr;
+        const Sight::ShownButton* action = nullptr;
+        std::optional<int64_t> cheapest;
+        for (const auto& button : buttons) {
+            const auto price = button.Number();
+            if (price && button.pressable) {
+                bot.Tap(button);
+                _nextTap = now + 0.5f;
+                return;
+            }
+            if (price && (!cheapest || *price < *cheapest)) {
+                cheapest = price;
+            }
+            if (button.pressable && EndsWith(button.path, "/Close")) {
+                close = &button;
+            } else if (button.pressable && !price) {
+                action = &button;
+            }
+        }
+        // Nothing more to buy here: what it would cost is remembered.
+        bot.RememberCheapest(PopupName(buttons.front().path), cheapest);
+        if (close) {
+            bot.Tap(*close);
+            _nextTap = now + 0.8f;  // while it fades out
+            return;
+        }
+        // A popup that goes when the character walks away: its one action
+        // (the exchange's sell) once, then it is left to the other goals.
+        if (action && buttons.size() == 1 && popup != _acted.Get()) {
+            _acted = popup;
+            bot.Tap(*action);
+            _nextTap = now + 0.5f;
+            return;
+        }
+        _settled = popup;
+        _settledAt = Balances(bot);
+    }
+
+private:
+    // "Popups/Upgrades Popup/Card/Speed/Buy": "Upgrades Popup".
+    static std::string PopupName(const std::string& path) {
+        const size_t from = path.find('/') + 1;
+        return path.substr(from, path.find('/', from) - from);
+    }
+    static bool EndsWith(const std::string& text, std::string_view end) {
+        return text.size() >= end.size() &&
+               text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+    float _nextTap = 0.0f;
+    Engine::Ref<Engine::SceneObject> _seen;  // the popup looked at, since when
+    float _seenAt = 0.0f;
+    Engine::Ref<Engine::SceneObject> _acted;         // its one action pressed
+    Engine::Ref<Engine::SceneObject> _settled;       // nothing more to do in it
+    std::pair<int64_t, bool> _settledAt{-1, false};  // coins, and a full backpack, then
+
+    static std::pair<int64_t, bool> Balances(Bot& bot) {
+        return {bot.Eyes().Coins().value_or(-1), bot.Eyes().BackpackFull()};
+    }
+};
+
+// The HUD's upgrades button: opened when the balance reaches the cheapest
+// price the bot saw there last (at the first look: once it has coins), at
+// most every few seconds; the popup's goal buys and closes it.
+class OpenUpgrades final : public Goal {
+public:
+    const char* Name() const override { return "upgrades"; }
+
+    bool Wants(Bot& bot) override {
+        if (bot.Now() < _nextLook || bot.FingerBusy()) {
+            return false;
+        }
+        const auto coins = bot.Eyes().Coins();
+        if (!coins || *coins <= 0) {
+            return false;
+        }
+        const auto cheapest = bot.CheapestSeen("Upgrades Popup");
+        if (_looked && (!cheapest || *coins < *cheapest)) {
+            return false;  // nothing there it can pay yet, or all bought out
+        }
+        if (!bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+            _nextLook = bot.Now() + 1.0f;  // hidden for now
+            return false;
+        }
+        return true;
+    }
+
+    void Act(Bot& bot) override {
+        if (auto button = bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+            bot.Tap(*button);
+            _looked = true;
+        }
+        _nextLook = bot.Now() + 5.0f;
+    }
+
+private:
+    bool _looked = false;
+    float _nextLook = 0.0f;
+};
+
+// A full backpack (or as much juice as it holds, with the minions' share)
+// goes to the juice processor's pad, where the exchange popup sells it.
+class Exchange final : public Goal {
+public:
+    const char* Name() const override { return "exchange"; }
+
+    bool Wants(Bot& bot) override {
+        const Sight& eyes = bot.Eyes();
+        if (bot.Now() < _blockedUntil) {
+            return false;
+        }
+        const auto juice = eyes.Juice(), capacity = eyes.BackpackCapacity();
+        if (!eyes.BackpackFull() && !(juice && capacity && *capacity > 0 && *juice >= *capacity)) {
+            return false;
+        }
+        return Pad(bot) != nullptr;
+    }
+
+    void Act(Bot& bot) override {
+        Engine::SceneObject* pad = Pad(bot);
+        if (!pad) {
+            return;
+        }
+        if (!bot.WalkTo(pad->GetTransform()->Position(), 0.6f) && bot.NoWay()) {
+            _blockedUntil = bot.Now() + 30.0f;
+        }
+    }
+
+private:
+    // The pad, while it shows (the tutorial hides it at first).
+    static Engine::SceneObject* Pad(Bot& bot) {
+        Engine::Scene* island = bot.Eyes().Island();
+        if (!island) {
+            return nullptr;
+        }
+        for (Engine::SceneObject* root : island->Roots()) {
+            if (auto* zone =
+                    root->FindInTree<Zembrin::Bramblewick::Harvesting::JuiceExchangeZoneView>()) {
+                return zone->Owner()->IsActiveInTree() ? zone->Owner() : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    float _blockedUntil = 0.0f;
+};
+
+// The buildings on the island: each is visited when the balance reaches the
+// price its popup showed at the last visit (at the first: once there are
+// coins to spend), at most every little while; its popup's goal buys.
+class VisitBuildings final : public Goal {
+public:
+    const char* Name() const override { return "buildings"; }
+
+    bool Wants(Bot& bot) override {
+        const float now = bot.Now();
+        if (now >= _nextScan) {
+            _nextScan = now + 1.0f;
+            Scan(bot);
+        }
+        return Next(bot) != nullptr;
+    }
+
+    void Act(Bot& bot) override {
+        Place* place = Next(bot);
+        Engine::SceneObject* view = place ? place->view.Get() : nullptr;
+        if (!view) {
+            return;
+        }
+        const float now = bot.Now();
+        if (place->walkingSince < 0.0f) {
+            place->walkingSince = now;
+        }
+        // Arrived: the popup opened on the way in and has been answered.
+        if (bot.WalkTo(view->GetTransform()->Position(), 0.8f) ||
+            now - place->walkingSince > 40.0f || bot.NoWay()) {
+            Leave(bot, *place, now);
+        }
+    }
+
+    // A popup shows: it is the building's own when the character is at the
+    // building (the visit is over); one passed on the way leaves the visit on.
+    void Drop(Bot& bot) override {
+        const Engine::SceneObject* character = bot.Eyes().Character();
+        Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        for (auto& place : _places) {
+            Engine::SceneObject* view = place.view.Get();
+            if (place.walkingSince < 0.0f || !view || !character || !popup) {
+                continue;
+            }
+            if (Flat(character->GetTransform()->Position(), view->GetTransform()->Position()) <
+                3.0f) {
+                place.popup = popup->Name();
+                Leave(bot, place, bot.Now());
+            }
+        }
+    }
+
+private:
+    struct Place {
+        Engine::Ref<Engine::SceneObject> view;
+        std::string popup;  // its popup's name, once seen
+        float nextVisit = 0.0f;
+        float walkingSince = -1.0f;
+    };
+
+    void Leave(Bot& /*bot*/, Place& place, float now) {
+        place.walkingSince = -1.0f;
+        place.nextVisit = now + 20.0f;
+    }
+
+    void Scan(Bot& bot) {
+        Engine::Scene* island = bot.Eyes().Island();
+        if (!island || !_places.empty()) {
+            return;
+        }
+        using namespace Zembrin::Bramblewick::Buildings;
+        for (Engine::SceneObject* root : island->Roots()) {
+            for (auto* v : root->FindAllInTree<HomeBuildingView>(true)) {
+                Add(v->Owner());
+            }
+            for (auto* v : root->FindAllInTree<MinionBuildingView>(true)) {
+                Add(v->Owner());
+            }
+            for (auto* v : root->FindAllInTree<ShopBuildingView>(true)) {
+                Add(v->Owner());
+            }
+            for (auto* v : root->FindAllInTree<JuiceProcessorBuildingView>(true)) {
+                Add(v->Owner());
+            }
+        }
+    }
+
+    void Add(Engine::SceneObject* view) {
+        Place place;
+        place.view = view;
+        _places.push_back(std::move(place));
+    }
+
+    static bool Shown(const Engine::SceneObject* view) {
+        // The tutorial hides a building's marking until it is its turn.
+        const Engine::SceneObject* marking = view ? view->Find("Marking") : nullptr;
+        return view && view->IsActiveInTree() &&
+               (!marking || marking->GetTransform()->LocalScale().x > 0.01f);
+    }
+
+    Place* Next(Bot& bot) {
+        const auto coins = bot.Eyes().Coins();
+        if (!coins || *coins <= 0) {
+            return nullptr;
+        }
+        const float now = bot.Now();
+        for (auto& place : _places) {
+            if (place.walkingSince >= 0.0f) {
+                return &place;
+            }
+        }
+        for (auto& place : _places) {
+            if (now < place.nextVisit || !Shown(place.view.Get())) {
+                continue;
+            }
+            const auto price = place.popup.empty() ? std::nullopt : bot.CheapestSeen(place.popup);
+            if (place.popup.empty() || (price && *coins >= *price)) {
+                return &place;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<Place> _places;
+    float _nextScan = 0.0f;
+};
+
+// Nothing else to do: the finger off the screen.
+class Wait final : public Goal {
+public:
+    const char* Name() const override { return "wait"; }
+    bool Wants(Bot&) override { return true; }
+    void Act(Bot& bot) override { bot.StandStill(); }
+};
+
+}  // namespace
+
+// ---- Bot
+
+Bot::Bot(Finger& finger) : _finger(finger) {
+    _goals.push_back(std::make_unique<FollowGuide>());
+    _goals.push_back(std::make_unique<AnswerPopup>());
+    _goals.push_back(std::make_unique<Exchange>());
+    _goals.push_back(std::make_unique<VisitBuildings>());
+    _goals.push_back(std::make_unique<OpenUpgrades>());
+    _goals.push_back(std::make_unique<Harvest>());
+    _goals.push_back(std::make_unique<Wait>());
+}
+
+Bot::~Bot() = default;
+
+float Bot::Now() const {
+    return Engine::Time::SinceStart();
+}
+
+const char* Bot::CurrentGoal() const {
+    return _acting ? _acting->Name() : "none";
+}
+
+std::optional<int64_t> Bot::CheapestSeen(const std::string& popup) const {
+    for (const auto& [name, price] : _cheapest) {
+        if (name == popup) {
+            return price;
+        }
+    }
+    return std::nullopt;
+}
+
+void Bot::RememberCheapest(const std::string& popup, std::optional<int64_t> price) {
+    for (auto& [name, known] : _cheapest) {
+        if (name == popup) {
+            known = price;
+            return;
+        }
+    }
+    _cheapest.emplace_back(popup, price);
+}
+
+void Bot::Step() {
+    if (_tapLift) {
+        _tapLift = false;
+        _finger.Release(*_tapAt);
+        return;
+    }
+    if (_tapPending) {
+        _tapPending = false;
+        _tapLift = true;
+        _finger.Press(*_tapAt);
+        return;
+    }
+    if (!_sight.Character()) {
+        StandStill();
+        return;
+    }
+    for (auto& goal : _goals) {
+        if (goal->Wants(*this)) {
+            if (_acting && _acting != goal.get()) {
+                _acting->Drop(*this);
+            }
+            _acting = goal.get();
+            goal->Act(*this);
+            return;
+        }
+    }
+}
+
+void Bot::StandStill() {
+    if (_down) {
+        _down = false;
+        _finger.Release(_last);
+    }
+}
+
+void Bot::Tap(const Sight::ShownButton& button) {
+    StandStill();
+    _tapAt = button.rect.Center();
+    _tapPending = true;
+    _tapped.push_back(button.label.empty() ? button.path : button.label);
+}
+
+bool Bot::WalkTo(const Vector3& target, float within) {
+    Engine::SceneObject* character = _sight.Character();
+    if (!character) {
+        return false;
+    }
+    const Vector3 from = character->GetTransform()->Position();
+    const float now = Now();
+    if (Flat(from, target) <= within) {
+        StandStill();
+        _noWay = false;
+        return true;
+    }
+    // The way along the walkable ground, found again now and then.
+    if (Flat(target, _wayTarget) > 0.3f) {
+        _stuck = 0;
+    }
+    if (Flat(target, _wayTarget) > 0.3f || now - _wayFoundAt > 1.5f) {
+        _wayTarget = target;
+        _wayFoundAt = now;
+        _way.clear();
+        _wayNext = 0;
+        _noWay = false;
+        const Engine::Navigation* navigation = Engine::Navigation::Current();
+        if (navigation && navigation->HasMesh()) {
+            // From the nearest walkable point: a push off the edge of a
+            // building's ground may leave the character just beside it.
+            Vector3 start, end;
+            if (!navigation->NearestPoint(from, start, 2.0f)) {
+                _way.clear();  // lost: straight at it
+            } else if (!navigation->NearestPoint(target, end, 3.0f) ||
+                       !navigation->FindPath(start, end, _way) || _way.empty() ||
+                       Flat(_way.back(), target) > within + 0.5f) {
+                _noWay = true;
+                _way.clear();
+            }
+        }
+    }
+    if (_noWay) {
+        StandStill();
+        return false;
+    }
+    while (_wayNext < _way.size() && Flat(from, _way[_wayNext]) < 0.35f) {
+        ++_wayNext;
+    }
+    const Vector3 next = _wayNext < _way.size() ? _way[_wayNext] : target;
+
+    // No headway for a second: a short step aside, to one side then the other.
+    if (now - _progressSince > 1.0f) {
+        if (Flat(from, _progressFrom) < 0.25f && _down) {
+            _asideUntil = now + 0.6f;
+            _asideSide = -_asideSide;
+            _wayFoundAt = -1e9f;
+            // Stuck again and again on the way there: no way after all.
+            if (++_stuck >= 4) {
+                _noWay = true;
+                StandStill();
+                return false;
+            }
+        } else {
+            _stuck = 0;
+        }
+        _progressFrom = from;
+        _progressSince = now;
+    }
+    const auto a = _sight.OnScreen(from), b = _sight.OnScreen(next);
+    if (!a || !b || glm::length(*b - *a) < 1e-3f) {
+        StandStill();
+        return false;
+    }
+    Vector2 direction = glm::normalize(*b - *a);
+    if (now < _asideUntil) {
+        direction = Vector2(-direction.y, direction.x) * static_cast<float>(_asideSide);
+    }
+    Steer(direction);
+    return false;
+}
+
+void Bot::Nudge(const Vector3& target) {
+    Engine::SceneObject* character = _sight.Character();
+    const auto a =
+        character ? _sight.OnScreen(character->GetTransform()->Position()) : std::nullopt;
+    const auto b = _sight.OnScreen(target);
+    if (a && b && glm::length(*b - *a) > 1e-3f) {
+        Steer(glm::normalize(*b - *a));
+    }
+}
+
+void Bot::Steer(Vector2 direction) {
+    const Vector2 size = Engine::Screen::Size();
+    // The character turns only to a push with some of both axes in it.
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(direction[axis]) < 0.05f) {
+            direction[axis] = 0.05f;
+        }
+    }
+    direction = glm::normalize(direction);
+    if (!_down) {
+        // Low in the middle if the stick's touch area is there (clear of the
+        // bars at the top), else wherever open ground shows.
+        static constexpr Vector2 kPlaces[] = {{0.5f, 0.3f},  {0.5f, 0.55f}, {0.3f, 0.45f},
+                                              {0.7f, 0.45f}, {0.5f, 0.15f}, {0.5f, 0.7f}};
+        bool found = false;
+        for (const Vector2 place : kPlaces) {
+            if (_sight.OnStick(place * size)) {
+                _anchor = place * size;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return;  // covered: nothing to walk with
+        }
+        _finger.Press(_anchor);
+        _last = _anchor;
+        _down = true;
+    }
+    const Vector2 to = _anchor + direction * (size.y * 0.1f);
+    if (glm::length(to - _last) > 0.5f) {
+        _finger.Move(to);
+        _last = to;
+    }
+}
+
+}  // namespace Bramblewick::Autoplay

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Rect.h"
+#include "engine/objects/Object.h"
+
+namespace Engine {
+class Scene;
+class SceneObject;
+class Button;
+class Transform;
+}  // namespace Engine
+
+namespace Zembrin::Bramblewick::Harvesting {
+class BushController;
+}
+
+namespace Bramblewick::Autoplay {
+
+// A finger on the screen, in screen pixels with the origin at the bottom
+// left. The bot plays through nothing else.
+class Finger {
+public:
+    virtual ~Finger() = default;
+    virtual void Press(Engine::Vector2 at) = 0;
+    virtual void Move(Engine::Vector2 at) = 0;
+    virtual void Release(Engine::Vector2 at) = 0;
+};
+
+// Touches as the headless game and the tests get them: queued on the
+// pointer router, handled at the start of the next frame.
+class RouterFinger final : public Finger {
+public:
+    void Press(Engine::Vector2 at) override;
+    void Move(Engine::Vector2 at) override;
+    void Release(Engine::Vector2 at) override;
+};
+
+// What a player sees of the game: the balances and the backpack's bar, the
+// buttons on screen, and where the character and the bushes stand.
+class Sight {
+public:
+    Engine::Scene* Island() const;  // the main scene, once it is live
+    Engine::SceneObject* Character() const;
+
+    // A number the interface shows at `path` in the main scene, if it shows one.
+    std::optional<int64_t> ShownNumber(const char* path) const;
+    std::optional<int64_t> Coins() const;
+    std::optional<int64_t> Juice() const;
+    std::optional<int64_t> BackpackAmount() const;
+    std::optional<int64_t> BackpackCapacity() const;
+    bool BackpackFull() const;
+
+    // Where a point of the island is on the screen, in pixels; nothing when
+    // there is no camera or the point is behind it.
+    std::optional<Engine::Vector2> OnScreen(const Engine::Vector3& world) const;
+
+    // A button a touch at its centre would reach: shown and the topmost
+    // thing there; dimmed ones (a price the balance does not cover) too.
+    struct ShownButton {
+        Engine::Button* button = nullptr;
+        Engine::Rect rect;
+        std::string label;  // the texts on it, joined by spaces
+        std::string path;
+        bool pressable = false;  // not dimmed
+        // The first number on it (a price), if it shows one.
+        std::optional<int64_t> Number() const;
+    };
+    std::vector<ShownButton> Buttons(bool withDimmed = false) const;
+    // A pressable button at a path of the main scene, if it is shown.
+    std::optional<ShownButton> ButtonAt(std::string_view path) const;
+    // Whether a popup is on the screen (its canvas shows something).
+    bool PopupShown() const;
+    // The popup on top, if one is shown.
+    Engine::SceneObject* ShownPopup() const;
+    // Whether a touch at the point lands on the joystick's area.
+    bool OnStick(Engine::Vector2 point) const;
+    // The shown buttons of the popup on top.
+    std::vector<ShownButton> PopupButtons(bool withDimmed = false) const;
+    // The button a popup's guide points its arrow at, while it does.
+    std::optional<ShownButton> GuidedButton() const;
+
+    // Bushes with berries hanging on them.
+    const std::vector<Zembrin::Bramblewick::Harvesting::BushController*>& BushesWithBerries() const;
+
+private:
+    mutable const Engine::Scene* _popupRootsOf = nullptr;
+    mutable std::vector<Engine::Ref<Engine::SceneObject>> _popupRoots;
+    mutable const Engine::Scene* _rootsOf = nullptr;
+    mutable std::vector<Engine::Ref<Engine::SceneObject>> _roots;
+    mutable const Engine::Scene* _bushesOf = nullptr;
+    mutable std::vector<Engine::Ref<Zembrin::Bramblewick::Harvesting::BushController>> _bushes;
+    mutable std::vector<Zembrin::Bramblewick::Harvesting::BushController*> _withBerries;
+};
+
+class Bot;
+
+// One thing the bot may want to do. The first goal in the list that wants
+// to act has the finger this frame.
+class Goal {
+public:
+    virtual ~Goal() = default;
+    virtual const char* Name() const = 0;
+    virtual bool Wants(Bot& bot) = 0;
+    virtual void Act(Bot& bot) = 0;
+    // Another goal took over.
+    virtual void Drop(Bot& /*bot*/) {}
+};
+
+// The autoplay player: each frame it looks at the screen and moves one
+// finger, through the same input a person's touches take.
+class Bot {
+public:
+    explicit Bot(Finger& finger);
+    ~Bot();
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    // Call once at the start of every frame.
+    void Step();
+
+    const Sight& Eyes() const { return _sight; }
+    // The goal that acted in the last frame, for the log.
+    const char* CurrentGoal() const;
+    // Taps pressed so far, by the label of what they pressed.
+    const std::vector<std::string>& Tapped() const { return _tapped; }
+
+    // Walks towards a point of the island along the walkable ground; true
+    // once the character stands within `within` of it (the finger is lifted
+    // then). False also when there is no way there: see `NoWay()`.
+    bool WalkTo(const Engine::Vector3& target, float within);
+    bool NoWay() const { return _noWay; }
+    // A push towards a point for this frame: the character turns to it.
+    void Nudge(const Engine::Vector3& target);
+    // Lifts the finger if it is down.
+    void StandStill();
+    // Presses a shown button and lets go in the next frame.
+    void Tap(const Sight::ShownButton& button);
+    bool FingerBusy() const { return _tapPending || _tapLift; }
+
+    float Now() const;  // seconds of game time
+
+    // What the bot remembers of prices it saw, by the popup that showed
+    // them: the cheapest it could not pay at its last look.
+    std::optional<int64_t> CheapestSeen(const std::string& popup) const;
+    void RememberCheapest(const std::string& popup, std::optional<int64_t> price);
+
+private:
+    void Steer(Engine::Vector2 direction);
+
+    Finger& _finger;
+    Sight _sight;
+    std::vector<std::unique_ptr<Goal>> _goals;
+    Goal* _acting = nullptr;
+    std::vector<std::string> _tapped;
+    std::vector<std::pair<std::string, std::optional<int64_t>>> _cheapest;
+
+    bool _down = false;  // the walking finger is on the screen
+    Engine::Vector2 _anchor{0.0f};
+    Engine::Vector2 _last{0.0f};
+    std::optional<Engine::Vector2> _tapAt;
+    bool _tapPending = false;
+    bool _tapLift = false;
+
+    // The way being walked.
+    Engine::Vector3 _wayTarget{1e9f};
+    std::vector<Engine::Vector3> _way;
+    size_t _wayNext = 0;
+    float _wayFoundAt = -1e9f;
+    bool _noWay = false;
+    // Stuck: no headway for a while makes a short step aside.
+    Engine::Vector3 _progressFrom{0.0f};
+    float _progressSince = 0.0f;
+    float _asideUntil = -1.0f;
+    int _asideSide = 1;
+    int _stuck = 0;  // steps aside in a row that made no headway
+};
+
+}  // namespace Bramblewick::Autoplay

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Engine {
+class AssetDatabase;
+}
+namespace Zembrin::Tessel::Backbone::Users {
+class UserCarrier;
+}
+namespace Zembrin::Tessel::Economics {
+class Currency;
+}
+
+namespace Bramblewick::Autoplay {
+
+// The player's progress as the profile holds it: what a run reports, never
+// what the bot plays by.
+struct Snapshot {
+    double seconds = 0.0;
+    int64_t coins = 0;
+    int64_t juice = 0;
+    int64_t backpack = 0;
+    std::vector<std::pair<std::string, int32_t>> stats;      // ladder name, level
+    std::vector<std::pair<std::string, int32_t>> buildings;  // building name, level
+    int32_t minions = 0;
+    bool tutorialDone = false;
+
+    bool SameProgress(const Snapshot& other) const;  // everything but the time
+};
+
+// Reads snapshots of the current profile, reports one line per game minute
+// and, with a file, writes the time series with the purchases among it.
+class Progress {
+public:
+    explicit Progress(Engine::AssetDatabase& assets);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // Nothing while there is no profile.
+    bool Take(Snapshot& out) const;
+
+    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on"
+    static std::string Line(const Snapshot& snapshot);
+    // What was bought between two snapshots: "MoveSpeed 2; Home 1", or empty.
+    static std::string Purchases(const Snapshot& before, const Snapshot& after);
+    static void AppendLine(std::string& out, const Snapshot& snapshot);
+    static void AppendPurchases(std::string& out, const Snapshot& before, const Snapshot& after);
+
+    // Writes the series to `path` (a row every `every` game seconds and one
+    // at each purchase). Throws Engine::Exception naming the path when it
+    // cannot be opened.
+    void WriteSeriesTo(const std::string& path, double every = 5.0);
+
+    // Call at the end of every frame.
+    void Step();
+    // A last row and line (at quit or pause).
+    void Flush(const char* why);
+
+    const Snapshot& Last() const { return _last; }
+
+private:
+    void Row(const Snapshot& snapshot, std::string_view event);
+    void Say(const char* label, const Snapshot& snapshot);
+
+    Engine::AssetDatabase& _assets;
+    mutable Zembrin::Tessel::Backbone::Users::UserCarrier* _carrier = nullptr;
+    mutable const Zembrin::Tessel::Economics::Currency* _gold = nullptr;
+    mutable const Zembrin::Tessel::Economics::Currency* _juice = nullptr;
+    std::FILE* _series = nullptr;
+    std::string _seriesPath;
+    double _every = 5.0;
+    double _nextRow = 0.0;
+    int64_t _nextMinute = 1;
+    bool _started = false;
+    bool _headerWritten = false;
+    Snapshot _last;
+    Snapshot _now;
+    // Texts kept between frames, so that their room is reused.
+    std::string _row, _line, _bought;
+    // The ladders' names, found once per ladder.
+    mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
+    mutable std::vector<std::pair<const void*, std::string>> _buildingNames;
+};
+
+}  // namespace Bramblewick::Autoplay

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Draws a bot run's time series (bramblewick --simulate N --csv FILE) as a PNG:
+coins and juice over the game minutes above, every stat's and building's level
+and the minions below, and a line at each purchase with what was bought.
+
+Usage: scripts/plot-balance.py RUN.csv [PLOT.png]   (default: RUN.png)
+Needs Debian's python3-matplotlib (scripts/install-deps.sh installs it).
+"""
+import csv
+import sys
+from pathlib import Path
+
+import matplotlib
+
+matplotlib.use("Agg")  # no display needed
+import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.ticker import MaxNLocator  # noqa: E402
+
+FIXED = ("seconds", "coins", "juice", "backpack")
+TAIL = ("minions", "tutorial", "event")
+MARKS = {"start", "quit", "paused"}
+
+
+def read(path):
+    with open(path, newline="") as file:
+        rows = list(csv.reader(file))
+    if not rows:
+        sys.exit(f"plot-balance: {path} is empty")
+    header = rows[0]
+    if tuple(header[:4]) != FIXED or tuple(header[-3:]) != TAIL:
+        sys.exit(f"plot-balance: {path} line 1 is not a bot's time series header: "
+                 f"{','.join(header)}")
+    series = {name: [] for name in header[:-1]}
+    purchases = []
+    for number, row in enumerate(rows[1:], start=2):
+        if len(row) != len(header):
+            sys.exit(f"plot-balance: {path} line {number} has {len(row)} fields, "
+                     f"the header {len(header)}")
+        try:
+            values = [float(v) for v in row[:-1]]
+        except ValueError as error:
+            sys.exit(f"plot-balance: {path} line {number}: {error}")
+        for name, value in zip(header[:-1], values):
+            series[name].append(value)
+        if row[-1] and row[-1] not in MARKS:
+            purchases.append((values[0] / 60.0, row[-1]))
+    return header, series, purchases
+
+
+def milestones(header, series, purchases):
+    """The lines a designer reads first: when each level was first reached,
+    the first minion, and the longest stretch without a purchase."""
+    minutes = [s / 60.0 for s in series["seconds"]]
+    lines = []
+    for name in header[len(FIXED):-3] + ["minions", "tutorial"]:
+        start = series[name][0] if series[name] else 0
+        for at, value in zip(minutes, series[name]):
+            if value > start:
+                lines.append(f"{name}: first raised at minute {at:.1f}")
+                break
+        else:
+            lines.append(f"{name}: never raised")
+    moments = [0.0] + [at for at, _ in purchases] + [minutes[-1] if minutes else 0.0]
+    gaps = [(b - a, a) for a, b in zip(moments, moments[1:])]
+    if gaps:
+        gap, since = max(gaps)
+        lines.append(f"longest stretch without a purchase: {gap:.1f} minutes, from minute {since:.1f}")
+    return lines
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    source = Path(sys.argv[1])
+    target = Path(sys.argv[2]) if len(sys.argv) == 3 else source.with_suffix(".png")
+    header, series, purchases = read(source)
+    minutes = [s / 60.0 for s in series["seconds"]]
+    levels = header[len(FIXED):-3]
+
+    figure, (money, ladder) = plt.subplots(2, 1, figsize=(12, 8), sharex=True,
+                                           gridspec_kw={"height_ratios": [3, 2]})
+    money.plot(minutes, series["coins"], color="#e0a21b", label="coins", linewidth=2)
+    money.plot(minutes, series["juice"], color="#a64dff", label="juice", linewidth=2)
+    money.plot(minutes, series["backpack"], color="#a64dff", label="backpack", linewidth=1,
+               linestyle=":")
+    money.set_ylabel("balance")
+    money.legend(loc="upper left")
+    money.grid(alpha=0.3)
+
+    for name in levels + ["minions"]:  # the tutorial is a marker, not a level
+        ladder.step(minutes, series[name], where="post", label=name, linewidth=1.6)
+    ladder.set_ylabel("level")
+    ladder.yaxis.set_major_locator(MaxNLocator(integer=True))
+    ladder.set_ylim(bottom=-0.3)
+    ladder.set_xlabel("game minutes")
+    ladder.legend(loc="upper left", ncol=4, fontsize="small")
+    ladder.grid(alpha=0.3)
+
+    top = max(series["coins"] + series["juice"] + [1.0])
+    for at, what in purchases:
+        for axis in (money, ladder):
+            axis.axvline(at, color="#2a9d8f", alpha=0.35, linewidth=1)
+        money.text(at, top, " " + what, rotation=90, va="top", ha="right", fontsize=7,
+                   color="#1d6f65")
+    done = next((at for at, d in zip(minutes, series["tutorial"]) if d > 0), None)
+    if done is not None:
+        for axis in (money, ladder):
+            axis.axvline(done, color="#e76f51", linestyle="--", linewidth=1.4)
+        money.text(done, top * 0.5, " tutorial done", rotation=90, va="center", ha="right",
+                   fontsize=8, color="#e76f51")
+    end = minutes[-1] if minutes else 0.0
+    money.set_title(f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
+    figure.tight_layout()
+    figure.savefig(target, dpi=110)
+    for line in milestones(header, series, purchases):
+        print(line)
+    print(f"plot-balance: wrote {target}")
+
+
+if __name__ == "__main__":
+    main()

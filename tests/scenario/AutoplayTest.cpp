@@ -1,0 +1,299 @@
+// The autoplay bot in the game, headless: it sees the screen as a player
+// does and plays only through touches, and its report reads the profile.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "app/bramblewick/Autoplay.h"
+#include "app/bramblewick/Progress.h"
+#include "engine/core/Time.h"
+#include "engine/objects/Scene.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/PointerRouter.h"
+#include "framework/backbone/components/EconomicComponent.h"
+#include "framework/backbone/components/SettingsComponents.h"
+#include "framework/backbone/components/TutorialComponent.h"
+#include "framework/backbone/economics/Economics.h"
+#include "framework/snippets/Popups.h"
+#include "game/buildings/Buildings.h"
+#include "game/harvesting/HarvesterContainer.h"
+#include "game/screens/StatUpgrades.h"
+#include "game/screens/VibrationSettingsComponent.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Bramblewick::Autoplay::Bot;
+using Bramblewick::Autoplay::Progress;
+using Bramblewick::Autoplay::Snapshot;
+using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
+using Zembrin::Tessel::Backbone::Users::Components::AudioSettingsComponent;
+using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
+
+// The router's finger, remembering what it did.
+class WatchedFinger final : public Bramblewick::Autoplay::Finger {
+public:
+    void Press(Engine::Vector2 at) override {
+        ++presses;
+        down = true;
+        Engine::PointerRouter::Press(at);
+    }
+    void Move(Engine::Vector2 at) override {
+        ++moves;
+        Engine::PointerRouter::Move(at);
+    }
+    void Release(Engine::Vector2 at) override {
+        down = false;
+        Engine::PointerRouter::Release(at);
+    }
+    int presses = 0;
+    int moves = 0;
+    bool down = false;
+};
+
+class AutoplayTest : public Testing::GameFixture {
+protected:
+    // A profile past the tutorial, with the whole interface shown.
+    void Start() {
+        Engine::Screen::Reset();
+        Boot();
+        ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+        Player()->GetComponent<TutorialComponent>()->MarkAsFinished();
+        Reboot();  // saved as it closes
+        ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+        Frames(120);  // the interface shows itself again
+        ASSERT_TRUE(Player()->GetComponent<TutorialComponent>()->IsFinished().Value());
+    }
+    // Frames with the bot playing at the start of each, as the game runs it.
+    void Play(Bot& bot, float seconds, const std::function<bool()>& until = nullptr) {
+        const float end = Engine::Time::SinceStart() + seconds;
+        while (Engine::Time::SinceStart() < end && !(until && until())) {
+            bot.Step();
+            Frame();
+        }
+    }
+    HarvesterContainerComponent& Container() {
+        return *Player()->GetComponent<HarvesterContainerComponent>();
+    }
+    Engine::Scene* Main() { return world()->FindScene("Main"); }
+};
+
+TEST_F(AutoplayTest, SeesTheBalancesTheCharacterAndTheButtonsAPlayerSees) {
+    Start();
+    WatchedFinger finger;
+    Bot bot(finger);
+    const auto& eyes = bot.Eyes();
+    EXPECT_EQ(eyes.Coins(), 10);
+    EXPECT_EQ(eyes.Juice(), 0);
+    EXPECT_EQ(eyes.BackpackAmount(), 0);
+    EXPECT_EQ(eyes.BackpackCapacity(), 60);
+    EXPECT_FALSE(eyes.BackpackFull());
+    EXPECT_EQ(eyes.ShownNumber("HUD/Safe Area/Hint/Text"), std::nullopt);  // words, no number
+
+    // The camera looks at the character: it stands near the middle of the screen.
+    const auto at = eyes.OnScreen(eyes.Character()->GetTransform()->Position());
+    ASSERT_TRUE(at);
+    const Engine::Vector2 size = Engine::Screen::Size();
+    EXPECT_NEAR(at->x / size.x, 0.5f, 0.1f);
+    EXPECT_GT(at->y / size.y, 0.2f);
+    EXPECT_LT(at->y / size.y, 0.8f);
+    EXPECT_FALSE(eyes.BushesWithBerries().empty());
+
+    // The cog is one of the HUD's buttons; once its popup covers it, it is
+    // not shown any more, and the popup's buttons are.
+    auto buttons = eyes.Buttons();
+    ASSERT_GE(buttons.size(), 1u);
+    const auto cog = eyes.ButtonAt("HUD/Safe Area/Settings");
+    ASSERT_TRUE(cog);
+    EXPECT_TRUE(cog->pressable);
+    EXPECT_FALSE(cog->Number());
+    bot.Tap(*cog);
+    bot.Step();
+    Frame();
+    bot.Step();
+    Frames(30);
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    EXPECT_EQ(spawner->Popups().size(), 1u);
+    buttons = eyes.Buttons();
+    EXPECT_FALSE(buttons.empty());
+    for (const auto& shown : buttons) {
+        EXPECT_NE(shown.path, "HUD/Safe Area/Settings");
+    }
+    EXPECT_TRUE(eyes.PopupShown());
+    EXPECT_EQ(eyes.PopupButtons().size(), buttons.size());
+
+    // Left to itself, the bot closes a popup that offers nothing to buy,
+    // without touching its switches, and goes back to the bushes.
+    Play(bot, 3.0f);
+    EXPECT_TRUE(std::none_of(spawner->Popups().begin(), spawner->Popups().end(), [](auto& p) {
+        return p.Get() && p->Owner()->Name() == "Settings Popup";
+    }));
+    EXPECT_NE(
+        std::find(bot.Tapped().begin(), bot.Tapped().end(), "Popups/Settings Popup/Card/Close"),
+        bot.Tapped().end());
+    EXPECT_TRUE(Player()->GetComponent<AudioSettingsComponent>()->MasterState.Value());
+    EXPECT_TRUE(Player()->GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+    ExpectNoErrors();
+}
+
+// Coins to spend: the bot walks to the buildings and opens the upgrades, and
+// buys through their buttons until the popups offer nothing it can pay.
+TEST_F(AutoplayTest, WithCoinsItBuysBuildingsAndLooksAtTheUpgrades) {
+    Start();
+    using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    using Zembrin::Tessel::Economics::Currency;
+    using Zembrin::Tessel::Economics::Transaction;
+    using Zembrin::Tessel::Economics::TransactionKind;
+    auto economy = Player()->GetComponent<EconomicComponent>();
+    auto* gold = assets->Load<Currency>("economy/Gold.json");
+    economy->Process(Transaction(TransactionKind::Deposit, gold, 290));  // 300 in all
+    auto& buildings =
+        *Player()->GetComponent<Zembrin::Bramblewick::Users::Buildings::BuildingsComponent>();
+    const uint32_t homeBefore = buildings.Home()->Level();
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 60.0f);
+
+    const uint32_t coins = (*economy)[*gold];
+    EXPECT_LT(coins, 300u);
+    EXPECT_GT(buildings.Home()->Level(), homeBefore) << "the home was built with the coins";
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "HUD/Safe Area/Upgrades"),
+              bot.Tapped().end());
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    EXPECT_TRUE(spawner->Popups().empty()) << "the upgrades are closed once nothing is affordable";
+    ExpectNoErrors();
+}
+
+TEST_F(AutoplayTest, FromAFreshStartItFillsTheBackpackAndSellsItByTouchesAlone) {
+    Start();
+    WatchedFinger finger;
+    Bot bot(finger);
+    using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    auto economy = Player()->GetComponent<EconomicComponent>();
+    auto* gold = assets->Load<Zembrin::Tessel::Economics::Currency>("economy/Gold.json");
+    const Engine::Vector3 start = bot.Eyes().Character()->GetTransform()->Position();
+    Play(bot, 120.0f, [&] { return Container().AmountValue() >= Container().CapacityValue(); });
+    EXPECT_EQ(Container().AmountValue(), 60u) << "the first backpack fills in about a minute";
+    EXPECT_LT(Engine::Time::SinceStart(), 100.0f);
+    EXPECT_GT(glm::distance(start, bot.Eyes().Character()->GetTransform()->Position()), 1.0f);
+    EXPECT_GE(finger.presses, 1);
+    EXPECT_GT(finger.moves, 10);
+
+    // Full: off to the pad, where the popup's button sells it for coins.
+    uint32_t most = 0;
+    Play(bot, 60.0f, [&] {
+        most = std::max(most, (*economy)[*gold]);
+        return Container().AmountValue() == 0;
+    });
+    EXPECT_EQ(Container().AmountValue(), 0u) << "the backpack is emptied by the sale";
+    EXPECT_GT(most, 10u) << "the sale brought coins";
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "Sell"), bot.Tapped().end());
+    ExpectNoErrors();
+}
+
+TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
+    Start();
+    Progress progress(*assets);
+    const auto path = folder / "series.csv";
+    progress.WriteSeriesTo(path.string(), 1.0);
+    WatchedFinger finger;
+    Bot bot(finger);
+    const float end = Engine::Time::SinceStart() + 20.0f;
+    while (Engine::Time::SinceStart() < end) {
+        bot.Step();
+        Frame();
+        progress.Step();
+    }
+    progress.Flush("quit");
+    std::ifstream file(path);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(file, row);) {
+        rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 20u);
+    EXPECT_EQ(rows[0].rfind("seconds,coins,juice,backpack,", 0), 0u) << rows[0];
+    EXPECT_NE(rows[0].find("MoveSpeed"), std::string::npos);
+    EXPECT_NE(rows[0].find(",Home,JuiceProcessor,"), std::string::npos) << rows[0];
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 23), ",minions,tutorial,event");
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 6), ",start");
+    EXPECT_EQ(rows.back().substr(rows.back().size() - 5), ",quit");
+    EXPECT_GT(progress.Last().juice, 0) << "20 s at a bush bring juice";
+    const auto columns = std::count(rows[0].begin(), rows[0].end(), ',');
+    for (const auto& row : rows) {
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), columns) << row;
+    }
+
+    // Levels that rise between two snapshots are purchases, named with the new level.
+    Snapshot before, after;
+    before.stats = {{"MoveSpeed", 1}, {"HooverPower", 0}};
+    before.buildings = {{"Home", 0}};
+    after = before;
+    EXPECT_EQ(Progress::Purchases(before, after), "");
+    after.coins = 5;
+    EXPECT_EQ(Progress::Purchases(before, after), "");
+    after.stats = {{"MoveSpeed", 2}, {"HooverPower", 0}};
+    after.buildings = {{"Home", 1}};
+    EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1");
+    EXPECT_FALSE(before.SameProgress(after));
+    ExpectNoErrors();
+}
+
+}  // namespace
+
+namespace {
+
+class Discard final : public Engine::ILogSink {
+public:
+    void Write(const Engine::LogEntry&) override {}
+};
+
+// The bot's and the report's own work, apart from the game's frame between
+// them (whose berries allocate now and then).
+// The bot's and the report's own work while it walks and harvests, apart
+// from the game's frame between them (whose berries allocate now and then)
+// and from the frames it handles popups in (it reads their buttons then).
+TEST_F(AutoplayTest, TheBotAndItsReportAllocateNothingWhileItHarvests) {
+    Start();
+    WatchedFinger finger;
+    Bot bot(finger);
+    Progress progress(*assets);
+    progress.WriteSeriesTo((folder / "series.csv").string(), 1.0);
+    uint64_t own = 0;
+    int counted = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const bool walking = std::string_view(bot.CurrentGoal()) == "harvest" &&
+                                 !bot.Eyes().PopupShown() && !bot.FingerBusy();
+            uint64_t before = Bench::AllocationCount();
+            bot.Step();
+            uint64_t mine = Bench::AllocationCount() - before;
+            Frame();
+            before = Bench::AllocationCount();
+            progress.Step();
+            mine += Bench::AllocationCount() - before;
+            if (walking && std::string_view(bot.CurrentGoal()) == "harvest") {
+                own += mine;
+                ++counted;
+            }
+        }
+    };
+    frames(600);  // the first walk, every list at its size
+    const auto kept = Engine::Log::Sinks();
+    Engine::Log::SetSinks({std::make_shared<Discard>()});
+    own = 0;
+    counted = 0;
+    frames(4800);  // over a minute: a progress line, rows, bushes chosen anew
+    Engine::Log::SetSinks(kept);
+    EXPECT_GT(counted, 600);  // ten seconds of it at least
+    EXPECT_EQ(own, 0u);
+}
+
+}  // namespace
