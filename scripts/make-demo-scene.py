@@ -142,7 +142,9 @@ def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, b
                                                       "size": [1.2 * size, size, 1.2 * size]}},
             {"type": "BushController", "fields": {
                 "cooldownTime": cooldown, "juicyValue": juice, "healPoint": heal,
-                "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
+                "trembleStrength": 0.015, "tearOffStrength": 0.04}},
+            # Heard as each berry comes off (the berries play the bush's).
+            {"type": "SoundSource", "fields": {"clip": "sounds/pick.wav", "volume": 0.5}}],
         "children": [
             walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5 * size, 0],
                            scale=[1.2 * size, size, 1.2 * size])),
@@ -1122,6 +1124,11 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
         {"type": "DirectionalLight", "fields": {"color": [1.0, 0.96, 0.88], "intensity": 1.0,
                                                 "ambient": [0.5, 0.55, 0.65]}}]},
     shape("Water", "Plane", "Water", position=[0, -0.25, 0], scale=[400, 1, 400]),
+    # The island's soft ambience, for as long as the game runs and the sound
+    # setting is on.
+    {"name": "Ambience", "components": [
+        {"type": "SoundSource", "fields": {"clip": "sounds/ambient.wav", "volume": 0.35,
+                                           "playOnCreate": True, "repeat": True}}]},
     # Its navigation mesh is baked into navigation/Main.json: bake it again
     # after a change (cmake --build --preset debug --target bake-navigation).
     {"name": "Island", "components": [
