@@ -94,9 +94,19 @@ float Audio::ClipLength(const std::string& fullPath) {
 }
 
 int SilentAudio::Play(const std::string& clipPath, float) {
-    const float length = Audio::ClipLength(Audio::ClipRoot() + "/" + clipPath);
+    // Each clip's file is read once, and the sounds over are dropped here:
+    // a long run neither reads files nor grows with every sound.
+    auto it = _lengths.find(clipPath);
+    if (it == _lengths.end()) {
+        it =
+            _lengths.emplace(clipPath, Audio::ClipLength(Audio::ClipRoot() + "/" + clipPath)).first;
+    }
+    const double now = Time::SinceStartPrecise();
+    _playing.erase(std::remove_if(_playing.begin(), _playing.end(),
+                                  [&](const Playing& p) { return p.until <= now; }),
+                   _playing.end());
     const int handle = _next++;
-    _playing.push_back({handle, Time::SinceStartPrecise() + length});
+    _playing.push_back({handle, now + it->second});
     return handle;
 }
 
@@ -153,8 +163,15 @@ void SoundSource::OnCreate() {
     }
 }
 
-void SoundSource::OnActivate() {
+void SoundSource::OnStart() {
+    _begun = true;
     if (playOnCreate && repeat) {
+        Play();
+    }
+}
+
+void SoundSource::OnActivate() {
+    if (playOnCreate && repeat && _begun) {
         Play();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/objects/Component.h"
@@ -54,6 +55,7 @@ private:
         double until;
     };
     std::vector<Playing> _playing;
+    std::unordered_map<std::string, float> _lengths;  // by clip, read once
     int _next = 1;
 };
 
@@ -102,7 +104,10 @@ public:
 
 protected:
     void OnCreate() override;
-    // A repeating sound that plays on its own comes back with its object.
+    // A repeating sound that plays on its own begins with its first frame,
+    // after the sound setting of the scene's start is applied, and comes back
+    // with its object.
+    void OnStart() override;
     void OnActivate() override;
     void OnDeactivate() override { Stop(); }
 
@@ -112,6 +117,7 @@ private:
 
     int _handle = -1;
     bool _wanted = false;  // a repeating sound asked for, heard or muted
+    bool _begun = false;
 };
 
 // Where the scene hears from, one per scene. Sounds are not placed in space
