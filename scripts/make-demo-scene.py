@@ -29,7 +29,7 @@ MATERIALS = {
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
     "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
     "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
-    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#9fe8c8",
+    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#6fdcaa",
 }
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
@@ -148,6 +148,9 @@ def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, b
         "children": [
             walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5 * size, 0],
                            scale=[1.2 * size, size, 1.2 * size])),
+            # A leafy tuft on top, so a bush reads as a bush and not a ball.
+            shape("Tuft", "Sphere", "Leaves", position=[-0.12 * size, 0.98 * size, 0.08 * size],
+                  scale=[0.55 * size, 0.42 * size, 0.55 * size]),
             {"name": "Berries", "children": berries}]}})
 
 
