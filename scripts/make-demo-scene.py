@@ -29,7 +29,7 @@ MATERIALS = {
     "Barrier": "#e0584f", "Body": "#ffb347", "Rock": "#a7a9b4", "Flower": "#ffe066",
     "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
     "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
-    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#f4efff",
+    "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#6fdcaa",
 }
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
@@ -142,10 +142,15 @@ def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, b
                                                       "size": [1.2 * size, size, 1.2 * size]}},
             {"type": "BushController", "fields": {
                 "cooldownTime": cooldown, "juicyValue": juice, "healPoint": heal,
-                "trembleStrength": 0.015, "tearOffStrength": 0.04}}],
+                "trembleStrength": 0.015, "tearOffStrength": 0.04}},
+            # Heard as each berry comes off (the berries play the bush's).
+            {"type": "SoundSource", "fields": {"clip": "sounds/pick.wav", "volume": 0.5}}],
         "children": [
             walkable(shape("Leaves", "Sphere", "Leaves", position=[0, 0.5 * size, 0],
                            scale=[1.2 * size, size, 1.2 * size])),
+            # A leafy tuft on top, so a bush reads as a bush and not a ball.
+            shape("Tuft", "Sphere", "Leaves", position=[-0.12 * size, 0.98 * size, 0.08 * size],
+                  scale=[0.55 * size, 0.42 * size, 0.55 * size]),
             {"name": "Berries", "children": berries}]}})
 
 
@@ -162,7 +167,7 @@ NOZZLES = [("Classic", 11, [shape("Nozzle", "Cone", "Nozzle", scale=[0.35, 0.35,
                                  scale=[0.44, 0.04, 0.44])])]
 for name, n, parts in NOZZLES:
     write(f"templates/outfits/{name}.json", {"type": "Template", "guid": guid(n), "root": {
-        "name": f"{name} Nozzle", "position": [0, -0.05, 0.5], "rotation": [-110, 0, 0],
+        "name": f"{name} Nozzle", "position": [0, -0.045, 0.4], "rotation": [-70, 0, 0],
         "children": parts}})
 
 # The "+N" over a hoover: a label in the world, turned to the camera.
@@ -360,7 +365,7 @@ hoover = {"name": "Hoover", "position": [0.3, 0.6, 0.35], "components": [
         "_sizeUp": "stats/HooverSize.json", "_power": "stats/HooverPower.json",
         "_userCarrier": PROFILE}}], "children": [
     {"name": "Neck", "position": [0, 0.1, 0], "children": [
-        shape("Tube", "Cylinder", "Hoover", rotation=[70, 0, 0], scale=[0.12, 0.5, 0.12])]},
+        shape("Tube", "Cylinder", "Hoover", rotation=[110, 0, 0], scale=[0.12, 0.5, 0.12])]},
     {"name": "Spawner", "components": [{"type": "HooverSpawner", "fields": {"_userCarrier": PROFILE}}],
      "children": [{"template": "templates/outfits/Classic.json"}]},
     {"name": "Mouth", "position": [0, -0.15, 1.0]},
@@ -383,12 +388,19 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
         shape("Body", "Capsule", "Body", position=[0, 0.75, 0], scale=[0.7, 0.6, 0.7]),
         shape("Eye Left", "Sphere", "Eye", position=[-0.14, 1.12, 0.3], scale=0.12),
         shape("Eye Right", "Sphere", "Eye", position=[0.14, 1.12, 0.3], scale=0.12),
-        shape("Backpack", "Box", "Backpack", position=[0, 0.8, -0.38], scale=[0.5, 0.6, 0.28]),
+        shape("Foot Left", "Sphere", "Eye", position=[-0.17, 0.1, 0.06], scale=[0.22, 0.14, 0.3]),
+        shape("Foot Right", "Sphere", "Eye", position=[0.17, 0.1, 0.06], scale=[0.22, 0.14, 0.3]),
+        shape("Cap", "Sphere", "Berry", position=[0, 1.3, 0], scale=[0.68, 0.36, 0.68]),
+        shape("Cap Peak", "Box", "Berry", position=[0, 1.33, 0.3], rotation=[-10, 0, 0],
+              scale=[0.42, 0.05, 0.26]),
+        shape("Backpack", "Box", "Backpack", position=[0, 0.8, -0.38], scale=[0.46, 0.52, 0.26]),
+        shape("Strap Left", "Box", "Backpack", position=[-0.2, 1.0, -0.1], scale=[0.07, 0.07, 0.5]),
+        shape("Strap Right", "Box", "Backpack", position=[0.2, 1.0, -0.1], scale=[0.07, 0.07, 0.5]),
         {"name": "Juice Tank", "position": [0, 1.1, -0.4], "children": [
             shape("Juice", "Sphere", "Juice", position=[0, 0.12, 0], scale=0.32)]},
         hoover]},
     {"name": "Label Point", "position": [0, 3.0, 0]},
-    {"name": "Label", "position": [0, 2.1, 0], "scale": 0.01, "components": [
+    {"name": "Label", "position": [0, 2.35, 0], "scale": 0.01, "components": [
         rect(size=(240, 70)),
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
         ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
@@ -427,9 +439,10 @@ write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
                     "hoverNeck": f"{MINION}/Model/Hoover/Neck",
                     "_backpackController": MINION, "_userCarrier": PROFILE}}], "children": [
                 {"name": "Neck", "children": [
-                    shape("Tube", "Cylinder", "Hoover", rotation=[70, 0, 0],
-                          scale=[0.07, 0.3, 0.07])]},
-                shape("Nozzle", "Cone", "Nozzle", position=[0, -0.05, 0.3], rotation=[-110, 0, 0],
+                    shape("Tube", "Cylinder", "Hoover", rotation=[110, 0, 0],
+                          scale=[0.07, 0.34, 0.07])]},
+                # The nozzle's point on the hose's end, its mouth forward and down.
+                shape("Nozzle", "Cone", "Nozzle", position=[0, -0.09, 0.25], rotation=[-70, 0, 0],
                       scale=0.2),
                 {"name": "Mouth", "position": [0, -0.1, 0.6]},
                 {"name": "Intake", "position": [0, -0.03, 0.28]}]}]}]}})
@@ -541,6 +554,7 @@ BUILDING_MATERIALS = {
     "Wall": "#fff1d6", "Roof": "#e8574a", "Door": "#8b5a2b", "Window": "#9fdcff",
     "Plot": "#d9b27a", "Vat": "#b86bff", "Metal": "#8f96a8", "Hut": "#5aa9e6",
     "Awning": "#ff8fb1", "Counter": "#ffd166", "Marking": "#ffffff", "Zone": "#ffe066",
+    "Thatch": "#f2a541",
 }
 for i, (name, colour) in enumerate(BUILDING_MATERIALS.items()):
     fields = {"color": colour}
@@ -612,8 +626,11 @@ def minion_look(level):
     if level == 0:
         return plot()
     r = 1.2 + 0.2 * level
-    parts = [shape("Hut", "Cylinder", bmat("Hut"), position=[0, 0.6, 0], scale=[r * 1.5, 1.2, r * 1.5]),
-             shape("Roof", "Cone", bmat("Wall"), position=[0, 1.65, 0], scale=[r * 1.8, 0.9 + 0.15 * level, r * 1.8]),
+    h = 1.2 + 0.2 * level  # the walls show under a roof that overhangs little
+    roof = 0.9 + 0.2 * level
+    parts = [shape("Hut", "Cylinder", bmat("Hut"), position=[0, h / 2, 0], scale=[r * 1.5, h, r * 1.5]),
+             shape("Roof", "Cone", bmat("Thatch"), position=[0, h + roof / 2 - 0.05, 0],
+                   scale=[r * 1.65, roof, r * 1.65]),
              shape("Door", "Box", bmat("Door"), position=[0, 0.4, -r * 0.72], scale=[0.45, 0.8, 0.06])]
     for i in range(level):
         parts.append(shape(f"Lamp ({i + 1})", "Sphere", "Flower",
@@ -1146,6 +1163,11 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
     character,
     *building_objects,
     *tutorial_objects,
+    # The island's soft ambience, for as long as the game runs and the sound
+    # setting is on.
+    {"name": "Ambience", "components": [
+        {"type": "SoundSource", "fields": {"clip": "sounds/ambient.wav", "volume": 0.35,
+                                           "playOnCreate": True, "repeat": True}}]},
     # The labels that float over hoovers, one made ready; the click of buttons.
     {"name": "Floating Items", "components": [{"type": "FloatingItemPool", "fields": {
         "floatingItemTemplate": "templates/FloatingItem.json"}}], "children": [

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a player profile with buildings already built, to look at them.
 
-    scripts/make-profile.py DIR [--home N] [--hut N] [--coins N]
+    scripts/make-profile.py DIR [--home N] [--hut N] [--processor N] [--shop N] [--coins N]
 
 DIR is a data folder for the game (its --data-dir). The game is run once,
 headless, to write a fresh "main.save" there if there is none; then the
-levels of the home and the first minion building and the coin balance are
+levels of the home, the first minion building, the juice processor and the
+shop (those two only when asked) and the coin balance are
 set in it, and the tutorial is marked done (a profile with buildings is
 past it). Afterwards: ./play --data-dir DIR
 """
@@ -45,6 +46,8 @@ def main():
     parser.add_argument("dir")
     parser.add_argument("--home", type=int, default=1)
     parser.add_argument("--hut", type=int, default=1)
+    parser.add_argument("--processor", type=int)
+    parser.add_argument("--shop", type=int)
     parser.add_argument("--coins", type=int)
     args = parser.parse_args()
     save = os.path.join(args.dir, "main.save")
@@ -61,6 +64,10 @@ def main():
     def buildings(record):
         set_level(record["HomeState"], args.home)
         set_level(record["MinionBuildingsStates"][0], args.hut)
+        if args.processor is not None:
+            set_level(record["JuiceProcessorState"], args.processor)
+        if args.shop is not None:
+            set_level(record["ShopState"], args.shop)
     edit(component(states, BUILDINGS), buildings)
     edit(component(states, TUTORIAL), lambda record: record.update(isStarted=True, isFinished=True))
     if args.coins is not None:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Time.h"
 
@@ -18,6 +19,11 @@ std::string& Root() {
     return root;
 }
 bool g_muted = false;
+// The repeating sounds asked for, heard or waiting out the mute.
+std::vector<SoundSource*>& Wanted() {
+    static std::vector<SoundSource*> sources;
+    return sources;
+}
 
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -38,7 +44,18 @@ const std::string& Audio::ClipRoot() {
 }
 
 void Audio::SetMuted(bool muted) {
+    if (g_muted == muted) {
+        return;
+    }
     g_muted = muted;
+    for (SoundSource* source : Wanted()) {
+        if (muted && source->_handle >= 0) {
+            Backend().Stop(source->_handle);
+            source->_handle = -1;
+        } else if (!muted) {
+            source->Start();
+        }
+    }
 }
 bool Audio::Muted() {
     return g_muted;
@@ -77,9 +94,25 @@ float Audio::ClipLength(const std::string& fullPath) {
 }
 
 int SilentAudio::Play(const std::string& clipPath, float) {
-    const float length = Audio::ClipLength(Audio::ClipRoot() + "/" + clipPath);
+    // Each clip's file is read once, and the sounds over are dropped here:
+    // a long run neither reads files nor grows with every sound.
+    auto it = _lengths.find(clipPath);
+    if (it == _lengths.end()) {
+        it =
+            _lengths.emplace(clipPath, Audio::ClipLength(Audio::ClipRoot() + "/" + clipPath)).first;
+    }
+    const double now = Time::SinceStartPrecise();
+    _playing.erase(std::remove_if(_playing.begin(), _playing.end(),
+                                  [&](const Playing& p) { return p.until <= now; }),
+                   _playing.end());
     const int handle = _next++;
-    _playing.push_back({handle, Time::SinceStartPrecise() + length});
+    _playing.push_back({handle, now + it->second});
+    return handle;
+}
+
+int SilentAudio::PlayRepeating(const std::string&, float) {
+    const int handle = _next++;
+    _playing.push_back({handle, std::numeric_limits<double>::infinity()});
     return handle;
 }
 
@@ -103,15 +136,69 @@ int RecordingAudio::Play(const std::string& clipPath, float) {
     return static_cast<int>(played.size());
 }
 
+int RecordingAudio::PlayRepeating(const std::string& clipPath, float volume) {
+    const int handle = Play(clipPath, volume);
+    repeating.emplace_back(handle, clipPath);
+    return handle;
+}
+
+bool RecordingAudio::IsPlaying(int handle) const {
+    return std::any_of(repeating.begin(), repeating.end(),
+                       [&](const auto& r) { return r.first == handle; });
+}
+
+void RecordingAudio::Stop(int handle) {
+    repeating.erase(std::remove_if(repeating.begin(), repeating.end(),
+                                   [&](const auto& r) { return r.first == handle; }),
+                    repeating.end());
+}
+
+SoundSource::~SoundSource() {
+    Stop();
+}
+
 void SoundSource::OnCreate() {
-    if (playOnCreate) {
+    if (playOnCreate && !repeat) {
+        Play();
+    }
+}
+
+void SoundSource::OnStart() {
+    _begun = true;
+    if (playOnCreate && repeat) {
+        Play();
+    }
+}
+
+void SoundSource::OnActivate() {
+    if (playOnCreate && repeat && _begun) {
         Play();
     }
 }
 
 void SoundSource::Play() {
-    if (!clip.empty() && !Audio::Muted()) {
-        _handle = Audio::Backend().Play(clip, volume);
+    if (clip.empty()) {
+        return;
+    }
+    if (!repeat) {
+        if (!Audio::Muted()) {
+            _handle = Audio::Backend().Play(clip, volume);
+        }
+        return;
+    }
+    if (!_wanted) {
+        _wanted = true;
+        Wanted().push_back(this);
+    }
+    if (!Audio::Muted()) {
+        Start();
+    }
+}
+
+void SoundSource::Start() {
+    // A repeating sound already heard is not started a second time over it.
+    if (_handle < 0 || !Audio::Backend().IsPlaying(_handle)) {
+        _handle = Audio::Backend().PlayRepeating(clip, volume);
     }
 }
 
@@ -119,6 +206,11 @@ void SoundSource::Stop() {
     if (_handle >= 0) {
         Audio::Backend().Stop(_handle);
         _handle = -1;
+    }
+    if (_wanted) {
+        _wanted = false;
+        auto& wanted = Wanted();
+        wanted.erase(std::remove(wanted.begin(), wanted.end(), this), wanted.end());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/objects/Component.h"
@@ -15,6 +16,11 @@ public:
     virtual ~IAudioBackend() = default;
     // A handle for IsPlaying and Stop; negative when it could not start.
     virtual int Play(const std::string& clipPath, float volume) = 0;
+    // The clip over and over from its start until stopped. A backend that
+    // cannot repeat plays it once.
+    virtual int PlayRepeating(const std::string& clipPath, float volume) {
+        return Play(clipPath, volume);
+    }
     virtual bool IsPlaying(int handle) const = 0;
     virtual void Stop(int handle) = 0;
 };
@@ -29,7 +35,8 @@ public:
     // Where clip paths are found: the asset folder.
     static void SetClipRoot(std::string root);
     static const std::string& ClipRoot();
-    // The game's sound switch: while muted no sound starts.
+    // The game's sound switch: while muted no sound starts, and the repeating
+    // sounds that were asked for stop until it is switched on again.
     static void SetMuted(bool muted);
     static bool Muted();
 };
@@ -38,6 +45,7 @@ public:
 class SilentAudio final : public IAudioBackend {
 public:
     int Play(const std::string& clipPath, float volume) override;
+    int PlayRepeating(const std::string& clipPath, float volume) override;
     bool IsPlaying(int handle) const override;
     void Stop(int handle) override;
 
@@ -47,6 +55,7 @@ private:
         double until;
     };
     std::vector<Playing> _playing;
+    std::unordered_map<std::string, float> _lengths;  // by clip, read once
     int _next = 1;
 };
 
@@ -54,23 +63,33 @@ private:
 class RecordingAudio final : public IAudioBackend {
 public:
     int Play(const std::string& clipPath, float volume) override;
-    bool IsPlaying(int) const override { return false; }
-    void Stop(int) override {}
+    // A repeating clip is kept in `played` too, and stays in `repeating`
+    // until stopped.
+    int PlayRepeating(const std::string& clipPath, float volume) override;
+    bool IsPlaying(int handle) const override;
+    void Stop(int handle) override;
     std::vector<std::string> played;
+    std::vector<std::pair<int, std::string>> repeating;
 };
 
-// A sound on a scene object (the hoover's suction, the coins, the clicks).
+// A sound on a scene object (the hoover's suction, the coins, the clicks, the
+// island's ambience). A repeating one plays from Play until Stop, and the
+// sound switch silences and brings it back.
 class SoundSource : public Component {
 public:
     std::string clip;  // a WAV file under the asset folder
     float volume = 1.0f;
     bool playOnCreate = false;
+    bool repeat = false;
+
+    ~SoundSource() override;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("clip", self.clip);
         v.Field("volume", self.volume);
         v.Field("playOnCreate", self.playOnCreate);
+        v.Field("repeat", self.repeat);
     }
     // A button's click list may sound it.
     template <class M>
@@ -85,10 +104,20 @@ public:
 
 protected:
     void OnCreate() override;
+    // A repeating sound that plays on its own begins with its first frame,
+    // after the sound setting of the scene's start is applied, and comes back
+    // with its object.
+    void OnStart() override;
+    void OnActivate() override;
     void OnDeactivate() override { Stop(); }
 
 private:
+    friend class Audio;
+    void Start();
+
     int _handle = -1;
+    bool _wanted = false;  // a repeating sound asked for, heard or muted
+    bool _begun = false;
 };
 
 // Where the scene hears from, one per scene. Sounds are not placed in space

@@ -36,6 +36,12 @@ void BuyButtonController::SetPrice(const CurrencyVolume& price) {
     }
 }
 
+void PlayPurchaseSound() {
+    if (auto* sounds = Harvesting::UiSoundManger::Instance()) {
+        sounds->PlayRewardSound();
+    }
+}
+
 void BuyButtonController::HandleClick() {
     if (auto* sounds = Harvesting::UiSoundManger::Instance()) {
         sounds->PlayClickSound();

@@ -29,6 +29,10 @@ std::string CurrentPlusGain(int64_t current, int64_t next);
 
 // A buy button with its price; dimmed and not clickable while the player
 // cannot pay. The upgrades screen uses it too.
+// The purchase's sound (the interface's reward), when the interface sounds
+// are in the scene and the sound setting is on.
+void PlayPurchaseSound();
+
 class BuyButtonController : public Engine::Component {
 public:
     Engine::Event<> Clicked;
@@ -224,6 +228,7 @@ public:
             Engine::Log::Warning(std::string("The purchase was refused: ") + e.what(), this);
             return;
         }
+        PlayPurchaseSound();
         UpdateTextContent();
     }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/services/Audio.h"
 
 namespace Zembrin::Bramblewick::Harvesting {
 
@@ -96,6 +97,11 @@ void BerryController::TearOff(float duration, Transform* hooverPosition,
 }
 
 void BerryController::OnTearOffDone() {
+    if (Engine::SceneObject* bush = _bush.Get()) {
+        if (auto* pick = bush->GetComponent<Engine::SoundSource>()) {
+            pick->Play();
+        }
+    }
     FollowCharacter(_tearOffEnd.Get(), _tearOffControl.Get(), _tearOffReceiver);
     EndTearOff();  // the bush may start on its next berry while this one flies
 }
@@ -217,7 +223,7 @@ void BushController::OnStart() {
     _berries.clear();
     for (BerryController* berry : Owner()->FindAllInTree<BerryController>(true)) {
         berry->Initalize(juicyValue, static_cast<float>(cooldownTime));
-        berry->SetLook(trembleStrength, tearOffStrength);
+        berry->SetLook(trembleStrength, tearOffStrength, Owner());
         _berries.emplace_back(berry);
     }
     _ready.reserve(_berries.size());

@@ -77,9 +77,10 @@ private:
     // Tells the bush its tear-off is over, once.
     void EndTearOff();
     // The strengths of the tremble and of the tear-off shake, from the bush.
-    void SetLook(float tremble, float tearOff) {
+    void SetLook(float tremble, float tearOff, Engine::SceneObject* bush) {
         _trembleStrength = tremble;
         _tearOffStrength = tearOff;
+        _bush = bush;
     }
 
     float _cooldownTime = 2.0f;
@@ -97,6 +98,7 @@ private:
     float _tearOffStrength = 0.005f;
 
     // The tear-off in progress: where the flight goes and who is told.
+    Engine::Ref<Engine::SceneObject> _bush;  // its sound is heard as a berry comes off
     Engine::Ref<Engine::Transform> _tearOffEnd;
     Engine::Ref<Engine::Transform> _tearOffControl;
     JuiceReceiver _tearOffReceiver;

@@ -3,6 +3,7 @@
 // the choice is still there after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/objects/Scene.h"
@@ -79,6 +80,15 @@ protected:
         return Player()->GetComponent<VibrationSettingsComponent>();
     }
 
+    // The repeating sounds heard now.
+    std::vector<std::string> Ambience() const {
+        std::vector<std::string> clips;
+        for (const auto& [handle, clip] : sounds->repeating) {
+            clips.push_back(clip);
+        }
+        return clips;
+    }
+
     std::shared_ptr<Engine::RecordingAudio> sounds = std::make_shared<Engine::RecordingAudio>();
     std::shared_ptr<Engine::RecordingHaptics> pulses = std::make_shared<Engine::RecordingHaptics>();
 };
@@ -86,7 +96,9 @@ protected:
 TEST_F(SettingsPopupTest, TheCogOpensThePopupOverAShieldAndItsCrossClosesIt) {
     Start();
     OpenSettings();
-    EXPECT_EQ(sounds->played, (std::vector<std::string>{"sounds/click.wav"}));
+    // The island's ambience began with the game, and goes on.
+    EXPECT_EQ(sounds->played, (std::vector<std::string>{"sounds/ambient.wav", "sounds/click.wav"}));
+    EXPECT_EQ(Ambience(), (std::vector<std::string>{"sounds/ambient.wav"}));
     EXPECT_TRUE(SwitchShowsOn(kSound));
     EXPECT_TRUE(SwitchShowsOn(kVibration));
     // The cog is beneath the open popup: a tap on it opens nothing more.
@@ -111,6 +123,7 @@ TEST_F(SettingsPopupTest, TheSwitchesSilenceTheGameAndStopThePulsesAndSurviveARe
     TapInPopup(kSound);
     EXPECT_FALSE(Audio()->MasterState.Value());
     EXPECT_FALSE(SwitchShowsOn(kSound));
+    EXPECT_TRUE(Ambience().empty());
     TapInPopup(kVibration);
     TapInPopup(kVibration);
     EXPECT_EQ(vibrationChanges, 2);
@@ -130,7 +143,8 @@ TEST_F(SettingsPopupTest, TheSwitchesSilenceTheGameAndStopThePulsesAndSurviveARe
     EXPECT_TRUE(pulses->pulses.empty());
 
     // The game closes and starts again: both are off, and the switches,
-    // whose file starts them on, show it.
+    // whose file starts them on, show it. The ambience stays unheard, not
+    // even for the first frame.
     Reboot();
     ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
     Frame();
@@ -143,10 +157,11 @@ TEST_F(SettingsPopupTest, TheSwitchesSilenceTheGameAndStopThePulsesAndSurviveARe
     EXPECT_FALSE(Audio()->MasterState.Value());
     EXPECT_TRUE(sounds->played.empty());
 
-    // Sound on again: the switch's own click is heard.
+    // Sound on again: the switch's own click is heard, and the ambience.
     TapInPopup(kSound);
     EXPECT_TRUE(Audio()->MasterState.Value());
-    EXPECT_EQ(sounds->played, (std::vector<std::string>{"sounds/click.wav"}));
+    EXPECT_EQ(std::count(sounds->played.begin(), sounds->played.end(), "sounds/click.wav"), 1);
+    EXPECT_EQ(Ambience(), (std::vector<std::string>{"sounds/ambient.wav"}));
     ExpectNoErrors();
 }
 

@@ -29,6 +29,14 @@ SdlMixerAudio::~SdlMixerAudio() {
 }
 
 int SdlMixerAudio::Play(const std::string& clipPath, float volume) {
+    return Start(clipPath, volume, 0);
+}
+
+int SdlMixerAudio::PlayRepeating(const std::string& clipPath, float volume) {
+    return Start(clipPath, volume, -1);
+}
+
+int SdlMixerAudio::Start(const std::string& clipPath, float volume, int times) {
     auto it = _chunks.find(clipPath);
     if (it == _chunks.end()) {
         const std::string full = Audio::ClipRoot() + "/" + clipPath;
@@ -42,8 +50,12 @@ int SdlMixerAudio::Play(const std::string& clipPath, float volume) {
     if (!chunk) {
         return -1;
     }
-    Mix_VolumeChunk(chunk, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-    return Mix_PlayChannel(-1, chunk, 0);
+    const int channel = Mix_PlayChannel(-1, chunk, times);
+    // The volume is the channel's: one clip may sound at two volumes at once.
+    if (channel >= 0) {
+        Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    }
+    return channel;
 }
 
 bool SdlMixerAudio::IsPlaying(int handle) const {

@@ -15,10 +15,13 @@ public:
     static std::shared_ptr<SdlMixerAudio> Open();
     ~SdlMixerAudio() override;
     int Play(const std::string& clipPath, float volume) override;
+    int PlayRepeating(const std::string& clipPath, float volume) override;
     bool IsPlaying(int handle) const override;
     void Stop(int handle) override;
 
 private:
+    // `times` more after the first, -1 for ever.
+    int Start(const std::string& clipPath, float volume, int times);
     std::unordered_map<std::string, void*> _chunks;  // Mix_Chunk by path
 };
 

@@ -130,6 +130,14 @@ unsigned WebAudio::Buffer(const std::string& clipPath) {
 }
 
 int WebAudio::Play(const std::string& clipPath, float volume) {
+    return Start(clipPath, volume, false);
+}
+
+int WebAudio::PlayRepeating(const std::string& clipPath, float volume) {
+    return Start(clipPath, volume, true);
+}
+
+int WebAudio::Start(const std::string& clipPath, float volume, bool repeat) {
     const unsigned buffer = Buffer(clipPath);
     if (!buffer) {
         return -1;
@@ -141,6 +149,7 @@ int WebAudio::Play(const std::string& clipPath, float volume) {
         alSourceStop(_sources[i]);
         alSourcei(_sources[i], AL_BUFFER, static_cast<ALint>(buffer));
         alSourcef(_sources[i], AL_GAIN, volume);
+        alSourcei(_sources[i], AL_LOOPING, repeat ? AL_TRUE : AL_FALSE);
         alSourcePlay(_sources[i]);
         _handles[i] = _next++;
         return _handles[i];

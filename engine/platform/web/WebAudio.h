@@ -21,6 +21,7 @@ public:
     WebAudio& operator=(const WebAudio&) = delete;
 
     int Play(const std::string& clipPath, float volume) override;
+    int PlayRepeating(const std::string& clipPath, float volume) override;
     bool IsPlaying(int handle) const override;
     void Stop(int handle) override;
 
@@ -28,6 +29,7 @@ private:
     WebAudio() = default;
     // The clip's buffer, made on first use; 0 when the file cannot be played.
     unsigned Buffer(const std::string& clipPath);
+    int Start(const std::string& clipPath, float volume, bool repeat);
 
     static constexpr int kSources = 16;
     void* _device = nullptr;   // ALCdevice

@@ -175,4 +175,59 @@ TEST_F(AudioTest, AMutedGameStartsNoSound) {
     Engine::Audio::SetBackend(nullptr);
 }
 
+TEST_F(AudioTest, ARepeatingSoundFollowsTheSoundSwitch) {
+    auto recorder = std::make_shared<Engine::RecordingAudio>();
+    Engine::Audio::SetBackend(recorder);
+    auto make = [](const char* name) {
+        auto* source = Engine::SceneObject::Create(name)->AddComponent<Engine::SoundSource>();
+        source->clip = std::string("sounds/") + name + ".wav";
+        source->repeat = true;
+        return source;
+    };
+    auto heard = [&] {
+        std::vector<std::string> clips;
+        for (const auto& [handle, clip] : recorder->repeating) {
+            clips.push_back(clip);
+        }
+        return clips;
+    };
+    Engine::SoundSource* ambient = make("ambient");
+    Engine::SoundSource* wind = make("wind");
+    Engine::SoundSource* rain = make("rain");
+    ambient->Play();
+    ambient->Play();  // already heard: not a second time over itself
+    EXPECT_EQ(heard(), (std::vector<std::string>{"sounds/ambient.wav"}));
+
+    Engine::Audio::SetMuted(true);
+    wind->Play();  // asked for while muted: waits for the switch
+    rain->Play();
+    EXPECT_TRUE(heard().empty());
+    EXPECT_FALSE(ambient->IsPlaying());
+    rain->Stop();  // no longer wanted: stays quiet
+    Engine::Object::DestroyNow(wind->Owner());
+    Engine::Audio::SetMuted(false);
+    EXPECT_EQ(heard(), (std::vector<std::string>{"sounds/ambient.wav"}));
+    EXPECT_TRUE(ambient->IsPlaying());
+
+    ambient->Stop();
+    Engine::Audio::SetMuted(true);
+    Engine::Audio::SetMuted(false);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_EQ(recorder->played.size(), 2u);
+    Engine::Audio::SetBackend(nullptr);
+}
+
+TEST_F(AudioTest, ASilentRepeatingSoundPlaysPastItsLengthUntilStopped) {
+    Engine::Audio::SetBackend(nullptr);
+    Engine::Audio::SetClipRoot(BRAMBLEWICK_ASSETS_DIR);
+    auto* source = Engine::SceneObject::Create("loop")->AddComponent<Engine::SoundSource>();
+    source->clip = "sounds/coin.wav";
+    source->repeat = true;
+    source->Play();
+    Frames(100, 0.01f);  // well past the clip's 0.4 s
+    EXPECT_TRUE(source->IsPlaying());
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 }  // namespace

@@ -76,9 +76,11 @@ TEST_F(BuildingPopupsTest, AtLevelZeroItOffersTheBuildAtFullOpacityOnlyWhenThePl
 TEST_F(BuildingPopupsTest, BuyingUpgradesTheOfferUntilOnlyTheMaxTextIsLeft) {
     SetCoins(250);
     popup = Open({20, 0, 0});
+    audio->played.clear();
     ClickBuy();
     EXPECT_EQ(Buildings().MinionBuildings()[0]->Level(), 1u);
     EXPECT_EQ(Coins(), 150u);
+    EXPECT_EQ(audio->played, (std::vector<std::string>{"click.wav", "reward.wav"}));
     EXPECT_EQ(Shown("Card/Heading/Level/Text"), "1 LVL");
     EXPECT_EQ(Shown("Card/Buy/Label"), "Upgrade");
     EXPECT_EQ(Shown("Card/Buy/Price"), "150");
@@ -116,7 +118,9 @@ TEST_F(BuildingPopupsTest, AClickAfterTheBalanceDroppedIsRefusedAndChangesNothin
     popup = Open({10, 0, 0});
     EXPECT_TRUE(Button().interactable);
     SetCoins(29);  // spent elsewhere within the frame
+    audio->played.clear();
     popup->Find("Card/Buy")->GetComponent<BuildingBuyButtonController>()->HandleClick();
+    EXPECT_EQ(audio->played, (std::vector<std::string>{"click.wav"}));  // no purchase sound
     EXPECT_EQ(Buildings().Shop()->Level(), 0u);
     EXPECT_EQ(Coins(), 29u);
     EXPECT_TRUE(

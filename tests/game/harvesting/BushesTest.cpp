@@ -117,6 +117,44 @@ TEST_F(BushesTest, ATearOffCalledOffPaysNothingAndTheBushMayPickAgainAtOnce) {
     EXPECT_TRUE(Berry(0).IsTearingOff());
 }
 
+TEST_F(BushesTest, EachBerryTornOffSoundsTheBushsPickOnceAndACalledOffOneNone) {
+    auto* pick = Find("Near Bush")->AddComponent<Engine::SoundSource>();
+    pick->clip = "pick.wav";
+    PickFor(1.0f);
+    Bush().DisablePickBerry();  // called off halfway: no berry came off
+    EXPECT_TRUE(audio->played.empty());
+
+    std::vector<size_t> heardAt;  // the number of sounds as each berry starts its flight
+    std::vector<BerryState> before(3, BerryState::CanPicked);
+    for (int frame = 0; frame < 60 * 7; ++frame) {
+        Pick();
+        Frame();
+        for (int i = 0; i < 3; ++i) {
+            if (Berry(i).berryState == BerryState::FollowCharacter &&
+                before[static_cast<size_t>(i)] != BerryState::FollowCharacter) {
+                heardAt.push_back(audio->played.size());
+            }
+            before[static_cast<size_t>(i)] = Berry(i).berryState;
+        }
+    }
+    EXPECT_EQ(heardAt, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(audio->played, (std::vector<std::string>(3, "pick.wav")));
+
+    Engine::Audio::SetMuted(true);  // the sound setting off
+    Seconds(3.0f);                  // the berries grow back
+    bool flew = false;
+    for (int frame = 0; frame < 60 * 4 && !flew; ++frame) {
+        Pick();
+        Frame();
+        for (int i = 0; i < 3; ++i) {
+            flew = flew || Berry(i).berryState == BerryState::FollowCharacter;
+        }
+    }
+    Engine::Audio::SetMuted(false);
+    EXPECT_TRUE(flew);
+    EXPECT_EQ(audio->played.size(), 3u);
+}
+
 TEST_F(BushesTest, AFlyingOrEatenBerryIgnoresBeingLetGo) {
     Bush().healPoint = 0;  // off at once
     Pick();
