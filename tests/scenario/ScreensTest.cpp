@@ -153,7 +153,11 @@ TEST_F(ScreensTest, CoinsBuyAFasterWalkAndAnOutfitThroughThePointerAndBothStayAf
     EXPECT_EQ(HooverModel(), "Bubble Nozzle");
     OpenFromHud("Upgrades", "Upgrades Popup");
     EXPECT_EQ(Shown("Card/Speed/Value"), "3.3");
-    EXPECT_EQ(Shown("Card/Speed/Buy/Price/Amount"), "35");
+    // Level one's price, as the ladder's asset sets it.
+    using Zembrin::Bramblewick::Users::Upgrades::FloatStatUpgradesCreator;
+    const auto* ladder = assets->Load<FloatStatUpgradesCreator>("upgrades/MoveSpeed.json");
+    EXPECT_EQ(Shown("Card/Speed/Buy/Price/Amount"),
+              std::to_string(ladder->LevelsData().at(1).passPrice.Volume));
     ExpectNoErrors();
 }
 
