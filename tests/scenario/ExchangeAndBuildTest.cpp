@@ -8,9 +8,14 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerRouter.h"
@@ -157,6 +162,25 @@ TEST_F(ExchangeAndBuildTest, HarvestExchangeAndBuildTheHomeWithTheCoins) {
     auto& restored = *Main()->Find("Buildings/Home")->GetComponent<HomeBuildingView>();
     EXPECT_EQ(restored.BuildingViewInstance()->Name(), "Home Level 1");
     ExpectNoErrors();
+
+    // The local analytics file tells the same story: the launches, and the
+    // home's first level reported once, after the tutorial, in order.
+    std::ifstream file(Engine::Application::DataFolder() + "/analytics.jsonl");
+    ASSERT_TRUE(file) << "no analytics.jsonl in the data folder";
+    std::vector<std::string> events;
+    for (std::string line; std::getline(file, line);) {
+        const auto event = nlohmann::json::parse(line);
+        std::string name = event.at("name").get<std::string>();
+        if (event.at("properties").contains("level_id")) {
+            name += " " + std::to_string(event["properties"]["level_id"].get<int>());
+        }
+        events.push_back(name);
+    }
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events.front(), "session_first");
+    const std::vector<std::string> tail(events.end() - 3, events.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"level_completed 0", "level_started 1", "session_start"}));
 }
 
 }  // namespace
