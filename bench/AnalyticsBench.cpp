@@ -2,15 +2,12 @@
 // the same frame with none: the frame never waits on the network. The batch
 // goes to a loopback port that takes the connection and never answers, so
 // it stays in flight for the whole measurement.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "bench/GameSession.h"
+#include "bench/SilentPort.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -18,29 +15,8 @@ namespace {
 
 constexpr int kWarmUp = 300;
 
-class SilentPort {
-public:
-    SilentPort() {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        socklen_t length = sizeof(address);
-        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(_socket, 16);
-        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        _url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/events";
-    }
-    ~SilentPort() { ::close(_socket); }
-    const std::string& Url() const { return _url; }
-
-private:
-    int _socket = -1;
-    std::string _url;
-};
-
 void TimeFrames(benchmark::State& state, bool batchInFlight) {
-    SilentPort port;
+    Bench::SilentPort port("/events");
     Engine::AnalyticsOverrides overrides;
     if (batchInFlight) {
         overrides.endpoint = port.Url();

@@ -1,11 +1,7 @@
 // The per-frame polling of web requests in flight, against the same poll
 // with nothing in flight. Counts libcurl's own allocations as well as ours.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SilentPort.h"
 #include "engine/web/WebClient.h"
 #include "engine/web/WebRequest.h"
 #include "tests/support/AllocationCounter.h"
@@ -51,32 +48,9 @@ uint64_t AllAllocations() {
     return Bench::AllocationCount() + g_transportAllocations.load();
 }
 
-// A loopback port that takes connections and never answers: the requests
-// stay in flight for as long as the benchmark runs.
-class SilentPort {
-public:
-    SilentPort() {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        socklen_t length = sizeof(address);
-        ::bind(_socket, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(_socket, 128);
-        ::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        _url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
-    }
-    ~SilentPort() { ::close(_socket); }
-    const std::string& Url() const { return _url; }
-
-private:
-    int _socket = -1;
-    std::string _url;
-};
-
 void BM_WebPoll(benchmark::State& state) {
     CountTransportAllocations();
-    SilentPort port;
+    Bench::SilentPort port;
     Engine::WebClient client;
     std::vector<std::unique_ptr<Engine::WebRequest>> requests;
     for (int64_t i = 0; i < state.range(0); ++i) {
