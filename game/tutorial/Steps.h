@@ -33,6 +33,15 @@ using UiHide::UiHideState;
 // What every step of the game shares: the two hiding controllers, and the
 // camera's following and flights for the steps that fly.
 class StagedStep : public ::Tessel::Core::Snippets::Tutorial::TutorialStepController {
+public:
+    // Every step hides and shows the interface and the buildings' markings.
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        TutorialStepController::Reflect(self, v);
+        v.Field("_uiHideController", self._uiHideController);
+        v.Field("_buildingsHideController", self._buildingsHideController);
+    }
+
 protected:
     // Both states at once, without animation: the scene as a resumed step
     // expects it. `interfaceFirst` keeps each step's own order.
@@ -67,8 +76,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_movementTutorialPanel", self._movementTutorialPanel);
         v.Field("_afterHideWaitMiliseconds", self._afterHideWaitMiliseconds);
         v.Field("_floatingJoystick", self._floatingJoystick);
@@ -95,8 +102,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_targetJuiceAmount", self._targetJuiceAmount);
         v.Field("_collectTargetTextController", self._collectTargetTextController);
         v.Field("_userCarrier", self._userCarrier);
@@ -144,8 +149,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_cameraMovementController", self._cameraMovementController);
         v.Field("_cameraTutorialController", self._cameraTutorialController);
@@ -190,8 +193,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_navigationPointerController", self._navigationPointerController);
         v.Field("_cameraMovementController", self._cameraMovementController);
@@ -237,8 +238,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_popupsSpawner", self._popupsSpawner);
         v.Field("_bonusPopup", self._bonusPopup);
     }
@@ -267,8 +266,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_popupTutorialController", self._popupTutorialController);
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_popupsSpawner", self._popupsSpawner);
@@ -298,8 +295,6 @@ public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         StagedStep::Reflect(self, v);
-        v.Field("_uiHideController", self._uiHideController);
-        v.Field("_buildingsHideController", self._buildingsHideController);
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_cameraMovementController", self._cameraMovementController);
         v.Field("_cameraTutorialController", self._cameraTutorialController);
