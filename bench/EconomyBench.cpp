@@ -54,7 +54,6 @@ void BM_StatRecountWithFiveModifiers(benchmark::State& state) {
     for (auto& m : modifiers) {
         stat.AddModifier(&m);
     }
-    Listener listener;
     const uint64_t before = Bench::AllocationCount();
     for (auto _ : state) {
         stat.RecountCurrent();

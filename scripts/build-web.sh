@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/install-web-deps.sh
 cmake --preset web >/dev/null
-cmake --build --preset web -j "${JOBS:-4}"
+cmake --build --preset web
 echo "The web build is in build/web/app/web: serve it with scripts/serve-web.sh"

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev librecast-dev fonts-dejavu-core
   libcurl4-openssl-dev libcpp-httplib-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
   python3-matplotlib
 )
 

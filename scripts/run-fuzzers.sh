@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzzing targets (clang with libFuzzer) and runs each for a
-# bounded time, SECONDS each (20 unless told), from the corpus kept in
+# Builds the fuzzing targets (clang with libFuzzer; they are part of the
+# test build, so after ./run-tests nothing is left to build) and runs each
+# for a bounded time, SECONDS each (20 unless told), from the corpus kept in
 # tests/fuzz/corpus. New inputs go to a scratch folder, so the committed
 # corpus only changes by hand; a crash stops the run with the input saved
-# under build/fuzz/crashes. Without a compiler that brings libFuzzer it
+# under build/test/crashes. Without a compiler that brings libFuzzer it
 # says so and does nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,16 +17,17 @@ if ! command -v clang++ >/dev/null ||
     exit 0
 fi
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-crashes=build/fuzz/crashes
+targets=(profile_load record_reader asset_file scene)
+cmake --preset test >/dev/null
+cmake --build --preset test --target "${targets[@]/#/fuzz_}"
+crashes=build/test/crashes
 mkdir -p "$crashes"
-for target in profile_load record_reader asset_file scene; do
+for target in "${targets[@]}"; do
     scratch=$(mktemp -d)
     echo "run-fuzzers: fuzz_$target for ${seconds}s"
     log="$crashes/$target.log"
     status=0
-    build/fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    build/test/tests/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=65536 -dict=tests/fuzz/json.dict -artifact_prefix="$crashes/$target-" \
         -print_final_stats=1 "$scratch" "tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     grep -E "^(Done [0-9]+ runs|stat::number_of_executed_units|stat::new_units_added|==[0-9]+==ERROR|SUMMARY|Test unit written)" \
