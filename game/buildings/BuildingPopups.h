@@ -141,8 +141,13 @@ public:
         _building = std::move(building);
         OnBuildingAssigned();
         Refresh();
-        // The flag works once, and only for a popup with a guide.
-        if (_tutorialController && _building && _building->ShouldShowTutorialOnNextPopupOpen()) {
+        // The flag works once, and only for a popup with a guide whose buy
+        // button the player can press: the guide holds off every other touch,
+        // the stick too, so over a price out of reach it would hold the
+        // player in the plot for good. Unpaid, the flag waits for a visit
+        // with the coins.
+        if (_tutorialController && _building && _building->ShouldShowTutorialOnNextPopupOpen() &&
+            CanBuy()) {
             Own(_tutorialController->ShowTutorial());
             _building->SetShouldShowTutorialOnNextPopupOpen(false);
         }
@@ -177,8 +182,7 @@ protected:
         if (!button || _building->IsMaxLevel()) {
             return;
         }
-        auto* user = CurrentUser();
-        button->SetIsClickable(user && _building->CanIncreaseLevel(*user));
+        button->SetIsClickable(CanBuy());
         button->SetCurrentLevel(_building->Level());
         button->SetPrice(_building->CurrentLevelData().PassPrice());
     }
@@ -189,6 +193,11 @@ protected:
         return _userCarrier ? _userCarrier->Current.get() : nullptr;
     }
     BuildingBuyButtonController* BuyButton() const { return _buyButtonController.Get(); }
+    // A next level on sale, a button to buy it with, and the coins for it.
+    bool CanBuy() const {
+        auto* user = CurrentUser();
+        return _buyButtonController && _building && user && _building->CanIncreaseLevel(*user);
+    }
     NameAndLevelController* Heading() const { return _nameAndLevelController.Get(); }
 
 private:

@@ -181,6 +181,7 @@ TEST_F(BuildingViewsTest, WalkingOutClosesThePopupAndAReopenClosesTheOldOneFirst
 }
 
 TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
+    SetCoins(100);
     Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
     int creating = 0;
     auto watch = Home().CreatingPopup.Add(Engine::Delegate<>::Kept([&] {
@@ -210,6 +211,32 @@ TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
     Frames(30);
     Place("Character", {30, 0, 5});
     EXPECT_FALSE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
+}
+
+// The guide holds off every touch but its button's, the stick's too: over a
+// price the player cannot pay, or a building bought out, it would keep the
+// character in the plot for good. Every guide's showing asks for the shop's,
+// so after the tutorial the shop is where a player meets it.
+TEST_F(BuildingViewsTest, AGuideWaitsForAVisitAtWhichThePlayerCanPay) {
+    auto& shop = Get<ShopBuildingView>("Shop");
+    const Engine::Vector3 atShop{10, 0, 0};
+    struct Case {
+        uint32_t coins, level;
+        bool guided;
+    } cases[] = {{29, 0, false}, {0, 0, false}, {500, 1, false}, {30, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.coins << " coins, level " << c.level);
+        SetCoins(c.coins);
+        Buildings().Shop()->SetLevel(c.level);
+        Buildings().Shop()->SetShouldShowTutorialOnNextPopupOpen(true);
+        Place("Character", atShop);
+        ASSERT_NE(shop.CurrentPopup(), nullptr);
+        EXPECT_EQ(shop.CurrentPopup()->TutorialGuide()->IsShowing(), c.guided);
+        EXPECT_EQ(Buildings().Shop()->ShouldShowTutorialOnNextPopupOpen(), !c.guided);
+        Place("Character", kAway);
+        Frames(30);
+        Buildings().Shop()->SetShouldShowTutorialOnNextPopupOpen(false);
+    }
 }
 
 TEST_F(BuildingViewsTest, AMinionBuildingViewOutsideTheListFailsWhenMade) {
