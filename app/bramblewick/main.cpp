@@ -300,7 +300,9 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         });
         Engine::Connection watching = runtime.FrameBegun.Add(watch);
         Engine::RunSettings settings;
-        settings.paced = !commandLine.fast;
+        // Game time follows the real clock; --fast runs fixed frames back to
+        // back, the same game every time.
+        settings.followClock = !commandLine.fast;
         settings.maxFrames = commandLine.frames;
         const double quitAt = commandLine.minutes * 60.0;
         settings.quitWhen = [quitAt] {

@@ -5,7 +5,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -37,9 +36,6 @@ namespace {
 constexpr const char* kFirstScene = "scenes/Initial.json";
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDataFolder = "/data";  // mounted on IndexedDB by the page
-// A frame never lasts longer than this in game time: after the page was
-// hidden or the browser stalled, the game goes on rather than leaping.
-constexpr double kLongestFrame = 0.1;
 
 // Tells the page why the game cannot run; it shows the reason in place of
 // the canvas.
@@ -56,7 +52,6 @@ struct Game {
     Engine::AssetAddress firstScene{kFirstScene};
     Engine::Operation<Engine::LoadedScene> load;
     Engine::Connection watching;
-    double lastTime = -1.0;
     bool failureShown = false;
     std::string balances;
 
@@ -74,12 +69,13 @@ struct Game {
 
 Game* g_game = nullptr;
 
-EM_BOOL Tick(double now, void*) {
+// Each animation frame lasts as long as the wall clock moved, as on the
+// desktop: after the page was hidden or the browser stalled, the game goes
+// on rather than leaping.
+EM_BOOL Tick(double, void*) {
     Game& game = *g_game;
-    const double seconds = game.lastTime < 0.0 ? 1.0 / 60.0 : (now - game.lastTime) / 1000.0;
-    game.lastTime = now;
     try {
-        game.runtime->Frame(static_cast<float>(std::clamp(seconds, 0.0, kLongestFrame)));
+        game.runtime->FrameByClock();
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("The frame stopped: ") + e.what());
         ShowFailure(e.what());
@@ -133,8 +129,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bramblewick_shown_popups() {
 }
 
 // For the page and its test: the game's seconds since it started, which
-// run slower than the page's when frames are long (each counts at most
-// kLongestFrame).
+// run slower than the page's when frames are long (each counts at most the
+// runtime's longest frame).
 extern "C" EMSCRIPTEN_KEEPALIVE double bramblewick_game_seconds() {
     return Engine::Time::SinceStart();
 }

@@ -32,9 +32,13 @@ public:
     static void Reset();
     // Starts a new frame that lasts `realDelta` seconds (negatives count as 0).
     static void Advance(float realDelta);
+    // The most fixed steps one frame runs: 0.16 s, more than the longest frame
+    // that follows the wall clock (0.125 s) plus the remainder carried into it.
+    static constexpr int kMostPhysicsSteps = 8;
+
     // Fixed steps owed since the last call, at most `maxSteps`; the excess is dropped
     // so that a long stall does not turn into a burst of physics.
-    static int TakePhysicsSteps(int maxSteps = 8);
+    static int TakePhysicsSteps(int maxSteps = kMostPhysicsSteps);
     static void SetInPhysicsStep(bool inStep);
 };
 

@@ -1,12 +1,12 @@
 #include "engine/runtime/Runtime.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
@@ -108,25 +108,38 @@ void Runtime::Frame(float realDelta) {
     FrameEnded.Raise();
 }
 
+float Runtime::FrameByClock() {
+    const double now = WallClock::Current().Now();
+    const double since = _lastClockedAt ? now - *_lastClockedAt : 0.0;
+    _lastClockedAt = now;
+    const auto delta =
+        static_cast<float>(std::clamp(since, 0.0, static_cast<double>(kLongestFrame)));
+    Frame(delta);
+    return delta;
+}
+
 int64_t Runtime::Run(const RunSettings& settings) {
-    using Clock = std::chrono::steady_clock;
-    const auto frameLength = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(settings.frameDelta));
-    auto nextFrameAt = Clock::now();
+    const double slot = settings.mostFramesPerSecond > 0 ? 1.0 / settings.mostFramesPerSecond : 0.0;
+    double nextFrameAt = WallClock::Current().Now();
     int64_t frames = 0;
     auto quitting = [&] { return _quitRequested || (settings.quitWhen && settings.quitWhen()); };
     while (!quitting() && (settings.maxFrames < 0 || frames < settings.maxFrames)) {
-        Frame(settings.frameDelta);
-        ++frames;
-        if (settings.paced) {
-            nextFrameAt += frameLength;
-            const auto now = Clock::now();
-            if (nextFrameAt > now) {
-                std::this_thread::sleep_until(nextFrameAt);
-            } else {
-                nextFrameAt = now;  // fell behind: do not try to catch up
+        if (!settings.followClock) {
+            Frame(settings.fixedFrame);
+        } else {
+            if (frames > 0) {
+                WallClock& clock = WallClock::Current();
+                nextFrameAt += slot;
+                const double now = clock.Now();
+                if (nextFrameAt > now) {
+                    clock.WaitUntil(nextFrameAt);
+                } else {
+                    nextFrameAt = now;  // fell behind: a longer next frame, not a burst
+                }
             }
+            FrameByClock();
         }
+        ++frames;
     }
     Quit();
     return frames;

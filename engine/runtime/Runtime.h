@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/core/Event.h"
 
@@ -32,9 +33,14 @@ public:
 };
 
 struct RunSettings {
-    float frameDelta = 1.0f / 60.0f;  // game seconds per frame
-    bool paced = false;               // sleep so that frames follow real time
-    int64_t maxFrames = -1;           // quit after this many frames; -1 runs until quit
+    // True: each frame lasts as long as the wall clock moved since the one
+    // before (at most Runtime::kLongestFrame), and frames come at most
+    // `mostFramesPerSecond` a second. False: frames back to back, each
+    // `fixedFrame` long whatever the clock says, so a run is the same every time.
+    bool followClock = false;
+    float fixedFrame = 1.0f / 60.0f;
+    int mostFramesPerSecond = 60;
+    int64_t maxFrames = -1;  // quit after this many frames; -1 runs until quit
     // Asked before every frame; true ends the run (a signal from the system).
     std::function<bool()> quitWhen;
 };
@@ -88,8 +94,20 @@ public:
     void SetDisplay(Display* display) { _display = display; }
     Display* GetDisplay() const { return _display; }
 
+    // A frame that follows the wall clock lasts at most this long in game
+    // time. A software renderer's eight to ten frames a second still play in
+    // real time; a longer one (a debugger's stop, a phone waking) counts as
+    // this long, so the game goes on from where it was instead of leaping.
+    // At the fastest walk it is well under a metre, less than the hoover's
+    // reach or any building's trigger volume.
+    static constexpr float kLongestFrame = 0.125f;
+
     // One whole frame lasting `realDelta` seconds.
     void Frame(float realDelta);
+    // One whole frame lasting as long as the wall clock moved since the last
+    // frame measured so (the first one lasts no time), at most kLongestFrame.
+    // Returns its length.
+    float FrameByClock();
 
     // Runs frames until a quit is asked for (or maxFrames run out), then
     // sends the quit notification. Returns the number of frames run.
@@ -131,6 +149,7 @@ private:
     bool _quitRequested = false;
     bool _quitSent = false;
     bool _paused = false;
+    std::optional<double> _lastClockedAt;  // the wall clock at the last FrameByClock
     Runtime* _previous = nullptr;
 };
 

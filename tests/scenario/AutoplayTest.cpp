@@ -72,14 +72,21 @@ protected:
         Frames(120);  // the interface shows itself again
         ASSERT_TRUE(Player()->GetComponent<TutorialComponent>()->IsFinished().Value());
     }
-    // Frames with the bot playing at the start of each, as the game runs it.
+    // Frames with the bot playing at the start of each, as the game runs it:
+    // fixed 1/60 s frames, or, with `perSecond` set, frames that follow the
+    // wall clock at that rate.
     void Play(Bot& bot, float seconds, const std::function<bool()>& until = nullptr) {
         const float end = Engine::Time::SinceStart() + seconds;
         while (Engine::Time::SinceStart() < end && !(until && until())) {
             bot.Step();
-            Frame();
+            if (perSecond > 0.0) {
+                FramesOnClock(perSecond, 1.0 / perSecond);
+            } else {
+                Frame();
+            }
         }
     }
+    double perSecond = 0.0;
     HarvesterContainerComponent& Container() {
         return *Player()->GetComponent<HarvesterContainerComponent>();
     }
@@ -172,8 +179,13 @@ TEST_F(AutoplayTest, WithCoinsItBuysBuildingsAndLooksAtTheUpgrades) {
     ExpectNoErrors();
 }
 
-TEST_F(AutoplayTest, FromAFreshStartItFillsTheBackpackAndSellsItByTouchesAlone) {
+// The bot as a slow display runs it: game time follows the wall clock at
+// 10 and 30 frames a second, as well as in the fixed frames of --fast (0).
+class AutoplayAtAFrameRate : public AutoplayTest, public testing::WithParamInterface<double> {};
+
+TEST_P(AutoplayAtAFrameRate, FromAFreshStartItFillsTheBackpackAndSellsItByTouchesAlone) {
     Start();
+    perSecond = GetParam();
     WatchedFinger finger;
     Bot bot(finger);
     using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
@@ -196,6 +208,31 @@ TEST_F(AutoplayTest, FromAFreshStartItFillsTheBackpackAndSellsItByTouchesAlone) 
     EXPECT_EQ(Container().AmountValue(), 0u) << "the backpack is emptied by the sale";
     EXPECT_GT(most, 10u) << "the sale brought coins";
     EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "Sell"), bot.Tapped().end());
+    ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AutoplayAtAFrameRate, testing::Values(0.0, 10.0, 30.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return info.param > 0.0
+                                        ? std::to_string(static_cast<int>(info.param)) + "PerSecond"
+                                        : std::string("FixedFrames");
+                         });
+
+// From a new profile the bot plays the tutorial through at the frame rate
+// of a software renderer, in about the game time it takes in fixed frames
+// (three minutes): its taps, the camera's flights, the popups' fades and the
+// guides all run on game time.
+TEST_F(AutoplayTest, AtTenFramesASecondItPlaysTheTutorialThrough) {
+    Engine::Screen::Reset();
+    Boot();
+    ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+    perSecond = 10.0;
+    auto tutorial = Player()->GetComponent<TutorialComponent>();
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 300.0f, [&] { return tutorial->IsFinished().Value(); });
+    EXPECT_TRUE(tutorial->IsFinished().Value());
+    EXPECT_LT(Engine::Time::SinceStart(), 240.0f);
     ExpectNoErrors();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 
 namespace {
 
@@ -51,6 +52,29 @@ TEST_F(ClockTest, LongStallIsCappedNotReplayed) {
     EXPECT_EQ(Engine::Clock::TakePhysicsSteps(8), 8);
     Engine::Clock::Advance(0.0f);
     EXPECT_LE(Engine::Clock::TakePhysicsSteps(8), 1);
+}
+
+// The wall clock in use is the machine's steady one until a test puts in
+// its own, which moves only forwards and only when told.
+TEST(WallClock, AClockPutInIsTheOneReadUntilItGoes) {
+    Engine::WallClock& steady = Engine::WallClock::Current();
+    const double before = steady.Now();
+    steady.WaitUntil(before - 1.0);  // already past: returns at once
+    EXPECT_GE(steady.Now(), before);
+
+    Engine::ManualWallClock manual(5.0);
+    {
+        Engine::WallClockInUse inUse(manual);
+        EXPECT_EQ(&Engine::WallClock::Current(), &manual);
+        manual.Advance(0.25);
+        manual.Advance(-3.0);
+        EXPECT_DOUBLE_EQ(Engine::WallClock::Current().Now(), 5.25);
+        manual.WaitUntil(4.0);
+        EXPECT_DOUBLE_EQ(manual.Now(), 5.25);
+        manual.WaitUntil(7.5);  // a wait is over at once, the clock at its end
+        EXPECT_DOUBLE_EQ(manual.Now(), 7.5);
+    }
+    EXPECT_EQ(&Engine::WallClock::Current(), &steady);
 }
 
 TEST(Random, SameSeedSameSequenceAndRangesHold) {

@@ -64,6 +64,28 @@ TEST_F(NavigationTest, AnAgentWalksAroundAnObstacleToItsDestination) {
     EXPECT_NEAR(walker->GetTransform()->Position().y, 0.0f, 0.25f);
 }
 
+// Game time follows the wall clock: two wall seconds of a walk cover as much
+// ground at 10, 30 and 60 frames a second. The agent speeds up from rest at
+// its acceleration (3.5 m/s at 20 m/s^2), taken a frame at a time, so a rate
+// is off by at most half a frame of full speed from the smooth figure,
+// 3.5 x 2 - 3.5^2 / (2 x 20): 0.18 m at 10 frames a second.
+TEST_F(NavigationTest, AWalkCoversTheSameGroundInTheSameTimeAtAnyFrameRate) {
+    for (const double perSecond : {10.0, 30.0, 60.0}) {
+        SCOPED_TRACE(testing::Message() << perSecond << " frames a second");
+        RestartRuntime();
+        Island();
+        auto* walker = Walker({-8, 0, 0});
+        FramesOnClock(perSecond, 1.0 / perSecond);
+        ASSERT_TRUE(walker->IsOnMesh());
+        const Vector3 from = walker->GetTransform()->Position();
+        ASSERT_TRUE(walker->SetDestination({8, 0, 0}));
+        FramesOnClock(perSecond, 2.0);
+        const float smooth = 3.5f * 2.0f - 3.5f * 3.5f / (2.0f * 20.0f);
+        EXPECT_NEAR(walker->GetTransform()->Position().x - from.x, smooth,
+                    0.5f * 3.5f / static_cast<float>(perSecond) + 0.01f);
+    }
+}
+
 TEST_F(NavigationTest, MoveKeepsTheAgentOnTheSurface) {
     Island();
     auto* walker = Walker({0, 0, 0});

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Task.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics/Physics.h"
@@ -171,6 +173,103 @@ TEST_F(RuntimeTest, RunStopsAfterMaxFramesOrWhenAskedAndQuitsOnce) {
         }
     }));
     EXPECT_EQ(runtime->Run(settings), 4);
+}
+
+// A window whose drawing takes wall time: each frame it shows costs what
+// `cost` says for that frame. It notes each frame's game time and the
+// physics steps run in it.
+class SlowDisplay final : public Engine::Display {
+public:
+    SlowDisplay(Engine::ManualWallClock& clock, std::function<double(int)> cost)
+        : _clock(clock), _cost(std::move(cost)) {}
+    void TakeInput(Engine::Runtime&) override {}
+    void Show(Engine::Runtime&) override {
+        deltas.push_back(Engine::Time::Delta());
+        _clock.Advance(_cost(static_cast<int>(deltas.size()) - 1));
+    }
+    std::vector<float> deltas;
+
+private:
+    Engine::ManualWallClock& _clock;
+    std::function<double(int)> _cost;
+};
+
+// Counts the physics steps.
+struct Stepper : Engine::Component {
+    void OnPhysicsStep() override { ++steps; }
+    int steps = 0;
+};
+
+// Game time follows the wall clock at whatever rate the display manages;
+// the first frame has nothing to measure and lasts no time. A stall counts
+// as one longest frame, and a fast machine is held to 60 frames a second.
+TEST_F(RuntimeTest, FramesFollowTheWallClockWithinTheirCaps) {
+    struct Case {
+        const char* name;
+        std::function<double(int)> cost;  // wall seconds each frame takes
+        int frames;
+        double gameSeconds;
+        double wallSeconds;
+    };
+    constexpr float kLongest = Engine::Runtime::kLongestFrame;
+    const Case cases[] = {
+        {"10 a second", [](int) { return 0.1; }, 21, 2.0, 2.1},
+        {"30 a second", [](int) { return 1.0 / 30.0; }, 61, 2.0, 61.0 / 30.0},
+        {"60 a second", [](int) { return 1.0 / 60.0; }, 121, 2.0, 121.0 / 60.0},
+        // Frames of a millisecond wait for their turn: 60 a second.
+        {"a fast machine", [](int) { return 0.001; }, 121, 2.0, 2.001},
+        // Four a second: each frame counts as the longest, the game slows.
+        {"4 a second", [](int) { return 0.25; }, 17, 16 * kLongest, 17 * 0.25},
+        // Half a minute in a debugger: one longest frame, not 1500 steps.
+        {"a stall", [](int i) { return i == 60 ? 30.0 : 1.0 / 60.0; }, 121, 119.0 / 60.0 + kLongest,
+         30.0 + 120.0 / 60.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Clock::Reset();
+        RestartRuntime();
+        const double wallStart = wallClock.Now();
+        SlowDisplay slow(wallClock, c.cost);
+        runtime->SetDisplay(&slow);
+        auto* stepper = Engine::SceneObject::Create("Stepper")->AddComponent<Stepper>();
+        Engine::RunSettings settings;
+        settings.followClock = true;
+        settings.maxFrames = c.frames;
+        EXPECT_EQ(runtime->Run(settings), c.frames);
+
+        EXPECT_NEAR(Engine::Time::SinceStartPrecise(), c.gameSeconds, 1e-5);
+        EXPECT_NEAR(wallClock.Now() - wallStart, c.wallSeconds, 1e-6);
+        ASSERT_EQ(slow.deltas.size(), static_cast<size_t>(c.frames));
+        EXPECT_EQ(slow.deltas.front(), 0.0f);
+        EXPECT_LE(*std::max_element(slow.deltas.begin(), slow.deltas.end()), kLongest);
+        // One 0.02 s step for each 0.02 s of game time, a stall or not.
+        EXPECT_NEAR(stepper->steps, c.gameSeconds / Engine::Time::PhysicsStep(), 1.0);
+        runtime->SetDisplay(nullptr);
+    }
+}
+
+// --fast: frames back to back, each 1/60 s, however long the display takes
+// and without waiting for the clock.
+TEST_F(RuntimeTest, FixedFramesIgnoreTheWallClock) {
+    for (const double cost : {0.0, 0.5}) {
+        SCOPED_TRACE(cost);
+        Engine::Clock::Reset();
+        RestartRuntime();
+        const double wallStart = wallClock.Now();
+        SlowDisplay slow(wallClock, [cost](int) { return cost; });
+        runtime->SetDisplay(&slow);
+        auto* stepper = Engine::SceneObject::Create("Stepper")->AddComponent<Stepper>();
+        Engine::RunSettings settings;
+        settings.maxFrames = 120;
+        EXPECT_EQ(runtime->Run(settings), 120);
+        for (const float delta : slow.deltas) {
+            EXPECT_EQ(delta, 1.0f / 60.0f);
+        }
+        EXPECT_NEAR(Engine::Time::SinceStartPrecise(), 2.0, 1e-5);
+        EXPECT_EQ(stepper->steps, 100);
+        EXPECT_DOUBLE_EQ(wallClock.Now() - wallStart, 120 * cost);  // no waits
+        runtime->SetDisplay(nullptr);
+    }
 }
 
 TEST_F(RuntimeTest, PauseIsSentOnlyWhenItChanges) {

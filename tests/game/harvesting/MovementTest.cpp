@@ -200,6 +200,36 @@ TEST_F(MovementTest, TheCharacterWalksFacesAndStops) {
     SpeedStat().RemoveModifier(&plusOne);
 }
 
+// Game time follows the wall clock: a stick held for two wall seconds walks
+// the character 8 m (speed 4) at 10, 30 and 60 frames a second. Each frame
+// moves it by its speed times the frame's length, so the rates differ only
+// by rounding in the sums: a centimetre is room enough, and a game that
+// counted a fixed 1/60 s a frame would fall short by metres below 60.
+TEST_F(MovementTest, AHeldStickWalksAsFarInTheSameTimeAtAnyFrameRate) {
+    for (const double perSecond : {10.0, 30.0, 60.0}) {
+        SCOPED_TRACE(testing::Message() << perSecond << " frames a second");
+        if (scene) {
+            world()->DestroyScene(scene);
+            RestartRuntime();
+        }
+        Load();
+        FramesOnClock(perSecond, 1.0 / perSecond);
+        PointerRouter::Press({500, 600});
+        FramesOnClock(perSecond, 1.0 / perSecond);
+        const Vector3 from = Character().Position();
+        const double gameFrom = Engine::Time::SinceStartPrecise();
+        PointerRouter::Move({700, 600});  // full push to the right
+        FramesOnClock(perSecond, 2.0);
+        const Vector3 walked = Character().Position() - from;
+        EXPECT_NEAR(Engine::Time::SinceStartPrecise() - gameFrom, 2.0, 1e-4);
+        EXPECT_NEAR(walked.x, 8.0f, 0.01f);
+        EXPECT_NEAR(walked.z, 0.0f, 1e-4f);
+        EXPECT_NEAR(Velocity(), 1.0f, 1e-3f);  // the walk cycle at full speed
+        PointerRouter::Release({700, 600});
+        FramesOnClock(perSecond, 1.0 / perSecond);
+    }
+}
+
 TEST_F(MovementTest, PushedExactlySidewaysTheCharacterWalksWithoutTurning) {
     Load();
     const auto rotation = Character().Rotation();

@@ -1,0 +1,57 @@
+#pragma once
+
+namespace Engine {
+
+// Real seconds, from a clock that never goes back. The frame loop measures
+// its frames by it, and whatever must wait real time (a retry after a
+// failure, the time a player was away) reads it too, runtime or not. Tests
+// put in a clock they move themselves.
+class WallClock {
+public:
+    virtual ~WallClock() = default;
+    // Seconds since a moment of this clock's own choosing.
+    virtual double Now() const = 0;
+    // Returns once Now() has reached `seconds`; at once when it has.
+    virtual void WaitUntil(double seconds) = 0;
+
+    // The clock in use: the machine's steady clock unless another was put in.
+    static WallClock& Current();
+    // Puts `clock` in (null: the machine's again); it must outlive its use.
+    // Returns the one it replaces, null for the machine's.
+    static WallClock* Use(WallClock* clock);
+};
+
+// The machine's steady clock: seconds since the program's first look at it.
+class SteadyWallClock final : public WallClock {
+public:
+    double Now() const override;
+    void WaitUntil(double seconds) override;
+};
+
+// A clock that moves only when told: a test advances it, and a wait takes
+// it to the wait's end at once.
+class ManualWallClock final : public WallClock {
+public:
+    explicit ManualWallClock(double start = 0.0) : _now(start) {}
+    double Now() const override { return _now; }
+    void WaitUntil(double seconds) override;
+    // Negative amounts are taken as 0: the clock never goes back.
+    void Advance(double seconds);
+
+private:
+    double _now;
+};
+
+// A clock in use for as long as this lives; then the one before it again.
+class WallClockInUse {
+public:
+    explicit WallClockInUse(WallClock& clock) : _before(WallClock::Use(&clock)) {}
+    ~WallClockInUse() { WallClock::Use(_before); }
+    WallClockInUse(const WallClockInUse&) = delete;
+    WallClockInUse& operator=(const WallClockInUse&) = delete;
+
+private:
+    WallClock* _before;
+};
+
+}  // namespace Engine
