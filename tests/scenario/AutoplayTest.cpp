@@ -218,15 +218,18 @@ INSTANTIATE_TEST_SUITE_P(Rates, AutoplayAtAFrameRate, testing::Values(0.0, 10.0,
                                         : std::string("FixedFrames");
                          });
 
-// From a new profile the bot plays the tutorial through at the frame rate
-// of a software renderer, in about the game time it takes in fixed frames
-// (three minutes): its taps, the camera's flights, the popups' fades and the
-// guides all run on game time.
-TEST_F(AutoplayTest, AtTenFramesASecondItPlaysTheTutorialThrough) {
+// From a new profile the bot plays the tutorial through at the frame rates
+// of a software renderer and a slow phone, in about the game time it takes
+// in fixed frames (three minutes): its taps, the camera's flights, the
+// popups' fades and the guides all run on game time.
+class AutoplayTutorialAtAFrameRate : public AutoplayTest,
+                                     public testing::WithParamInterface<double> {};
+
+TEST_P(AutoplayTutorialAtAFrameRate, ItPlaysTheTutorialThrough) {
     Engine::Screen::Reset();
     Boot();
     ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
-    perSecond = 10.0;
+    perSecond = GetParam();
     auto tutorial = Player()->GetComponent<TutorialComponent>();
     WatchedFinger finger;
     Bot bot(finger);
@@ -235,6 +238,11 @@ TEST_F(AutoplayTest, AtTenFramesASecondItPlaysTheTutorialThrough) {
     EXPECT_LT(Engine::Time::SinceStart(), 240.0f);
     ExpectNoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, AutoplayTutorialAtAFrameRate, testing::Values(10.0, 30.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "PerSecond";
+                         });
 
 TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     Start();
