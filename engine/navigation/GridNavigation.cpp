@@ -73,8 +73,13 @@ struct Navigation::Impl {
 
     int Index(int x, int z) const { return z * width + x; }
     bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < width && z < depth; }
-    int CellX(float x) const { return static_cast<int>(std::floor((x - origin.x) / cell)); }
-    int CellZ(float z) const { return static_cast<int>(std::floor((z - origin.z) / cell)); }
+    // Held to one cell beyond the grid's edges: a point far off the island
+    // is no cell number an int cannot hold.
+    int CellX(float x) const { return CellOf((x - origin.x) / cell, width); }
+    int CellZ(float z) const { return CellOf((z - origin.z) / cell, depth); }
+    static int CellOf(float cells, int count) {
+        return static_cast<int>(std::clamp(std::floor(cells), -1.0f, static_cast<float>(count)));
+    }
     Vector3 Center(int x, int z) const {
         return Vector3(origin.x + (static_cast<float>(x) + 0.5f) * cell, floor[Index(x, z)],
                        origin.z + (static_cast<float>(z) + 0.5f) * cell);
@@ -191,16 +196,9 @@ struct Navigation::Impl {
             if (!o->_ref) {
                 continue;
             }
-            const Matrix4 m = o->GetTransform()->WorldMatrix();
-            Vector3 lo(1e30f), hi(-1e30f);
-            for (int k = 0; k < 8; ++k) {
-                const Vector3 corner =
-                    o->center + Vector3((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f,
-                                        (k & 4) ? 0.5f : -0.5f) *
-                                    o->size;
-                const Vector3 w(m * Vector4(corner, 1.0f));
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
+            Vector3 lo, hi;
+            if (!Detail::CarvedBox(*o, lo, hi)) {
+                continue;
             }
             for (int z = std::max(0, CellZ(lo.z)); z <= std::min(depth - 1, CellZ(hi.z)); ++z) {
                 for (int x = std::max(0, CellX(lo.x)); x <= std::min(width - 1, CellX(hi.x)); ++x) {

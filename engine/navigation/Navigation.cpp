@@ -118,6 +118,10 @@ struct Navigation::Impl {
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
     float extents[3] = {2.0f, 4.0f, 2.0f};
+    // What the tiles cover on the ground (x and z): an obstacle carves
+    // only inside it, however far its box reaches.
+    float coverLow[2] = {0.0f, 0.0f};
+    float coverHigh[2] = {0.0f, 0.0f};
     std::vector<NavigationObstacle*> obstacles;
     // Obstacles the tile cache had no room to take in yet (it takes a few
     // dozen changes at a time); they are offered again after each update.
@@ -169,17 +173,16 @@ struct Navigation::Impl {
         if (!tileCache || o->_ref || !o->carving) {
             return;
         }
-        const Matrix4 m = o->GetTransform()->WorldMatrix();
-        Vector3 lo(1e30f), hi(-1e30f);
-        for (int i = 0; i < 8; ++i) {
-            const Vector3 corner =
-                o->center +
-                Vector3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) *
-                    o->size;
-            const Vector3 w(m * Vector4(corner, 1.0f));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
+        Vector3 lo, hi;
+        if (!Detail::CarvedBox(*o, lo, hi)) {
+            return;
         }
+        // A box far bigger than the island would have the tile cache walk
+        // every tile it could ever hold; the tiles that exist are enough.
+        lo.x = std::clamp(lo.x, coverLow[0], coverHigh[0]);
+        hi.x = std::clamp(hi.x, coverLow[0], coverHigh[0]);
+        lo.z = std::clamp(lo.z, coverLow[1], coverHigh[1]);
+        hi.z = std::clamp(hi.z, coverLow[1], coverHigh[1]);
         dtObstacleRef ref = 0;
         const dtStatus status = tileCache->addBoxObstacle(&lo.x, &hi.x, &ref);
         if (dtStatusSucceed(status)) {
@@ -646,6 +649,12 @@ bool NavigationSurface::Build() {
         d.Release();
         return false;
     }
+
+    const float tileSpan = static_cast<float>(tileSize) * cellSize;
+    d.coverLow[0] = tiles.origin[0];
+    d.coverLow[1] = tiles.origin[2];
+    d.coverHigh[0] = tiles.origin[0] + static_cast<float>(tiles.tilesX) * tileSpan;
+    d.coverHigh[1] = tiles.origin[2] + static_cast<float>(tiles.tilesY) * tileSpan;
 
     dtTileCacheParams tcp{};
     rcVcopy(tcp.orig, tiles.origin);

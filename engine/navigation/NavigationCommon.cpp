@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "engine/assets/FieldLoader.h"
+#include "engine/core/Log.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
@@ -101,6 +102,29 @@ std::string HashOf(const NavigationSurface& s, const Geometry& g) {
         mix(i);
     }
     return fmt::format("{:016x}", h);
+}
+
+bool CarvedBox(const NavigationObstacle& o, Vector3& lo, Vector3& hi) {
+    const Matrix4 m = o.GetTransform()->WorldMatrix();
+    lo = Vector3(1e30f);
+    hi = Vector3(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner = o.center + Vector3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f,
+                                                  (i & 4) ? 0.5f : -0.5f) *
+                                              o.size;
+        const Vector3 w(m * Vector4(corner, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        // A NaN falls out of min and max unseen: the size is looked at too.
+        if (!std::isfinite(o.size[axis]) || !std::isfinite(o.center[axis]) ||
+            !std::isfinite(lo[axis]) || !std::isfinite(hi[axis])) {
+            Log::Warning("The obstacle carves nothing: its box is not a finite size", &o);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace Detail

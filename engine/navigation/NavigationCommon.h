@@ -1,12 +1,15 @@
 #pragma once
 
 // What both navigation backends share: the walkable geometry under a
-// surface and its hash.
+// surface and its hash, and the box an obstacle carves.
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace Engine {
 
+class NavigationObstacle;
 class NavigationSurface;
 
 namespace Detail {
@@ -20,6 +23,10 @@ struct Geometry {
 
 Geometry GatherOf(const NavigationSurface& surface);
 std::string HashOf(const NavigationSurface& surface, const Geometry& geometry);
+
+// The world-space box around the obstacle's carving box. False, with a
+// warning, when it has no finite size (a broken file): it carves nothing.
+bool CarvedBox(const NavigationObstacle& obstacle, Vector3& lo, Vector3& hi);
 
 }  // namespace Detail
 }  // namespace Engine

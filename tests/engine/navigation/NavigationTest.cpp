@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/objects/SceneObject.h"
@@ -28,6 +29,15 @@ protected:
         SceneObject* island = SceneObject::Create("Island");
         island->AddComponent<Engine::NavigationSurface>();
         Box("Floor", island, {0, -0.1f, 0}, {20, 0.2f, 20});
+        return island;
+    }
+    // Two halves joined by a narrow bridge at x = 0.
+    SceneObject* BridgedIsland() {
+        SceneObject* island = SceneObject::Create("Island");
+        island->AddComponent<Engine::NavigationSurface>();
+        Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
+        Box("East", island, {6, -0.1f, 0}, {8, 0.2f, 8});
+        Box("Bridge", island, {0, -0.1f, 0}, {4.5f, 0.2f, 2});
         return island;
     }
     Engine::NavigationObstacle* Wall(SceneObject* island, Vector3 at, Vector3 scale) {
@@ -100,12 +110,8 @@ TEST_F(NavigationTest, MoveKeepsTheAgentOnTheSurface) {
 }
 
 TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
-    // Two halves joined by a narrow bridge; the barrier stands on the bridge.
-    SceneObject* island = SceneObject::Create("Island");
-    island->AddComponent<Engine::NavigationSurface>();
-    Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
-    Box("East", island, {6, -0.1f, 0}, {8, 0.2f, 8});
-    Box("Bridge", island, {0, -0.1f, 0}, {4.5f, 0.2f, 2});
+    // The barrier stands on the bridge.
+    SceneObject* island = BridgedIsland();
     auto* barrier = Wall(island, {0, 1, 0}, {1, 2, 3});
     Frame();
     std::vector<Vector3> corners;
@@ -120,6 +126,27 @@ TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
         Frame();
     }
     EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+}
+
+// A broken file's obstacle, vastly bigger than the island, carves the
+// island it covers and no tile beyond (walking all the tiles it could ever
+// reach would hold the game for minutes); one of no finite size carves
+// nothing and says so.
+TEST_F(NavigationTest, AnObstacleFarBiggerThanTheIslandCarvesOnlyTheIsland) {
+    SceneObject* island = BridgedIsland();
+    SceneObject* barrier = SceneObject::Create("Barrier", island->GetTransform());
+    barrier->GetTransform()->SetLocalPosition({0, 1, 0});
+    barrier->AddComponent<Engine::NavigationObstacle>()->size = {1.0f, 2.0f, 4.0e10f};
+    SceneObject* broken = SceneObject::Create("Broken", island->GetTransform());
+    broken->GetTransform()->SetLocalPosition({-6, 1, 0});
+    broken->AddComponent<Engine::NavigationObstacle>()->size = {std::nanf(""), 2.0f, 2.0f};
+    for (int i = 0; i < 10 && (i == 0 || navigation.ObstaclesPending()); ++i) {
+        Frame();
+    }
+    std::vector<Vector3> corners;
+    EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+    EXPECT_TRUE(navigation.FindPath({-8, 0, -2}, {-4, 0, 2}, corners));
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "not a finite size"));
 }
 
 TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
