@@ -1163,6 +1163,11 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
     character,
     *building_objects,
     *tutorial_objects,
+    # A save that could not be read whole is told to the player before the
+    # tutorial starts.
+    {"name": "Save Notice", "components": [{"type": "DamagedSaveNotice", "fields": {
+        "_userCarrier": PROFILE, "_popupsSpawner": "Popups",
+        "_popup": "templates/DamagedSavePopup.json", "_tutorialController": TUTORIAL}}]},
     # The island's soft ambience, for as long as the game runs and the sound
     # setting is on.
     {"name": "Ambience", "components": [
@@ -1245,13 +1250,13 @@ write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "roo
 
 # --- Upgrades and outfits: their popups --------------------------------------------
 # Both are cards like the settings popup's, fading in over the same shade.
-def popup_card(root, kind, title, height, children, fields=None, over=()):
+def popup_card(root, kind, title, height, children, fields=None, over=(), width=980):
     return ui(root, rect((0, 0), (1, 1), size=(0, 0)),
               {"type": "CanvasGroup", "fields": {}},
               {"type": kind, "fields": dict({"_showTime": 0.25, "_hideTime": 0.2}, **(fields or {}))},
               children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
-        ui("Card", rect(pos=(0, -20), size=(980, height)), image("#fff6e6", "Rounded", mode=1),
+        ui("Card", rect(pos=(0, -20), size=(width, height)), image("#fff6e6", "Rounded", mode=1),
            children=[
             ui("Ribbon", rect((0.5, 1), pos=(0, 0), size=(560, 130)),
                image("#ff9a3c", "Rounded", mode=1), children=[
@@ -1265,6 +1270,40 @@ def popup_card(root, kind, title, height, children, fields=None, over=()):
                    ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])
     ] + list(over))
 
+
+# A save that could not be read: a card with a berry, what happened, where
+# the old file was kept and a button to play on. The game fills in the
+# message from these texts and puts the copy's path under it.
+SAVE = "Save Popup"
+write("templates/DamagedSavePopup.json", {"type": "Template", "guid": guid(2501), "root": popup_card(
+    SAVE, "DamagedSavePopup", "Oh, berries!", 900, [
+        # A berry on a leaf, with a shine.
+        ui("Berry", rect((0.5, 1), pos=(0, -190), size=(150, 150)), children=[
+            dict(ui("Leaf", rect(pos=(48, 58), size=(70, 90)), image("#4cc25a", "Drop")),
+                 rotation=[0, 0, -40]),
+            ui("Fruit", rect((0, 0), (1, 1), size=(-20, -20)), image("#e8334a", "Circle")),
+            ui("Shine", rect(pos=(-28, 26), size=(34, 34)), image([1, 1, 1, 0.7], "Circle"))]),
+        ui("Message", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -290), size=(760, 340)),
+           text("", 46, "#6b3a10", alignment=1, shadow=False)),
+        ui("Copy Place", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -600), size=(760, 120)),
+           text("", 38, "#a0622a", alignment=1, shadow=False)),
+        ui("Play", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(460, 140)),
+           image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+           {"type": "Button", "fields": {"Clicked": [
+               call(f"{SAVE}/Card/Play", "SoundSource", "Play"),
+               call(SAVE, "DamagedSavePopup", "CloseAndDestroySync")]}},
+           click_sound(), children=[
+               ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Let's play!", 60))])],
+    fields={
+        "_message": f"{SAVE}/Card/Message", "_copyPlace": f"{SAVE}/Card/Copy Place",
+        "_unreadableText": "Your saved game could not be read, so the island starts fresh.",
+        "_readInPartText": "Part of your saved game could not be read. "
+                           "The rest of your progress is here: play on!",
+        "_copyKeptText": "A copy of the old save was kept:",
+        "_copyInPageStorageText": "A copy of the old save was kept in this browser's storage.",
+        "_noCopyText": "It could not be copied, so it stays as it was and this game is not "
+                       "saved over it."},
+    width=860)})
 
 # A level of an upgrade's bar: grey until bought, green once bought, gold
 # when every level is.

@@ -11,6 +11,8 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Time.h"
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/objects/World.h"
 #include "engine/runtime/Runtime.h"
 #include "framework/backbone/Users.h"
@@ -272,11 +274,28 @@ void Progress::Step() {
             _nextRow += _every;
         }
     }
+    if (!_bought.empty()) {
+        // The line waits for the save the purchase made: once it is out,
+        // the purchase is on disk, whatever happens to the game next.
+        if (auto* manager = ProfileManager()) {
+            manager->FinishWriting();
+        }
+        _label.clear();
+        fmt::format_to(std::back_inserter(_label), "autoplay bought {} at ", _bought);
+        Say(_label.c_str(), now);
+    }
     if (now.seconds + 1e-6 >= static_cast<double>(_nextMinute) * 60.0) {
         ++_nextMinute;
         Say("autoplay ", now);
     }
     std::swap(_last, _now);
+}
+
+Zembrin::Tessel::Backbone::Users::UserManager* Progress::ProfileManager() const {
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    Engine::Scene* scene = runtime ? runtime->GetWorld().FindScene("Profile") : nullptr;
+    Engine::SceneObject* object = scene ? scene->Find("Profile") : nullptr;
+    return object ? object->GetComponent<Zembrin::Tessel::Backbone::Users::UserManager>() : nullptr;
 }
 
 void Progress::Flush(const char* why) {

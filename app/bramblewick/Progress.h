@@ -12,7 +12,8 @@ class AssetDatabase;
 }
 namespace Zembrin::Tessel::Backbone::Users {
 class UserCarrier;
-}
+class UserManager;
+}  // namespace Zembrin::Tessel::Backbone::Users
 namespace Zembrin::Tessel::Economics {
 class Currency;
 }
@@ -35,7 +36,8 @@ struct Snapshot {
 };
 
 // Reads snapshots of the current profile, reports one line per game minute
-// and, with a file, writes the time series with the purchases among it.
+// and one per purchase (once the save holding it is on disk) and, with a
+// file, writes the time series with the purchases among it.
 class Progress {
 public:
     explicit Progress(Engine::AssetDatabase& assets);
@@ -68,6 +70,8 @@ public:
 private:
     void Row(const Snapshot& snapshot, std::string_view event);
     void Say(const char* label, const Snapshot& snapshot);
+    // The game's profile manager, when the profile's scene is up.
+    Zembrin::Tessel::Backbone::Users::UserManager* ProfileManager() const;
 
     Engine::AssetDatabase& _assets;
     mutable Zembrin::Tessel::Backbone::Users::UserCarrier* _carrier = nullptr;
@@ -83,7 +87,7 @@ private:
     Snapshot _last;
     Snapshot _now;
     // Texts kept between frames, so that their room is reused.
-    std::string _row, _line, _bought;
+    std::string _row, _line, _bought, _label;
     // The ladders' names, found once per ladder.
     mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
     mutable std::vector<std::pair<const void*, std::string>> _buildingNames;

@@ -14,6 +14,7 @@ std::string& DataPath() {
     return path;
 }
 bool g_headless = true;
+bool g_inPageStorage = false;
 std::optional<std::string>& FailureReason() {
     static std::optional<std::string> reason;
     return reason;
@@ -47,6 +48,13 @@ bool Application::IsHeadless() {
 }
 void Application::SetHeadless(bool headless) {
     g_headless = headless;
+}
+
+bool Application::DataInPageStorage() {
+    return g_inPageStorage;
+}
+void Application::SetDataInPageStorage(bool inPageStorage) {
+    g_inPageStorage = inPageStorage;
 }
 
 void Application::Fail(std::string reason) {

@@ -21,6 +21,11 @@ public:
     static bool IsHeadless();
     static void SetHeadless(bool headless);
 
+    // Whether the data folder lives in the web page's storage rather than in
+    // a folder a person can open (the browser build says so at start).
+    static bool DataInPageStorage();
+    static void SetDataInPageStorage(bool inPageStorage);
+
     // Something the game cannot go on without has failed (start-up stopped):
     // the reason, for the executable to print or show before it exits
     // non-zero. The first reason is kept.

@@ -23,7 +23,8 @@ std::string CopyAside(const std::string& path, const std::string& suffix);
 
 // Called with each file that WriteAllTextAtomic or CopyAside has written: a
 // platform whose files live in memory until it copies them to lasting
-// storage (the browser's) copies them then. Null for none.
+// storage (the browser's) copies them then. Null for none. It runs on the
+// thread that wrote the file (a FileWriter's own, where there are threads).
 using FileWrittenHook = void (*)(const std::string& path);
 void SetFileWrittenHook(FileWrittenHook hook);
 

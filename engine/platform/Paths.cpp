@@ -14,4 +14,20 @@ std::string DefaultDataFolder(const std::string& applicationName) {
     return applicationName + "-data";
 }
 
+std::string PathForPeople(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        return path;
+    }
+    std::string prefix(home);
+    while (prefix.size() > 1 && prefix.back() == '/') {
+        prefix.pop_back();
+    }
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+        path[prefix.size()] == '/') {
+        return "~" + path.substr(prefix.size());
+    }
+    return path;
+}
+
 }  // namespace Engine

@@ -7,7 +7,9 @@
 
 #include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/FileWriter.h"
 
 namespace Zembrin::Tessel::Backbone::Users {
 
@@ -206,6 +208,11 @@ void UserManager::CheckFields(Engine::FieldCheck& check) const {
     }
 }
 
+UserManager::UserManager() = default;
+
+// The writer finishes what waits before it goes.
+UserManager::~UserManager() = default;
+
 void UserManager::OnCreate() {
     Load();
     if (_userCarrier) {
@@ -219,6 +226,9 @@ void UserManager::Load() {
         return;
     }
     _userCarrier->Reset();
+    _userCarrier->LastSaveDamage = {};
+    _lastWritten.clear();
+    _lastWriteAt = Engine::Time::RealSinceStart();
     if (!StateSaver::MainLocalStateExists()) {
         return;
     }
@@ -228,23 +238,21 @@ void UserManager::Load() {
         Engine::Log::Error(error, this);
         entry = {};
     }
+    SaveDamage::Kind damage = SaveDamage::Kind::None;
     try {
         if (!_userCarrier->Current) {
             throw Engine::NullReference("The user carrier has no profile to load into");
         }
         _userCarrier->Current->SetState(entry, _contentTable);
         if (_userCarrier->Current->LastLoadLostData()) {
-            // The next save would write over what could not be applied.
-            _setAsideBeforeSave = true;
+            damage = SaveDamage::Kind::ReadInPart;
             Engine::Log::Warning(
-                "Some of the saved progress could not be loaded: the save file is kept aside "
-                "before it is next written",
+                "Some of the saved progress could not be loaded: the save file is kept aside",
                 this);
         }
     } catch (const std::exception& e) {
-        // The fresh profile stays. The file would be replaced by it at the
-        // next save: keep the player's old file aside first.
-        _setAsideBeforeSave = true;
+        // The fresh profile stays.
+        damage = SaveDamage::Kind::Unreadable;
         std::string where = StateSaver::MainLocalStatePath();
         if (_userCarrier->Current && entry.id == _userCarrier->Current->GetId() &&
             entry.payload.Count() == 0) {
@@ -252,30 +260,110 @@ void UserManager::Load() {
         }
         Engine::Log::Error(where + ": " + Engine::ExceptionText(e), this);
     }
+    if (!_userCarrier->Current) {
+        return;
+    }
+    // What the load itself changed is what the file already holds.
+    _userCarrier->Current->TakeProgressNote();
+    if (damage == SaveDamage::Kind::None) {
+        _lastWritten = ProfileText();
+        return;
+    }
+    _userCarrier->LastSaveDamage.kind = damage;
+    // The player's file is copied aside at once, before anything replaces
+    // it, so that they can be told where it is; then what could be read
+    // replaces it at the end of the first frame, and a restart is not told
+    // again.
+    _setAsideBeforeSave = true;
+    if (KeepDamagedFileAside()) {
+        _userCarrier->Current->NoteProgress();
+    }
+}
+
+bool UserManager::KeepDamagedFileAside() {
+    if (!_setAsideBeforeSave) {
+        return true;
+    }
+    const std::string path = StateSaver::MainLocalStatePath();
+    if (!Engine::FileExists(path)) {
+        _setAsideBeforeSave = false;
+        return true;
+    }
+    try {
+        // A copy: a crash before the new file is written leaves the old one in place.
+        const std::string kept = Engine::CopyAside(path, ".unreadable");
+        _setAsideBeforeSave = false;
+        _userCarrier->LastSaveDamage.keptAs = kept;
+        Engine::Log::Warning("The save file that could not be loaded whole was kept as " + kept,
+                             this);
+        return true;
+    } catch (const std::exception& e) {
+        // Writing now would destroy the old file: it is tried again at the next write.
+        Engine::Log::Error(std::string(e.what()) + "; the profile is not saved", this);
+        return false;
+    }
+}
+
+std::string UserManager::ProfileText() const {
+    return ::Tessel::Core::Backbone::Serializer::Serialize(_userCarrier->Current->GetState());
+}
+
+void UserManager::Write(std::string text) {
+    if (!KeepDamagedFileAside()) {
+        return;
+    }
+    if (!_writer) {
+        _writer = std::make_unique<Engine::FileWriter>();
+    }
+    _lastWritten = text;
+    _lastWriteAt = Engine::Time::RealSinceStart();
+    _writer->Write(StateSaver::MainLocalStatePath(), std::move(text));
 }
 
 void UserManager::Save() {
     if (!_userCarrier || !_userCarrier->Current) {
         return;
     }
-    const std::string path = StateSaver::MainLocalStatePath();
-    if (_setAsideBeforeSave) {
-        _setAsideBeforeSave = false;
-        if (Engine::FileExists(path)) {
-            try {
-                // A copy: a crash before the new file is written leaves the old one in place.
-                const std::string kept = Engine::CopyAside(path, ".unreadable");
-                Engine::Log::Warning(
-                    "The save file that could not be loaded whole was kept as " + kept, this);
-            } catch (const std::exception& e) {
-                // Writing now would destroy the old file: try again next time.
-                _setAsideBeforeSave = true;
-                Engine::Log::Error(std::string(e.what()) + "; the profile is not saved", this);
-                return;
-            }
-        }
+    _userCarrier->Current->TakeProgressNote();  // this write holds it
+    Write(ProfileText());
+    FinishWriting();
+}
+
+void UserManager::FinishWriting() {
+    if (_writer) {
+        _writer->Finish();
+        ReportWriteFailures();
     }
-    StateSaver::SaveMainLocalState(_userCarrier->Current->GetState());
+}
+
+void UserManager::ReportWriteFailures() {
+    for (const std::string& failure : _writer->TakeFailures()) {
+        Engine::Log::Message(failure, this);
+    }
+}
+
+void UserManager::OnLateFrame() {
+    if (_writer) {
+        ReportWriteFailures();
+    }
+    if (!_userCarrier || !_userCarrier->Current) {
+        return;
+    }
+    // After the frame's taps, frame hooks, flows and tweens, which are what
+    // changes the profile: one write holds everything the frame did.
+    if (_userCarrier->Current->TakeProgressNote()) {
+        Write(ProfileText());
+        return;
+    }
+    const double now = Engine::Time::RealSinceStart();
+    if (now - _lastWriteAt < kPeriodicSaveSeconds) {
+        return;
+    }
+    _lastWriteAt = now;
+    std::string text = ProfileText();
+    if (text != _lastWritten) {
+        Write(std::move(text));
+    }
 }
 
 void UserManager::OnPause(bool paused) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/Asset.h"
@@ -11,7 +12,8 @@
 
 namespace Engine {
 class FieldCheck;
-}
+class FileWriter;
+}  // namespace Engine
 
 namespace Zembrin::Tessel::Backbone::Users {
 
@@ -75,6 +77,11 @@ public:
     }
 
     IContent& AsContent() override { return *this; }
+
+protected:
+    // Progress of this component that a player would miss after a crash:
+    // see User::NoteProgress.
+    void NoteProgress() const;
 
 private:
     std::weak_ptr<User> _user;
@@ -143,6 +150,14 @@ public:
     // Whether the next save would lose something the last load could not apply.
     bool LastLoadLostData() const;
 
+    // Progress a player would miss after a crash (a purchase, an exchange, a
+    // gift, an outfit worn): the profile manager writes the profile at the
+    // end of the frame, once however many notes the frame made. Everything
+    // else (juice by the berry) waits for its periodic save.
+    void NoteProgress() { _progressNoted = true; }
+    // Whether progress was noted since the last call.
+    bool TakeProgressNote() { return std::exchange(_progressNoted, false); }
+
 private:
     void BuildComponents();
     std::shared_ptr<const User> Self() const;
@@ -150,7 +165,15 @@ private:
     std::vector<std::shared_ptr<IUserComponent>> _components;
     std::vector<ComponentLoadOutcome> _lastLoad;
     std::vector<std::string> _lastLoadProblems;
+    bool _progressNoted = false;
 };
+
+template <class TCreator>
+void UserComponent<TCreator>::NoteProgress() const {
+    if (auto user = _user.lock()) {
+        user->NoteProgress();
+    }
+}
 
 class UserCreator final : public Creator {
 public:
@@ -170,13 +193,27 @@ private:
     std::vector<UserComponentCreator*> _componentCreators;
 };
 
+// What the last start found wrong with the save file, for the player to be
+// told: nothing, a file that could not be read at all (the profile started
+// fresh), or one that was read only in part (some of its records left out).
+struct SaveDamage {
+    enum class Kind { None, Unreadable, ReadInPart };
+    Kind kind = Kind::None;
+    // Where the damaged file was copied before anything replaced it; empty
+    // when no copy could be made (the file is then not written over).
+    std::string keptAs;
+};
+
 // The one shared holder of the current profile. Resets itself when the
 // asset is loaded, so a profile exists as soon as the carrier does.
 class UserCarrier final : public Engine::Asset {
 public:
     std::shared_ptr<User> Current;
-    // Answered by the profile manager: progress that must outlive a crash
-    // (a finished tutorial step) is written at once, not at the next pause.
+    // Set by the profile manager as it loads.
+    SaveDamage LastSaveDamage;
+    // Answered by the profile manager: progress that must be on disk before
+    // the caller goes on (a finished tutorial step, reported right after)
+    // is written at once, and waited for.
     Engine::Event<> SaveRequested;
     void RequestSave() { SaveRequested.Raise(); }
 
@@ -195,9 +232,18 @@ private:
 };
 
 // The profile manager: resets the profile and loads "main.save" over it when
-// created; saves on pause, on quit and when destroyed.
+// created. It writes the profile at the end of every frame in which
+// progress was noted (User::NoteProgress), every 30 s of play when the
+// profile differs from what was last written, and on pause, on quit and
+// when destroyed. The file work is done off the frame (Engine::FileWriter);
+// a pause, a quit and Save() wait for it.
 class UserManager final : public Engine::Component {
 public:
+    static constexpr double kPeriodicSaveSeconds = 30.0;
+
+    UserManager();
+    ~UserManager() override;
+
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("_userCarrier", self._userCarrier);
@@ -207,22 +253,38 @@ public:
     // leave the game with none.
     void CheckFields(Engine::FieldCheck& check) const;
 
+    // Writes the profile and returns once it is on disk.
     void Save();
+    // Returns once every write handed to the disk so far is done.
+    void FinishWriting();
 
     // Exposed for tools and tests that load as the game does.
     void Load();
 
 protected:
     void OnCreate() override;
+    void OnLateFrame() override;
     void OnPause(bool paused) override;
     void OnQuit() override { Save(); }
     void OnDestroyed() override { Save(); }
 
 private:
+    // Hands the profile's text to the writer, unless a damaged file that
+    // it would replace cannot be kept aside first.
+    void Write(std::string text);
+    std::string ProfileText() const;
+    // Copies the damaged file aside; false when that failed (it is tried
+    // again before the next write).
+    bool KeepDamagedFileAside();
+    void ReportWriteFailures();
+
     UserCarrier* _userCarrier = nullptr;
     ContentTable* _contentTable = nullptr;
     // The file on disk could not be applied: keep it aside before it is replaced.
     bool _setAsideBeforeSave = false;
+    std::unique_ptr<Engine::FileWriter> _writer;
+    std::string _lastWritten;   // the text last handed over, or loaded whole
+    double _lastWriteAt = 0.0;  // game time of it
 };
 
 }  // namespace Zembrin::Tessel::Backbone::Users

@@ -29,11 +29,15 @@ void OutfitsComponent::OnModelSet() {
             throw Engine::NullReference("The outfits component's creator lists an empty outfit");
         }
         _hoverOutfits.push_back(outfit->Create<HoverOutfit>());
+        _watching.push_back(_hoverOutfits.back()->IsObtained().ValueChanged().Add(
+            this, &OutfitsComponent::OnOwnedChanged));
     }
     if (!creator.InitialHoverOutfit()) {
         throw Engine::NullReference("The outfits component's creator names no initial outfit");
     }
     _currentHoverOutfit = Find(creator.InitialHoverOutfit()->GetId());
+    _watching.push_back(
+        _currentHoverOutfit.ValueChanged().Add(this, &OutfitsComponent::OnWornChanged));
 }
 
 std::shared_ptr<HoverOutfit> OutfitsComponent::Find(const Id& id) const {

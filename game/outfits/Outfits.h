@@ -162,9 +162,13 @@ public:
 
 private:
     void OnModelSet();
+    // An outfit bought or worn: progress a player would miss after a crash.
+    void OnWornChanged(std::shared_ptr<HoverOutfit>) { NoteProgress(); }
+    void OnOwnedChanged(bool) { NoteProgress(); }
 
     std::vector<std::shared_ptr<HoverOutfit>> _hoverOutfits;
     Outfits::Reactive<std::shared_ptr<HoverOutfit>> _currentHoverOutfit;
+    std::vector<Engine::Connection> _watching;
 };
 
 }  // namespace Zembrin::Bramblewick::Users

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registration.h"
 #include "game/startup/Heartbeat.h"
+#include "game/startup/SaveNotice.h"
 #include "game/startup/StartupControllers.h"
 
 namespace Zembrin::Bramblewick {
@@ -13,6 +14,8 @@ void RegisterStartupTypes() {
     Engine::Register<Scenes::Loader::LoaderSceneController, Engine::Component>(
         "LoaderSceneController");
     Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
+    Engine::Register<Startup::DamagedSavePopup, Engine::Component>("DamagedSavePopup");
+    Engine::Register<Startup::DamagedSaveNotice, Engine::Component>("DamagedSaveNotice");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -18,15 +18,21 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Paths.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/scenes/AssetScenesManager.h"
+#include "framework/snippets/Tutorial.h"
 #include "game/GameTypes.h"
 #include "game/startup/FailureScreen.h"
+#include "game/startup/SaveNotice.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SaveFiles.h"
 
 namespace {
 
@@ -76,6 +82,104 @@ TEST_F(StartupTest, ProgressSavedOnPauseIsThereAtTheNextStart) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->GetComponent<Engine::Text>()->GetText(), "321");
     ExpectNoErrors();
+}
+
+// A save the game cannot read whole is told on screen, with where its copy
+// went, before the tutorial starts; the tutorial starts once the player
+// closes the popup. A good save tells nothing.
+TEST_F(StartupTest, ADamagedSaveIsToldOnScreenBeforeTheTutorial) {
+    using Zembrin::Bramblewick::Startup::DamagedSaveNotice;
+    using Zembrin::Bramblewick::Startup::DamagedSavePopup;
+    using TutorialController = ::Tessel::Core::Snippets::Tutorial::TutorialController;
+    // A save holding only the buildings' record, and that one broken.
+    std::string inPart;
+    {
+        Engine::AssetDatabase game(BRAMBLEWICK_ASSETS_DIR);
+        inPart =
+            Testing::SaveOf(game.Load("profile/UserCreator.json")->Guid(),
+                            Testing::EntryOf(game.Load("profile/components/Buildings.json")->Guid(),
+                                             R"({"HomeState":7})"));
+    }
+    struct Case {
+        const char* name;
+        std::string save;  // empty: a good one
+        bool inPageStorage = false;
+        bool copyFails = false;
+        const char* told = nullptr;  // in the message; null: no popup
+    };
+    const Case cases[] = {
+        {"a good save", "", false, false, nullptr},
+        {"an unreadable save", "garbage", false, false, "starts fresh"},
+        {"a save read in part", inPart, false, false, "Part of your saved game"},
+        {"in the browser", "garbage", true, false, "this browser's storage"},
+        {"a copy that cannot be made", "garbage", false, true, "could not be copied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shutdown();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        const std::string save = (folder / "main.save").string();
+        if (c.save.empty()) {
+            runtime = std::make_unique<Engine::Runtime>();
+            tutorialDone = true;
+            Boot();  // writes a good save, then starts from it
+            tutorialDone = false;
+        } else {
+            Engine::WriteAllTextAtomic(save, c.save);
+            if (c.copyFails) {
+                std::filesystem::create_directories(save + ".unreadable.tmp");
+            }
+            runtime = std::make_unique<Engine::Runtime>();
+            Boot();
+        }
+        Engine::Application::SetDataInPageStorage(c.inPageStorage);
+        ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+        Frames(30);  // the popup fades in
+        Engine::Scene* main = world()->DefaultScene();
+        auto* notice = main->Find("Save Notice")->GetComponent<DamagedSaveNotice>();
+        auto* tutorial = main->Find("Tutorial")->GetComponent<TutorialController>();
+        DamagedSavePopup* popup = notice->Popup();
+        if (!c.told) {
+            EXPECT_EQ(popup, nullptr);
+            EXPECT_FALSE(std::filesystem::exists(save + ".unreadable"));
+            ExpectNoErrors();
+            continue;
+        }
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsShown());
+        const auto shown = [&](const char* path) -> const Engine::Text& {
+            return *popup->Owner()->Find(path)->GetComponent<Engine::Text>();
+        };
+        EXPECT_NE(shown("Card/Message").GetText().find(c.told), std::string::npos)
+            << shown("Card/Message").GetText();
+        // A desktop player is shown where the copy is, whole.
+        const bool named = !c.inPageStorage && !c.copyFails;
+        EXPECT_EQ(popup->Owner()->Find("Card/Copy Place")->IsActive(), named);
+        if (named) {
+            std::string place = shown("Card/Copy Place").GetText();
+            std::erase(place, '\n');
+            EXPECT_EQ(place, Engine::PathForPeople(save + ".unreadable"));
+            EXPECT_EQ(Engine::ReadAllText(save + ".unreadable"), c.save);
+        } else if (c.copyFails) {
+            EXPECT_EQ(Engine::ReadAllText(save), c.save);  // not written over
+        }
+        // The tutorial waits for the popup, then starts.
+        EXPECT_FALSE(tutorial->IsRunning());
+        EXPECT_EQ(tutorial->CurrentStepIndex(), -1);
+        const Engine::Vector2 close = popup->Owner()
+                                          ->Find("Card/Close")
+                                          ->GetComponent<Engine::UiRect>()
+                                          ->ScreenRect()
+                                          .Center();
+        Engine::PointerRouter::Press(close);
+        Engine::PointerRouter::Release(close);
+        Frames(30);
+        EXPECT_EQ(notice->Popup(), nullptr);
+        EXPECT_TRUE(tutorial->IsRunning());
+        EXPECT_GE(tutorial->CurrentStepIndex(), 0);
+    }
+    Engine::Application::SetDataInPageStorage(false);
 }
 
 // Start-up that stops at any step says why: the application is told (the

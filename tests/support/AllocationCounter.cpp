@@ -1,21 +1,22 @@
 #include "tests/support/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
+// Counted per thread: a frame's allocations are its own thread's, not those
+// of the file writer's thread beside it.
+thread_local uint64_t g_allocations = 0;
+}  // namespace
 
 namespace Bench {
 uint64_t AllocationCount() {
-    return g_allocations.load(std::memory_order_relaxed);
+    return g_allocations;
 }
 }  // namespace Bench
 
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++g_allocations;
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }
@@ -39,7 +40,7 @@ void operator delete[](void* p, std::size_t) noexcept {
 // The forms that do not throw pair with the deletes above too (a stable
 // sort's buffer comes from one), so they are ours as well.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++g_allocations;
     return std::malloc(size ? size : 1);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {

@@ -4,7 +4,7 @@
 
 namespace Bench {
 
-// Heap allocations made by this process so far (operator new is counted).
+// Heap allocations made by the calling thread so far (operator new is counted).
 // Linked into the tests and the benchmarks only, never into the game.
 uint64_t AllocationCount();
 

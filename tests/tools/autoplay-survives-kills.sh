@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The bot plays a fresh install headless for 10 game minutes in three runs.
-# The first two end as a phone ends an app: sent to the background (it saves
-# and stops), then killed with SIGKILL. Each next run must start with exactly
-# the progress the last one had when it went; the last run quits by itself,
-# and the progress it ends with must show the game was played.
+# The bot plays a fresh install headless for 10 game minutes and more in four
+# runs. The first and the third end as a phone ends an app: sent to the
+# background (it saves and stops), then killed with SIGKILL; each next run
+# must start with exactly the progress the last one had when it went. The
+# second is killed with SIGKILL as soon as it has bought something (the line
+# that says so waits for the save the purchase made), with no pause: the next
+# run must start with the purchase. The last run quits by itself, and the
+# progress it ends with must show the game was played.
 set -uo pipefail
 game=$1
 work=$(mktemp -d)
@@ -20,7 +23,8 @@ fail() {
 progress_of() { sed -E 's/^autoplay [a-z]+ [0-9]+:[0-9]+ //; s/^autoplay [0-9]+:[0-9]+ //' <<<"$1"; }
 
 # play RUN MINUTES [KILL_AT]: one run; with KILL_AT ("03:00") it is sent to
-# the background at that progress line and killed once it has paused.
+# the background at that progress line and killed once it has paused; with
+# KILL_AT "bought" it is killed at its first purchase line, without a pause.
 # Sets `started` and `ended` to the run's first and last progress lines.
 play() {
     local run=$1 minutes=$2 kill_at=${3:-} line status
@@ -33,6 +37,13 @@ play() {
         case $line in
         "autoplay start "*) started=$line ;;
         "autoplay paused "* | "autoplay quit "*) ended=$line ;;
+        "autoplay bought "*)
+            if [[ $kill_at == bought ]]; then
+                kill -KILL "$pid"
+                ended=$line
+                break
+            fi
+            ;;
         esac
         if [[ -n $kill_at && $line == "autoplay $kill_at "* ]]; then
             kill -USR1 "$pid"
@@ -45,7 +56,7 @@ play() {
     wait "$pid" 2>/dev/null
     status=$?
     [[ -n $started ]] || fail "run $run printed no start line"
-    [[ -n $ended ]] || fail "run $run ended (status $status) without a paused or quit line"
+    [[ -n $ended ]] || fail "run $run ended (status $status) without a last line to check"
     if [[ -n $kill_at ]]; then
         ((status == 137)) || fail "run $run was to be killed, but it ended with status $status"
     else
@@ -56,17 +67,30 @@ play() {
     fi
 }
 
+# The levels a line shows, "MoveSpeed 2" a line each.
+levels_of() { sed -E 's/.*\| stats (.*) \| minions.*/\1/; s/\| buildings//' <<<"$1" | xargs -n 2; }
+
 play 1 10 "04:00"
 echo "run 1 went at: $ended"
 before=$(progress_of "$ended")
-play 2 10 "03:00"
+play 2 10 bought
 [[ $(progress_of "$started") == "$before" ]] ||
     fail "run 2 started with \"$(progress_of "$started")\", run 1 had \"$before\""
-echo "run 2 went at: $ended"
+echo "run 2 was killed at: $ended"
+bought=$ended
+play 3 10 "03:00"
+# Every level of the purchase's line, at least: the juice picked since may be gone.
+while read -r name level; do
+    now=$(levels_of "$started" | awk -v n="$name" '$1 == n { print $2 }')
+    [[ -n $now ]] && ((now >= level)) ||
+        fail "run 3 started with $name ${now:-missing}, run 2 had bought up to $level: $started"
+done < <(levels_of "$bought")
+echo "run 3 started with the purchase: $started"
+echo "run 3 went at: $ended"
 before=$(progress_of "$ended")
-play 3 3
+play 4 3
 [[ $(progress_of "$started") == "$before" ]] ||
-    fail "run 3 started with \"$(progress_of "$started")\", run 2 had \"$before\""
+    fail "run 4 started with \"$(progress_of "$started")\", run 3 had \"$before\""
 echo "the game ended with: $ended"
 ls "$work/data" | grep -q unreadable && fail "a save was kept aside as unreadable"
 
@@ -81,4 +105,4 @@ home=$(sed -E 's/.*buildings Home ([0-9]+).*/\1/' <<<"$final")
 stats=$(sed -E 's/.*\| stats (.*) \| buildings.*/\1/' <<<"$final" |
     awk '{ for (i = 2; i <= NF; i += 2) sum += $i } END { print sum + 0 }')
 ((stats >= 3)) || fail "after ten minutes only $stats stat levels were bought: $final"
-echo "the bot played 10 game minutes over two kills and lost nothing"
+echo "the bot played 10 game minutes over three kills and lost nothing"

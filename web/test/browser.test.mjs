@@ -1,7 +1,8 @@
 // The web build in headless Chromium, as a phone held upright: the page
 // loads and draws the island, a drag walks the character, a tap on the cog
-// opens the settings popup, and the balances survive a reload. Writes its
-// screenshots and figures (download size, time to first frame) to output/.
+// opens the settings popup, the balances survive a reload, and a spoilt save
+// is told in a popup. Writes its screenshots and figures (download size,
+// time to first frame) to output/.
 //
 //   node --test browser.test.mjs        (after scripts/build-web.sh)
 // BRAMBLEWICK_WEB_DIR points at another build; CHROMIUM at another browser.
@@ -342,6 +343,41 @@ test('the balances survive the page being hidden and reloaded', async () => {
   await shot('4-after-reload.png');
 });
 
+test('a save that cannot be read is told on screen, its copy kept in the page\'s storage', async () => {
+  // Hidden, the game pauses and saves; the save is then spoilt where the
+  // page keeps it, and the page is opened again.
+  const flushes = await page.evaluate(() => window.bramblewick.flushes());
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => window.bramblewick.flushes() > n &&
+                                    !window.bramblewick.flushing(), flushes,
+                             { timeout: waitLimit });
+  const spoilt = await page.evaluate(() => {
+    Module.FS.writeFile('/data/main.save', 'not a save');
+    Module.flushDataFolder();
+    return window.bramblewick.flushes();
+  });
+  await page.waitForFunction((n) => window.bramblewick.flushes() >= n &&
+                                    !window.bramblewick.flushing(), spoilt,
+                             { timeout: waitLimit });
+  await openGame(() => page.reload());
+  await page.waitForFunction(() => /Save/.test(window.bramblewick.shownPopups()), null,
+                             { timeout: waitLimit });
+  const files = await page.evaluate(() => Module.FS.readdir('/data'));
+  assert.ok(files.includes('main.save.unreadable'), `the data folder holds ${files.join(', ')}`);
+  assert.equal(await page.evaluate(() => Module.FS.readFile('/data/main.save.unreadable',
+                                                            { encoding: 'utf8' })), 'not a save');
+  await settle();
+  await shot('5-damaged-save.png');
+  // The close button at the card's top right.
+  await page.touchscreen.tap(phone.width * 0.918, phone.height * 0.307);
+  await page.waitForFunction(() => window.bramblewick.shownPopups() === '', null,
+                             { timeout: waitLimit });
+});
+
 test('a browser without WebGL2 gets a message, not a blank page or a download', async () => {
   const plain = await browser.newContext({ viewport: { width: phone.width, height: phone.height } });
   const other = await plain.newPage();
@@ -360,7 +396,7 @@ test('a browser without WebGL2 gets a message, not a blank page or a download', 
   assert.ok(await other.locator('#status').isVisible());
   assert.ok(!fetched.includes('bramblewick.wasm') && !fetched.includes('bramblewick.data'),
             `downloaded ${fetched.join(', ')}`);
-  await other.screenshot({ path: path.join(outputDir, '5-no-webgl2.png') });
+  await other.screenshot({ path: path.join(outputDir, '6-no-webgl2.png') });
   await plain.close();
 });
 

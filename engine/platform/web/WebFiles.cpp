@@ -24,6 +24,7 @@ void AfterWrite(const std::string& /*path*/) {
 
 void WebFiles::Use(const std::string& folder) {
     Application::SetDataFolder(folder);
+    Application::SetDataInPageStorage(true);
     SetFileWrittenHook(&AfterWrite);
 }
 

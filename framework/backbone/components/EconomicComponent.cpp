@@ -1,5 +1,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 
+#include <algorithm>
+
 namespace Zembrin::Tessel::Backbone::Users::Components {
 
 std::shared_ptr<IContent> EconomicComponentCreator::CreateConcreteInstance() {
@@ -18,6 +20,44 @@ void EconomicComponent::OnModelSet() {
     const auto& creator = *SpecificModel();
     Account = creator.Account().CopyAccount(creator.GetCurrenciesCollection());
     Account.TransactionProcessed += Engine::Delegate<>(this, &EconomicComponent::Relay);
+    for (const auto& account : Account.Accounts()) {
+        _seen.emplace_back(account.GetCurrency(), account.Amount());
+    }
+}
+
+void EconomicComponent::Process(const Transaction& transaction) {
+    Account.Process(transaction);
+    if (transaction.IsWithdraw()) {
+        NoteProgress();  // a purchase, even a free one
+    }
+}
+
+void EconomicComponent::Relay() {
+    if (MovedProgress()) {
+        NoteProgress();
+    }
+    TransactionProcessed.Raise();
+}
+
+bool EconomicComponent::MovedProgress() {
+    const auto& frequent = SpecificModel()->FrequentIncome();
+    bool moved = false;
+    for (const auto& account : Account.Accounts()) {
+        auto seen = std::find_if(_seen.begin(), _seen.end(),
+                                 [&](const auto& s) { return s.first == account.GetCurrency(); });
+        if (seen == _seen.end()) {
+            // An account put in since (Account was assigned): watched from now on.
+            _seen.emplace_back(account.GetCurrency(), account.Amount());
+            continue;
+        }
+        const uint32_t was = std::exchange(seen->second, account.Amount());
+        const bool rose = account.Amount() > was;
+        const bool fell = account.Amount() < was;
+        const bool isFrequent =
+            std::find(frequent.begin(), frequent.end(), account.GetCurrency()) != frequent.end();
+        moved = moved || fell || (rose && !isFrequent);
+    }
+    return moved;
 }
 
 SerializableQueue<std::string> EconomicComponent::GetPayload() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/backbone/Users.h"
@@ -20,12 +21,14 @@ class EconomicComponentCreator final : public UserComponentCreator {
 public:
     const EconomicAccount& Account() const { return _account; }
     CurrenciesCollection* GetCurrenciesCollection() const { return _currenciesCollection; }
+    const std::vector<Currency*>& FrequentIncome() const { return _frequentIncome; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         UserComponentCreator::Reflect(self, v);
         v.Field("_account", self._account);
         v.Field("_currenciesCollection", self._currenciesCollection);
+        v.Field("_frequentIncome", self._frequentIncome);
     }
 
 protected:
@@ -34,6 +37,11 @@ protected:
 private:
     EconomicAccount _account;  // the template: starting balances
     CurrenciesCollection* _currenciesCollection = nullptr;
+    // Currencies that come in a little at a time, all the time (juice, with
+    // every berry and every minion's load): a deposit of one waits for the
+    // profile's periodic save. Every other change of a balance (a purchase,
+    // an exchange, a gift) is progress, written at the end of its frame.
+    std::vector<Currency*> _frequentIncome;
 };
 
 // The player's balances: an account copied from the creator's template.
@@ -61,14 +69,19 @@ public:
     bool OverlapsVolume(const CurrencyVolume& volume) const override {
         return Account.OverlapsVolume(volume);
     }
-    void Process(const Transaction& transaction) override { Account.Process(transaction); }
+    void Process(const Transaction& transaction) override;
 
     SerializableQueue<std::string> GetPayload() const override;
     void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override;
 
 private:
     void OnModelSet();
-    void Relay() { TransactionProcessed.Raise(); }
+    void Relay();
+    // Whether the balances moved as progress does since the last look.
+    bool MovedProgress();
+
+    // Each currency's balance at the last look.
+    std::vector<std::pair<const Currency*, uint32_t>> _seen;
 };
 
 }  // namespace Zembrin::Tessel::Backbone::Users::Components

@@ -11,6 +11,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileWriter.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -135,6 +136,29 @@ TEST_F(FileSystemTest, TheWrittenHookHearsOfEachFinishedWriteAndCopyOnly) {
     Engine::SetFileWrittenHook(nullptr);
     Engine::WriteAllTextAtomic(Path("other"), "unheard");
     EXPECT_EQ(g_written, (std::vector<std::string>{path, aside}));
+}
+
+// Writes handed over faster than the disk takes them: the file ends whole
+// with the last text, and a failure comes back naming its file.
+TEST_F(FileSystemTest, TheFileWriterEndsWithTheLastTextAndReportsFailures) {
+    const std::string path = Path("main.save");
+    Engine::FileWriter writer;
+    for (int i = 0; i < 200; ++i) {
+        writer.Write(path, "version " + std::to_string(i) + std::string(4096, '.'));
+    }
+    writer.Finish();
+    EXPECT_EQ(Engine::ReadAllText(path), "version 199" + std::string(4096, '.'));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_TRUE(writer.TakeFailures().empty());
+
+    fs::create_directories(path + ".tmp");  // the next write cannot start
+    writer.Write(path, "lost");
+    writer.Finish();
+    const auto failures = writer.TakeFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("main.save.tmp"), std::string::npos) << failures[0];
+    EXPECT_EQ(Engine::ReadAllText(path), "version 199" + std::string(4096, '.'));
+    EXPECT_TRUE(writer.TakeFailures().empty());
 }
 
 TEST_F(FileSystemTest, DataFolderIsCreatedWhereTold) {

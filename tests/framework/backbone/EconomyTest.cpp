@@ -1,10 +1,16 @@
 // Currencies, accounts and transactions; the economic component and rewards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/platform/FileSystem.h"
+#include "framework/backbone/Saving.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "tests/support/FailureOf.h"
@@ -209,6 +215,131 @@ TEST_F(EconomyTest, BalancesSurviveSavingWithTheProfile) {
     // Records are applied in place: the fresh account keeps the template's order.
     EXPECT_EQ(loaded->Account.Accounts().front().GetCurrency(), gold);
     StopGame(scene);
+}
+
+// When the profile reaches the disk: a change of a balance that a player
+// would miss is written at the end of its frame, once however many the frame
+// made; juice by the berry waits for the periodic save, which writes only a
+// profile that changed.
+class ProfileWritesTest : public EconomyTest {
+protected:
+    ProfileWritesTest() {
+        landed = 0;
+        Engine::SetFileWrittenHook(&Landed);
+    }
+    ~ProfileWritesTest() override {
+        Stop();  // before the assets go, should a check have ended the test early
+        Engine::SetFileWrittenHook(nullptr);
+    }
+    void Stop() {
+        if (scene) {
+            StopGame(std::exchange(scene, nullptr));
+        }
+    }
+
+    // Counted on the writer's thread as each main.save lands.
+    static inline std::atomic<int> landed{0};
+    static void Landed(const std::string& path) {
+        if (path.ends_with("/main.save")) {
+            ++landed;
+        }
+    }
+
+    Zembrin::Tessel::Backbone::Users::UserManager& Manager() {
+        return *scene->Find("Profile")
+                    ->GetComponent<Zembrin::Tessel::Backbone::Users::UserManager>();
+    }
+    EconomicComponent& Economy() { return *Current()->GetComponent<EconomicComponent>(); }
+    void Process(TransactionKind kind, Currency* currency, uint32_t volume) {
+        Economy().Process(Transaction(kind, currency, volume));
+    }
+    // Frames, then waits until what they handed to the disk is there.
+    void Land(int frames = 1, float seconds = 1.0f / 60.0f) {
+        Frames(frames, seconds);
+        Manager().FinishWriting();
+    }
+    // The balance of `currency` in the file, read as the next start reads it.
+    uint32_t Saved(Currency* currency) {
+        if (!Engine::FileExists(SavePath())) {
+            ADD_FAILURE() << "no save";
+            return 0;
+        }
+        auto user =
+            Carrier().DefaultUserCreator()->Create<Zembrin::Tessel::Backbone::Users::User>();
+        user->SetState(Zembrin::Tessel::StateSaver::LoadMainLocalState<
+                           Zembrin::Tessel::BackBone::ContentBase::Saveable::State>(),
+                       database.Load<Zembrin::Tessel::Backbone::ContentTable>("Table.json"));
+        return (*user->GetComponent<EconomicComponent>())[*currency];
+    }
+
+    Engine::Scene* scene = nullptr;
+};
+
+TEST_F(ProfileWritesTest, ProgressIsOnDiskAtTheEndOfItsFrameInOneWrite) {
+    struct Step {
+        TransactionKind kind;
+        const char* currency;
+        uint32_t volume;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // all in one frame
+        int writes;
+        uint32_t gold, juice;  // in the file after the frame
+    };
+    const auto W = TransactionKind::Withdraw, D = TransactionKind::Deposit;
+    const Case cases[] = {
+        {"a purchase", {{W, "gold", 10}}, 1, 90, 0},
+        {"three purchases", {{W, "gold", 10}, {W, "gold", 5}, {W, "gold", 1}}, 1, 84, 0},
+        {"a free purchase", {{W, "gold", 0}}, 1, 100, 0},
+        {"an exchange", {{D, "juice", 25}, {W, "juice", 20}, {D, "gold", 2}}, 1, 102, 5},
+        {"a gift", {{D, "gold", 35}}, 1, 135, 0},
+        {"berries", {{D, "juice", 2}, {D, "juice", 2}}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(SavePath());
+        scene = StartGame();
+        Land();
+        landed = 0;
+        for (const Step& step : c.steps) {
+            Process(step.kind, std::string(step.currency) == "gold" ? gold : juice, step.volume);
+        }
+        EXPECT_FALSE(Engine::FileExists(SavePath()));  // not before the frame's end
+        Land();
+        EXPECT_EQ(landed, c.writes);
+        if (c.writes > 0) {
+            EXPECT_EQ(Saved(gold), c.gold);
+            EXPECT_EQ(Saved(juice), c.juice);
+        } else {
+            EXPECT_FALSE(Engine::FileExists(SavePath()));
+        }
+        Stop();
+    }
+}
+
+TEST_F(ProfileWritesTest, ThePeriodicSaveWritesOnlyAChangedProfile) {
+    scene = StartGame();
+    Process(TransactionKind::Deposit, juice, 2);  // a berry
+    Land(29, 1.0f);
+    EXPECT_EQ(landed, 0);
+    Land(1, 1.0f);  // 30 s of play
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(Saved(juice), 2u);
+    Land(60, 1.0f);  // two more periods, nothing changed
+    EXPECT_EQ(landed, 1);
+    Process(TransactionKind::Deposit, juice, 2);
+    Land(29, 1.0f);
+    EXPECT_EQ(landed, 1);
+    // A purchase writes at once, the berry with it, and the period starts again.
+    Process(TransactionKind::Withdraw, gold, 1);
+    Land();
+    EXPECT_EQ(landed, 2);
+    EXPECT_EQ(Saved(juice), 4u);
+    Land(29, 1.0f);
+    EXPECT_EQ(landed, 2);
+    Stop();  // the profile manager's last save
+    EXPECT_EQ(landed, 3);
 }
 
 }  // namespace

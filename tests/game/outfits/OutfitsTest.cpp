@@ -94,6 +94,19 @@ TEST_F(OutfitsTest, OnlyAnOwnedOutfitOfTheGameIsWornFromTheSave) {
     }
 }
 
+// Buying an outfit and wearing one are progress the profile manager writes
+// at the frame's end; wearing the one already worn is not.
+TEST_F(OutfitsTest, BuyingOrWearingAnOutfitIsNotedAsProgress) {
+    Player()->TakeProgressNote();
+    Outfits().CurrentHoverOutfit() = Outfit("Plain.json");
+    EXPECT_FALSE(Player()->TakeProgressNote());
+    Outfit("Shiny.json")->IsObtained() = true;
+    EXPECT_TRUE(Player()->TakeProgressNote());
+    Outfits().CurrentHoverOutfit() = Outfit("Shiny.json");
+    EXPECT_TRUE(Player()->TakeProgressNote());
+    EXPECT_FALSE(Player()->TakeProgressNote());
+}
+
 class HooverSpawnerTest : public OutfitsTest {
 protected:
     HooverSpawnerTest() { Load(); }

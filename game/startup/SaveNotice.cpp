@@ -1,0 +1,156 @@
+#include "game/startup/SaveNotice.h"
+
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Paths.h"
+#include "engine/reflection/SettingsCheck.h"
+#include "engine/ui/Canvas.h"
+
+namespace Zembrin::Bramblewick::Startup {
+
+using Tessel::Backbone::Users::SaveDamage;
+
+std::string PathInLines(const std::string& path, float fontSize, float width) {
+    std::vector<Engine::PlacedGlyph> glyphs;
+    auto fits = [&](const std::string& line) {
+        return Engine::LayoutText(line, fontSize, Engine::Vector2(1e6f, 1e6f),
+                                  Engine::TextAlign::Left, false, glyphs)
+                   .x <= width;
+    };
+    std::string text, line;
+    size_t from = 0;
+    while (from < path.size()) {
+        const size_t slash = path.find('/', from + 1);
+        const size_t to = slash == std::string::npos ? path.size() : slash;
+        const std::string piece = path.substr(from, to - from);
+        if (!line.empty() && !fits(line + piece)) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += piece;
+        from = to;
+    }
+    return text + line;
+}
+
+void DamagedSavePopup::Tell(const SaveDamage& damage) {
+    const bool inPart = damage.kind == SaveDamage::Kind::ReadInPart;
+    std::string message = inPart ? _readInPartText : _unreadableText;
+    std::string place;
+    if (damage.keptAs.empty()) {
+        message += "\n\n" + _noCopyText;
+    } else if (Engine::Application::DataInPageStorage()) {
+        message += "\n\n" + _copyInPageStorageText;
+    } else {
+        message += "\n\n" + _copyKeptText;
+        place = Engine::PathForPeople(damage.keptAs);
+        if (Engine::Text* text = _copyPlace.Get()) {
+            const Engine::UiRect* rect = text->GetComponent<Engine::UiRect>();
+            // Its width as the template gives it (the layout comes later).
+            const float width = rect ? rect->layout.size.x : 600.0f;
+            place = PathInLines(place, text->fontSize, width);
+        }
+    }
+    float messageBottom = 0.0f;  // under the message's top, in interface units
+    if (Engine::Text* text = _message.Get()) {
+        text->SetText(message);
+        if (const auto* rect = text->GetComponent<Engine::UiRect>()) {
+            std::vector<Engine::PlacedGlyph> glyphs;
+            messageBottom = rect->layout.offset.y -
+                            Engine::LayoutText(message, text->fontSize, rect->layout.size,
+                                               text->alignment, text->wrap, glyphs)
+                                .y;
+        }
+    }
+    if (Engine::Text* text = _copyPlace.Get()) {
+        text->SetText(place);
+        text->Owner()->SetActive(!place.empty());
+        // Right under the message, however many lines it took.
+        if (auto* rect = text->GetComponent<Engine::UiRect>(); rect && _message) {
+            rect->layout.offset.y = messageBottom - 0.5f * text->fontSize;
+        }
+    }
+}
+
+void DamagedSavePopup::CheckSettings(Engine::SettingsReport& report) const {
+    if (!_message) {
+        report.Problem("_message", "names no text for the message");
+    }
+    if (!_copyPlace) {
+        report.Problem("_copyPlace", "names no text for where the copy went");
+    }
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"_unreadableText", &_unreadableText},
+        {"_readInPartText", &_readInPartText},
+        {"_copyKeptText", &_copyKeptText},
+        {"_copyInPageStorageText", &_copyInPageStorageText},
+        {"_noCopyText", &_noCopyText}};
+    for (const auto& [field, text] : texts) {
+        if (text->empty()) {
+            report.Problem(field, "is empty: the player would be told nothing");
+        }
+    }
+}
+
+bool DamagedSaveNotice::Damaged() const {
+    return _userCarrier && _userCarrier->LastSaveDamage.kind != SaveDamage::Kind::None;
+}
+
+void DamagedSaveNotice::OnCreate() {
+    // Before any component starts: the tutorial starts once it is let go.
+    if (Damaged()) {
+        if (auto* tutorial = _tutorialController.Get()) {
+            tutorial->SetEnabled(false);
+            _holding = true;
+        }
+    }
+}
+
+void DamagedSaveNotice::OnStart() {
+    if (!Damaged()) {
+        return;
+    }
+    Tessel::UI::PopupsSpawner* spawner = _popupsSpawner.Get();
+    if (!spawner || !_popup) {
+        Engine::Log::Error(
+            LogContextName() + " has no popup to tell the player of the damaged save", this);
+        LetTutorialStart();
+        return;
+    }
+    auto* popup = spawner->CreatePopup<DamagedSavePopup>(*_popup);
+    popup->Tell(_userCarrier->LastSaveDamage);
+    _shown = popup;
+    _closing = popup->Closing.Add({this, &DamagedSaveNotice::LetTutorialStart});
+    popup->Show().Forget();  // the popup owns its show
+}
+
+void DamagedSaveNotice::LetTutorialStart() {
+    _closing.Disconnect();
+    if (_holding) {
+        _holding = false;
+        if (auto* tutorial = _tutorialController.Get()) {
+            tutorial->SetEnabled(true);
+        }
+    }
+}
+
+void DamagedSaveNotice::CheckSettings(Engine::SettingsReport& report) const {
+    if (!_userCarrier) {
+        report.Problem("_userCarrier", "names no user carrier");
+    }
+    if (!_popupsSpawner) {
+        report.Problem("_popupsSpawner", "names no popups' spawner");
+    }
+    const bool popup = _popup && _popup->HasPrototype() &&
+                       _popup->Prototype().GetComponent<DamagedSavePopup>() != nullptr;
+    if (!popup) {
+        report.Problem("_popup", "names no template with a damaged save's popup on its root");
+    }
+}
+
+}  // namespace Zembrin::Bramblewick::Startup

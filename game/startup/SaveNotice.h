@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+
+#include "engine/assets/Template.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+#include "engine/ui/Graphics.h"
+#include "framework/backbone/Users.h"
+#include "framework/snippets/Popups.h"
+#include "framework/snippets/Tutorial.h"
+
+namespace Engine {
+class SettingsReport;
+}
+
+namespace Zembrin::Bramblewick::Startup {
+
+// Tells the player that their saved game could not be read (or only in
+// part), where the copy of it went, and how the game goes on.
+class DamagedSavePopup : public Tessel::UI::Popup {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        Popup::Reflect(self, v);
+        v.Field("_message", self._message);
+        v.Field("_copyPlace", self._copyPlace);
+        v.Field("_unreadableText", self._unreadableText);
+        v.Field("_readInPartText", self._readInPartText);
+        v.Field("_copyKeptText", self._copyKeptText);
+        v.Field("_copyInPageStorageText", self._copyInPageStorageText);
+        v.Field("_noCopyText", self._noCopyText);
+    }
+
+    // Fills the texts for what the start found: on a desktop the copy's
+    // path goes under the message, broken at its slashes to fit.
+    void Tell(const Tessel::Backbone::Users::SaveDamage& damage);
+
+    void CheckSettings(Engine::SettingsReport& report) const;
+
+private:
+    Engine::Ref<Engine::Text> _message;
+    Engine::Ref<Engine::Text> _copyPlace;
+    std::string _unreadableText;         // the profile starts fresh
+    std::string _readInPartText;         // some records were left out
+    std::string _copyKeptText;           // on a desktop, the path follows
+    std::string _copyInPageStorageText;  // in the browser
+    std::string _noCopyText;             // the old file stays as it was
+};
+
+// Opens the damaged save's popup when the game starts from a save that could
+// not be read whole, and holds the tutorial back until the player closes it,
+// so that nothing of the tutorial stands between the player and the popup.
+class DamagedSaveNotice : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_popupsSpawner", self._popupsSpawner);
+        v.Field("_popup", self._popup);
+        v.Field("_tutorialController", self._tutorialController);
+    }
+
+    void CheckSettings(Engine::SettingsReport& report) const;
+    // The popup while it is open.
+    DamagedSavePopup* Popup() const { return _shown.Get(); }
+
+protected:
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroyed() override { LetTutorialStart(); }
+
+private:
+    bool Damaged() const;
+    void LetTutorialStart();
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
+    Engine::Template* _popup = nullptr;
+    Engine::Ref<::Tessel::Core::Snippets::Tutorial::TutorialController> _tutorialController;
+    Engine::Ref<DamagedSavePopup> _shown;
+    Engine::Connection _closing;
+    bool _holding = false;
+};
+
+// A path laid out in lines that fit `width` at `fontSize`, broken after its
+// slashes (a text wraps only between words, and a path has none).
+std::string PathInLines(const std::string& path, float fontSize, float width);
+
+}  // namespace Zembrin::Bramblewick::Startup
