@@ -180,16 +180,27 @@ TEST_F(BuildingViewsTest, WalkingOutClosesThePopupAndAReopenClosesTheOldOneFirst
     Home().HidePopup();  // nothing left to close
 }
 
+// The flag works once; over a price the player cannot pay it shows no
+// guide, whose overlay would leave nothing to touch (not even the stick).
 TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
-    Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
     int creating = 0;
     auto watch = Home().CreatingPopup.Add(Engine::Delegate<>::Kept([&] {
         ++creating;
         EXPECT_EQ(Home().CurrentPopup(), nullptr);  // raised before the popup is made
     }));
+    SetCoins(0);
+    Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
     Place("Character", {0, 0, 0});
-    EXPECT_EQ(creating, 1);
     ASSERT_NE(Home().CurrentPopup()->TutorialGuide(), nullptr);
+    EXPECT_FALSE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
+    EXPECT_FALSE(Buildings().Home()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", kAway);
+    Frames(30);
+
+    SetCoins(1000);
+    Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
+    Place("Character", {0, 0, 0});
+    EXPECT_EQ(creating, 2);
     EXPECT_TRUE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
     EXPECT_FALSE(Buildings().Home()->ShouldShowTutorialOnNextPopupOpen());
     Place("Character", kAway);
