@@ -14,6 +14,8 @@ const char* UsageText() {
            "  --frames N       quit after N frames, as if the window had been closed\n"
            "  --fast           run frames back to back, each 1/60 s of game time whatever\n"
            "                   the clock says (without it game time follows the clock)\n"
+           "  --hold-at N      after N frames hold still, saving nothing, until sent to\n"
+           "                   the background (SIGUSR1) or killed: for tests\n"
            "  --data-dir DIR   keep the save and settings in DIR\n"
            "                   (default: the per-user data folder)\n"
            "  --assets DIR     read the game's data from DIR\n"
@@ -56,7 +58,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             result.headless = true;
         } else if (arg == "--fast") {
             result.fast = true;
-        } else if (arg == "--frames" || arg == "--lift") {
+        } else if (arg == "--frames" || arg == "--lift" || arg == "--hold-at") {
             const std::string* text = value(arg.c_str());
             if (!text) {
                 return std::nullopt;
@@ -67,7 +69,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 error = arg + " expects a whole number of frames, not \"" + *text + "\"";
                 return std::nullopt;
             }
-            (arg == "--frames" ? result.frames : result.liftAfter) = frames;
+            (arg == "--frames" ? result.frames
+             : arg == "--lift" ? result.liftAfter
+                               : result.holdAt) = frames;
         } else if (arg == "--data-dir") {
             const std::string* text = value("--data-dir");
             if (!text) {

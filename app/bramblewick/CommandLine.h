@@ -13,6 +13,10 @@ struct CommandLine {
     bool headless = false;
     bool fast = false;  // frames back to back instead of in real time
     int64_t frames = -1;
+    // After this many frames the game holds still (no frame, no save) until
+    // it is sent to the background or killed: a test stops it at a moment
+    // it chose. -1: never.
+    int64_t holdAt = -1;
     std::string dataDir;  // empty: the per-user data folder
     std::string assetsDir = BRAMBLEWICK_ASSETS_DIR;
     std::string screenshotPath;  // written from the last frame at quit

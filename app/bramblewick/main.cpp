@@ -12,6 +12,7 @@
 #include "app/bramblewick/Autoplay.h"
 #include "app/bramblewick/CommandLine.h"
 #include "app/bramblewick/Progress.h"
+#include "app/bramblewick/TutorialTrace.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
@@ -245,7 +246,8 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         std::unique_ptr<DisplayFinger> finger;
         std::unique_ptr<Bramblewick::Autoplay::Bot> bot;
         std::unique_ptr<Bramblewick::Autoplay::Progress> progress;
-        Engine::Connection playing, reporting;
+        std::unique_ptr<Bramblewick::Autoplay::TutorialTrace> trace;
+        Engine::Connection playing, reporting, tracing;
         if (commandLine.autoplay) {
             finger = std::make_unique<DisplayFinger>(display.get());
             bot = std::make_unique<Bramblewick::Autoplay::Bot>(*finger);
@@ -256,6 +258,25 @@ int Run(const Bramblewick::CommandLine& commandLine) {
             playing = runtime.FrameBegun.Add(bot.get(), &Bramblewick::Autoplay::Bot::Step);
             reporting =
                 runtime.FrameEnded.Add(progress.get(), &Bramblewick::Autoplay::Progress::Step);
+            trace = std::make_unique<Bramblewick::Autoplay::TutorialTrace>(assets);
+            tracing =
+                runtime.FrameEnded.Add(trace.get(), &Bramblewick::Autoplay::TutorialTrace::Step);
+        }
+        // --hold-at: the game stops still between two frames, saving nothing,
+        // until it is sent to the background (which pauses and saves at the
+        // next frame's start) or killed.
+        auto hold = Engine::Delegate<>::Kept([&] {
+            if (Engine::Time::Frame() != commandLine.holdAt) {
+                return;
+            }
+            std::printf("Bramblewick held after %lld frames\n",
+                        static_cast<long long>(commandLine.holdAt));
+            std::fflush(stdout);
+            Engine::WaitForBackground();
+        });
+        Engine::Connection holding;
+        if (commandLine.holdAt >= 0) {
+            holding = runtime.FrameEnded.Add(hold);
         }
         // Sent to the background, the game pauses (and saves) and runs no
         // frame until it is brought back.

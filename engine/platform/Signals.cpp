@@ -40,20 +40,32 @@ bool BackgroundSignalReceived() {
     return g_background != 0;
 }
 
-bool WaitForForeground() {
-    // The signals are blocked between the test and the wait, so that one
-    // arriving in between is not missed.
+namespace {
+// Sleeps until the game is in the background (or not, as `background` asks)
+// or asked to quit. The signals are blocked between the test and the wait,
+// so that one arriving in between is not missed.
+void SleepUntil(bool background) {
     sigset_t wake, previous;
     sigemptyset(&wake);
-    sigaddset(&wake, SIGUSR2);
+    sigaddset(&wake, background ? SIGUSR1 : SIGUSR2);
     sigaddset(&wake, SIGINT);
     sigaddset(&wake, SIGTERM);
     sigprocmask(SIG_BLOCK, &wake, &previous);
-    while (g_background != 0 && g_quitSignal == 0) {
+    while ((g_background != 0) != background && g_quitSignal == 0) {
         sigsuspend(&previous);
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+}  // namespace
+
+bool WaitForForeground() {
+    SleepUntil(false);
     return g_quitSignal == 0;
+}
+
+bool WaitForBackground() {
+    SleepUntil(true);
+    return g_background != 0;
 }
 
 }  // namespace Engine

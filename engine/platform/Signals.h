@@ -13,5 +13,8 @@ void InstallBackgroundSignalHandlers();
 bool BackgroundSignalReceived();
 // Sleeps until the game is brought back or asked to quit; true when brought back.
 bool WaitForForeground();
+// Sleeps until the game is sent to the background or asked to quit; true
+// when sent to the background.
+bool WaitForBackground();
 
 }  // namespace Engine

@@ -10,6 +10,20 @@
 
 namespace Tessel::Core::Snippets::Tutorial {
 
+void TutorialStepController::BeginRecord(const std::shared_ptr<TutorialComponent>& progress) {
+    _progress = progress;
+    if (_progress && _progress->CurrentStep.stepId != GetId()) {
+        _progress->CurrentStep = TutorialStepRecord{GetId()};
+    }
+}
+
+TutorialStepController::TutorialStepRecord& TutorialStepController::Record() {
+    if (_progress && _progress->CurrentStep.stepId == GetId()) {
+        return _progress->CurrentStep;
+    }
+    return _ownRecord;
+}
+
 void TutorialController::CheckSettings(Engine::SettingsReport& report) const {
     std::set<std::string> seen;
     for (size_t i = 0; i < _steps.size(); ++i) {
@@ -110,6 +124,7 @@ Engine::Task<> TutorialController::Run() {
         }
         _current = i;
         try {
+            step->BeginRecord(progress);
             step->Initialize();
             co_await step->Execute();
         } catch (const Engine::FlowCancelled&) {
@@ -123,6 +138,7 @@ Engine::Task<> TutorialController::Run() {
             co_return;
         }
         step->Dispose();
+        progress->CurrentStep = {};  // done: the next step begins a record of its own
         progress->SetLastStepId(step->GetId());
         // Written before the step is reported: a crash from here on resumes
         // after this step and never reports it twice.

@@ -22,6 +22,11 @@ enum class TutorialState : int32_t { NotStarted = 0, Started = 1, Finished = 2 }
 // names the last completed step by it.
 class TutorialStepController : public Zembrin::Tessel::Backbone::IdentifiedBehaviour {
 public:
+    using TutorialComponent =
+        Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
+    using TutorialStepRecord =
+        Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialStepRecord;
+
     // No Id of its own: one made afresh at each load would never match the
     // profile's record.
     TutorialStepController() : IdentifiedBehaviour(Zembrin::Tessel::Backbone::Id()) {}
@@ -39,6 +44,20 @@ public:
     virtual Engine::Task<> Execute() = 0;
     // Unsubscribes and cleans up.
     virtual void Dispose() = 0;
+
+    // Hands the step the player's progress to keep its record in: the record
+    // saved for this step when the run resumes in it, else a blank one. The
+    // controller calls it right before Initialize.
+    void BeginRecord(const std::shared_ptr<TutorialComponent>& progress);
+
+protected:
+    // This step's record: the player's, once handed over, else the step's own.
+    TutorialStepRecord& Record();
+    void NoteGoalReached() { Record().goalReached = true; }
+
+private:
+    std::shared_ptr<TutorialComponent> _progress;
+    TutorialStepRecord _ownRecord;
 };
 
 // Runs the steps one after the other, once per player, resuming after the

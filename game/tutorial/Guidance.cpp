@@ -237,6 +237,7 @@ void BonusPopup::HandleClick() {
         Engine::Log::Error(LogContextName() + ": no account to pay the bonus into", this);
         return;
     }
+    Paying.Raise();
     _economicComponent->Process(Transaction(TransactionKind::Deposit, _bonus));
     _paid = true;
     Paid.Raise();

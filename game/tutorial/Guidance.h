@@ -179,6 +179,9 @@ private:
 // The gift: its take button pays the bonus once and closes the popup.
 class BonusPopup : public Tessel::UI::Popup {
 public:
+    // Just before the bonus goes to the player's account: what is noted here
+    // is in any save that holds the coins.
+    Engine::Event<> Paying;
     // The bonus went to the player's account.
     Engine::Event<> Paid;
 

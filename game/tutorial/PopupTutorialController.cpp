@@ -51,7 +51,21 @@ void PopupTutorialController::MarkShopTutorial() {
     _buildingsComponent->Shop()->SetShouldShowTutorialOnNextPopupOpen(true);
 }
 
+bool PopupTutorialController::TargetTakesPress() const {
+    // Not the groups above it, which may still be fading in.
+    if (!targetButton) {
+        return false;
+    }
+    const Engine::CanvasGroup* own = targetButton->GetComponent<Engine::CanvasGroup>();
+    return targetButton->interactable && (!own || own->interactable);
+}
+
 Engine::Task<> PopupTutorialController::ShowTutorial() {
+    // A button the player cannot press, a price they cannot pay, gets no
+    // guide: the overlay would leave nothing else to touch.
+    if (!_showing && targetButton && !TargetTakesPress()) {
+        co_return;
+    }
     // Every showing asks the shop for its tutorial again.
     MarkShopTutorial();
     if (!_showing) {
@@ -93,6 +107,14 @@ Engine::Task<> PopupTutorialController::ShowTutorial() {
         }
     }
     co_await _closeTask;
+}
+
+void PopupTutorialController::OnFrame() {
+    // A button that stops taking presses (its price found out of reach once
+    // the popup's rows are up) ends the showing: nothing else could.
+    if (_showing && targetButton && !TargetTakesPress()) {
+        CloseTutorial();
+    }
 }
 
 void PopupTutorialController::OnShown() {

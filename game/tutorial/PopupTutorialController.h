@@ -49,16 +49,22 @@ public:
 
     // Shows the guide; the task completes when the highlighted button is
     // pressed (and is cancelled should the guide go first). Asked again
-    // while it shows, it hands out the same showing.
+    // while it shows, it hands out the same showing. A button that takes no
+    // press gets no guide: the task completes at once, or as soon as the
+    // button stops taking presses.
     Engine::Task<> ShowTutorial();
     // Ends the showing (the target button's click calls it); idle, nothing.
     void CloseTutorial();
     bool IsShowing() const { return _showing; }
+    // Whether the highlighted button takes a press: its own flag and its own
+    // group (where a buy button dims itself while its price is not covered).
+    bool TargetTakesPress() const;
 
     void CheckSettings(Engine::SettingsReport& report) const;
 
 protected:
     void OnActivate() override;
+    void OnFrame() override;
     void OnDestroyed() override;
 
 private:

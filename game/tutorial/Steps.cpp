@@ -57,6 +57,19 @@ Engine::Task<> StagedStep::Fly(const Engine::Ref<CameraTutorialController>& guid
     }
 }
 
+Engine::Task<> StagedStep::VisitPlace(
+    const Engine::Ref<Harvesting::CameraMovementController>& camera,
+    const Engine::Ref<CameraTutorialController>& guide, const CameraMoveData& there,
+    BuildingViewsHideState shown, int32_t stayMilliseconds, const CameraMoveData& back) {
+    SetInterface(UiHideState::None);
+    SetFollowing(camera, false);
+    co_await Fly(guide, there);
+    SetBuildings(shown);
+    co_await Engine::Delay(stayMilliseconds);
+    co_await Fly(guide, back);
+    SetFollowing(camera, true);
+}
+
 void StagedStep::ShowArrow(const Engine::Ref<NavigationPointerController>& arrow,
                            Engine::Transform* target) {
     if (NavigationPointerController* a = arrow.Get()) {
@@ -138,10 +151,14 @@ void MovementTutorialStep::Initialize() {
     if (Harvesting::Joystick* stick = _floatingJoystick.Get()) {
         _dragged = stick->Dragged.Add({this, &MovementTutorialStep::HandleJoystickInput});
     }
+    _reachedBefore = Record().goalReached;  // touched while the hint went, then a restart
 }
 
 Engine::Task<> MovementTutorialStep::Execute() {
     SetInterface(UiHideState::JoystickView);
+    if (_reachedBefore) {
+        co_return;
+    }
     if (Tessel::UI::Panel* hint = _movementTutorialPanel.Get()) {
         co_await hint->Show();
     }
@@ -157,6 +174,7 @@ void MovementTutorialStep::Dispose() {
 }
 
 void MovementTutorialStep::HandleJoystickInput() {
+    NoteGoalReached();
     _waitForInput.TryComplete();
 }
 
@@ -176,12 +194,18 @@ void CollectJuiceStep::Initialize() {
     // and the step's end) would otherwise wait for a berry that never comes
     // once the backpack is full.
     HandleJuiceAmountChanged(_harvesterContainerComponent->AmountValue());
+    _reachedBefore = Record().goalReached || _collectingTask.IsCompleted();
     SetFollowing(_cameraMovementController, false);
     SetInterface(UiHideState::None);
     ShowArrow(_navigationPointerController, _berriesPosition.Get());
 }
 
 Engine::Task<> CollectJuiceStep::Execute() {
+    if (_reachedBefore) {
+        Restore(UiHideState::HarvestingData, BuildingViewsHideState::None, true);
+        SetFollowing(_cameraMovementController, true);
+        co_return;
+    }
     co_await Fly(_cameraTutorialController, _moveToBerries);
     if (CollectTargetTextController* counter = _collectTargetTextController.Get()) {
         counter->JuiceTarget = _targetJuiceAmount;
@@ -220,6 +244,7 @@ void CollectJuiceStep::CheckSettings(Engine::SettingsReport& report) const {
 
 void CollectJuiceStep::HandleJuiceAmountChanged(uint32_t amount) {
     if (amount >= _targetJuiceAmount) {
+        NoteGoalReached();
         _collectingTask.TryComplete();
     }
 }
@@ -243,7 +268,8 @@ void ExchangeJuiceStep::Initialize() {
         {this, &ExchangeJuiceStep::HandleHarvesterContainerCleared});
     // The step begins with the collected juice on the back; an empty
     // container means the exchange was made before a restart.
-    if (_harvesterContainerComponent->AmountValue() == 0) {
+    _reachedBefore = Record().goalReached || _harvesterContainerComponent->AmountValue() == 0;
+    if (_reachedBefore) {
         _harvesterClearTask.TryComplete();
     }
     auto* view = _juiceProcessorBuildingView.Get();
@@ -251,13 +277,12 @@ void ExchangeJuiceStep::Initialize() {
 }
 
 Engine::Task<> ExchangeJuiceStep::Execute() {
-    SetInterface(UiHideState::None);
-    SetFollowing(_cameraMovementController, false);
-    co_await Fly(_cameraTutorialController, _moveTo);
-    SetBuildings(BuildingViewsHideState::JuiceExchange);
-    co_await Engine::Delay(_cameraStayMilliseconds);
-    co_await Fly(_cameraTutorialController, _moveBack);
-    SetFollowing(_cameraMovementController, true);
+    if (_reachedBefore) {
+        Restore(UiHideState::HarvestingData, BuildingViewsHideState::JuiceExchange, true);
+        co_return;
+    }
+    co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveTo,
+                        BuildingViewsHideState::JuiceExchange, _cameraStayMilliseconds, _moveBack);
     SetPanelText(_tutorialBottomPanel, "Exchange juice!");
     SetInterface(UiHideState::HarvestingData);
     co_await _harvesterClearTask;
@@ -269,6 +294,11 @@ Engine::Task<> ExchangeJuiceStep::Execute() {
 void ExchangeJuiceStep::Dispose() {
     _cleared.Disconnect();
     _closing.Disconnect();
+    // Not taken up by a popup (the exchange came before a restart): the
+    // guide stays with this step rather than meeting a later exchange.
+    if (_buildingsComponent && _buildingsComponent->JuiceProcessor()) {
+        _buildingsComponent->JuiceProcessor()->SetShouldShowTutorialOnNextPopupOpen(false);
+    }
     if (auto* view = _juiceProcessorBuildingView.Get()) {
         view->CloseExchangePopup();
     }
@@ -277,6 +307,7 @@ void ExchangeJuiceStep::Dispose() {
 }
 
 void ExchangeJuiceStep::HandleHarvesterContainerCleared() {
+    NoteGoalReached();
     _harvesterClearTask.TryComplete();
 }
 
@@ -301,7 +332,8 @@ void MinionStep::Initialize() {
         _minionBuilding->LevelChanged().Add({this, &MinionStep::HandleMinionBuildingLevelChange});
     // Bought before a restart that came before its popup closed: the step
     // would otherwise wait for a second level.
-    if (_minionBuilding->IsBuilt()) {
+    _reachedBefore = Record().goalReached || _minionBuilding->IsBuilt();
+    if (_reachedBefore) {
         _minionUpgradeTask.TryComplete();
     }
     auto* view = _minionBuildingView.Get();
@@ -312,13 +344,14 @@ void MinionStep::Initialize() {
 }
 
 Engine::Task<> MinionStep::Execute() {
-    SetInterface(UiHideState::None);
-    SetFollowing(_cameraMovementController, false);
-    co_await Fly(_cameraTutorialController, _moveTo);
-    SetBuildings(BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
-    co_await Engine::Delay(_cameraStayMilliseconds);
-    co_await Fly(_cameraTutorialController, _moveBack);
-    SetFollowing(_cameraMovementController, true);
+    if (_reachedBefore) {
+        Restore(UiHideState::HarvestingData,
+                BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion, true);
+        co_return;
+    }
+    co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveTo,
+                        BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion,
+                        _cameraStayMilliseconds, _moveBack);
     auto* view = _minionBuildingView.Get();
     ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
     SetInterface(UiHideState::HarvestingData);
@@ -346,6 +379,7 @@ void MinionStep::OnCreatingViewPopup() {
 }
 
 void MinionStep::HandleMinionBuildingLevelChange() {
+    NoteGoalReached();
     _minionUpgradeTask.TryComplete();
 }
 
@@ -359,11 +393,20 @@ void ReceiveCoinsStep::RestoreTutorialState() {
 void ReceiveCoinsStep::Initialize() {
     SetInterface(UiHideState::UpgradesTutorial);
     SetBuildings(BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+    // Paid before a restart that came before the step's end was written:
+    // the gift is never paid twice.
+    if (Record().goalReached) {
+        _waitForPopupClose.TryComplete();
+        return;
+    }
     Tessel::UI::PopupsSpawner* spawner = _popupsSpawner.Get();
     if (!spawner || !_bonusPopup) {
         throw Engine::NullReference(LogContextName() + " needs the popups' spawner and the gift");
     }
     auto* gift = spawner->CreatePopup<BonusPopup>(*_bonusPopup);
+    // Noted before the coins arrive, so that every save that holds them
+    // holds the note too.
+    _paying = gift->Paying.Add({this, &ReceiveCoinsStep::HandlePaying});
     // The gift counts as taken the moment it is paid: the step's end (and
     // the profile written with it) then comes in the same frame as the
     // coins, so a pause while the popup fades cannot pay it a second time.
@@ -377,6 +420,7 @@ Engine::Task<> ReceiveCoinsStep::Execute() {
 }
 
 void ReceiveCoinsStep::Dispose() {
+    _paying.Disconnect();
     _paid.Disconnect();
     _closing.Disconnect();
 }
@@ -412,6 +456,10 @@ void ReceiveCoinsStep::CheckSettings(Engine::SettingsReport& report) const {
     }
 }
 
+void ReceiveCoinsStep::HandlePaying() {
+    NoteGoalReached();
+}
+
 void ReceiveCoinsStep::HandlePopupConfirmation() {
     _waitForPopupClose.TryComplete();
 }
@@ -431,7 +479,35 @@ void BuyUpgradeStep::Initialize() {
     if (const auto& shop = _buildingsComponent->Shop()) {
         shop->SetShouldShowTutorialOnNextPopupOpen(true);
     }
+    _upgradesComponent =
+        FromProfile<Users::Upgrades::UpgradesComponent>(_userCarrier, "upgrades component");
+    // The levels bought when the step first began, kept in its record: a
+    // level bought before a restart that came before the popup closed must
+    // not send the player back to a button whose next level they cannot pay.
+    TutorialStepRecord& record = Record();
+    if (record.startCount < 0) {
+        record.startCount = LevelsBought();
+    }
+    _reachedBefore = record.goalReached || LevelsBought() > record.startCount;
+    for (const auto& ladder : _upgradesComponent->StatUpgrades) {
+        _levelsChanged.push_back(
+            ladder->LevelChanged().Add({this, &BuyUpgradeStep::HandleLevelChanged}));
+    }
     SetInterface(UiHideState::UpgradesTutorial);
+}
+
+int32_t BuyUpgradeStep::LevelsBought() const {
+    int32_t levels = 0;
+    for (const auto& ladder : _upgradesComponent->StatUpgrades) {
+        levels += ladder->Level();
+    }
+    return levels;
+}
+
+void BuyUpgradeStep::HandleLevelChanged() {
+    if (LevelsBought() > Record().startCount) {
+        NoteGoalReached();
+    }
 }
 
 Tessel::UI::Popup* BuyUpgradeStep::FindOpenedPopup(PopupTutorialController*& guide) const {
@@ -451,13 +527,25 @@ Tessel::UI::Popup* BuyUpgradeStep::FindOpenedPopup(PopupTutorialController*& gui
 }
 
 Engine::Task<> BuyUpgradeStep::Execute() {
+    if (_reachedBefore) {
+        co_return;
+    }
     PopupTutorialController* highlight = _popupTutorialController.Get();
     if (!highlight) {
         throw Engine::NullReference(LogContextName() + " has no guide for the upgrades button");
     }
-    co_await highlight->ShowTutorial();
     PopupTutorialController* guide = nullptr;
-    Tessel::UI::Popup* popup = FindOpenedPopup(guide);
+    Tessel::UI::Popup* popup = nullptr;
+    for (;;) {
+        co_await highlight->ShowTutorial();
+        popup = FindOpenedPopup(guide);
+        if (popup || highlight->TargetTakesPress()) {
+            break;
+        }
+        // The highlight had a button that took no press (still coming in):
+        // it is shown again once the button can be pressed.
+        co_await Engine::NextFrame();
+    }
     if (!popup) {
         // The highlighted button must open the upgrades popup.
         throw Engine::InvalidOperation(LogContextName() +
@@ -470,6 +558,10 @@ Engine::Task<> BuyUpgradeStep::Execute() {
 
 void BuyUpgradeStep::Dispose() {
     _closing.Disconnect();
+    for (auto& connection : _levelsChanged) {
+        connection.Disconnect();
+    }
+    _levelsChanged.clear();
 }
 
 // --- UpgradeHomeStep ----------------------------------------------------------------------
@@ -495,7 +587,8 @@ void UpgradeHomeStep::Initialize() {
         _homeBuilding->LevelChanged().Add({this, &UpgradeHomeStep::HandleHomeLevelChange});
     // Built before a restart that came before its popup closed: the step
     // goes on to the bridge rather than waiting for a second level.
-    if (_homeBuilding->IsBuilt()) {
+    _reachedBefore = Record().goalReached || _homeBuilding->IsBuilt();
+    if (_reachedBefore) {
         _waitForUpgrade.TryComplete();
     }
     if (auto* view = _homeBuildingView.Get()) {
@@ -504,22 +597,23 @@ void UpgradeHomeStep::Initialize() {
 }
 
 Engine::Task<> UpgradeHomeStep::Execute() {
-    SetInterface(UiHideState::None);
-    SetFollowing(_cameraMovementController, false);
-    co_await Fly(_cameraTutorialController, _moveToHome);
-    SetBuildings(BuildingViewsHideState::All);
-    co_await Engine::Delay(_cameraStayMilliseconds);
-    co_await Fly(_cameraTutorialController, _moveBackToCharacter);
-    SetFollowing(_cameraMovementController, true);
-    auto* view = _homeBuildingView.Get();
-    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
-    SetPanelText(_tutorialBottomPanel, "Build your home");
-    SetInterface(UiHideState::UpgradesTutorial);
-    co_await _waitForUpgrade;
-    FadeOutPanel();
-    view = _homeBuildingView.Get();
-    WaitForClosing(view ? view->CurrentPopup() : nullptr, _waitForPopupClose, _closing);
-    co_await _waitForPopupClose;
+    if (_reachedBefore) {
+        // Built before a restart: straight on to the bridge it opens.
+        SetBuildings(BuildingViewsHideState::All);
+    } else {
+        co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveToHome,
+                            BuildingViewsHideState::All, _cameraStayMilliseconds,
+                            _moveBackToCharacter);
+        auto* view = _homeBuildingView.Get();
+        ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+        SetPanelText(_tutorialBottomPanel, "Build your home");
+        SetInterface(UiHideState::UpgradesTutorial);
+        co_await _waitForUpgrade;
+        FadeOutPanel();
+        view = _homeBuildingView.Get();
+        WaitForClosing(view ? view->CurrentPopup() : nullptr, _waitForPopupClose, _closing);
+        co_await _waitForPopupClose;
+    }
     SetInterface(UiHideState::None);
     SetFollowing(_cameraMovementController, false);
     HideArrow(_navigationPointerController);
@@ -557,6 +651,7 @@ void UpgradeHomeStep::OnCreatingViewPopup() {
 }
 
 void UpgradeHomeStep::HandleHomeLevelChange() {
+    NoteGoalReached();
     _waitForUpgrade.TryComplete();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/assets/Template.h"
 #include "engine/core/Task.h"
@@ -20,6 +21,7 @@
 #include "game/harvesting/Island.h"
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/Movement.h"
+#include "game/screens/StatUpgrades.h"
 #include "game/tutorial/BuildingsHide.h"
 #include "game/tutorial/Guidance.h"
 #include "game/tutorial/PopupTutorialController.h"
@@ -52,6 +54,12 @@ protected:
                              bool following);
     static Engine::Task<> Fly(const Engine::Ref<CameraTutorialController>& guide,
                               const CameraMoveData& move);
+    // The flight to a place and back, the interface hidden and the camera's
+    // following off: there the `shown` markings come, then the stay.
+    Engine::Task<> VisitPlace(const Engine::Ref<Harvesting::CameraMovementController>& camera,
+                              const Engine::Ref<CameraTutorialController>& guide,
+                              const CameraMoveData& there, BuildingViewsHideState shown,
+                              int32_t stayMilliseconds, const CameraMoveData& back);
     static void ShowArrow(const Engine::Ref<NavigationPointerController>& arrow,
                           Engine::Transform* target);
     static void HideArrow(const Engine::Ref<NavigationPointerController>& arrow);
@@ -68,6 +76,9 @@ protected:
 
     Engine::Ref<UiHide::UiHideController> _uiHideController;
     Engine::Ref<Hide::BuildingsViewsHideController> _buildingsHideController;
+    // The step's goal was reached before a restart (its record or the
+    // profile says so): it ends without asking for it again.
+    bool _reachedBefore = false;
 };
 
 // Teaches walking: the hint with its hand shows until the stick is touched.
@@ -251,10 +262,12 @@ public:
     void Dispose() override;
 
 private:
+    void HandlePaying();
     void HandlePopupConfirmation();
 
     Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
     Engine::Template* _bonusPopup = nullptr;
+    Engine::Connection _paying;
     Engine::Connection _paid;
     Engine::Connection _closing;
     Engine::CompletionSource<> _waitForPopupClose;
@@ -280,11 +293,16 @@ private:
     // The first open popup that carries a guide of its own: the one the
     // highlighted button opened.
     Tessel::UI::Popup* FindOpenedPopup(PopupTutorialController*& guide) const;
+    // Every stat level bought so far, over all the ladders.
+    int32_t LevelsBought() const;
+    void HandleLevelChanged();
 
     Engine::Ref<PopupTutorialController> _popupTutorialController;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
     std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    std::shared_ptr<Users::Upgrades::UpgradesComponent> _upgradesComponent;
+    std::vector<Engine::Connection> _levelsChanged;
     Engine::Connection _closing;
     Engine::CompletionSource<> _waitForPopupClose;
 };

@@ -24,6 +24,11 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_TRUE(cl && cl->drag) << error;
     EXPECT_EQ(*cl->drag, (std::array<float, 4>{0.5f, 0.7f, 1.0f, 0.0f}));
     EXPECT_EQ(cl->liftAfter, 80);
+    EXPECT_EQ(cl->holdAt, -1);
+
+    cl = ParseCommandLine({"--hold-at", "4620"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->holdAt, 4620);
 
     cl = ParseCommandLine({"--tap", "0.9,0.05", "--tap", "0.25,0.5@240"}, error);
     ASSERT_TRUE(cl) << error;
@@ -64,6 +69,7 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                            {{"--frames", "ten"}, "\"ten\""},
                            {{"--frames", "-3"}, "\"-3\""},
                            {{"--frames", "12x"}, "\"12x\""},
+                           {{"--hold-at", "-1"}, "--hold-at expects a whole number"},
                            {{"--data-dir", ""}, "--data-dir"},
                            {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
                            {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},

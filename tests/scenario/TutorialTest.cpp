@@ -26,6 +26,9 @@
 #include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Island.h"
+#include "game/screens/StatUpgrades.h"
+#include "game/tutorial/PopupTutorialController.h"
+#include "game/tutorial/Steps.h"
 #include "game/tutorial/UiHide.h"
 #include "tests/support/GameFixture.h"
 
@@ -262,6 +265,72 @@ TEST_F(TutorialTest, ANewPlayerGoesThroughEveryStepAcrossAKillAndARestart) {
     EXPECT_EQ(Step(), -1);
     EXPECT_EQ(Interface().State.Value(), UiHideState::All);
     EXPECT_EQ(Events().size(), 10u);
+}
+
+// The guided upgrade bought (walk speed at level 1, 22 coins left, its next
+// level 25) and the game gone before the upgrades popup closed. The profile
+// written then holds the step's record, the levels bought when it began:
+// the step ends at once. A profile that holds no record (a game of before)
+// gets no guide over the price it cannot pay, and closing the popup ends
+// the step. Either way the tutorial goes on to the home.
+TEST_F(TutorialTest, AnUpgradeBoughtBeforeARestartDoesNotLockTheUpgradeStep) {
+    using namespace Zembrin::Bramblewick;
+    using Zembrin::Tessel::Backbone::Users::User;
+    using Zembrin::Tessel::Backbone::Users::UserCarrier;
+    using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
+    using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
+    using Zembrin::Tessel::Economics::Transaction;
+    using Zembrin::Tessel::Economics::TransactionKind;
+    Start();  // a new game, to read the steps' ids
+    const auto gift = Find("Tutorial")->FindInTree<Tutorial::Steps::ReceiveCoinsStep>()->GetId();
+    const auto upgrade = Find("Tutorial")->FindInTree<Tutorial::Steps::BuyUpgradeStep>()->GetId();
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "the step's record saved" : "no record saved");
+        Shutdown();
+        {
+            Engine::AssetDatabase db(BRAMBLEWICK_ASSETS_DIR);
+            auto user = db.Load<UserCarrier>("profile/UserCarrier.json")
+                            ->DefaultUserCreator()
+                            ->Create<User>();
+            auto tutorial = user->GetComponent<TutorialComponent>();
+            tutorial->MarkAsStarted();
+            tutorial->SetLastStepId(gift);
+            if (recorded) {
+                tutorial->CurrentStep = {upgrade, false, 0};
+            }
+            auto economy = user->GetComponent<EconomicComponent>();
+            auto* gold = db.Load<Zembrin::Tessel::Economics::Currency>("economy/Gold.json");
+            economy->Process(Transaction(TransactionKind::Withdraw, gold, (*economy)[*gold]));
+            economy->Process(Transaction(TransactionKind::Deposit, gold, 22));
+            const auto* speed =
+                db.Load<Users::Upgrades::FloatStatUpgradesCreator>("upgrades/MoveSpeed.json");
+            user->GetComponent<Users::Upgrades::UpgradesComponent>()
+                ->Find<float>(speed->GetId())
+                .SetLevel(1);
+            user->GetComponent<Users::Buildings::BuildingsComponent>()
+                ->MinionBuildings()[0]
+                ->SetLevel(1);
+            ASSERT_TRUE(Zembrin::Tessel::StateSaver::SaveMainLocalState(user->GetState()));
+        }
+        Start();
+        if (recorded) {
+            EXPECT_EQ(Step(), 6);
+        } else {
+            ASSERT_EQ(Step(), 5);
+            Frames(40);
+            ASSERT_GT(Find("HUD/Upgrades Guide")->GetComponent<Engine::CanvasGroup>()->alpha, 0.9f);
+            Tap(Find("HUD/Safe Area/Upgrades"));
+            ASSERT_TRUE(FramesUntil([&] { return OpenPopup() && OpenPopup()->IsShown(); }, 60));
+            Engine::SceneObject* popup = OpenPopup()->Owner();
+            EXPECT_FALSE(popup->FindInTree<Tutorial::PopupTutorialController>(true)->IsShowing());
+            EXPECT_FALSE(
+                popup->Find("Card/Speed/Buy")->GetComponent<Engine::Button>()->IsInteractable());
+            Tap(popup->Find("Card/Close"));
+            EXPECT_TRUE(FramesUntil([&] { return Step() == 6; }, 60));
+        }
+        EXPECT_EQ(Coins(), 22u);
+        ExpectNoErrors();
+    }
 }
 
 }  // namespace

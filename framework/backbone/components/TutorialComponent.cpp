@@ -10,11 +10,13 @@ void TutorialState::Copy(const TutorialComponent& component) {
     isFinished = component._isFinished.Value();
     isStarted = component._isStarted.Value();
     lastStepId = component.LastStepId;
+    currentStep = component.CurrentStep;
 }
 
 TutorialComponent& TutorialState::Paste(TutorialComponent& component, ContentTable*) const {
     component._isFinished = isFinished;
     component.SetLastStepId(lastStepId);
+    component.CurrentStep = currentStep;
     component._isStarted = isStarted;
     return component;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,29 @@ protected:
     std::shared_ptr<IContent> CreateConcreteInstance() override;
 };
 
+// What the step in progress noted of itself, saved with the profile: a step
+// resumed after a restart learns from it what was done in it before, so
+// that it neither asks for its goal twice nor pays a reward twice.
+struct TutorialStepRecord {
+    Id stepId;  // the step it belongs to; absent between steps
+    bool goalReached = false;
+    int32_t startCount = -1;  // what the step counted as it began; -1 until it did
+
+    bool operator==(const TutorialStepRecord&) const = default;
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("stepId", self.stepId);
+        v.Field("goalReached", self.goalReached);
+        v.Field("startCount", self.startCount);
+    }
+};
+
 struct TutorialState final : IState<TutorialComponent, ContentTable> {
     bool isFinished = false;
     bool isStarted = false;
     Id lastStepId;
+    TutorialStepRecord currentStep;
 
     void Copy(const TutorialComponent& component) override;
     // Assigns the finished flag, then the last step, then the started flag.
@@ -36,6 +56,7 @@ struct TutorialState final : IState<TutorialComponent, ContentTable> {
         v.Field("isFinished", self.isFinished);
         v.Field("isStarted", self.isStarted);
         v.Field("lastStepId", self.lastStepId);
+        v.Field("currentStep", self.currentStep);
     }
 };
 
@@ -50,6 +71,8 @@ public:
 
     // Empty (absent) for a player who has completed no step.
     Id LastStepId;
+    // The record of the step the run is in (the controller keeps it).
+    TutorialStepRecord CurrentStep;
 
     void MarkAsStarted() { _isStarted = true; }
     void MarkAsFinished() { _isFinished = true; }

@@ -20,6 +20,7 @@ using Tessel::Core::Snippets::Tutorial::TutorialStepController;
 using Zembrin::Tessel::Backbone::Id;
 using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
 using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialState;
+using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialStepRecord;
 using Calls = std::vector<std::string>;
 
 // Notes each call; its Execute waits for the test to let it finish, or
@@ -41,6 +42,13 @@ public:
         }
     }
     void Dispose() override { calls->push_back("dispose " + name); }
+
+    // What a step notes of itself: its goal reached, a count it took.
+    void Note(int32_t count) {
+        NoteGoalReached();
+        Record().startCount = count;
+    }
+    TutorialStepRecord Seen() { return Record(); }
 };
 
 class TutorialControllerTest : public Testing::ProfileFixture {
@@ -217,6 +225,44 @@ TEST_F(TutorialControllerTest, ProgressIsWrittenAsItIsMade) {
     Build();
     EXPECT_EQ(calls, (Calls{"restore b", "initialize b", "execute b"}));
     StopGame(game);
+}
+
+// The step in progress keeps a record in the player's progress, written and
+// read with it: a step resumed after a restart finds the one saved for it,
+// any other step begins a blank one, and a completed step leaves none.
+TEST_F(TutorialControllerTest, TheStepInProgressKeepsItsRecordAcrossARestart) {
+    Build();
+    EXPECT_EQ(Progress().CurrentStep, TutorialStepRecord{Id("step-a")});
+    steps[0]->Note(3);
+    Finish(0);
+    EXPECT_EQ(Progress().CurrentStep, TutorialStepRecord{Id("step-b")});
+    steps[1]->Note(7);
+    const TutorialStepRecord noted{Id("step-b"), true, 7};
+    EXPECT_EQ(Progress().CurrentStep, noted);
+
+    // Through the save file's text into a new game.
+    auto payload = Progress().GetPayload();
+    Engine::Object::DestroyNow(root.Get());
+    Carrier().Reset();
+    Progress().SetPayload(payload, nullptr);
+    calls.clear();
+    steps.clear();
+    Build();
+    EXPECT_EQ(calls, (Calls{"restore b", "initialize b", "execute b"}));
+    EXPECT_EQ(steps[1]->Seen(), noted);
+    Finish(1);
+    EXPECT_EQ(Progress().CurrentStep, TutorialStepRecord{Id("step-c")});
+    Finish(2);
+    EXPECT_EQ(Progress().CurrentStep, TutorialStepRecord{});
+
+    // A record that names another step than the one resumed is not its own.
+    Engine::Object::DestroyNow(root.Get());
+    Carrier().Reset();
+    SetProgress(true, false, "step-a");
+    Progress().CurrentStep = {Id("step-c"), true, 1};
+    steps.clear();
+    Build();
+    EXPECT_EQ(steps[1]->Seen(), TutorialStepRecord{Id("step-b")});
 }
 
 TEST_F(TutorialControllerTest, TheSettingsCheckAsksForPlacedStepsWithTheirOwnStoredIds) {

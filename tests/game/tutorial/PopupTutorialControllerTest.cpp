@@ -186,6 +186,32 @@ TEST_F(PopupTutorialControllerTest, APressWhileItFadesInEndsItAndAShowingAskedTw
     EXPECT_EQ(arrow->layout.offset, Vector2(700, 500));
 }
 
+// A guide over a button that takes no press (a price the player cannot
+// pay dims its own group) would leave nothing on the screen to touch: it
+// does not show, and a showing whose button stops taking presses ends.
+TEST_F(PopupTutorialControllerTest, AButtonThatTakesNoPressGetsNoGuide) {
+    auto* own = guided->Owner()->AddComponent<Engine::CanvasGroup>();
+    own->interactable = false;
+    Engine::Task<> refused = guide->ShowTutorial();
+    EXPECT_TRUE(refused.IsCompleted());
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(shop->ShouldShowTutorialOnNextPopupOpen());  // no showing, no request
+    Tap(other);
+    EXPECT_EQ(otherClicks, 1);
+
+    own->interactable = true;
+    Engine::Task<> showing = guide->ShowTutorial();
+    Frames(30);
+    EXPECT_TRUE(Showing());
+    own->interactable = false;  // its price found out of reach a frame later
+    Frame();
+    EXPECT_TRUE(showing.IsCompleted());
+    EXPECT_TRUE(Idle());
+    Tap(other);
+    EXPECT_EQ(otherClicks, 2);
+    EXPECT_EQ(guidedClicks, 0);
+}
+
 TEST_F(PopupTutorialControllerTest, AGuideGoneWhileShowingCancelsItsWaitAndLeavesTheButtonAsFound) {
     bool cancelled = false;
     auto waiting = [&]() -> Engine::Task<> {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
@@ -302,6 +304,80 @@ TEST_F(BuildingStepsTest, TheExchangeStepDoesNotWaitForAPopupThatIsNotThere) {
     }
 }
 
+// Each step, resumed from a profile written after its goal and before its
+// end (the record says so, and the profile shows what the goal left), ends
+// without asking for it again and leaves the scene as the step leaves it.
+TEST_F(BuildingStepsTest, EveryStepResumedWithItsGoalReachedEndsWithoutAskingAgain) {
+    using namespace Zembrin::Bramblewick::Buildings;
+    using Tessel::Core::Snippets::Tutorial::TutorialStepController;
+    const auto minions = BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion;
+    struct Case {
+        const char* name;
+        std::function<TutorialStepController*()> make;
+        UiHideState interface;
+        BuildingViewsHideState markings;  // after Dispose
+    };
+    const Case cases[] = {
+        {"walk", [&] { return MakeStep<Steps::MovementTutorialStep>(); }, UiHideState::JoystickView,
+         BuildingViewsHideState::None},
+        {"collect",
+         [&] {
+             auto* step = MakeBuildingStep<Steps::CollectJuiceStep>();
+             SetField(*step, "_targetJuiceAmount", 5u);
+             Hold(7);
+             return step;
+         },
+         UiHideState::HarvestingData, BuildingViewsHideState::None},
+        {"exchange",
+         [&] {
+             auto* step = MakeBuildingStep<Steps::ExchangeJuiceStep>();
+             SetField(*step, "_juiceProcessorBuildingView",
+                      Engine::Ref<JuiceProcessorBuildingView>(&Processor()));
+             Hold(0);
+             return step;
+         },
+         UiHideState::HarvestingData, BuildingViewsHideState::JuiceExchange},
+        {"minion house",
+         [&] {
+             auto* step = MakeBuildingStep<Steps::MinionStep>();
+             SetField(*step, "_minionBuildingView", Engine::Ref<MinionBuildingView>(&Hut()));
+             Buildings().MinionBuildings()[0]->SetLevel(1);
+             return step;
+         },
+         UiHideState::HarvestingData, minions},
+        {"gift", [&] { return MakeStep<Steps::ReceiveCoinsStep>(); }, UiHideState::UpgradesTutorial,
+         minions},
+        {"home",
+         [&] {
+             auto* step = MakeBuildingStep<Steps::UpgradeHomeStep>();
+             SetField(*step, "_homeBuildingView",
+                      Engine::Ref<HomeBuildingView>(&Get<HomeBuildingView>("Home")));
+             Buildings().Home()->SetLevel(1);
+             return step;
+         },
+         UiHideState::All, BuildingViewsHideState::All},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TutorialStepController* step = c.make();
+        SetField(*step, "_id", Zembrin::Tessel::Backbone::Id(c.name));
+        Tutorial().CurrentStep = {Zembrin::Tessel::Backbone::Id(c.name), true, -1};
+        const uint32_t coins = Coins();
+        step->BeginRecord(Player()->GetComponent<TutorialComponent>());
+        step->RestoreTutorialState();
+        step->Initialize();
+        auto run = step->Execute();
+        Seconds(0.3f);  // the home's stay at its bridge, with no camera to fly
+        EXPECT_TRUE(run.IsCompleted());
+        EXPECT_EQ(ui->State.Value(), c.interface);
+        step->Dispose();
+        EXPECT_EQ(buildings->State(), c.markings);
+        EXPECT_EQ(Coins(), coins);  // no gift paid again
+        Engine::Object::DestroyNow(step->Owner());
+    }
+}
+
 class MinionStepTest : public BuildingStepsTest {
 protected:
     MinionStepTest() {
@@ -434,7 +510,15 @@ protected:
 // The step ends in the frame the coins arrive, with the popup still fading:
 // progress written then cannot pay the gift again after a pause.
 TEST_F(ReceiveCoinsTest, TheGiftIsPaidOnceAndEndsTheStepInThatFrame) {
+    // Whatever writes the profile as the coins arrive writes the step's
+    // note that the gift was paid with them.
+    std::vector<bool> notedWithTheCoins;
+    auto watch =
+        Economy().TransactionProcessed.Add(Engine::Delegate<>::Kept([this, &notedWithTheCoins] {
+            notedWithTheCoins.push_back(Tutorial().CurrentStep.goalReached);
+        }));
     Start();
+    step->BeginRecord(Player()->GetComponent<TutorialComponent>());
     step->RestoreTutorialState();
     EXPECT_EQ(ui->State.Value(), UiHideState::UpgradesTutorial);
     EXPECT_EQ(buildings->State(),
@@ -447,6 +531,7 @@ TEST_F(ReceiveCoinsTest, TheGiftIsPaidOnceAndEndsTheStepInThatFrame) {
     const uint32_t before = Coins();
     Tap();
     EXPECT_EQ(Coins(), before + 30);
+    EXPECT_EQ(notedWithTheCoins, std::vector<bool>{true});
     EXPECT_TRUE(run.IsCompleted());
     EXPECT_EQ(spawner->Popups().size(), 1u);  // still closing
     Tap();
