@@ -7,6 +7,7 @@
 
 namespace Engine {
 
+class NavMeshAgent;
 class NavigationSurface;
 
 namespace Detail {
@@ -20,6 +21,11 @@ struct Geometry {
 
 Geometry GatherOf(const NavigationSurface& surface);
 std::string HashOf(const NavigationSurface& surface, const Geometry& geometry);
+
+// Tells the log of a walker left out of a crowd that holds `room`.
+void LogNoRoom(const NavMeshAgent& agent, int room);
+// Tells the log when the walkers a surface expects are more than its room.
+void LogShortRoom(const NavigationSurface& surface, int expected, int room);
 
 }  // namespace Detail
 }  // namespace Engine
