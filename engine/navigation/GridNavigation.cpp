@@ -53,6 +53,7 @@ struct Navigation::Impl {
     std::vector<NavigationObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
     std::vector<Walker> walkers;
+    int room = 0;  // the most walkers at once, as the surface sized it
     bool pending = false;
     // Reused by the path search.
     mutable std::vector<float> cost;
@@ -63,6 +64,7 @@ struct Navigation::Impl {
         floor.clear();
         open.clear();
         walkers.clear();
+        room = 0;
         for (NavMeshAgent* a : agents) {
             a->_index = -1;
         }
@@ -439,8 +441,16 @@ struct Navigation::Impl {
             ++slot;
         }
         if (slot == walkers.size()) {
+            if (static_cast<int>(slot) >= room) {
+                if (!a->_waitsForRoom) {
+                    Detail::LogNoRoom(*a, room);
+                }
+                a->_waitsForRoom = true;
+                return;
+            }
             walkers.emplace_back();
         }
+        a->_waitsForRoom = false;
         walkers[slot] = Walker{};
         walkers[slot].used = true;
         walkers[slot].position = on;
@@ -449,10 +459,20 @@ struct Navigation::Impl {
     }
 
     void RemoveAgent(NavMeshAgent* a) {
-        if (a->_index >= 0 && static_cast<size_t>(a->_index) < walkers.size()) {
-            walkers[static_cast<size_t>(a->_index)].used = false;
+        a->_waitsForRoom = false;
+        if (a->_index < 0 || static_cast<size_t>(a->_index) >= walkers.size()) {
+            a->_index = -1;
+            return;
         }
+        walkers[static_cast<size_t>(a->_index)].used = false;
         a->_index = -1;
+        // The place it leaves goes to the first walker that found none.
+        for (NavMeshAgent* waiting : agents) {
+            if (waiting->_waitsForRoom) {
+                AddAgent(waiting);
+                break;
+            }
+        }
     }
 
     void Steer(NavMeshAgent& a, Walker& w, float dt) {
@@ -513,6 +533,10 @@ bool Navigation::HasMesh() const {
 
 bool Navigation::ObstaclesPending() const {
     return _impl->pending;
+}
+
+int Navigation::CrowdRoom() const {
+    return _impl->room;
 }
 
 bool Navigation::NearestPoint(const Vector3& point, Vector3& onMesh, float reach) const {
@@ -605,6 +629,9 @@ bool NavigationSurface::Build() {
     d.MarkCarving();
     d.Carve();
     d.hasMesh = true;
+    const int present = static_cast<int>(d.agents.size());
+    d.room = CrowdRoom(present);
+    Detail::LogShortRoom(*this, std::max(_expectedWalkers, present), d.room);
     for (NavMeshAgent* a : d.agents) {
         d.AddAgent(a);
     }

@@ -131,6 +131,7 @@ struct Navigation::Impl {
     bool pending = false;
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
     std::vector<dtCrowdAgent*> coasting;
+    int room = 0;  // the crowd's places
 
     Impl() {
         filter.setIncludeFlags(0xffff);
@@ -144,6 +145,7 @@ struct Navigation::Impl {
         dtFreeTileCache(tileCache);
         dtFreeNavMesh(mesh);
         crowd = nullptr;
+        room = 0;
         query = nullptr;
         tileCache = nullptr;
         mesh = nullptr;
@@ -246,16 +248,32 @@ struct Navigation::Impl {
         params.obstacleAvoidanceType = 0;
         params.separationWeight = 2.0f;
         a->_index = crowd->addAgent(&on.x, &params);
-        if (a->_index >= 0) {
-            a->GetTransform()->SetPosition(on);
+        if (a->_index < 0) {
+            if (!a->_waitsForRoom) {
+                Detail::LogNoRoom(*a, room);
+            }
+            a->_waitsForRoom = true;
+            return;
         }
+        a->_waitsForRoom = false;
+        a->GetTransform()->SetPosition(on);
     }
 
     void RemoveAgent(NavMeshAgent* a) {
-        if (crowd && a->_index >= 0) {
-            crowd->removeAgent(a->_index);
+        a->_waitsForRoom = false;
+        if (!crowd || a->_index < 0) {
+            a->_index = -1;
+            return;
         }
+        crowd->removeAgent(a->_index);
         a->_index = -1;
+        // The place it leaves goes to the first walker that found none.
+        for (NavMeshAgent* waiting : agents) {
+            if (waiting->_waitsForRoom) {
+                AddAgent(waiting);
+                break;
+            }
+        }
     }
 };
 
@@ -277,6 +295,10 @@ bool Navigation::HasMesh() const {
 
 bool Navigation::ObstaclesPending() const {
     return _impl->pending;
+}
+
+int Navigation::CrowdRoom() const {
+    return _impl->room;
 }
 
 bool Navigation::NearestPoint(const Vector3& point, Vector3& onMesh, float reach) const {
@@ -722,15 +744,19 @@ bool NavigationSurface::Build() {
         }
     }
 
+    const int present = static_cast<int>(d.agents.size());
+    const int room = CrowdRoom(present);
+    Detail::LogShortRoom(*this, std::max(_expectedWalkers, present), room);
     d.query = dtAllocNavMeshQuery();
     d.crowd = dtAllocCrowd();
     if (!d.query || dtStatusFailed(d.query->init(d.mesh, 2048)) || !d.crowd ||
-        !d.crowd->init(maxAgents, agentRadius * 3.0f, d.mesh)) {
+        !d.crowd->init(room, agentRadius * 3.0f, d.mesh)) {
         Log::Error("The navigation query could not be made", this);
         d.Release();
         return false;
     }
-    d.coasting.reserve(static_cast<size_t>(maxAgents));
+    d.room = room;
+    d.coasting.reserve(static_cast<size_t>(room));
     // Avoidance that samples a few directions well is plenty for a small island.
     dtObstacleAvoidanceParams avoidance = *d.crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;

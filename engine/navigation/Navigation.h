@@ -63,8 +63,9 @@ public:
     float cellSize = 0.2f;
     float cellHeight = 0.1f;
     int tileSize = 64;  // cells a side
-    // Walkers, minions and the character together; the crowd's own upkeep
-    // grows with it, so an island asks for what it needs.
+    // The most walkers (minions and the character together) the crowd may
+    // hold. The crowd is made for what the scene says it will hold
+    // (ExpectWalkers), within this; for this many when nothing is said.
     int maxAgents = 256;
     // Obstacles carving at once: a barrier, and a bush each on our islands.
     int maxObstacles = 256;
@@ -94,6 +95,14 @@ public:
     bool Bake(NavigationBake& into) const;
     // Whether the mesh running came from the bake.
     bool LoadedFromBake() const { return _fromBake; }
+    // The most walkers the scene will hold at once, told before the surface
+    // starts: the crowd is made with room for them (and for every walker
+    // already there), up to maxAgents. A walker that finds no room is told
+    // in the log and stands still until another leaves.
+    void ExpectWalkers(int count) { _expectedWalkers = count; }
+    // The room of the crowd the next Build makes, with `present` walkers
+    // already there.
+    int CrowdRoom(int present) const;
 
     // Settings outside what a mesh can be built with (a tile size of 0
     // divides by zero, a tiny cell or a huge radius overflows): each one,
@@ -108,6 +117,7 @@ protected:
 
 private:
     bool _fromBake = false;
+    int _expectedWalkers = -1;  // not told
 };
 
 // A box that carves a hole into the walkable surface while carving is on
@@ -168,6 +178,9 @@ public:
     // height follows the surface.
     void Move(const Vector3& displacement);
     bool IsOnMesh() const { return _index >= 0; }
+    // On the surface but left out of the full crowd: it stands still until
+    // another walker leaves.
+    bool WaitsForRoom() const { return _waitsForRoom; }
 
 protected:
     void OnStart() override;
@@ -180,6 +193,7 @@ private:
     Vector3 _destination{0.0f};
     bool _hasDestination = false;
     bool _stoppedApplied = false;
+    bool _waitsForRoom = false;
 };
 
 // The navigation of the scene: the surface's mesh, its obstacles and the
@@ -204,6 +218,8 @@ public:
     bool FindPath(const Vector3& from, const Vector3& to, std::vector<Vector3>& corners) const;
     // Whether obstacle changes are still waiting to be carved.
     bool ObstaclesPending() const;
+    // How many walkers the crowd holds at most; 0 without a mesh.
+    int CrowdRoom() const;
 
     struct Impl;
 

@@ -2,6 +2,7 @@
 // geometry and its hash, the bake's file text and the surface's settings.
 #include "engine/navigation/NavigationCommon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/core.h>
@@ -21,6 +22,7 @@ constexpr float kMinCell = 0.01f, kMaxCell = 10.0f;
 constexpr int kMinTile = 8, kMaxTile = 255;  // a tile's layer counts its cells in a byte
 constexpr float kMaxRadiusCells = 64.0f;     // erosion counts twice the radius in a byte
 constexpr float kMaxHeightCells = 250.0f;    // heights in a layer are bytes
+constexpr int kMaxAgents = 65535;            // far more than any island walks
 
 std::string Number(float value) {
     return fmt::format("{}", value);
@@ -127,6 +129,23 @@ bool CarvedBox(const NavigationObstacle& o, Vector3& lo, Vector3& hi) {
     return true;
 }
 
+void LogNoRoom(const NavMeshAgent& agent, int room) {
+    Log::Warning(fmt::format("No room in the navigation crowd for this walker: all {} places are "
+                             "taken (the surface's maxAgents bounds them); it stands still until "
+                             "a walker leaves",
+                             room),
+                 &agent);
+}
+
+void LogShortRoom(const NavigationSurface& surface, int expected, int room) {
+    if (expected > room) {
+        Log::Warning(fmt::format("The scene expects {} walkers but the navigation surface's "
+                                 "maxAgents is {}: {} of them will find no room and stand still",
+                                 expected, room, expected - room),
+                     &surface);
+    }
+}
+
 }  // namespace Detail
 
 std::string NavigationSurface::GeometryHash() const {
@@ -185,6 +204,16 @@ void NavigationSurface::ForEachSettingProblem(
     if (maxObstacles < 1 || maxObstacles > 65535) {
         report("maxObstacles", fmt::format("{} is outside 1 to 65535", maxObstacles));
     }
+    if (maxAgents < 1 || maxAgents > kMaxAgents) {
+        report("maxAgents", fmt::format("{} is outside 1 to {}", maxAgents, kMaxAgents));
+    }
+}
+
+int NavigationSurface::CrowdRoom(int present) const {
+    if (_expectedWalkers < 0) {
+        return maxAgents;
+    }
+    return std::clamp(std::max(_expectedWalkers, present), 1, maxAgents);
 }
 
 void NavigationSurface::CheckFields(FieldCheck& check) const {

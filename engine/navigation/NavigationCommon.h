@@ -9,6 +9,7 @@
 
 namespace Engine {
 
+class NavMeshAgent;
 class NavigationObstacle;
 class NavigationSurface;
 
@@ -27,6 +28,10 @@ std::string HashOf(const NavigationSurface& surface, const Geometry& geometry);
 // The world-space box around the obstacle's carving box. False, with a
 // warning, when it has no finite size (a broken file): it carves nothing.
 bool CarvedBox(const NavigationObstacle& obstacle, Vector3& lo, Vector3& hi);
+// Tells the log of a walker left out of a crowd that holds `room`.
+void LogNoRoom(const NavMeshAgent& agent, int room);
+// Tells the log when the walkers a surface expects are more than its room.
+void LogShortRoom(const NavigationSurface& surface, int expected, int room);
 
 }  // namespace Detail
 }  // namespace Engine

@@ -25,14 +25,10 @@ Sequence CanvasGroupState::Paste(Sequence sequence, float duration, CanvasGroup*
     if (!object->IsActiveInTree() && _objectIsActive) {
         object->SetActive(true);
     }
-    // Weak: the steps run later, and the group may be gone by then.
-    sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), blocks = _blocksRaycast,
-                         interactable = _interactable] {
-        if (CanvasGroup* g = target.Get()) {
-            g->blocksInput = blocks;
-            g->interactable = interactable;
-        }
-    });
+    // Now, not as the fade's first step: a popup made by one touch stops the
+    // next touch of the same frame from reaching what lies beneath it.
+    group->blocksInput = _blocksRaycast;
+    group->interactable = _interactable;
     sequence.Append(Engine::Tweens::Fade(group, _alpha, duration));
     sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), active = _objectIsActive] {
         if (CanvasGroup* g = target.Get(); g && g->Owner()->IsActiveInTree() && !active) {

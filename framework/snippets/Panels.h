@@ -39,8 +39,7 @@ public:
     // Takes the group's present alpha and flags; the active flag stays.
     void Copy(const Engine::CanvasGroup& group);
     // Appends the way to this state to the sequence: the object comes on
-    // now if this state wants it, the flags switch as the fade starts, and
-    // the object goes off only after the fade.
+    // and the flags switch now, and the object goes off only after the fade.
     Engine::Sequence Paste(Engine::Sequence sequence, float duration,
                            Engine::CanvasGroup* group) const;
     void PasteImmediately(Engine::CanvasGroup* group) const;

@@ -10,8 +10,31 @@ void JuiceProcessorBuildingView::Initialize() {
         Engine::Log::Warning("The juice processor has no exchange zone", this);
         return;
     }
-    Keep(juiceExchangeZone->Entered.Add(this, &JuiceProcessorBuildingView::OpenExchangePopup));
-    Keep(juiceExchangeZone->Exited.Add(this, &JuiceProcessorBuildingView::CloseExchangePopup));
+    Keep(juiceExchangeZone->Entered.Add(this, &JuiceProcessorBuildingView::EnteredPad));
+    Keep(juiceExchangeZone->Exited.Add(this, &JuiceProcessorBuildingView::LeftPad));
+}
+
+void JuiceProcessorBuildingView::EnteredPad() {
+    if (BuildingCardStand* stand = Stand()) {
+        stand->Entered(_exchangeCard);
+    } else {
+        OpenExchangePopup();  // tells that it has no spawner
+    }
+}
+
+void JuiceProcessorBuildingView::LeftPad() {
+    if (BuildingCardStand* stand = Stand()) {
+        stand->Left(_exchangeCard);
+    } else {
+        CloseExchangePopup();
+    }
+}
+
+void JuiceProcessorBuildingView::OnDestroyed() {
+    BuildingView::OnDestroyed();
+    if (BuildingCardStand* stand = MadeStand()) {
+        stand->Forget(_exchangeCard);
+    }
 }
 
 void JuiceProcessorBuildingView::OnStart() {

@@ -18,6 +18,7 @@
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/SettingsComponents.h"
 #include "framework/snippets/Popups.h"
+#include "game/buildings/BuildingCards.h"
 #include "game/buildings/BuildingPopups.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/FloatingTexts.h"
@@ -167,18 +168,58 @@ protected:
         Initialize();
     }
 
+    // The character's steps in and out go through the stand of the cards
+    // the spawner shows, which keeps one card open at a time.
     void OnTriggerEntered(Engine::Volume* other) override {
-        if (IsTheCharacter(other) && _isInteractable) {
-            ShowPopup();
+        if (!IsTheCharacter(other)) {
+            return;
+        }
+        if (BuildingCardStand* stand = Stand()) {
+            stand->Entered(_card);
+        } else if (_isInteractable) {
+            ShowPopup();  // tells that it has no spawner
         }
     }
     void OnTriggerLeft(Engine::Volume* other) override {
-        if (IsTheCharacter(other)) {
+        if (!IsTheCharacter(other)) {
+            return;
+        }
+        if (BuildingCardStand* stand = Stand()) {
+            stand->Left(_card);
+        } else {
             HidePopup();
         }
     }
+    void OnDestroyed() override {
+        if (BuildingCardStand* stand = _stand.Get()) {
+            stand->Forget(_card);
+        }
+    }
+
+    // The stand of the spawner's cards, made at the first step in; null
+    // without a spawner.
+    BuildingCardStand* Stand() {
+        if (!_stand && _popupsSpawner) {
+            _stand = &BuildingCardStand::Of(*_popupsSpawner);
+        }
+        return _stand.Get();
+    }
+    // The stand if a step in has made it.
+    BuildingCardStand* MadeStand() const { return _stand.Get(); }
 
 private:
+    // The card of the view's volume, as the stand opens and closes it.
+    class Card final : public BuildingCardStand::Place {
+    public:
+        explicit Card(BuildingView& view) : _view(view) {}
+        bool Opens() const override { return _view._isInteractable; }
+        void OpenCard() override { _view.ShowPopup(); }
+        void CloseCard() override { _view.HidePopup(); }
+
+    private:
+        BuildingView& _view;
+    };
+
     static bool IsTheCharacter(Engine::Volume* other) {
         return other && other->GetComponent<Harvesting::CharacterMovementController>();
     }
@@ -230,6 +271,8 @@ private:
     // The profile's vibration switch, held so that later changes count.
     std::shared_ptr<Users::VibrationSettings::VibrationSettingsComponent> _vibration;
     bool _isInteractable = true;
+    Card _card{*this};
+    Engine::Ref<BuildingCardStand> _stand;
 };
 
 class HomeBuildingView final : public BuildingView<HomeBuilding> {
@@ -292,6 +335,7 @@ public:
     void AddFloatingGold(uint32_t value);
 
 protected:
+    void OnDestroyed() override;
     Engine::Template* GetRelatedPopup() const override { return _juiceProcessorBuildingPopup; }
     std::shared_ptr<JuiceProcessorBuilding> FindRelatedBuilding() const override {
         return Buildings()->JuiceProcessor();
@@ -300,6 +344,21 @@ protected:
     void OnStart() override;
 
 private:
+    // The exchange's card takes its turn with the buildings' cards.
+    class ExchangeCard final : public BuildingCardStand::Place {
+    public:
+        explicit ExchangeCard(JuiceProcessorBuildingView& view) : _view(view) {}
+        bool Opens() const override { return true; }
+        void OpenCard() override { _view.OpenExchangePopup(); }
+        void CloseCard() override { _view.CloseExchangePopup(); }
+
+    private:
+        JuiceProcessorBuildingView& _view;
+    };
+    void EnteredPad();
+    void LeftPad();
+
+    ExchangeCard _exchangeCard{*this};
     Engine::Template* _juiceProcessorBuildingPopup = nullptr;
     Engine::Ref<Harvesting::JuiceExchangeZoneView> juiceExchangeZone;
     Engine::Template* _exchangePopup = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -330,7 +331,18 @@ private:
     void OnModelSet() { SetLevel(1); }
 };
 
-class MinionBuilding final : public Building<MinionBuildingLevelData, MinionBuildingCreator> {};
+class MinionBuilding final : public Building<MinionBuildingLevelData, MinionBuildingCreator> {
+public:
+    // The most minions any level keeps: minions are never taken away, so
+    // the most that ever walk for it.
+    uint32_t MostMinions() const {
+        uint32_t most = 0;
+        for (const auto& level : Levels()) {
+            most = std::max(most, level.MinionsAmount());
+        }
+        return most;
+    }
+};
 
 class ShopBuilding final : public Building<ShopBuildingLevelData, ShopBuildingCreator> {};
 

@@ -20,6 +20,21 @@ std::shared_ptr<MinionBuilding> MinionBuildingView::FindRelatedBuilding() const 
     return list[static_cast<size_t>(_buildingIndex)];
 }
 
+uint32_t MinionBuildingView::MostMinions() const {
+    if (Building()) {
+        return Building()->MostMinions();
+    }
+    const auto* carrier = GetUserCarrier();
+    const auto buildings = carrier && carrier->Current
+                               ? carrier->Current->GetComponent<BuildingsComponent>()
+                               : nullptr;
+    if (!buildings || _buildingIndex < 0 ||
+        static_cast<size_t>(_buildingIndex) >= buildings->MinionBuildings().size()) {
+        return 0;
+    }
+    return buildings->MinionBuildings()[static_cast<size_t>(_buildingIndex)]->MostMinions();
+}
+
 void MinionBuildingView::Initialize() {
     Keep(Building()->LevelChanged().Add(this, &MinionBuildingView::UpdateMinionsData));
     UpdateMinionsData();

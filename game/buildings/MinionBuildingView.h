@@ -34,6 +34,10 @@ public:
     }
 
     int32_t BuildingIndex() const { return _buildingIndex; }
+    // The most minions its building keeps at any level, read from the
+    // profile before the view is made too (the island counts its walkers
+    // first); 0 when the profile has no such building.
+    uint32_t MostMinions() const;
 
     // Gives every minion the level's bonus, then makes minions until there
     // are as many as the level keeps. Minions are never taken away.

@@ -9,8 +9,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
+#include "game/buildings/MinionBuildingView.h"
 
 namespace Zembrin::Bramblewick::Island {
 
@@ -29,6 +32,29 @@ void IslandController::OnCreate() {
         bushControllers.emplace_back(bush);
     }
     Reindex();
+    if (auto* surface = GetComponent<Engine::NavigationSurface>()) {
+        surface->ExpectWalkers(WalkersToHold());
+    }
+}
+
+int IslandController::WalkersToHold() const {
+    std::vector<Engine::SceneObject*> roots;
+    if (const Engine::Scene* scene = Owner()->GetScene()) {
+        roots = scene->Roots();
+    } else {
+        roots.push_back(Owner());
+    }
+    // Inactive ones too: what is switched off now may walk later.
+    size_t walkers = 0;
+    for (const Engine::SceneObject* root : roots) {
+        walkers += root->FindAllInTree<Engine::NavMeshAgent>(true).size();
+        for (const auto* view : root->FindAllInTree<Buildings::MinionBuildingView>(true)) {
+            // Those it made already are walkers counted above.
+            const size_t made = view->MinionCount();
+            walkers += std::max<size_t>(view->MostMinions(), made) - made;
+        }
+    }
+    return static_cast<int>(std::min<size_t>(walkers, std::numeric_limits<int>::max()));
 }
 
 void IslandController::Reindex() {

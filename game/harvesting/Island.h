@@ -18,7 +18,8 @@
 
 namespace Zembrin::Bramblewick::Island {
 
-// The playing field: it knows every bush on it, for the minions.
+// The playing field: it knows every bush on it, for the minions, and how
+// many walkers it holds, for the navigation.
 class IslandController : public Engine::Component {
 public:
     // Every bush under the island, in hierarchy order, as it was created.
@@ -43,7 +44,14 @@ public:
         return !bush.isBusy && !bush.CheckForEmpty();
     }
 
+    // The walkers the island's scene can hold at once: every walker in it
+    // now (the character among them), plus the minions each minion building
+    // may still make, up to the most any of its levels keeps.
+    int WalkersToHold() const;
+
 protected:
+    // Files the bushes and makes the navigation crowd room for every walker
+    // the island can hold, before the surface beside it starts.
     void OnCreate() override;
 
 private:

@@ -275,6 +275,76 @@ TEST_F(NavigationTest, ManyObstaclesMadeAtOnceAllCarve) {
     EXPECT_FALSE(log.Sink().Contains(Engine::LogLevel::Warning, "obstacle"));
 }
 
+// The crowd is made for the walkers the scene says it will hold, within
+// maxAgents; with nothing said it holds maxAgents. A walker that finds the
+// crowd full is told in the log with the room, stands still, and takes the
+// place of the first walker that leaves.
+TEST_F(NavigationTest, TheCrowdHoldsWhatTheSceneExpectsWithinMaxAgents) {
+    struct Case {
+        const char* name;
+        int expected;  // -1: nothing said
+        int walkers;
+        int room;
+    };
+    for (const Case& c : {Case{"nothing said", -1, 5, 4}, Case{"fewer expected", 2, 3, 3},
+                          Case{"as many", 3, 3, 3}, Case{"more than maxAgents", 9, 6, 4}}) {
+        SCOPED_TRACE(c.name);
+        log.Sink().Clear();
+        SceneObject* island = Island();
+        auto* surface = island->GetComponent<Engine::NavigationSurface>();
+        surface->maxAgents = 4;
+        if (c.expected >= 0) {
+            surface->ExpectWalkers(c.expected);
+        }
+        std::vector<Engine::Ref<Engine::NavMeshAgent>> walkers;
+        for (int i = 0; i < c.walkers; ++i) {
+            walkers.emplace_back(Walker({-8.0f + 2.0f * static_cast<float>(i), 0, 0}));
+        }
+        Frame();
+        EXPECT_EQ(navigation.CrowdRoom(), c.room);
+        const std::string full = "No room in the navigation crowd for this walker: all " +
+                                 std::to_string(c.room) + " places are taken";
+        std::vector<const Engine::ILogContext*> told;
+        for (const Engine::LogEntry& e : log.Entries()) {
+            if (e.level == Engine::LogLevel::Warning && e.text.find(full) != std::string::npos) {
+                told.push_back(e.context);
+            }
+        }
+        EXPECT_EQ(log.Sink().Contains(Engine::LogLevel::Warning,
+                                      "The scene expects 9 walkers but the navigation surface's "
+                                      "maxAgents is 4: 5 of them"),
+                  c.expected == 9);
+        std::vector<const Engine::ILogContext*> waiting;
+        for (int i = 0; i < c.walkers; ++i) {
+            const Engine::NavMeshAgent* w = walkers[size_t(i)].Get();
+            EXPECT_EQ(w->IsOnMesh(), i < c.room) << i;
+            EXPECT_EQ(w->WaitsForRoom(), i >= c.room) << i;
+            if (i >= c.room) {
+                waiting.push_back(w);
+            }
+        }
+        EXPECT_EQ(told, waiting);  // each walker left out, once
+        if (!waiting.empty()) {
+            Engine::NavMeshAgent* last = walkers.back().Get();
+            const Vector3 at = last->GetTransform()->Position();
+            EXPECT_FALSE(last->SetDestination({at.x, 0, 6}));
+            Frames(10, 1.0f / 30.0f);
+            EXPECT_EQ(last->GetTransform()->Position(), at);
+            // One leaves: the first that waited takes its place.
+            Engine::Object::DestroyNow(walkers.front()->Owner());
+            EXPECT_TRUE(walkers[size_t(c.room)]->IsOnMesh());
+            EXPECT_FALSE(walkers[size_t(c.room)]->WaitsForRoom());
+        }
+        for (auto& w : walkers) {
+            if (w) {
+                Engine::Object::DestroyNow(w->Owner());
+            }
+        }
+        Engine::Object::DestroyNow(island);
+        Frame();
+    }
+}
+
 // Settings set in code that no mesh can be built with: refused with the
 // field named, never a crash; the surface is left without a mesh.
 struct UnbuildableCase {
@@ -308,6 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "cellSize: 1e-06 is outside 0.01 to 10"},
         UnbuildableCase{"NoObstacles", [](Engine::NavigationSurface& s) { s.maxObstacles = 0; },
                         "maxObstacles: 0 is outside 1 to 65535"},
+        UnbuildableCase{"NoAgents", [](Engine::NavigationSurface& s) { s.maxAgents = 0; },
+                        "maxAgents: 0 is outside 1 to 65535"},
         UnbuildableCase{"HugeRadius", [](Engine::NavigationSurface& s) { s.agentRadius = 1e6f; },
                         "agentRadius: 1000000 is outside 0 to 640"},
         UnbuildableCase{"RadiusOfTooManyCells",

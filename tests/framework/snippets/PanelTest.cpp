@@ -62,9 +62,10 @@ TEST_F(PanelTest, AShowActivatesFirstAndAHideDeactivatesOnlyAfterItsFade) {
     events.clear();
     auto show = panel->Show();
     EXPECT_TRUE(object->IsActive());  // before the fade starts
-    EXPECT_FALSE(group->blocksInput);
+    EXPECT_TRUE(group->blocksInput);  // and so is input
+    EXPECT_TRUE(group->interactable);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     Seconds(0.1f);
-    EXPECT_TRUE(group->blocksInput);  // as the fade starts
     EXPECT_GT(group->alpha, 0.0f);
     EXPECT_LT(group->alpha, 1.0f);
     EXPECT_FALSE(panel->IsShown());  // until its end
@@ -74,8 +75,9 @@ TEST_F(PanelTest, AShowActivatesFirstAndAHideDeactivatesOnlyAfterItsFade) {
     ExpectOpen();
 
     auto hide = panel->Hide();
-    Seconds(0.1f);
     EXPECT_FALSE(group->interactable);  // input goes at once
+    EXPECT_FALSE(group->blocksInput);
+    Seconds(0.1f);
     Seconds(0.3f);
     EXPECT_TRUE(object->IsActive());
     EXPECT_TRUE(panel->IsShown());

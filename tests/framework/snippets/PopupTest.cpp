@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Exceptions.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 #include "tests/framework/snippets/SnippetFixture.h"
+#include "tests/support/SetField.h"
 
 namespace {
 
@@ -116,6 +122,78 @@ TEST_F(PopupTest, ATemplateWithoutAPopupLeavesNothingBehind) {
                  Engine::InvalidCast);
     EXPECT_TRUE(spawner->IsSceneClear());
     EXPECT_TRUE(spawner->Popups().empty());
+}
+
+// The cog and the arrow of a HUD, each opening its popup over the HUD
+// through one spawner on a shielded overlay: however the taps of one frame
+// come, the first popup blocks what lies beneath it from the moment it is
+// made, so the frame opens one popup.
+TEST_F(PopupTest, TapsOfOneFrameOnTheOpenersOpenOnePopup) {
+    using Engine::Vector2;
+    Engine::Screen::Reset();  // 1080 x 1920: one canvas unit is one pixel
+    auto canvas = [](const char* name, int order) {
+        auto* o = Engine::SceneObject::Create(name);
+        o->AddComponent<Engine::Canvas>()->drawOrder = order;
+        o->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(1), Vector2(0.5f),
+                                                     Vector2(0), Vector2(0)};
+        return o;
+    };
+    Engine::SceneObject* hud = canvas("HUD", 10);
+    Engine::SceneObject* overlay = canvas("Popups", 20);
+    overlay->AddComponent<Engine::InputShield>();
+    auto* shielded = overlay->AddComponent<PopupsSpawner>();
+    auto button = [&](const char* name, float x) {
+        auto* o = Engine::SceneObject::Create(name, hud->GetTransform());
+        o->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(0), Vector2(0),
+                                                     Vector2(x, 1700), Vector2(100, 100)};
+        o->AddComponent<Engine::UiVisual>();
+        auto* opener = o->AddComponent<PopupOpener>();
+        EXPECT_TRUE(Testing::SetField(*opener, "_popup", popupTemplate));
+        EXPECT_TRUE(Testing::SetField(*opener, "_spawner", Engine::Ref(shielded)));
+        o->AddComponent<Engine::Button>()->Clicked +=
+            Engine::Delegate<>(opener, &PopupOpener::OpenPopup);
+    };
+    button("Cog", 950);
+    button("Arrow", 800);
+    const Vector2 cog(1000, 1750), arrow(850, 1750);
+
+    using Engine::PointerRouter;
+    struct Case {
+        const char* name;
+        void (*taps)(Vector2 first, Vector2 second);
+        Vector2 second;
+    };
+    const Case cases[] = {
+        {"one finger twice on the cog",
+         [](Vector2 a, Vector2 b) {
+             PointerRouter::Press(a);
+             PointerRouter::Release(a);
+             PointerRouter::Press(b);
+             PointerRouter::Release(b);
+         },
+         cog},
+        {"two fingers on the cog and the arrow",
+         [](Vector2 a, Vector2 b) {
+             PointerRouter::Press(a, 0);
+             PointerRouter::Press(b, 1);
+             PointerRouter::Release(a, 0);
+             PointerRouter::Release(b, 1);
+         },
+         arrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.taps(cog, c.second);
+        Frame(0.02f);
+        EXPECT_EQ(shielded->Popups().size(), 1u);
+        // Closed, it lets the HUD be tapped again.
+        for (const auto& popup : shielded->Popups()) {
+            popup->CloseAndDestroySync();
+        }
+        Frames(20, 0.02f);
+        ASSERT_TRUE(shielded->IsSceneClear());
+    }
+    Engine::Screen::Reset();
 }
 
 }  // namespace

@@ -180,6 +180,58 @@ TEST_F(BuildingViewsTest, WalkingOutClosesThePopupAndAReopenClosesTheOldOneFirst
     Home().HidePopup();  // nothing left to close
 }
 
+// Volumes that touch, the character stepping from one into the other and
+// back: one card at a time, that of the volume entered last; leaving it
+// brings back the card of the one the character still stands in. The
+// exchange pad's card takes its turn with the processor's.
+TEST_F(BuildingViewsTest, OneCardAtATimeTheVolumeEnteredLast) {
+    Find("Shop")->GetTransform()->SetPosition({2.5f, 0, 0});                // touching the home
+    Find("Processor/Pad")->GetTransform()->SetLocalPosition({0, 0, 2.5f});  // and the processor
+    auto& spawner = Get<Zembrin::Tessel::UI::PopupsSpawner>("Building Popups");
+    auto open = [&] {
+        std::vector<std::string> names;
+        for (const auto& popup : spawner.Popups()) {
+            if (popup && !popup->IsClosing()) {
+                names.push_back(popup->Owner()->Name());
+            }
+        }
+        return names;
+    };
+    struct Step {
+        const char* where;
+        Engine::Vector3 at;
+        std::vector<std::string> open;
+    };
+    using Cards = std::vector<std::string>;
+    const Step steps[] = {
+        {"in the home", {0, 0, 0}, Cards{"Home Popup"}},
+        {"in both, the shop entered last", {1.25f, 0, 0}, Cards{"Shop Popup"}},
+        {"out of the home, in the shop", {2.5f, 0, 0}, Cards{"Shop Popup"}},
+        {"in both, the home entered last", {1.25f, 0, 0}, Cards{"Home Popup"}},
+        {"out of the home: the shop's comes back", {2.5f, 0, 0}, Cards{"Shop Popup"}},
+        {"out of both", kAway, Cards{}},
+        {"at the processor", {30, 0, 0}, Cards{"JuiceProcessor Popup"}},
+        {"onto the pad beside it", {30, 0, 1.25f}, Cards{"Exchange Popup"}},
+        {"off the pad: the processor's comes back", {30, 0, 0}, Cards{"JuiceProcessor Popup"}},
+        {"onto the pad alone", {30, 0, 3}, Cards{"Exchange Popup"}},
+        {"away", kAway, Cards{}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.where);
+        Place("Character", step.at);
+        EXPECT_EQ(open(), step.open);
+        Frames(20);  // the closed ones gone
+        EXPECT_EQ(spawner.Popups().size(), step.open.size());
+    }
+    // A card shut by its step (as the tutorial shuts the exchange) leaves
+    // the next step in working.
+    Place("Character", {30, 0, 3});
+    Processor().CloseExchangePopup();
+    Place("Character", {30, 0, 1.25f});
+    Place("Character", {30, 0, 3});
+    EXPECT_EQ(open(), Cards{"Exchange Popup"});
+}
+
 TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
     SetCoins(100);
     Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);

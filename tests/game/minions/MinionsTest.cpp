@@ -2,6 +2,7 @@
 // backpack is full, and what a minion does in the frames between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -235,6 +236,53 @@ TEST_F(MinionUpkeepTest, AViewWithoutAWorkingMinionTemplateSaysWhyAndTheLevelSta
         EXPECT_TRUE(told);
         EXPECT_EQ(Hut().Level(), 1u);
         Engine::Object::DestroyNow(view.Owner());
+    }
+}
+
+// The island makes the crowd room for every walker it can hold, as the
+// huts' level tables say (hut A keeps up to 2 minions, hut B 1, and the
+// character walks too), whatever the huts' levels at load; a minion that
+// still finds no room under a small maxAgents is told, with the room.
+class IslandCrowdTest : public Testing::BuildingsFixture {};
+
+TEST_F(IslandCrowdTest, IsSizedFromTheLevelTablesAndAMinionWithoutRoomIsTold) {
+    using Zembrin::Bramblewick::Buildings::MinionBuildingView;
+    struct Case {
+        int maxAgents;
+        int room;
+    };
+    for (const Case& c : {Case{128, 4}, Case{3, 3}}) {
+        SCOPED_TRACE(c.maxAgents);
+        log.Sink().Clear();
+        auto& huts = Buildings().MinionBuildings();
+        huts.at(0)->SetLevel(0);
+        huts.at(1)->SetLevel(1);
+        scene = database.Load<Engine::SceneAsset>("CrowdScene.json")->Clone(*world(), true);
+        // Before the surface starts, as a scene file would say it.
+        Find("Island")->GetComponent<Engine::NavigationSurface>()->maxAgents = c.maxAgents;
+        Frame();
+        EXPECT_EQ(runtime->GetNavigation().CrowdRoom(), c.room);
+        EXPECT_EQ(log.Sink().Contains(Engine::LogLevel::Warning,
+                                      "The scene expects 4 walkers but the navigation surface's "
+                                      "maxAgents is 3: 1 of them"),
+                  c.maxAgents == 3);
+
+        huts.at(0)->SetLevel(2);
+        Frames(30);
+        auto& a = Get<MinionBuildingView>("Island/Hut A");
+        ASSERT_EQ(a.MinionCount(), 2u);
+        const Engine::NavMeshAgent* last = a.Minion(1)->Agent();
+        EXPECT_EQ(last->WaitsForRoom(), c.maxAgents == 3);
+        const bool told = std::any_of(log.Entries().begin(), log.Entries().end(), [&](auto& e) {
+            return e.level == Engine::LogLevel::Warning && e.context == last &&
+                   e.text.find(
+                       "No room in the navigation crowd for this walker: all 3 places "
+                       "are taken") != std::string::npos;
+        });
+        EXPECT_EQ(told, c.maxAgents == 3);
+        EXPECT_TRUE(a.Minion(0)->Agent()->IsOnMesh());
+        world()->DestroyScene(scene);
+        Frame();
     }
 }
 
