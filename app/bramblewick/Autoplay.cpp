@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
+#include <fmt/core.h>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
@@ -12,6 +14,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiVisual.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/Bushes.h"
@@ -24,6 +27,10 @@ using Engine::Vector3;
 using Zembrin::Bramblewick::Harvesting::BushController;
 
 namespace {
+
+// The HUD's shops, by their popups' names.
+constexpr std::string_view kUpgradesPopup = "Upgrades Popup";
+constexpr std::string_view kOutfitsPopup = "Outfits Popup";
 
 float Flat(const Vector3& a, const Vector3& b) {
     return glm::length(Vector2(a.x - b.x, a.z - b.z));
@@ -229,8 +236,10 @@ public:
         }
         const auto buttons = bot.Eyes().PopupButtons(true);
         if (buttons.empty()) {
-            // Still fading in; still nothing after a while: nothing to press.
+            // Still fading in; still nothing after a while: nothing to press,
+            // nor to buy (a building's card at its last level).
             if (now - _seenAt > 1.5f) {
+                bot.RememberCheapest(popup->Name(), std::nullopt);
                 _settled = popup;
                 _settledAt = Balances(bot);
             }
@@ -239,9 +248,11 @@ public:
         const Sight::ShownButton* close = nullptr;
         const Sight::ShownButton* action = nullptr;
         std::optional<int64_t> cheapest;
+        const std::string name = PopupName(buttons.front().path);
+        const bool spends = bot.MaySpendIn(name);
         for (const auto& button : buttons) {
             const auto price = button.Number();
-            if (price && button.pressable) {
+            if (price && button.pressable && spends) {
                 bot.Tap(button);
                 _nextTap = now + 0.5f;
                 return;
@@ -256,7 +267,7 @@ public:
             }
         }
         // Nothing more to buy here: what it would cost is remembered.
-        bot.RememberCheapest(PopupName(buttons.front().path), cheapest);
+        bot.RememberCheapest(name, cheapest);
         if (close) {
             bot.Tap(*close);
             _nextTap = now + 0.8f;  // while it fades out
@@ -296,26 +307,30 @@ private:
     }
 };
 
-// The HUD's upgrades button: opened when the balance reaches the cheapest
-// price the bot saw there last (at the first look: once it has coins), at
-// most every few seconds; the popup's goal buys and closes it.
-class OpenUpgrades final : public Goal {
+// A HUD button that opens a shop (the upgrades' arrow, the outfits' star):
+// pressed when the balance reaches the cheapest price the bot saw in its
+// popup last (at the first look: once it has coins), at most every few
+// seconds; the popup's goal buys and closes it.
+class OpenFromHud final : public Goal {
 public:
-    const char* Name() const override { return "upgrades"; }
+    OpenFromHud(const char* name, const char* button, std::string_view popup)
+        : _name(name), _button(button), _popup(popup) {}
+
+    const char* Name() const override { return _name; }
 
     bool Wants(Bot& bot) override {
-        if (bot.Now() < _nextLook || bot.FingerBusy()) {
+        if (bot.Now() < _nextLook || bot.FingerBusy() || !bot.MaySpendIn(_popup)) {
             return false;
         }
         const auto coins = bot.Eyes().Coins();
         if (!coins || *coins <= 0) {
             return false;
         }
-        const auto cheapest = bot.CheapestSeen("Upgrades Popup");
+        const auto cheapest = bot.CheapestSeen(_popup);
         if (_looked && (!cheapest || *coins < *cheapest)) {
             return false;  // nothing there it can pay yet, or all bought out
         }
-        if (!bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+        if (!bot.Eyes().ButtonAt(_button)) {
             _nextLook = bot.Now() + 1.0f;  // hidden for now
             return false;
         }
@@ -323,7 +338,7 @@ public:
     }
 
     void Act(Bot& bot) override {
-        if (auto button = bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+        if (auto button = bot.Eyes().ButtonAt(_button)) {
             bot.Tap(*button);
             _looked = true;
         }
@@ -331,6 +346,9 @@ public:
     }
 
 private:
+    const char* _name;
+    const char* _button;
+    std::string _popup;
     bool _looked = false;
     float _nextLook = 0.0f;
 };
@@ -414,20 +432,31 @@ public:
         }
     }
 
-    // A popup shows: it is the building's own when the character is at the
-    // building (the visit is over); one passed on the way leaves the visit on.
+    // A popup shows: it is the card of the building the character stands at
+    // (the nearest, where two plots lie close), which ends a visit to it; one
+    // passed on the way leaves the visit on.
     void Drop(Bot& bot) override {
         const Engine::SceneObject* character = bot.Eyes().Character();
         Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        if (!character || !popup) {
+            return;
+        }
+        Place* at = nullptr;
+        float nearest = 3.0f;
         for (auto& place : _places) {
             Engine::SceneObject* view = place.view.Get();
-            if (place.walkingSince < 0.0f || !view || !character || !popup) {
-                continue;
+            const float d =
+                view ? Flat(character->GetTransform()->Position(), view->GetTransform()->Position())
+                     : nearest;
+            if (d < nearest) {
+                nearest = d;
+                at = &place;
             }
-            if (Flat(character->GetTransform()->Position(), view->GetTransform()->Position()) <
-                3.0f) {
-                place.popup = popup->Name();
-                Leave(bot, place, bot.Now());
+        }
+        if (at) {
+            at->popup = popup->Name();
+            if (at->walkingSince >= 0.0f) {
+                Leave(bot, *at, bot.Now());
             }
         }
     }
@@ -492,7 +521,7 @@ private:
             }
         }
         for (auto& place : _places) {
-            if (now < place.nextVisit || !Shown(place.view.Get())) {
+            if (now < place.nextVisit || !Shown(place.view.Get()) || !bot.MaySpendIn(place.popup)) {
                 continue;
             }
             const auto price = place.popup.empty() ? std::nullopt : bot.CheapestSeen(place.popup);
@@ -524,7 +553,10 @@ Bot::Bot(Finger& finger) : _finger(finger) {
     _goals.push_back(std::make_unique<AnswerPopup>());
     _goals.push_back(std::make_unique<Exchange>());
     _goals.push_back(std::make_unique<VisitBuildings>());
-    _goals.push_back(std::make_unique<OpenUpgrades>());
+    _goals.push_back(
+        std::make_unique<OpenFromHud>("upgrades", "HUD/Safe Area/Upgrades", kUpgradesPopup));
+    _goals.push_back(
+        std::make_unique<OpenFromHud>("outfits", "HUD/Safe Area/Outfits", kOutfitsPopup));
     _goals.push_back(std::make_unique<Harvest>());
     _goals.push_back(std::make_unique<Wait>());
 }
@@ -535,11 +567,93 @@ float Bot::Now() const {
     return Engine::Time::SinceStart();
 }
 
+std::string Bot::Describe() const {
+    auto shown = [](std::optional<int64_t> value) {
+        return value ? std::to_string(*value) : std::string("hidden");
+    };
+    std::string out = fmt::format("goal {}; coins {}, juice {}, backpack {} of {}", CurrentGoal(),
+                                  shown(_sight.Coins()), shown(_sight.Juice()),
+                                  shown(_sight.BackpackAmount()), shown(_sight.BackpackCapacity()));
+    const Engine::SceneObject* popup = _sight.ShownPopup();
+    out += popup ? "; popup " + popup->Name() : std::string("; no popup");
+    if (const auto guided = _sight.GuidedButton()) {
+        out += "; the guide points at " + guided->path;
+    }
+    out += "\n  buttons:";
+    const auto buttons = _sight.Buttons(true);
+    if (buttons.empty()) {
+        out += " none";
+    }
+    for (const auto& button : buttons) {
+        fmt::format_to(std::back_inserter(out), " [{}{}]", button.path,
+                       button.label.empty() ? "" : ": " + button.label);
+        if (!button.pressable) {
+            out += " (dimmed)";
+        }
+    }
+    out += "\n  prices seen:";
+    for (const auto& [popupName, price] : _cheapest) {
+        fmt::format_to(std::back_inserter(out), " {} {};", popupName,
+                       price ? std::to_string(*price) : std::string("nothing"));
+    }
+    if (SavesForAnOutfit()) {
+        out += " saving for an outfit";
+    }
+    // What a touch in the middle of the screen, where the stick is found, lands on.
+    const Engine::UiVisual* middle = Engine::PointerRouter::HitTest(Engine::Screen::Size() * 0.5f);
+    out += "\n  a touch in the middle lands on ";
+    out += middle ? middle->Owner()->Path() : std::string("nothing");
+    if (_stickCovered) {
+        out += "; no place to walk from: the stick's area is covered";
+    }
+    if (const Engine::SceneObject* character = _sight.Character()) {
+        const Vector3 at = character->GetTransform()->Position();
+        float nearest = -1.0f;
+        const auto& bushes = _sight.BushesWithBerries();
+        for (const BushController* bush : bushes) {
+            const float d = Flat(at, bush->GetTransform()->Position());
+            nearest = nearest < 0.0f ? d : std::min(nearest, d);
+        }
+        fmt::format_to(std::back_inserter(out),
+                       "\n  the character at ({:.1f}, {:.1f}); {} bushes with berries", at.x, at.z,
+                       bushes.size());
+        if (nearest >= 0.0f) {
+            fmt::format_to(std::back_inserter(out), ", the nearest {:.1f} away", nearest);
+        }
+    }
+    return out;
+}
+
 const char* Bot::CurrentGoal() const {
     return _acting ? _acting->Name() : "none";
 }
 
-std::optional<int64_t> Bot::CheapestSeen(const std::string& popup) const {
+bool Bot::MaySpendIn(std::string_view popup) const {
+    return popup == kOutfitsPopup || !SavesForAnOutfit();
+}
+
+bool Bot::SavesForAnOutfit() const {
+    // As a player does, once an outfit costs no more than three times the
+    // cheapest other thing on sale (or nothing else is left).
+    const auto outfit = CheapestSeen(kOutfitsPopup);
+    if (!outfit) {
+        return false;
+    }
+    bool othersSeen = false;
+    std::optional<int64_t> other;
+    for (const auto& [name, price] : _cheapest) {
+        if (name == kOutfitsPopup) {
+            continue;
+        }
+        othersSeen = true;
+        if (price && (!other || *price < *other)) {
+            other = price;
+        }
+    }
+    return othersSeen && (!other || *outfit <= 3 * *other);
+}
+
+std::optional<int64_t> Bot::CheapestSeen(std::string_view popup) const {
     for (const auto& [name, price] : _cheapest) {
         if (name == popup) {
             return price;
@@ -548,7 +662,7 @@ std::optional<int64_t> Bot::CheapestSeen(const std::string& popup) const {
     return std::nullopt;
 }
 
-void Bot::RememberCheapest(const std::string& popup, std::optional<int64_t> price) {
+void Bot::RememberCheapest(std::string_view popup, std::optional<int64_t> price) {
     for (auto& [name, known] : _cheapest) {
         if (name == popup) {
             known = price;
@@ -709,6 +823,7 @@ void Bot::Steer(Vector2 direction) {
                 break;
             }
         }
+        _stickCovered = !found;
         if (!found) {
             return;  // covered: nothing to walk with
         }

@@ -61,6 +61,11 @@ public:
     const Sight& Eyes() const { return _sight; }
     // The goal that acted in the last frame, for the log.
     const char* CurrentGoal() const;
+    // The backpack has room: the bot harvests whenever nothing more urgent
+    // (a guide, a popup, a sale, a purchase) has the finger.
+    bool MeansToHarvest() const { return !_sight.BackpackFull(); }
+    // What it sees and means to do, in a few lines, for a report.
+    std::string Describe() const;
     // Taps pressed so far, by the label of what they pressed.
     const std::vector<std::string>& Tapped() const { return _tapped; }
 
@@ -81,8 +86,12 @@ public:
 
     // What the bot remembers of prices it saw, by the popup that showed
     // them: the cheapest it could not pay at its last look.
-    std::optional<int64_t> CheapestSeen(const std::string& popup) const;
-    void RememberCheapest(const std::string& popup, std::optional<int64_t> price);
+    std::optional<int64_t> CheapestSeen(std::string_view popup) const;
+    void RememberCheapest(std::string_view popup, std::optional<int64_t> price);
+    // Whether the bot pays for what a popup offers now: while it saves its
+    // coins for an outfit, only on the outfit screen.
+    bool MaySpendIn(std::string_view popup) const;
+    bool SavesForAnOutfit() const;
 
 private:
     void Steer(Engine::Vector2 direction);
@@ -94,7 +103,8 @@ private:
     std::vector<std::string> _tapped;
     std::vector<std::pair<std::string, std::optional<int64_t>>> _cheapest;
 
-    bool _down = false;  // the walking finger is on the screen
+    bool _down = false;          // the walking finger is on the screen
+    bool _stickCovered = false;  // at the last try no place to put it down
     Engine::Vector2 _anchor{0.0f};
     Engine::Vector2 _last{0.0f};
     std::optional<Engine::Vector2> _tapAt;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,9 +30,17 @@ struct Snapshot {
     std::vector<std::pair<std::string, int32_t>> stats;      // ladder name, level
     std::vector<std::pair<std::string, int32_t>> buildings;  // building name, level
     int32_t minions = 0;
+    std::vector<std::pair<std::string, int32_t>> outfits;  // outfit name, 1 once owned
+    std::string worn;                                      // the outfit worn
     bool tutorialDone = false;
+    std::string tutorialStep;  // the id of the last tutorial step done
 
-    bool SameProgress(const Snapshot& other) const;  // everything but the time
+    // The cheapest coin price of what is on sale: a stat's next level, the
+    // next level a building's card sells, an outfit not owned yet. Nothing
+    // once everything is bought.
+    std::optional<int64_t> cheapestOnSale;
+
+    bool SameProgress(const Snapshot& other) const;  // everything but the time and prices
 };
 
 // Reads snapshots of the current profile, reports one line per game minute
@@ -46,7 +55,8 @@ public:
     // Nothing while there is no profile.
     bool Take(Snapshot& out) const;
 
-    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on"
+    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on
+    // | outfits ClassicOutfit 1 BubbleOutfit 0 ... | wears ClassicOutfit"
     static std::string Line(const Snapshot& snapshot);
     // What was bought between two snapshots: "MoveSpeed 2; Home 1", or empty.
     static std::string Purchases(const Snapshot& before, const Snapshot& after);
@@ -64,6 +74,8 @@ public:
     void Flush(const char* why);
 
     const Snapshot& Last() const { return _last; }
+    // Whether the profile has been read: from the first frame of the island.
+    bool Started() const { return _started; }
 
 private:
     void Row(const Snapshot& snapshot, std::string_view event);
@@ -87,6 +99,7 @@ private:
     // The ladders' names, found once per ladder.
     mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
     mutable std::vector<std::pair<const void*, std::string>> _buildingNames;
+    mutable std::vector<std::pair<const void*, std::string>> _outfitNames;
 };
 
 }  // namespace Bramblewick::Autoplay

@@ -23,6 +23,7 @@
 #include "framework/snippets/Popups.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/AllocationCounter.h"
@@ -33,7 +34,10 @@ namespace {
 using Bramblewick::Autoplay::Bot;
 using Bramblewick::Autoplay::Progress;
 using Bramblewick::Autoplay::Snapshot;
+using Zembrin::Bramblewick::Users::OutfitsComponent;
+using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+using Zembrin::Bramblewick::Users::Upgrades::UpgradesComponent;
 using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
 using Zembrin::Tessel::Backbone::Users::Components::AudioSettingsComponent;
 using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
@@ -82,6 +86,38 @@ protected:
     }
     HarvesterContainerComponent& Container() {
         return *Player()->GetComponent<HarvesterContainerComponent>();
+    }
+    OutfitsComponent& Outfits() { return *Player()->GetComponent<OutfitsComponent>(); }
+    BuildingsComponent& Buildings() { return *Player()->GetComponent<BuildingsComponent>(); }
+    void Deposit(uint32_t coins) {
+        using namespace Zembrin::Tessel::Economics;
+        Player()
+            ->GetComponent<Zembrin::Tessel::Backbone::Users::Components::EconomicComponent>()
+            ->Process(Transaction(TransactionKind::Deposit,
+                                  assets->Load<Currency>("economy/Gold.json"), coins));
+    }
+    // Every stat and every building a card sells at its last level, but the
+    // shop `shopShort` levels below it; every outfit owned.
+    void BuyAllBut(uint32_t shopShort) {
+        for (const auto& ladder : Player()->GetComponent<UpgradesComponent>()->StatUpgrades) {
+            ladder->SetLevel(ladder->LevelsAmount());
+        }
+        auto toTheTop = [](auto& building, uint32_t short_) {
+            uint32_t top = building.Level();
+            while (!building.IsMaxLevel()) {
+                building.SetLevel(building.Level() + 1);
+                ++top;
+            }
+            building.SetLevel(top - short_);
+        };
+        toTheTop(*Buildings().Home(), 0);
+        for (const auto& hut : Buildings().MinionBuildings()) {
+            toTheTop(*hut, 0);
+        }
+        toTheTop(*Buildings().Shop(), shopShort);
+        for (const auto& outfit : Outfits().HoverOutfits()) {
+            outfit->IsObtained() = true;
+        }
     }
     Engine::Scene* Main() { return world()->FindScene("Main"); }
 };
@@ -206,7 +242,7 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     progress.WriteSeriesTo(path.string(), 1.0);
     WatchedFinger finger;
     Bot bot(finger);
-    const float end = Engine::Time::SinceStart() + 20.0f;
+    const float end = Engine::Time::SinceStart() + 30.0f;
     while (Engine::Time::SinceStart() < end) {
         bot.Step();
         Frame();
@@ -218,14 +254,15 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     for (std::string row; std::getline(file, row);) {
         rows.push_back(row);
     }
-    ASSERT_GE(rows.size(), 20u);
+    ASSERT_GE(rows.size(), 30u);
     EXPECT_EQ(rows[0].rfind("seconds,coins,juice,backpack,", 0), 0u) << rows[0];
     EXPECT_NE(rows[0].find("MoveSpeed"), std::string::npos);
     EXPECT_NE(rows[0].find(",Home,JuiceProcessor,"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find(",ClassicOutfit,"), std::string::npos) << rows[0];
     EXPECT_EQ(rows[0].substr(rows[0].size() - 23), ",minions,tutorial,event");
     EXPECT_EQ(rows[1].substr(rows[1].size() - 6), ",start");
     EXPECT_EQ(rows.back().substr(rows.back().size() - 5), ",quit");
-    EXPECT_GT(progress.Last().juice, 0) << "20 s at a bush bring juice";
+    EXPECT_GT(progress.Last().juice, 0) << "30 s, the first look at each shop, bring juice";
     const auto columns = std::count(rows[0].begin(), rows[0].end(), ',');
     for (const auto& row : rows) {
         EXPECT_EQ(std::count(row.begin(), row.end(), ','), columns) << row;
@@ -241,8 +278,117 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     EXPECT_EQ(Progress::Purchases(before, after), "");
     after.stats = {{"MoveSpeed", 2}, {"HooverPower", 0}};
     after.buildings = {{"Home", 1}};
-    EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1");
+    after.outfits = {{"BubbleOutfit", 1}};
+    before.outfits = {{"BubbleOutfit", 0}};
+    EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1; BubbleOutfit 1");
     EXPECT_FALSE(before.SameProgress(after));
+    ExpectNoErrors();
+}
+
+// Where the bot pays: while an outfit costs no more than three times the
+// cheapest other price it has seen (or nothing else is left), it saves its
+// coins for the outfit screen.
+TEST(AutoplaySaving, ItSavesForAnOutfitWhileOtherPricesComeNearIt) {
+    struct Case {
+        std::vector<std::pair<const char*, std::optional<int64_t>>> seen;
+        bool saves;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{{"Outfits Popup", 150}}, false},  // nothing else seen yet
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 49}}, false},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 50}}, true},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 50}, {"Home Popup", 20}}, false},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", {}}, {"Home Popup", {}}}, true},
+        {{{"Outfits Popup", {}}, {"Upgrades Popup", {}}}, false},  // every outfit owned
+    };
+    for (const auto& [seen, saves] : cases) {
+        WatchedFinger finger;
+        Bot bot(finger);
+        std::string what;
+        for (const auto& [popup, price] : seen) {
+            bot.RememberCheapest(popup, price);
+            what += std::string(popup) + " " + (price ? std::to_string(*price) : "-") + "; ";
+        }
+        EXPECT_EQ(bot.SavesForAnOutfit(), saves) << what;
+        EXPECT_EQ(bot.MaySpendIn("Upgrades Popup"), !saves) << what;
+        EXPECT_EQ(bot.MaySpendIn("Shop Popup"), !saves) << what;
+        EXPECT_TRUE(bot.MaySpendIn("Outfits Popup")) << what;
+    }
+}
+
+// Saving for the cheapest outfit: nothing else is bought, the star is
+// pressed once the balance covers it, and one tap buys and wears it.
+TEST_F(AutoplayTest, ItSavesForAnOutfitThenBuysAndWearsItWithOneTap) {
+    Start();
+    std::shared_ptr<Zembrin::Bramblewick::Users::HoverOutfit> wanted;
+    for (const auto& outfit : Outfits().HoverOutfits()) {
+        if (!outfit->IsObtained().Value() &&
+            (!wanted || outfit->Price().Volume < wanted->Price().Volume)) {
+            wanted = outfit;
+        }
+    }
+    ASSERT_TRUE(wanted);
+    const int64_t price = wanted->Price().Volume;
+    Deposit(static_cast<uint32_t>(price));
+    WatchedFinger finger;
+    Bot bot(finger);
+    bot.RememberCheapest("Outfits Popup", price);
+    bot.RememberCheapest("Upgrades Popup", (price + 2) / 3);
+    ASSERT_TRUE(bot.SavesForAnOutfit());
+    Progress progress(*assets);
+    Snapshot before, after;
+    ASSERT_TRUE(progress.Take(before));
+    Play(bot, 40.0f, [&] { return wanted->IsObtained().Value(); });
+
+    ASSERT_TRUE(wanted->IsObtained().Value()) << "the star was not pressed, or the block";
+    EXPECT_EQ(Outfits().CurrentHoverOutfit().Value(), wanted) << "bought and worn at once";
+    ASSERT_TRUE(progress.Take(after));
+    EXPECT_EQ(after.coins, before.coins - price);
+    EXPECT_EQ(after.stats, before.stats) << "nothing else bought before it";
+    EXPECT_EQ(after.buildings, before.buildings) << "nothing else bought before it";
+    EXPECT_EQ(Progress::Purchases(before, after), after.worn + " 1");
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "HUD/Safe Area/Outfits"),
+              bot.Tapped().end());
+
+    // What the screen offers next is remembered; the popup is closed.
+    Play(bot, 5.0f);
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    EXPECT_TRUE(spawner->Popups().empty());
+    std::optional<int64_t> next;
+    for (const auto& outfit : Outfits().HoverOutfits()) {
+        if (!outfit->IsObtained().Value() && (!next || outfit->Price().Volume < *next)) {
+            next = outfit->Price().Volume;
+        }
+    }
+    EXPECT_EQ(bot.CheapestSeen("Outfits Popup"), next);
+    ExpectNoErrors();
+}
+
+// The shop's last level seen dimmed, then bought: its card offers nothing
+// more, and however many coins come after, the bot does not walk back to it.
+TEST_F(AutoplayTest, ABuildingAtItsLastLevelIsNotVisitedAgain) {
+    Start();
+    BuyAllBut(1);
+    const auto price =
+        static_cast<int64_t>(Buildings().Shop()->CurrentLevelData().PassPrice().Volume);
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 60.0f, [&] { return bot.CheapestSeen("Shop Popup").has_value(); });
+    ASSERT_EQ(bot.CheapestSeen("Shop Popup"), price);
+    Deposit(static_cast<uint32_t>(price));
+    Play(bot, 60.0f, [&] { return Buildings().Shop()->IsMaxLevel(); });
+    ASSERT_TRUE(Buildings().Shop()->IsMaxLevel());
+    Play(bot, 40.0f);  // its card seen at the last level, the other buildings' first look
+    Deposit(5000);
+    int visiting = 0;
+    const float end = Engine::Time::SinceStart() + 50.0f;
+    while (Engine::Time::SinceStart() < end) {
+        bot.Step();
+        Frame();
+        visiting += std::string_view(bot.CurrentGoal()) == "buildings";
+    }
+    EXPECT_EQ(visiting, 0) << "the bot walked back to a building with nothing on sale";
     ExpectNoErrors();
 }
 
