@@ -12,6 +12,7 @@
 #include "app/bramblewick/Autoplay.h"
 #include "app/bramblewick/CommandLine.h"
 #include "app/bramblewick/Progress.h"
+#include "app/bramblewick/SoftLockWatch.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
@@ -34,6 +35,8 @@ namespace {
 
 // The scene the game opens first.
 constexpr const char* kFirstScene = "scenes/Initial.json";
+// The exit status of a bot's game that a player would have been stuck in.
+constexpr int kStuck = 3;
 
 // --drag: a finger that goes down at frame 100 and slides over ten frames,
 // through the window's own mouse handling when there is a window; with
@@ -223,6 +226,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     }
 
     int64_t frames = 0;
+    bool stuck = false;
     {
         Engine::Runtime runtime;
         runtime.SetDisplay(display.get());
@@ -245,17 +249,30 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         std::unique_ptr<DisplayFinger> finger;
         std::unique_ptr<Bramblewick::Autoplay::Bot> bot;
         std::unique_ptr<Bramblewick::Autoplay::Progress> progress;
-        Engine::Connection playing, reporting;
+        std::unique_ptr<Bramblewick::Autoplay::SoftLockWatch> softLocks;
+        Engine::Connection playing, reporting, watchingSoftLocks;
         if (commandLine.autoplay) {
             finger = std::make_unique<DisplayFinger>(display.get());
             bot = std::make_unique<Bramblewick::Autoplay::Bot>(*finger);
             progress = std::make_unique<Bramblewick::Autoplay::Progress>(assets);
+            softLocks = std::make_unique<Bramblewick::Autoplay::SoftLockWatch>();
             if (!commandLine.csvPath.empty()) {
                 progress->WriteSeriesTo(commandLine.csvPath);
             }
             playing = runtime.FrameBegun.Add(bot.get(), &Bramblewick::Autoplay::Bot::Step);
             reporting =
                 runtime.FrameEnded.Add(progress.get(), &Bramblewick::Autoplay::Progress::Step);
+            // A game a player would be stuck in ends the run with what the bot saw.
+            watchingSoftLocks = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+                if (softLocks->Tripped() || !progress->Started()) {
+                    return;
+                }
+                if (softLocks->Step(progress->Last(), bot->MeansToHarvest())) {
+                    std::printf("autoplay stuck: %s\n  it saw: %s\n", softLocks->Why().c_str(),
+                                bot->Describe().c_str());
+                    runtime.RequestQuit();
+                }
+            }));
         }
         // Sent to the background, the game pauses (and saves) and runs no
         // frame until it is brought back.
@@ -308,8 +325,9 @@ int Run(const Bramblewick::CommandLine& commandLine) {
                    (quitAt > 0.0 && Engine::Time::SinceStartPrecise() + 1e-9 >= quitAt);
         };
         frames = runtime.Run(settings);  // ends with the quit notification
+        stuck = softLocks && softLocks->Tripped();
         if (progress) {
-            progress->Flush("quit");
+            progress->Flush(stuck ? "stuck" : "quit");
         }
         // The runtime goes here: every scene, with its destroy hooks.
     }
@@ -323,7 +341,7 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         return 1;
     }
     Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));
-    return 0;
+    return stuck ? kStuck : 0;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "app/bramblewick/Autoplay.h"
 #include "app/bramblewick/Progress.h"
+#include "app/bramblewick/SoftLockWatch.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Scene.h"
 #include "engine/platform/Screen.h"
@@ -34,6 +36,7 @@ namespace {
 using Bramblewick::Autoplay::Bot;
 using Bramblewick::Autoplay::Progress;
 using Bramblewick::Autoplay::Snapshot;
+using Bramblewick::Autoplay::SoftLockWatch;
 using Zembrin::Bramblewick::Users::OutfitsComponent;
 using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
@@ -61,6 +64,14 @@ public:
     int presses = 0;
     int moves = 0;
     bool down = false;
+};
+
+// A finger whose touches reach nothing: a game that takes no input.
+class DeadFinger final : public Bramblewick::Autoplay::Finger {
+public:
+    void Press(Engine::Vector2) override {}
+    void Move(Engine::Vector2) override {}
+    void Release(Engine::Vector2) override {}
 };
 
 class AutoplayTest : public Testing::GameFixture {
@@ -389,6 +400,124 @@ TEST_F(AutoplayTest, ABuildingAtItsLastLevelIsNotVisitedAgain) {
         visiting += std::string_view(bot.CurrentGoal()) == "buildings";
     }
     EXPECT_EQ(visiting, 0) << "the bot walked back to a building with nothing on sale";
+    ExpectNoErrors();
+}
+
+// The soft-lock watch over a made-up game, second by second: what trips it,
+// when, and what keeps it quiet.
+TEST(SoftLockWatch, TripsOnlyWhereAPlayerWouldBeStuck) {
+    struct Case {
+        const char* what;
+        // Sets the game at a second; says whether the bot means to harvest.
+        std::function<bool(double, Snapshot&)> at;
+        double tripsAt;  // negative: never within the run
+        const char* why;
+    };
+    // Coins that cover the cheapest price (20) from `from` on, and a backpack
+    // that changes every ten seconds unless told otherwise.
+    auto rich = [](double from) {
+        return [from](double t, Snapshot& s) {
+            s.coins = t >= from ? 30 : 10;
+            s.backpack = static_cast<int64_t>(t / 10.0);
+            return true;
+        };
+    };
+    const Case cases[] = {
+        {"affordable and nothing bought", rich(0.0), 300.0, "nothing bought"},
+        {"affordable only from 100 s", rich(100.0), 400.0, "nothing bought"},
+        {"a purchase every four minutes",
+         [&](double t, Snapshot& s) {
+             s.stats[0].second = static_cast<int32_t>(t / 240.0);
+             return rich(0.0)(t, s);
+         },
+         -1.0, ""},
+        {"a tutorial step after four minutes",
+         [&](double t, Snapshot& s) {
+             s.tutorialStep = t < 240.0 ? "step-1" : "step-2";
+             return rich(0.0)(t, s);
+         },
+         540.0, "nothing bought"},
+        {"the balance below every price",
+         [](double t, Snapshot& s) {
+             s.backpack = static_cast<int64_t>(t / 10.0);
+             return true;
+         },
+         -1.0, ""},
+        {"the backpack still while harvesting", [](double, Snapshot&) { return true; }, 120.0,
+         "the backpack stayed at 0"},
+        {"harvesting half the time", [](double t, Snapshot&) { return std::fmod(t, 20.0) < 10.0; },
+         240.0, "the backpack stayed at 0"},
+        {"everything bought",
+         [](double, Snapshot& s) {
+             s.cheapestOnSale.reset();
+             s.coins = 1000;
+             return true;
+         },
+         -1.0, ""},
+    };
+    for (const auto& [what, at, tripsAt, why] : cases) {
+        SoftLockWatch watch;
+        Snapshot s;
+        s.stats = {{"MoveSpeed", 0}};
+        s.cheapestOnSale = 20;
+        double tripped = -1.0;
+        for (int frame = 0; frame <= 900 * 60 && tripped < 0.0; ++frame) {
+            s.seconds = frame / 60.0;
+            const bool harvesting = at(s.seconds, s);
+            if (watch.Step(s, harvesting)) {
+                tripped = s.seconds;
+            }
+        }
+        if (tripsAt < 0.0) {
+            EXPECT_FALSE(watch.Tripped()) << what << ": " << watch.Why();
+            continue;
+        }
+        EXPECT_NEAR(tripped, tripsAt, 1.0 / 30.0) << what << ": " << watch.Why();
+        EXPECT_EQ(watch.Why().rfind(why, 0), 0u) << what << ": " << watch.Why();
+    }
+}
+
+// In the game: a screen that takes no touch leaves the backpack as it is
+// while the bot means to harvest, and coins it can spend unspent; the watch
+// names each with what the bot saw. Once everything is bought it is silent.
+TEST_F(AutoplayTest, TheSoftLockWatchNamesAGameThatTakesNoTouch) {
+    Start();
+    DeadFinger finger;
+    Bot bot(finger);
+    Progress progress(*assets);
+    auto watchFor = [&](SoftLockWatch::Limits limits, float seconds) {
+        SoftLockWatch watch(limits);
+        const float end = Engine::Time::SinceStart() + seconds;
+        while (Engine::Time::SinceStart() < end && !watch.Tripped()) {
+            bot.Step();
+            Frame();
+            progress.Step();
+            if (progress.Started()) {
+                watch.Step(progress.Last(), bot.MeansToHarvest());
+            }
+        }
+        return watch;
+    };
+    auto stuck = watchFor({300.0, 10.0}, 20.0f);
+    EXPECT_EQ(stuck.Why().rfind("the backpack stayed at 0 for 10 s", 0), 0u) << stuck.Why();
+    const std::string saw = bot.Describe();
+    EXPECT_EQ(
+        saw.rfind(std::string("goal ") + bot.CurrentGoal() + "; coins 10, juice 0, backpack 0 of ",
+                  0),
+        0u)
+        << saw;
+    EXPECT_NE(saw.find("[HUD/Safe Area/Upgrades]"), std::string::npos) << saw;
+
+    Deposit(1000);
+    stuck = watchFor({10.0, 300.0}, 20.0f);
+    EXPECT_EQ(stuck.Why().rfind("nothing bought and no tutorial step for 10 s", 0), 0u)
+        << stuck.Why();
+    EXPECT_NE(stuck.Why().find("1010 coins"), std::string::npos) << stuck.Why();
+
+    BuyAllBut(0);
+    const auto quiet = watchFor({10.0, 10.0}, 20.0f);
+    EXPECT_FALSE(quiet.Tripped()) << quiet.Why();
+    EXPECT_FALSE(progress.Last().cheapestOnSale) << "the processor's levels are not on sale";
     ExpectNoErrors();
 }
 
