@@ -69,7 +69,19 @@ bool Snapshot::SameProgress(const Snapshot& other) const {
            tutorialStep == other.tutorialStep;
 }
 
-Progress::Progress(Engine::AssetDatabase& assets) : _assets(assets) {}
+Progress::Progress(Engine::AssetDatabase& assets, std::string label)
+    : _assets(assets), _label(std::move(label)) {}
+
+bool Progress::LoadedWhole() const {
+    Snapshot ignored;
+    return !Take(ignored) || !_carrier->Current->LastLoadLostData();
+}
+
+bool Progress::Played(const Snapshot& before, const Snapshot& after) {
+    return after.backpack != before.backpack || after.stats != before.stats ||
+           after.buildings != before.buildings || after.outfits != before.outfits ||
+           after.tutorialStep != before.tutorialStep || after.tutorialDone != before.tutorialDone;
+}
 
 Progress::~Progress() {
     if (_series) {
@@ -292,6 +304,8 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
 
 void Progress::Say(const char* label, const Snapshot& snapshot) {
     _line.clear();
+    _line += _label;
+    _line += ' ';
     _line += label;
     AppendLine(_line, snapshot);
     _line += '\n';
@@ -309,9 +323,9 @@ void Progress::Step() {
     if (!_started) {
         Row(now, "start");
         _started = true;
-        _last = now;
+        _first = _last = now;
         _nextRow = now.seconds + _every;
-        Say("autoplay start ", now);
+        Say("start ", now);
         return;
     }
     _bought.clear();
@@ -325,7 +339,7 @@ void Progress::Step() {
     }
     if (now.seconds + 1e-6 >= static_cast<double>(_nextMinute) * 60.0) {
         ++_nextMinute;
-        Say("autoplay ", now);
+        Say("", now);
     }
     std::swap(_last, _now);
 }
@@ -339,7 +353,7 @@ void Progress::Flush(const char* why) {
     if (_series) {
         std::fflush(_series);
     }
-    Say(fmt::format("autoplay {} ", why).c_str(), now);
+    Say(fmt::format("{} ", why).c_str(), now);
     _last = std::move(now);
 }
 

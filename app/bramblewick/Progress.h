@@ -47,7 +47,8 @@ struct Snapshot {
 // and, with a file, writes the time series with the purchases among it.
 class Progress {
 public:
-    explicit Progress(Engine::AssetDatabase& assets);
+    // `label` begins each line it prints: "autoplay 03:00 coins ...".
+    explicit Progress(Engine::AssetDatabase& assets, std::string label = "autoplay");
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -58,6 +59,9 @@ public:
     // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on
     // | outfits ClassicOutfit 1 BubbleOutfit 0 ... | wears ClassicOutfit"
     static std::string Line(const Snapshot& snapshot);
+    // Whether the player did something between two snapshots: the backpack
+    // moved, something was bought, or a tutorial step was taken.
+    static bool Played(const Snapshot& before, const Snapshot& after);
     // What was bought between two snapshots: "MoveSpeed 2; Home 1", or empty.
     static std::string Purchases(const Snapshot& before, const Snapshot& after);
     static void AppendLine(std::string& out, const Snapshot& snapshot);
@@ -74,6 +78,9 @@ public:
     void Flush(const char* why);
 
     const Snapshot& Last() const { return _last; }
+    const Snapshot& First() const { return _first; }  // at the island's first frame
+    // Whether the save was applied with nothing lost (or there was none).
+    bool LoadedWhole() const;
     // Whether the profile has been read: from the first frame of the island.
     bool Started() const { return _started; }
 
@@ -82,6 +89,7 @@ private:
     void Say(const char* label, const Snapshot& snapshot);
 
     Engine::AssetDatabase& _assets;
+    std::string _label;
     mutable Zembrin::Tessel::Backbone::Users::UserCarrier* _carrier = nullptr;
     mutable const Zembrin::Tessel::Economics::Currency* _gold = nullptr;
     mutable const Zembrin::Tessel::Economics::Currency* _juice = nullptr;
@@ -92,6 +100,7 @@ private:
     int64_t _nextMinute = 1;
     bool _started = false;
     bool _headerWritten = false;
+    Snapshot _first;
     Snapshot _last;
     Snapshot _now;
     // Texts kept between frames, so that their room is reused.

@@ -12,8 +12,10 @@
 #include <glm/geometric.hpp>
 
 #include "app/bramblewick/Autoplay.h"
+#include "app/bramblewick/Monkey.h"
 #include "app/bramblewick/Progress.h"
 #include "app/bramblewick/SoftLockWatch.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Scene.h"
 #include "engine/platform/Screen.h"
@@ -518,6 +520,43 @@ TEST_F(AutoplayTest, TheSoftLockWatchNamesAGameThatTakesNoTouch) {
     const auto quiet = watchFor({10.0, 10.0}, 20.0f);
     EXPECT_FALSE(quiet.Tripped()) << quiet.Why();
     EXPECT_FALSE(progress.Last().cheapestOnSale) << "the processor's levels are not on sale";
+    ExpectNoErrors();
+}
+
+// What the monkey checks after every frame: a balance that went below zero
+// (kept unsigned, it wraps round) and two popups open on one canvas; a popup
+// that is closing is gone.
+TEST_F(AutoplayTest, TheMonkeyNamesABalanceBelowZeroAndTwoOpenPopups) {
+    Start();
+    Bramblewick::Autoplay::Monkey monkey(7);
+    Progress progress(*assets);
+    Snapshot now;
+    ASSERT_TRUE(progress.Take(now));
+    EXPECT_EQ(monkey.Check(now), std::nullopt);
+    Snapshot wrapped = now;
+    wrapped.coins = 4294967295;  // 0 less 1, as an unsigned balance holds it
+    const auto belowZero = monkey.Check(wrapped);
+    ASSERT_TRUE(belowZero);
+    EXPECT_NE(belowZero->find("seed 7): the coin balance went below zero"), std::string::npos)
+        << *belowZero;
+
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    auto* settings =
+        spawner->CreatePopup(*assets->Load<Engine::Template>("templates/SettingsPopup.json"));
+    auto* upgrades =
+        spawner->CreatePopup(*assets->Load<Engine::Template>("templates/UpgradesPopup.json"));
+    settings->Show().Forget();
+    upgrades->Show().Forget();
+    Frames(30);
+    const auto twoOpen = monkey.Check(now);
+    ASSERT_TRUE(twoOpen);
+    EXPECT_NE(twoOpen->find("2 popups stand open over each other in Popups: Settings Popup, "
+                            "Upgrades Popup"),
+              std::string::npos)
+        << *twoOpen;
+    upgrades->CloseAndDestroySync();
+    Frame();
+    EXPECT_EQ(monkey.Check(now), std::nullopt);
     ExpectNoErrors();
 }
 
