@@ -63,9 +63,10 @@ for seed in "${seeds[@]}"; do
         # What failed, with what it says beneath.
         awk '/^(monkey failed at|monkey failed after|autoplay stuck)/ { keep = 1; print; next }
              keep && /^ / { print; next } { keep = 0 }' "$log" | sed 's/^/    /'
-        [[ $start == played ]] && how="a copy of a folder the bot played ${PLAYED_MINUTES:-8} minutes in" ||
-            how="a new folder"
-        echo "    again: $game --headless --fast --monkey --minutes $minutes --seed $seed --data-dir DIR  (DIR: $how)"
+        echo "    again, on a new folder DIR:"
+        [[ $start == played ]] &&
+            echo "      $game --headless --fast --autoplay --minutes ${PLAYED_MINUTES:-8} --data-dir DIR"
+        echo "      $game --headless --fast --monkey --minutes $minutes --seed $seed --data-dir DIR"
     done
 done
 echo "$runs runs, $total game minutes of monkey, $failed failed"
