@@ -600,7 +600,10 @@ std::string Bot::Describe() const {
         out += " saving for an outfit";
     }
     // What a touch in the middle of the screen, where the stick is found, lands on.
-    const Engine::UiVisual* middle = Engine::PointerRouter::HitTest(Engine::Screen::Size() * 0.5f);
+    const Engine::UiVisual* middle =
+        Engine::PointerRouter::IsRunning()
+            ? Engine::PointerRouter::HitTest(Engine::Screen::Size() * 0.5f)
+            : nullptr;
     out += "\n  a touch in the middle lands on ";
     out += middle ? middle->Owner()->Path() : std::string("nothing");
     if (_stickCovered) {
