@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Draws a bot run's time series (bramblewick --simulate N --csv FILE) as a PNG:
-coins and juice over the game minutes above, every stat's and building's level
-and the minions below, and a line at each purchase with what was bought.
+coins and juice over the game minutes above, every stat's, building's and
+outfit's level and the minions below, a line at each purchase with what was
+bought, and a red one where the bot found the game stuck.
 
 Usage: scripts/plot-balance.py RUN.csv [PLOT.png]   (default: RUN.png)
 Needs Debian's python3-matplotlib (scripts/install-deps.sh installs it).
@@ -18,7 +19,7 @@ from matplotlib.ticker import MaxNLocator  # noqa: E402
 
 FIXED = ("seconds", "coins", "juice", "backpack")
 TAIL = ("minions", "tutorial", "event")
-MARKS = {"start", "quit", "paused"}
+MARKS = {"start", "quit", "paused", "stuck"}
 
 
 def read(path):
@@ -45,6 +46,15 @@ def read(path):
         if row[-1] and row[-1] not in MARKS:
             purchases.append((values[0] / 60.0, row[-1]))
     return header, series, purchases
+
+
+def read_stuck(path):
+    """The minute of the row the bot's soft-lock watch ended the run with."""
+    with open(path, newline="") as file:
+        for row in csv.reader(file):
+            if row and row[-1] == "stuck":
+                return float(row[0]) / 60.0
+    return None
 
 
 def milestones(header, series, purchases):
@@ -102,6 +112,12 @@ def main():
             axis.axvline(at, color="#2a9d8f", alpha=0.35, linewidth=1)
         money.text(at, top, " " + what, rotation=90, va="top", ha="right", fontsize=7,
                    color="#1d6f65")
+    stuck = read_stuck(source)
+    if stuck is not None:
+        for axis in (money, ladder):
+            axis.axvline(stuck, color="#d62828", linewidth=2)
+        money.text(stuck, top * 0.5, " stuck", rotation=90, va="center", ha="right",
+                   fontsize=9, color="#d62828")
     done = next((at for at, d in zip(minutes, series["tutorial"]) if d > 0), None)
     if done is not None:
         for axis in (money, ladder):
@@ -114,6 +130,8 @@ def main():
     figure.savefig(target, dpi=110)
     for line in milestones(header, series, purchases):
         print(line)
+    if stuck is not None:
+        print(f"the bot found the game stuck at minute {stuck:.1f}")
     print(f"plot-balance: wrote {target}")
 
 

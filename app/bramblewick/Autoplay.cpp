@@ -1,66 +1,39 @@
 #include "app/bramblewick/Autoplay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
+#include <fmt/core.h>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Time.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
-#include "engine/objects/World.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphics.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
-#include "framework/snippets/Popups.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/Bushes.h"
-#include "game/harvesting/Joystick.h"
 #include "game/harvesting/JuiceExchange.h"
-#include "game/tutorial/PopupTutorialController.h"
 
 namespace Bramblewick::Autoplay {
 
 using Engine::Vector2;
 using Engine::Vector3;
 using Zembrin::Bramblewick::Harvesting::BushController;
-using Zembrin::Bramblewick::Tutorial::PopupTutorialController;
 
 namespace {
 
+// The HUD's shops, by their popups' names.
+constexpr std::string_view kUpgradesPopup = "Upgrades Popup";
+constexpr std::string_view kOutfitsPopup = "Outfits Popup";
+
 float Flat(const Vector3& a, const Vector3& b) {
     return glm::length(Vector2(a.x - b.x, a.z - b.z));
-}
-
-bool Within(const Engine::SceneObject* object, const Engine::SceneObject* ancestor) {
-    for (; object; object = object->Parent()) {
-        if (object == ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
-template <class T>
-std::vector<T*> AllShown(const Engine::World& world) {
-    std::vector<T*> all;
-    for (Engine::Scene* scene : world.Scenes()) {
-        for (Engine::SceneObject* root : scene->Roots()) {
-            for (T* found : root->FindAllInTree<T>()) {
-                all.push_back(found);
-            }
-        }
-    }
-    return all;
 }
 
 }  // namespace
@@ -73,272 +46,6 @@ void RouterFinger::Move(Vector2 at) {
 }
 void RouterFinger::Release(Vector2 at) {
     Engine::PointerRouter::Release(at);
-}
-
-// ---- Sight
-
-Engine::Scene* Sight::Island() const {
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    return runtime ? runtime->GetWorld().FindScene("Main") : nullptr;
-}
-
-Engine::SceneObject* Sight::Character() const {
-    Engine::Scene* island = Island();
-    return island ? island->Find("Character") : nullptr;
-}
-
-std::optional<int64_t> Sight::ShownNumber(const char* path) const {
-    Engine::Scene* island = Island();
-    Engine::SceneObject* object = island ? island->Find(path) : nullptr;
-    if (!object || !object->IsActiveInTree()) {
-        return std::nullopt;
-    }
-    const auto* text = object->GetComponent<Engine::Text>();
-    if (!text) {
-        return std::nullopt;
-    }
-    const std::string& shown = text->GetText();
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
-    if (ec != std::errc() || end == shown.data()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<int64_t> Sight::Coins() const {
-    return ShownNumber("HUD/Safe Area/Currencies/Coins/Amount");
-}
-std::optional<int64_t> Sight::Juice() const {
-    return ShownNumber("HUD/Safe Area/Currencies/Juice/Amount");
-}
-std::optional<int64_t> Sight::BackpackAmount() const {
-    return ShownNumber("HUD/Safe Area/Container/Amount");
-}
-std::optional<int64_t> Sight::BackpackCapacity() const {
-    return ShownNumber("HUD/Safe Area/Container/Capacity");
-}
-
-bool Sight::BackpackFull() const {
-    const auto amount = BackpackAmount(), capacity = BackpackCapacity();
-    return amount && capacity && *amount >= *capacity;
-}
-
-std::optional<Vector2> Sight::OnScreen(const Vector3& world) const {
-    const Engine::Camera* camera = Engine::Camera::Current();
-    if (!camera) {
-        return std::nullopt;
-    }
-    const Vector2 size = Engine::Screen::Size();
-    const Engine::Vector4 clip = camera->ProjectionMatrix(size.x / size.y) * camera->ViewMatrix() *
-                                 Engine::Vector4(world, 1.0f);
-    if (clip.w <= 1e-4f) {
-        return std::nullopt;
-    }
-    const Vector2 ndc(clip.x / clip.w, clip.y / clip.w);
-    return Vector2((ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y);
-}
-
-std::optional<int64_t> Sight::ShownButton::Number() const {
-    const auto digit =
-        std::find_if(label.begin(), label.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digit == label.end()) {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    std::from_chars(&*digit, label.data() + label.size(), value);
-    return value;
-}
-
-std::optional<Sight::ShownButton> Sight::ButtonAt(std::string_view path) const {
-    Engine::Scene* island = Island();
-    Engine::SceneObject* object = island ? island->Find(path) : nullptr;
-    if (!object || !object->IsActiveInTree()) {
-        return std::nullopt;
-    }
-    for (auto& shown : Buttons()) {
-        if (shown.button->Owner() == object) {
-            return std::move(shown);
-        }
-    }
-    return std::nullopt;
-}
-
-std::vector<Sight::ShownButton> Sight::Buttons(bool withDimmed) const {
-    std::vector<ShownButton> shown;
-    Engine::Runtime* runtime = Engine::Runtime::Current();
-    if (!runtime) {
-        return shown;
-    }
-    for (Engine::Button* button : AllShown<Engine::Button>(runtime->GetWorld())) {
-        const auto* rect = button->Owner()->GetComponent<Engine::UiRect>();
-        const bool pressable = button->IsInteractable();
-        if (!rect || (!pressable && !withDimmed)) {
-            continue;
-        }
-        const Engine::Rect area = rect->ScreenRect();
-        const Vector2 size = Engine::Screen::Size();
-        const Vector2 centre = area.Center();
-        if (area.size.x < 1.0f || area.size.y < 1.0f || centre.x < 0 || centre.y < 0 ||
-            centre.x > size.x || centre.y > size.y) {
-            continue;
-        }
-        const Engine::UiVisual* top = Engine::PointerRouter::HitTest(centre);
-        if (!top || !Within(top->Owner(), button->Owner())) {
-            continue;  // covered, or nothing there takes the touch
-        }
-        ShownButton entry{button, area, {}, button->Owner()->Path(), pressable};
-        for (const Engine::Text* text : button->Owner()->FindAllInTree<Engine::Text>()) {
-            if (!text->GetText().empty()) {
-                entry.label += (entry.label.empty() ? "" : " ") + text->GetText();
-            }
-        }
-        shown.push_back(std::move(entry));
-    }
-    return shown;
-}
-
-bool Sight::PopupShown() const {
-    return ShownPopup() != nullptr;
-}
-
-Engine::SceneObject* Sight::ShownPopup() const {
-    // Popups live under the objects that spawn them (a canvas each); the one
-    // drawn over the others is on top.
-    Engine::Scene* island = Island();
-    if (!island) {
-        return nullptr;
-    }
-    const bool lost = std::any_of(_popupRoots.begin(), _popupRoots.end(),
-                                  [](const auto& root) { return !root.Get(); });
-    if (_popupRootsOf != island || lost) {
-        // Found once per island: the walk over its roots makes a list.
-        _popupRootsOf = island;
-        _popupRoots.clear();
-        for (Engine::SceneObject* root : island->Roots()) {
-            if (root->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>()) {
-                _popupRoots.emplace_back(root);
-            }
-        }
-    }
-    Engine::SceneObject* top = nullptr;
-    int32_t topOrder = 0;
-    for (const auto& held : _popupRoots) {
-        Engine::SceneObject* root = held.Get();
-        if (!root || !root->IsActiveInTree()) {
-            continue;
-        }
-        const auto* canvas = root->GetComponent<Engine::Canvas>();
-        const int32_t order = canvas ? canvas->drawOrder : 0;
-        for (const auto& child : root->Children()) {
-            if (child->IsActiveInTree() && (!top || order >= topOrder)) {
-                top = child.get();
-                topOrder = order;
-            }
-        }
-    }
-    return top;
-}
-
-bool Sight::OnStick(Vector2 point) const {
-    const Engine::UiVisual* hit = Engine::PointerRouter::HitTest(point);
-    for (const Engine::SceneObject* o = hit ? hit->Owner() : nullptr; o; o = o->Parent()) {
-        if (o->GetComponent<Zembrin::Bramblewick::Harvesting::Joystick>()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::vector<Sight::ShownButton> Sight::PopupButtons(bool withDimmed) const {
-    std::vector<ShownButton> inPopups;
-    const Engine::SceneObject* popup = ShownPopup();
-    if (!popup) {
-        return inPopups;
-    }
-    for (auto& shown : Buttons(withDimmed)) {
-        if (Within(shown.button->Owner(), popup)) {
-            inPopups.push_back(std::move(shown));
-        }
-    }
-    return inPopups;
-}
-
-namespace {
-
-// A guide that shows, found without making a list.
-PopupTutorialController* ShowingGuide(const Engine::SceneObject& object) {
-    if (!object.IsActiveInTree()) {
-        return nullptr;
-    }
-    if (auto* guide = object.GetComponent<PopupTutorialController>();
-        guide && guide->IsShowing() && guide->targetButton.Get()) {
-        return guide;
-    }
-    for (const auto& child : object.Children()) {
-        if (auto* found = ShowingGuide(*child)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-std::optional<Sight::ShownButton> Sight::GuidedButton() const {
-    Engine::Scene* island = Island();
-    if (!island) {
-        return std::nullopt;
-    }
-    if (_rootsOf != island ||
-        std::any_of(_roots.begin(), _roots.end(), [](const auto& root) { return !root.Get(); })) {
-        _rootsOf = island;
-        _roots.clear();
-        for (Engine::SceneObject* root : island->Roots()) {
-            _roots.emplace_back(root);
-        }
-    }
-    for (const auto& held : _roots) {
-        const Engine::SceneObject* root = held.Get();
-        PopupTutorialController* guide = root ? ShowingGuide(*root) : nullptr;
-        if (!guide) {
-            continue;
-        }
-        for (auto& shown : Buttons()) {
-            if (shown.button == guide->targetButton.Get()) {
-                return std::move(shown);
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-const std::vector<BushController*>& Sight::BushesWithBerries() const {
-    _withBerries.clear();
-    Engine::Scene* island = Island();
-    if (!island) {
-        return _withBerries;
-    }
-    const bool lost =
-        std::any_of(_bushes.begin(), _bushes.end(), [](const auto& bush) { return !bush.Get(); });
-    if (_bushesOf != island || lost) {
-        // Found once per island: the walk over its roots makes lists.
-        _bushesOf = island;
-        _bushes.clear();
-        for (Engine::SceneObject* root : island->Roots()) {
-            for (BushController* bush : root->FindAllInTree<BushController>(true)) {
-                _bushes.emplace_back(bush);
-            }
-        }
-        _withBerries.reserve(_bushes.size());
-    }
-    for (const auto& held : _bushes) {
-        BushController* bush = held.Get();
-        if (bush && bush->Owner()->IsActiveInTree() && bush->HasReadyBerries()) {
-            _withBerries.push_back(bush);
-        }
-    }
-    return _withBerries;
 }
 
 // ---- Goals
@@ -529,8 +236,10 @@ public:
         }
         const auto buttons = bot.Eyes().PopupButtons(true);
         if (buttons.empty()) {
-            // Still fading in; still nothing after a while: nothing to press.
+            // Still fading in; still nothing after a while: nothing to press,
+            // nor to buy (a building's card at its last level).
             if (now - _seenAt > 1.5f) {
+                bot.RememberCheapest(popup->Name(), std::nullopt);
                 _settled = popup;
                 _settledAt = Balances(bot);
             }
@@ -539,9 +248,11 @@ public:
         const Sight::ShownButton* close = nullptr;
         const Sight::ShownButton* action = nullptr;
         std::optional<int64_t> cheapest;
+        const std::string name = PopupName(buttons.front().path);
+        const bool spends = bot.MaySpendIn(name);
         for (const auto& button : buttons) {
             const auto price = button.Number();
-            if (price && button.pressable) {
+            if (price && button.pressable && spends) {
                 bot.Tap(button);
                 _nextTap = now + 0.5f;
                 return;
@@ -556,7 +267,7 @@ public:
             }
         }
         // Nothing more to buy here: what it would cost is remembered.
-        bot.RememberCheapest(PopupName(buttons.front().path), cheapest);
+        bot.RememberCheapest(name, cheapest);
         if (close) {
             bot.Tap(*close);
             _nextTap = now + 0.8f;  // while it fades out
@@ -596,26 +307,30 @@ private:
     }
 };
 
-// The HUD's upgrades button: opened when the balance reaches the cheapest
-// price the bot saw there last (at the first look: once it has coins), at
-// most every few seconds; the popup's goal buys and closes it.
-class OpenUpgrades final : public Goal {
+// A HUD button that opens a shop (the upgrades' arrow, the outfits' star):
+// pressed when the balance reaches the cheapest price the bot saw in its
+// popup last (at the first look: once it has coins), at most every few
+// seconds; the popup's goal buys and closes it.
+class OpenFromHud final : public Goal {
 public:
-    const char* Name() const override { return "upgrades"; }
+    OpenFromHud(const char* name, const char* button, std::string_view popup)
+        : _name(name), _button(button), _popup(popup) {}
+
+    const char* Name() const override { return _name; }
 
     bool Wants(Bot& bot) override {
-        if (bot.Now() < _nextLook || bot.FingerBusy()) {
+        if (bot.Now() < _nextLook || bot.FingerBusy() || !bot.MaySpendIn(_popup)) {
             return false;
         }
         const auto coins = bot.Eyes().Coins();
         if (!coins || *coins <= 0) {
             return false;
         }
-        const auto cheapest = bot.CheapestSeen("Upgrades Popup");
+        const auto cheapest = bot.CheapestSeen(_popup);
         if (_looked && (!cheapest || *coins < *cheapest)) {
             return false;  // nothing there it can pay yet, or all bought out
         }
-        if (!bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+        if (!bot.Eyes().ButtonAt(_button)) {
             _nextLook = bot.Now() + 1.0f;  // hidden for now
             return false;
         }
@@ -623,7 +338,7 @@ public:
     }
 
     void Act(Bot& bot) override {
-        if (auto button = bot.Eyes().ButtonAt("HUD/Safe Area/Upgrades")) {
+        if (auto button = bot.Eyes().ButtonAt(_button)) {
             bot.Tap(*button);
             _looked = true;
         }
@@ -631,6 +346,9 @@ public:
     }
 
 private:
+    const char* _name;
+    const char* _button;
+    std::string _popup;
     bool _looked = false;
     float _nextLook = 0.0f;
 };
@@ -714,20 +432,31 @@ public:
         }
     }
 
-    // A popup shows: it is the building's own when the character is at the
-    // building (the visit is over); one passed on the way leaves the visit on.
+    // A popup shows: it is the card of the building the character stands at
+    // (the nearest, where two plots lie close), which ends a visit to it; one
+    // passed on the way leaves the visit on.
     void Drop(Bot& bot) override {
         const Engine::SceneObject* character = bot.Eyes().Character();
         Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        if (!character || !popup) {
+            return;
+        }
+        Place* at = nullptr;
+        float nearest = 3.0f;
         for (auto& place : _places) {
             Engine::SceneObject* view = place.view.Get();
-            if (place.walkingSince < 0.0f || !view || !character || !popup) {
-                continue;
+            const float d =
+                view ? Flat(character->GetTransform()->Position(), view->GetTransform()->Position())
+                     : nearest;
+            if (d < nearest) {
+                nearest = d;
+                at = &place;
             }
-            if (Flat(character->GetTransform()->Position(), view->GetTransform()->Position()) <
-                3.0f) {
-                place.popup = popup->Name();
-                Leave(bot, place, bot.Now());
+        }
+        if (at) {
+            at->popup = popup->Name();
+            if (at->walkingSince >= 0.0f) {
+                Leave(bot, *at, bot.Now());
             }
         }
     }
@@ -792,7 +521,7 @@ private:
             }
         }
         for (auto& place : _places) {
-            if (now < place.nextVisit || !Shown(place.view.Get())) {
+            if (now < place.nextVisit || !Shown(place.view.Get()) || !bot.MaySpendIn(place.popup)) {
                 continue;
             }
             const auto price = place.popup.empty() ? std::nullopt : bot.CheapestSeen(place.popup);
@@ -824,7 +553,10 @@ Bot::Bot(Finger& finger) : _finger(finger) {
     _goals.push_back(std::make_unique<AnswerPopup>());
     _goals.push_back(std::make_unique<Exchange>());
     _goals.push_back(std::make_unique<VisitBuildings>());
-    _goals.push_back(std::make_unique<OpenUpgrades>());
+    _goals.push_back(
+        std::make_unique<OpenFromHud>("upgrades", "HUD/Safe Area/Upgrades", kUpgradesPopup));
+    _goals.push_back(
+        std::make_unique<OpenFromHud>("outfits", "HUD/Safe Area/Outfits", kOutfitsPopup));
     _goals.push_back(std::make_unique<Harvest>());
     _goals.push_back(std::make_unique<Wait>());
 }
@@ -835,11 +567,101 @@ float Bot::Now() const {
     return Engine::Time::SinceStart();
 }
 
+std::string Bot::Describe() const {
+    auto shown = [](std::optional<int64_t> value) {
+        return value ? std::to_string(*value) : std::string("hidden");
+    };
+    std::string out = fmt::format("goal {}; coins {}, juice {}, backpack {} of {}", CurrentGoal(),
+                                  shown(_sight.Coins()), shown(_sight.Juice()),
+                                  shown(_sight.BackpackAmount()), shown(_sight.BackpackCapacity()));
+    const Engine::SceneObject* popup = _sight.ShownPopup();
+    out += popup ? "; popup " + popup->Name() : std::string("; no popup");
+    if (const auto guided = _sight.GuidedButton()) {
+        out += "; the guide points at " + guided->path;
+    }
+    out += "\n  buttons:";
+    const auto buttons = _sight.Buttons(true);
+    if (buttons.empty()) {
+        out += " none";
+    }
+    for (const auto& button : buttons) {
+        fmt::format_to(std::back_inserter(out), " [{}{}]", button.path,
+                       button.label.empty() ? "" : ": " + button.label);
+        if (!button.pressable) {
+            out += " (dimmed)";
+        }
+    }
+    out += "\n  prices seen:";
+    for (const auto& [popupName, price] : _cheapest) {
+        fmt::format_to(std::back_inserter(out), " {} {};", popupName,
+                       price ? std::to_string(*price) : std::string("nothing"));
+    }
+    if (SavesForAnOutfit()) {
+        out += " saving for an outfit";
+    }
+    // What a touch in the middle of the screen, where the stick is found, lands on.
+    const Engine::UiVisual* middle =
+        Engine::PointerRouter::IsRunning()
+            ? Engine::PointerRouter::HitTest(Engine::Screen::Size() * 0.5f)
+            : nullptr;
+    out += "\n  a touch in the middle lands on ";
+    out += middle ? middle->Owner()->Path() : std::string("nothing");
+    if (_stickCovered) {
+        out += "; no place to walk from: the stick's area is covered";
+    }
+    if (const Engine::SceneObject* character = _sight.Character()) {
+        const Vector3 at = character->GetTransform()->Position();
+        float nearest = -1.0f;
+        const auto& bushes = _sight.BushesWithBerries();
+        for (const BushController* bush : bushes) {
+            const float d = Flat(at, bush->GetTransform()->Position());
+            nearest = nearest < 0.0f ? d : std::min(nearest, d);
+        }
+        fmt::format_to(std::back_inserter(out),
+                       "\n  the character at ({:.1f}, {:.1f}); {} bushes with berries", at.x, at.z,
+                       bushes.size());
+        if (nearest >= 0.0f) {
+            fmt::format_to(std::back_inserter(out), ", the nearest {:.1f} away", nearest);
+        }
+    }
+    return out;
+}
+
 const char* Bot::CurrentGoal() const {
     return _acting ? _acting->Name() : "none";
 }
 
-std::optional<int64_t> Bot::CheapestSeen(const std::string& popup) const {
+bool Bot::MaySpendIn(std::string_view popup) const {
+    // While the tutorial asks for something (the home, the hut), a player
+    // saves for it: the HUD's shops wait, but where a guide points.
+    if ((popup == kUpgradesPopup || popup == kOutfitsPopup) && _sight.TutorialAsks()) {
+        return false;
+    }
+    return popup == kOutfitsPopup || !SavesForAnOutfit();
+}
+
+bool Bot::SavesForAnOutfit() const {
+    // As a player does, once an outfit costs no more than three times the
+    // cheapest other thing on sale (or nothing else is left).
+    const auto outfit = CheapestSeen(kOutfitsPopup);
+    if (!outfit) {
+        return false;
+    }
+    bool othersSeen = false;
+    std::optional<int64_t> other;
+    for (const auto& [name, price] : _cheapest) {
+        if (name == kOutfitsPopup) {
+            continue;
+        }
+        othersSeen = true;
+        if (price && (!other || *price < *other)) {
+            other = price;
+        }
+    }
+    return othersSeen && (!other || *outfit <= 3 * *other);
+}
+
+std::optional<int64_t> Bot::CheapestSeen(std::string_view popup) const {
     for (const auto& [name, price] : _cheapest) {
         if (name == popup) {
             return price;
@@ -848,7 +670,7 @@ std::optional<int64_t> Bot::CheapestSeen(const std::string& popup) const {
     return std::nullopt;
 }
 
-void Bot::RememberCheapest(const std::string& popup, std::optional<int64_t> price) {
+void Bot::RememberCheapest(std::string_view popup, std::optional<int64_t> price) {
     for (auto& [name, known] : _cheapest) {
         if (name == popup) {
             known = price;
@@ -1009,6 +831,7 @@ void Bot::Steer(Vector2 direction) {
                 break;
             }
         }
+        _stickCovered = !found;
         if (!found) {
             return;  // covered: nothing to walk with
         }

@@ -8,20 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/bramblewick/Sight.h"
 #include "engine/core/Math.h"
-#include "engine/core/Rect.h"
-#include "engine/objects/Object.h"
-
-namespace Engine {
-class Scene;
-class SceneObject;
-class Button;
-class Transform;
-}  // namespace Engine
-
-namespace Zembrin::Bramblewick::Harvesting {
-class BushController;
-}
 
 namespace Bramblewick::Autoplay {
 
@@ -42,63 +30,6 @@ public:
     void Press(Engine::Vector2 at) override;
     void Move(Engine::Vector2 at) override;
     void Release(Engine::Vector2 at) override;
-};
-
-// What a player sees of the game: the balances and the backpack's bar, the
-// buttons on screen, and where the character and the bushes stand.
-class Sight {
-public:
-    Engine::Scene* Island() const;  // the main scene, once it is live
-    Engine::SceneObject* Character() const;
-
-    // A number the interface shows at `path` in the main scene, if it shows one.
-    std::optional<int64_t> ShownNumber(const char* path) const;
-    std::optional<int64_t> Coins() const;
-    std::optional<int64_t> Juice() const;
-    std::optional<int64_t> BackpackAmount() const;
-    std::optional<int64_t> BackpackCapacity() const;
-    bool BackpackFull() const;
-
-    // Where a point of the island is on the screen, in pixels; nothing when
-    // there is no camera or the point is behind it.
-    std::optional<Engine::Vector2> OnScreen(const Engine::Vector3& world) const;
-
-    // A button a touch at its centre would reach: shown and the topmost
-    // thing there; dimmed ones (a price the balance does not cover) too.
-    struct ShownButton {
-        Engine::Button* button = nullptr;
-        Engine::Rect rect;
-        std::string label;  // the texts on it, joined by spaces
-        std::string path;
-        bool pressable = false;  // not dimmed
-        // The first number on it (a price), if it shows one.
-        std::optional<int64_t> Number() const;
-    };
-    std::vector<ShownButton> Buttons(bool withDimmed = false) const;
-    // A pressable button at a path of the main scene, if it is shown.
-    std::optional<ShownButton> ButtonAt(std::string_view path) const;
-    // Whether a popup is on the screen (its canvas shows something).
-    bool PopupShown() const;
-    // The popup on top, if one is shown.
-    Engine::SceneObject* ShownPopup() const;
-    // Whether a touch at the point lands on the joystick's area.
-    bool OnStick(Engine::Vector2 point) const;
-    // The shown buttons of the popup on top.
-    std::vector<ShownButton> PopupButtons(bool withDimmed = false) const;
-    // The button a popup's guide points its arrow at, while it does.
-    std::optional<ShownButton> GuidedButton() const;
-
-    // Bushes with berries hanging on them.
-    const std::vector<Zembrin::Bramblewick::Harvesting::BushController*>& BushesWithBerries() const;
-
-private:
-    mutable const Engine::Scene* _popupRootsOf = nullptr;
-    mutable std::vector<Engine::Ref<Engine::SceneObject>> _popupRoots;
-    mutable const Engine::Scene* _rootsOf = nullptr;
-    mutable std::vector<Engine::Ref<Engine::SceneObject>> _roots;
-    mutable const Engine::Scene* _bushesOf = nullptr;
-    mutable std::vector<Engine::Ref<Zembrin::Bramblewick::Harvesting::BushController>> _bushes;
-    mutable std::vector<Zembrin::Bramblewick::Harvesting::BushController*> _withBerries;
 };
 
 class Bot;
@@ -130,6 +61,11 @@ public:
     const Sight& Eyes() const { return _sight; }
     // The goal that acted in the last frame, for the log.
     const char* CurrentGoal() const;
+    // The backpack has room: the bot harvests whenever nothing more urgent
+    // (a guide, a popup, a sale, a purchase) has the finger.
+    bool MeansToHarvest() const { return !_sight.BackpackFull(); }
+    // What it sees and means to do, in a few lines, for a report.
+    std::string Describe() const;
     // Taps pressed so far, by the label of what they pressed.
     const std::vector<std::string>& Tapped() const { return _tapped; }
 
@@ -150,8 +86,12 @@ public:
 
     // What the bot remembers of prices it saw, by the popup that showed
     // them: the cheapest it could not pay at its last look.
-    std::optional<int64_t> CheapestSeen(const std::string& popup) const;
-    void RememberCheapest(const std::string& popup, std::optional<int64_t> price);
+    std::optional<int64_t> CheapestSeen(std::string_view popup) const;
+    void RememberCheapest(std::string_view popup, std::optional<int64_t> price);
+    // Whether the bot pays for what a popup offers now: while it saves its
+    // coins for an outfit, only on the outfit screen.
+    bool MaySpendIn(std::string_view popup) const;
+    bool SavesForAnOutfit() const;
 
 private:
     void Steer(Engine::Vector2 direction);
@@ -163,7 +103,8 @@ private:
     std::vector<std::string> _tapped;
     std::vector<std::pair<std::string, std::optional<int64_t>>> _cheapest;
 
-    bool _down = false;  // the walking finger is on the screen
+    bool _down = false;          // the walking finger is on the screen
+    bool _stickCovered = false;  // at the last try no place to put it down
     Engine::Vector2 _anchor{0.0f};
     Engine::Vector2 _last{0.0f};
     std::optional<Engine::Vector2> _tapAt;

@@ -31,13 +31,18 @@ const char* UsageText() {
            "  --tap X,Y[@N]    tap the point at frame N (default 100), lifting at the next;\n"
            "                   may be given again for more taps\n"
            "  --autoplay       a bot plays, through the same touches as a person, and\n"
-           "                   prints the player's progress once a game minute\n"
+           "                   prints the player's progress once a game minute; where a\n"
+           "                   player would be stuck it says what it saw and exits with 3\n"
            "  --minutes N      quit after N minutes of game time\n"
            "  --simulate N     the bot plays N game minutes headless and as fast as it can,\n"
            "                   from a fresh data folder unless --data-dir is given;\n"
            "                   needs --csv\n"
            "  --csv FILE       with --autoplay or --simulate: write the progress as a time\n"
-           "                   series (a row every 5 game seconds and at each purchase)\n";
+           "                   series (a row every 5 game seconds and at each purchase)\n"
+           "  --monkey         random taps, drags, holds, several fingers and pauses, with\n"
+           "                   checks after every frame; at the end the save must load\n"
+           "                   whole and the bot play on from it (exits with 4 if not)\n"
+           "  --seed S         with --monkey: the seed of its touches (default 1)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -163,6 +168,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             result.taps.push_back(tap);
         } else if (arg == "--autoplay") {
             result.autoplay = true;
+        } else if (arg == "--monkey") {
+            result.monkey = true;
+        } else if (arg == "--seed") {
+            const std::string* text = value("--seed");
+            if (!text) {
+                return std::nullopt;
+            }
+            auto [end, ec] =
+                std::from_chars(text->data(), text->data() + text->size(), result.seed);
+            if (ec != std::errc() || end != text->data() + text->size()) {
+                error = "--seed expects a whole number 0 or above, not \"" + *text + "\"";
+                return std::nullopt;
+            }
+            result.seedGiven = true;
         } else if (arg == "--minutes" || arg == "--simulate") {
             const std::string* text = value(arg.c_str());
             if (!text) {
@@ -213,6 +232,14 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (result.simulate && result.csvPath.empty()) {
         error = "--simulate needs --csv FILE to write the time series to";
+        return std::nullopt;
+    }
+    if (result.monkey && result.autoplay) {
+        error = "--monkey plays by itself: it goes with neither --autoplay nor --simulate";
+        return std::nullopt;
+    }
+    if (result.seedGiven && !result.monkey) {
+        error = "--seed goes with --monkey";
         return std::nullopt;
     }
     if (!result.csvPath.empty() && !result.autoplay) {

@@ -44,6 +44,11 @@ struct CommandLine {
     double minutes = -1.0;  // game minutes to quit after; -1 runs on
     bool simulate = false;
     std::string csvPath;  // the time series of the player's progress
+    // Random touches, pauses and checks after every frame, then the bot plays
+    // on from the save; the same seed plays the same game.
+    bool monkey = false;
+    uint64_t seed = 1;
+    bool seedGiven = false;
     int windowWidth = 540;
     int windowHeight = 960;
 };

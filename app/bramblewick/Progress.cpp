@@ -21,12 +21,14 @@
 #include "framework/backbone/economics/Economics.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
 
 namespace Bramblewick::Autoplay {
 
 namespace {
 
+using Zembrin::Bramblewick::Users::OutfitsComponent;
 using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
 using Zembrin::Bramblewick::Users::Upgrades::UpgradesComponent;
@@ -35,13 +37,29 @@ using Zembrin::Tessel::Backbone::Users::Components::EconomicComponent;
 using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
 using Zembrin::Tessel::Economics::Currency;
 
-// A ladder's name: its stat's file name, "MoveSpeed".
-std::string NameOf(const Zembrin::Bramblewick::Users::Upgrades::IStatUpgrades& ladder) {
-    const auto* asset = dynamic_cast<const Engine::Asset*>(ladder.StatModel());
+// An asset's file name: "MinionHut" for "buildings/MinionHut.json".
+template <class Model>
+std::string StemOf(const Model* model, std::string otherwise) {
+    const auto* asset = dynamic_cast<const Engine::Asset*>(model);
     if (!asset || asset->AssetPath().empty()) {
-        return ladder.GetId().Guid().value_or("stat");
+        return otherwise;
     }
     return std::filesystem::path(asset->AssetPath()).stem().string();
+}
+
+// The name of the `index`th thing of a list, made once per thing.
+template <class Make>
+const std::string& Named(std::vector<std::pair<const void*, std::string>>& names, size_t index,
+                         const void* thing, Make make) {
+    if (index >= names.size()) {
+        names.resize(index + 1);
+    }
+    auto& [known, name] = names[index];
+    if (known != thing) {
+        known = thing;
+        name = make();
+    }
+    return name;
 }
 
 }  // namespace
@@ -49,10 +67,23 @@ std::string NameOf(const Zembrin::Bramblewick::Users::Upgrades::IStatUpgrades& l
 bool Snapshot::SameProgress(const Snapshot& other) const {
     return coins == other.coins && juice == other.juice && backpack == other.backpack &&
            stats == other.stats && buildings == other.buildings && minions == other.minions &&
-           tutorialDone == other.tutorialDone;
+           outfits == other.outfits && worn == other.worn && tutorialDone == other.tutorialDone &&
+           tutorialStep == other.tutorialStep;
 }
 
-Progress::Progress(Engine::AssetDatabase& assets) : _assets(assets) {}
+Progress::Progress(Engine::AssetDatabase& assets, std::string label)
+    : _assets(assets), _label(std::move(label)) {}
+
+bool Progress::LoadedWhole() const {
+    Snapshot ignored;
+    return !Take(ignored) || !_carrier->Current->LastLoadLostData();
+}
+
+bool Progress::Played(const Snapshot& before, const Snapshot& after) {
+    return after.backpack != before.backpack || after.stats != before.stats ||
+           after.buildings != before.buildings || after.outfits != before.outfits ||
+           after.tutorialStep != before.tutorialStep || after.tutorialDone != before.tutorialDone;
+}
 
 Progress::~Progress() {
     if (_series) {
@@ -77,6 +108,13 @@ bool Progress::Take(Snapshot& out) const {
     out.seconds = Engine::Time::SinceStartPrecise();
     out.coins = out.juice = out.backpack = 0;
     out.minions = 0;
+    out.cheapestOnSale.reset();
+    auto offer = [&](const Zembrin::Tessel::Economics::CurrencyVolume& price) {
+        if (price.GetCurrency() == _gold &&
+            (!out.cheapestOnSale || price.Volume < *out.cheapestOnSale)) {
+            out.cheapestOnSale = price.Volume;
+        }
+    };
     if (auto economy = user->GetComponent<EconomicComponent>()) {
         out.coins = (*economy)[*_gold];
         out.juice = (*economy)[*_juice];
@@ -88,64 +126,77 @@ bool Progress::Take(Snapshot& out) const {
     out.stats.resize(upgrades ? upgrades->StatUpgrades.size() : 0);
     if (upgrades) {
         const auto& ladders = upgrades->StatUpgrades;
-        _ladderNames.resize(ladders.size());
         for (size_t i = 0; i < ladders.size(); ++i) {
-            auto& [ladder, name] = _ladderNames[i];
-            if (ladder != ladders[i].get()) {
-                ladder = ladders[i].get();
-                name = NameOf(*ladders[i]);
+            const auto& ladder = *ladders[i];
+            // The same text again reuses its room.
+            out.stats[i].first = Named(_ladderNames, i, &ladder, [&] {
+                return StemOf(ladder.StatModel(), ladder.GetId().Guid().value_or("stat"));
+            });
+            out.stats[i].second = ladder.Level();
+            if (!ladder.IsMaxLevel()) {
+                offer(ladder.PassPrice());
             }
-            out.stats[i].first = name;  // the same text again reuses its room
-            out.stats[i].second = ladders[i]->Level();
         }
     }
     // The buildings in a fixed order: home, juice processor, minion
     // buildings, shop; the minions are what the minion buildings' levels keep.
+    // The processor's card sells no level: its levels are not on sale.
     size_t index = 0;
-    auto add = [&](const Zembrin::Bramblewick::Content::Buildings::IBuilding* building,
-                   const Zembrin::Tessel::Backbone::ICreator* model) {
+    auto add = [&](const auto& building, bool sold) {
         if (!building) {
             return;
-        }
-        if (index >= _buildingNames.size()) {
-            _buildingNames.emplace_back(nullptr, std::string());
-        }
-        auto& [known, name] = _buildingNames[index];
-        if (known != building) {
-            known = building;
-            const auto* asset = dynamic_cast<const Engine::Asset*>(model);
-            name = asset && !asset->AssetPath().empty()
-                       ? std::filesystem::path(asset->AssetPath()).stem().string()
-                       : fmt::format("Building{}", index + 1);
         }
         if (index >= out.buildings.size()) {
             out.buildings.emplace_back();
         }
-        out.buildings[index].first = name;  // the same text again reuses its room
+        out.buildings[index].first = Named(_buildingNames, index, building.get(), [&] {
+            return StemOf(building->Model(), fmt::format("Building{}", index + 1));
+        });
         out.buildings[index].second = static_cast<int32_t>(building->Level());
+        if (sold && !building->IsMaxLevel()) {
+            offer(building->CurrentLevelData().PassPrice());
+        }
         ++index;
     };
     if (auto buildings = user->GetComponent<BuildingsComponent>()) {
-        if (const auto& home = buildings->Home()) {
-            add(home.get(), home->Model());
-        }
-        if (const auto& processor = buildings->JuiceProcessor()) {
-            add(processor.get(), processor->Model());
-        }
+        add(buildings->Home(), true);
+        add(buildings->JuiceProcessor(), false);
         for (const auto& minions : buildings->MinionBuildings()) {
+            add(minions, true);
             if (minions) {
-                add(minions.get(), minions->Model());
                 out.minions += static_cast<int32_t>(minions->CurrentLevelData().MinionsAmount());
             }
         }
-        if (const auto& shop = buildings->Shop()) {
-            add(shop.get(), shop->Model());
-        }
+        add(buildings->Shop(), true);
     }
     out.buildings.resize(index);
+    out.worn.clear();
+    auto outfits = user->GetComponent<OutfitsComponent>();
+    out.outfits.resize(outfits ? outfits->HoverOutfits().size() : 0);
+    if (outfits) {
+        const auto& all = outfits->HoverOutfits();
+        const auto& worn = outfits->CurrentHoverOutfit().Value();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const auto& outfit = *all[i];
+            out.outfits[i].first = Named(_outfitNames, i, &outfit, [&] {
+                return StemOf(outfit.Model(), fmt::format("Outfit{}", i + 1)) + "Outfit";
+            });
+            out.outfits[i].second = outfit.IsObtained().Value() ? 1 : 0;
+            if (!outfit.IsObtained().Value()) {
+                offer(outfit.Price());
+            }
+            if (all[i] == worn) {
+                out.worn = out.outfits[i].first;
+            }
+        }
+    }
     out.tutorialDone = false;
+    out.tutorialStep.clear();
     if (auto tutorial = user->GetComponent<TutorialComponent>()) {
         out.tutorialDone = tutorial->IsFinished().Value();
+        if (const auto& step = tutorial->LastStepId.Guid()) {
+            out.tutorialStep = *step;
+        }
     }
     return true;
 }
@@ -165,7 +216,12 @@ void Progress::AppendLine(std::string& out, const Snapshot& s) {
     for (const auto& [name, level] : s.buildings) {
         fmt::format_to(to, " {} {}", name, level);
     }
-    fmt::format_to(to, " | minions {} | tutorial {}", s.minions, s.tutorialDone ? "done" : "on");
+    fmt::format_to(to, " | minions {} | tutorial {} | outfits", s.minions,
+                   s.tutorialDone ? "done" : "on");
+    for (const auto& [name, owned] : s.outfits) {
+        fmt::format_to(to, " {} {}", name, owned);
+    }
+    fmt::format_to(to, " | wears {}", s.worn.empty() ? "nothing" : s.worn);
 }
 
 std::string Progress::Line(const Snapshot& snapshot) {
@@ -188,6 +244,7 @@ void Progress::AppendPurchases(std::string& out, const Snapshot& before, const S
     };
     compare(before.stats, after.stats);
     compare(before.buildings, after.buildings);
+    compare(before.outfits, after.outfits);
 }
 
 std::string Progress::Purchases(const Snapshot& before, const Snapshot& after) {
@@ -227,6 +284,9 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
         for (const auto& building : s.buildings) {
             row += "," + building.first;
         }
+        for (const auto& outfit : s.outfits) {
+            row += "," + outfit.first;
+        }
         row += ",minions,tutorial,event\n";
     }
     auto to = std::back_inserter(row);
@@ -237,12 +297,17 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
     for (const auto& building : s.buildings) {
         fmt::format_to(to, ",{}", building.second);
     }
+    for (const auto& outfit : s.outfits) {
+        fmt::format_to(to, ",{}", outfit.second);
+    }
     fmt::format_to(to, ",{},{},{}\n", s.minions, s.tutorialDone ? 1 : 0, event);
     std::fputs(row.c_str(), _series);
 }
 
 void Progress::Say(const char* label, const Snapshot& snapshot) {
     _line.clear();
+    _line += _label;
+    _line += ' ';
     _line += label;
     AppendLine(_line, snapshot);
     _line += '\n';
@@ -260,9 +325,9 @@ void Progress::Step() {
     if (!_started) {
         Row(now, "start");
         _started = true;
-        _last = now;
+        _first = _last = now;
         _nextRow = now.seconds + _every;
-        Say("autoplay start ", now);
+        Say("start ", now);
         return;
     }
     _bought.clear();
@@ -280,13 +345,13 @@ void Progress::Step() {
         if (auto* manager = ProfileManager()) {
             manager->FinishWriting();
         }
-        _label.clear();
-        fmt::format_to(std::back_inserter(_label), "autoplay bought {} at ", _bought);
-        Say(_label.c_str(), now);
+        _boughtLabel.clear();
+        fmt::format_to(std::back_inserter(_boughtLabel), "bought {} at ", _bought);
+        Say(_boughtLabel.c_str(), now);
     }
     if (now.seconds + 1e-6 >= static_cast<double>(_nextMinute) * 60.0) {
         ++_nextMinute;
-        Say("autoplay ", now);
+        Say("", now);
     }
     std::swap(_last, _now);
 }
@@ -307,7 +372,7 @@ void Progress::Flush(const char* why) {
     if (_series) {
         std::fflush(_series);
     }
-    Say(fmt::format("autoplay {} ", why).c_str(), now);
+    Say(fmt::format("{} ", why).c_str(), now);
     _last = std::move(now);
 }
 

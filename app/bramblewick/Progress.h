@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,9 +31,17 @@ struct Snapshot {
     std::vector<std::pair<std::string, int32_t>> stats;      // ladder name, level
     std::vector<std::pair<std::string, int32_t>> buildings;  // building name, level
     int32_t minions = 0;
+    std::vector<std::pair<std::string, int32_t>> outfits;  // outfit name, 1 once owned
+    std::string worn;                                      // the outfit worn
     bool tutorialDone = false;
+    std::string tutorialStep;  // the id of the last tutorial step done
 
-    bool SameProgress(const Snapshot& other) const;  // everything but the time
+    // The cheapest coin price of what is on sale: a stat's next level, the
+    // next level a building's card sells, an outfit not owned yet. Nothing
+    // once everything is bought.
+    std::optional<int64_t> cheapestOnSale;
+
+    bool SameProgress(const Snapshot& other) const;  // everything but the time and prices
 };
 
 // Reads snapshots of the current profile, reports one line per game minute
@@ -40,7 +49,8 @@ struct Snapshot {
 // file, writes the time series with the purchases among it.
 class Progress {
 public:
-    explicit Progress(Engine::AssetDatabase& assets);
+    // `label` begins each line it prints: "autoplay 03:00 coins ...".
+    explicit Progress(Engine::AssetDatabase& assets, std::string label = "autoplay");
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -48,8 +58,12 @@ public:
     // Nothing while there is no profile.
     bool Take(Snapshot& out) const;
 
-    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on"
+    // "03:00 coins 120 juice 35 backpack 35 | stats ... | buildings ... | minions 0 | tutorial on
+    // | outfits ClassicOutfit 1 BubbleOutfit 0 ... | wears ClassicOutfit"
     static std::string Line(const Snapshot& snapshot);
+    // Whether the player did something between two snapshots: the backpack
+    // moved, something was bought, or a tutorial step was taken.
+    static bool Played(const Snapshot& before, const Snapshot& after);
     // What was bought between two snapshots: "MoveSpeed 2; Home 1", or empty.
     static std::string Purchases(const Snapshot& before, const Snapshot& after);
     static void AppendLine(std::string& out, const Snapshot& snapshot);
@@ -66,6 +80,11 @@ public:
     void Flush(const char* why);
 
     const Snapshot& Last() const { return _last; }
+    const Snapshot& First() const { return _first; }  // at the island's first frame
+    // Whether the save was applied with nothing lost (or there was none).
+    bool LoadedWhole() const;
+    // Whether the profile has been read: from the first frame of the island.
+    bool Started() const { return _started; }
 
 private:
     void Row(const Snapshot& snapshot, std::string_view event);
@@ -74,6 +93,7 @@ private:
     Zembrin::Tessel::Backbone::Users::UserManager* ProfileManager() const;
 
     Engine::AssetDatabase& _assets;
+    std::string _label;
     mutable Zembrin::Tessel::Backbone::Users::UserCarrier* _carrier = nullptr;
     mutable const Zembrin::Tessel::Economics::Currency* _gold = nullptr;
     mutable const Zembrin::Tessel::Economics::Currency* _juice = nullptr;
@@ -84,13 +104,15 @@ private:
     int64_t _nextMinute = 1;
     bool _started = false;
     bool _headerWritten = false;
+    Snapshot _first;
     Snapshot _last;
     Snapshot _now;
     // Texts kept between frames, so that their room is reused.
-    std::string _row, _line, _bought, _label;
+    std::string _row, _line, _bought, _boughtLabel;
     // The ladders' names, found once per ladder.
     mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
     mutable std::vector<std::pair<const void*, std::string>> _buildingNames;
+    mutable std::vector<std::pair<const void*, std::string>> _outfitNames;
 };
 
 }  // namespace Bramblewick::Autoplay

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <fmt/core.h>
 
 #include "app/bramblewick/Autoplay.h"
 #include "app/bramblewick/CommandLine.h"
+#include "app/bramblewick/Monkey.h"
 #include "app/bramblewick/Progress.h"
 #include "app/bramblewick/TutorialTrace.h"
+#include "app/bramblewick/SoftLockWatch.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
@@ -28,6 +31,7 @@
 #include "engine/services/Audio.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/PointerRouter.h"
+#include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "game/startup/FailureScreen.h"
 
@@ -35,6 +39,25 @@ namespace {
 
 // The scene the game opens first.
 constexpr const char* kFirstScene = "scenes/Initial.json";
+// The exit status of a bot's game that a player would have been stuck in.
+constexpr int kStuck = 3;
+// The exit status of a monkey's game in which a check failed.
+constexpr int kMonkeyFailed = 4;
+// The game minutes the bot plays on from a monkey's save.
+constexpr double kPlayOnMinutes = 2.5;
+
+using Bramblewick::Autoplay::Progress;
+using Bramblewick::Autoplay::Snapshot;
+
+// What one run of the island leaves behind, for the monkey's last checks.
+struct Outcome {
+    std::optional<Snapshot> first;  // the profile at the island's first frame
+    Snapshot last;                  // and after the quit
+    bool loadedWhole = true;        // the save applied with nothing lost
+    bool played = false;            // the backpack moved, or a purchase or a tutorial step
+    int64_t errors = 0;             // errors logged, the first of them
+    std::string firstError;
+};
 
 // --drag: a finger that goes down at frame 100 and slides over ten frames,
 // through the window's own mouse handling when there is a window; with
@@ -178,7 +201,7 @@ Engine::AnalyticsOverrides AnalyticsOverridesFor(const Bramblewick::CommandLine&
     return overrides;
 }
 
-int Run(const Bramblewick::CommandLine& commandLine) {
+int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr) {
     // A simulation starts from a fresh install unless told where the data is.
     std::string simulationFolder;
     if (commandLine.simulate && commandLine.dataDir.empty()) {
@@ -197,6 +220,8 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     }
     Engine::AnalyticsClient::SetOverrides(AnalyticsOverridesFor(commandLine));
 
+    auto errors = std::make_shared<Bramblewick::Autoplay::ErrorTally>();
+    Engine::Log::AddSink(errors);
     Engine::InstallQuitSignalHandlers();
     Engine::InstallBackgroundSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);
@@ -224,6 +249,8 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     }
 
     int64_t frames = 0;
+    bool stuck = false;
+    std::string failure;  // the monkey's
     {
         Engine::Runtime runtime;
         runtime.SetDisplay(display.get());
@@ -247,11 +274,13 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         std::unique_ptr<Bramblewick::Autoplay::Bot> bot;
         std::unique_ptr<Bramblewick::Autoplay::Progress> progress;
         std::unique_ptr<Bramblewick::Autoplay::TutorialTrace> trace;
-        Engine::Connection playing, reporting, tracing;
+        std::unique_ptr<Bramblewick::Autoplay::SoftLockWatch> softLocks;
+        Engine::Connection playing, reporting, tracing, watchingSoftLocks;
         if (commandLine.autoplay) {
             finger = std::make_unique<DisplayFinger>(display.get());
             bot = std::make_unique<Bramblewick::Autoplay::Bot>(*finger);
             progress = std::make_unique<Bramblewick::Autoplay::Progress>(assets);
+            softLocks = std::make_unique<Bramblewick::Autoplay::SoftLockWatch>();
             if (!commandLine.csvPath.empty()) {
                 progress->WriteSeriesTo(commandLine.csvPath);
             }
@@ -261,6 +290,56 @@ int Run(const Bramblewick::CommandLine& commandLine) {
             trace = std::make_unique<Bramblewick::Autoplay::TutorialTrace>(assets);
             tracing =
                 runtime.FrameEnded.Add(trace.get(), &Bramblewick::Autoplay::TutorialTrace::Step);
+            // A game a player would be stuck in ends the run with what the bot saw.
+            watchingSoftLocks = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+                if (softLocks->Tripped() || !progress->Started()) {
+                    return;
+                }
+                if (softLocks->Step(progress->Last(), bot->MeansToHarvest())) {
+                    std::printf("autoplay stuck: %s\n  it saw: %s\n", softLocks->Why().c_str(),
+                                bot->Describe().c_str());
+                    runtime.RequestQuit();
+                }
+            }));
+        }
+        // The monkey: its touches at the start of a frame, its checks at the end.
+        std::unique_ptr<Bramblewick::Autoplay::Monkey> monkey;
+        Engine::Connection monkeying, checking;
+        if (commandLine.monkey) {
+            monkey = std::make_unique<Bramblewick::Autoplay::Monkey>(commandLine.seed);
+            progress = std::make_unique<Progress>(assets, "monkey");
+            monkeying =
+                runtime.FrameBegun.Add(Engine::Delegate<>::Kept([&] { monkey->Touch(runtime); }));
+            reporting = runtime.FrameEnded.Add(progress.get(), &Progress::Step);
+            checking = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+                if (!failure.empty() || !progress->Started()) {
+                    return;
+                }
+                auto failed = monkey->Check(progress->Last());
+                if (!failed && errors->Errors() > 0) {
+                    failed = fmt::format("frame {}: an error was logged: {}", monkey->Frame(),
+                                         errors->First());
+                }
+                if (failed) {
+                    failure = *failed;
+                    std::printf("monkey failed at %s\n", failure.c_str());
+                    runtime.RequestQuit();
+                }
+            }));
+        }
+        Engine::Connection following;
+        if (outcome && progress) {
+            following = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+                if (!progress->Started()) {
+                    return;
+                }
+                if (!outcome->first) {
+                    outcome->first = progress->First();
+                    outcome->loadedWhole = progress->LoadedWhole();
+                }
+                outcome->played =
+                    outcome->played || Progress::Played(*outcome->first, progress->Last());
+            }));
         }
         // --hold-at: the game stops still between two frames, saving nothing,
         // until it is sent to the background (which pauses and saves at the
@@ -331,10 +410,23 @@ int Run(const Bramblewick::CommandLine& commandLine) {
                    (quitAt > 0.0 && Engine::Time::SinceStartPrecise() + 1e-9 >= quitAt);
         };
         frames = runtime.Run(settings);  // ends with the quit notification
+        stuck = softLocks && softLocks->Tripped();
         if (progress) {
-            progress->Flush("quit");
+            progress->Flush(stuck ? "stuck" : !failure.empty() ? "failed" : "quit");
+            if (outcome) {
+                outcome->last = progress->Last();
+            }
+        }
+        if (monkey) {
+            std::printf("monkey %s\n", monkey->Tally().c_str());
         }
         // The runtime goes here: every scene, with its destroy hooks.
+    }
+    Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager::Reset();
+    Engine::Log::RemoveSink(errors);
+    if (outcome) {
+        outcome->errors = errors->Errors();
+        outcome->firstError = errors->First();
     }
     Engine::Haptics::SetBackend(nullptr);
     Engine::Audio::SetBackend(nullptr);
@@ -346,6 +438,54 @@ int Run(const Bramblewick::CommandLine& commandLine) {
         return 1;
     }
     Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));
+    return stuck ? kStuck : !failure.empty() ? kMonkeyFailed : 0;
+}
+
+// The monkey plays, then the game comes back from its save as a player
+// would see it: the save must load whole, and the bot must play on from it.
+int RunMonkey(const Bramblewick::CommandLine& commandLine) {
+    Outcome monkeyed;
+    if (const int status = Run(commandLine, &monkeyed); status != 0) {
+        return status;
+    }
+    if (monkeyed.errors > 0) {  // as the game closed, after the last frame's check
+        std::printf("monkey failed as the game closed: %s\n", monkeyed.firstError.c_str());
+        return kMonkeyFailed;
+    }
+    Bramblewick::CommandLine next = commandLine;
+    next.monkey = false;
+    next.taps.clear();
+    next.drag.reset();
+    next.autoplay = next.headless = next.fast = true;
+    next.minutes = kPlayOnMinutes;
+    next.frames = -1;
+    next.screenshotPath.clear();
+    Engine::Clock::Reset();  // a new launch
+    Outcome resumed;
+    const int status = Run(next, &resumed);
+    std::string failure;
+    if (!resumed.first) {
+        failure = "the game did not come back up from the monkey's save";
+    } else if (!resumed.loadedWhole || resumed.errors > 0) {
+        failure = "the monkey's save did not load whole" +
+                  (resumed.firstError.empty() ? "" : ": " + resumed.firstError);
+    } else if (!resumed.first->SameProgress(monkeyed.last)) {
+        failure = "the game came back with \"" + Progress::Line(*resumed.first) +
+                  "\", the monkey left \"" + Progress::Line(monkeyed.last) + "\"";
+    } else if (status != 0) {
+        failure =
+            fmt::format("the bot playing on from the monkey's save ended with status {}", status);
+    } else if (!resumed.played) {
+        failure = fmt::format(
+            "in {} game minutes from the monkey's save the bot harvested, bought and learnt "
+            "nothing",
+            kPlayOnMinutes);
+    }
+    if (!failure.empty()) {
+        std::printf("monkey failed after its game: %s\n", failure.c_str());
+        return kMonkeyFailed;
+    }
+    std::printf("monkey passed: the save loaded whole and the bot played on from it\n");
     return 0;
 }
 
@@ -365,7 +505,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return Run(*commandLine);
+        return commandLine->monkey ? RunMonkey(*commandLine) : Run(*commandLine);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bramblewick: %s\n", e.what());
         return 1;

@@ -57,6 +57,15 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->simulate && cl->autoplay && cl->headless && cl->fast);
     EXPECT_DOUBLE_EQ(cl->minutes, 30.0);
+
+    cl = ParseCommandLine({"--monkey", "--minutes", "3", "--seed", "18446744073709551615"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_TRUE(cl->monkey);
+    EXPECT_FALSE(cl->autoplay);
+    EXPECT_EQ(cl->seed, 18446744073709551615u);
+    cl = ParseCommandLine({"--monkey"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->seed, 1u);
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {
@@ -85,6 +94,11 @@ TEST(CommandLine, BadArgumentsAreNamed) {
                            {{"--simulate", "30"}, "--simulate needs --csv"},
                            {{"--csv", ""}, "--csv expects a file"},
                            {{"--csv", "a.csv"}, "--csv goes with --autoplay"},
+                           {{"--monkey", "--seed", "-1"}, "\"-1\""},
+                           {{"--monkey", "--seed", "7x"}, "\"7x\""},
+                           {{"--seed", "7"}, "--seed goes with --monkey"},
+                           {{"--monkey", "--autoplay"}, "--monkey plays by itself"},
+                           {{"--monkey", "--simulate", "3", "--csv", "a.csv"}, "--monkey plays"},
                            {{"--analytics-url"}, "--analytics-url needs"},
                            {{"--analytics-url", "events.example.org"}, "\"events.example.org\""},
                            {{"--wat"}, "\"--wat\""}}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -11,7 +12,10 @@
 #include <glm/geometric.hpp>
 
 #include "app/bramblewick/Autoplay.h"
+#include "app/bramblewick/Monkey.h"
 #include "app/bramblewick/Progress.h"
+#include "app/bramblewick/SoftLockWatch.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Scene.h"
 #include "engine/platform/Screen.h"
@@ -23,6 +27,7 @@
 #include "framework/snippets/Popups.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/AllocationCounter.h"
@@ -33,7 +38,11 @@ namespace {
 using Bramblewick::Autoplay::Bot;
 using Bramblewick::Autoplay::Progress;
 using Bramblewick::Autoplay::Snapshot;
+using Bramblewick::Autoplay::SoftLockWatch;
+using Zembrin::Bramblewick::Users::OutfitsComponent;
+using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
+using Zembrin::Bramblewick::Users::Upgrades::UpgradesComponent;
 using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
 using Zembrin::Tessel::Backbone::Users::Components::AudioSettingsComponent;
 using Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
@@ -57,6 +66,14 @@ public:
     int presses = 0;
     int moves = 0;
     bool down = false;
+};
+
+// A finger whose touches reach nothing: a game that takes no input.
+class DeadFinger final : public Bramblewick::Autoplay::Finger {
+public:
+    void Press(Engine::Vector2) override {}
+    void Move(Engine::Vector2) override {}
+    void Release(Engine::Vector2) override {}
 };
 
 class AutoplayTest : public Testing::GameFixture {
@@ -89,6 +106,38 @@ protected:
     double perSecond = 0.0;
     HarvesterContainerComponent& Container() {
         return *Player()->GetComponent<HarvesterContainerComponent>();
+    }
+    OutfitsComponent& Outfits() { return *Player()->GetComponent<OutfitsComponent>(); }
+    BuildingsComponent& Buildings() { return *Player()->GetComponent<BuildingsComponent>(); }
+    void Deposit(uint32_t coins) {
+        using namespace Zembrin::Tessel::Economics;
+        Player()
+            ->GetComponent<Zembrin::Tessel::Backbone::Users::Components::EconomicComponent>()
+            ->Process(Transaction(TransactionKind::Deposit,
+                                  assets->Load<Currency>("economy/Gold.json"), coins));
+    }
+    // Every stat and every building a card sells at its last level, but the
+    // shop `shopShort` levels below it; every outfit owned.
+    void BuyAllBut(uint32_t shopShort) {
+        for (const auto& ladder : Player()->GetComponent<UpgradesComponent>()->StatUpgrades) {
+            ladder->SetLevel(ladder->LevelsAmount());
+        }
+        auto toTheTop = [](auto& building, uint32_t short_) {
+            uint32_t top = building.Level();
+            while (!building.IsMaxLevel()) {
+                building.SetLevel(building.Level() + 1);
+                ++top;
+            }
+            building.SetLevel(top - short_);
+        };
+        toTheTop(*Buildings().Home(), 0);
+        for (const auto& hut : Buildings().MinionBuildings()) {
+            toTheTop(*hut, 0);
+        }
+        toTheTop(*Buildings().Shop(), shopShort);
+        for (const auto& outfit : Outfits().HoverOutfits()) {
+            outfit->IsObtained() = true;
+        }
     }
     Engine::Scene* Main() { return world()->FindScene("Main"); }
 };
@@ -251,7 +300,7 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     progress.WriteSeriesTo(path.string(), 1.0);
     WatchedFinger finger;
     Bot bot(finger);
-    const float end = Engine::Time::SinceStart() + 20.0f;
+    const float end = Engine::Time::SinceStart() + 30.0f;
     while (Engine::Time::SinceStart() < end) {
         bot.Step();
         Frame();
@@ -263,14 +312,15 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     for (std::string row; std::getline(file, row);) {
         rows.push_back(row);
     }
-    ASSERT_GE(rows.size(), 20u);
+    ASSERT_GE(rows.size(), 30u);
     EXPECT_EQ(rows[0].rfind("seconds,coins,juice,backpack,", 0), 0u) << rows[0];
     EXPECT_NE(rows[0].find("MoveSpeed"), std::string::npos);
     EXPECT_NE(rows[0].find(",Home,JuiceProcessor,"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[0].find(",ClassicOutfit,"), std::string::npos) << rows[0];
     EXPECT_EQ(rows[0].substr(rows[0].size() - 23), ",minions,tutorial,event");
     EXPECT_EQ(rows[1].substr(rows[1].size() - 6), ",start");
     EXPECT_EQ(rows.back().substr(rows.back().size() - 5), ",quit");
-    EXPECT_GT(progress.Last().juice, 0) << "20 s at a bush bring juice";
+    EXPECT_GT(progress.Last().juice, 0) << "30 s, the first look at each shop, bring juice";
     const auto columns = std::count(rows[0].begin(), rows[0].end(), ',');
     for (const auto& row : rows) {
         EXPECT_EQ(std::count(row.begin(), row.end(), ','), columns) << row;
@@ -286,8 +336,272 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     EXPECT_EQ(Progress::Purchases(before, after), "");
     after.stats = {{"MoveSpeed", 2}, {"HooverPower", 0}};
     after.buildings = {{"Home", 1}};
-    EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1");
+    after.outfits = {{"BubbleOutfit", 1}};
+    before.outfits = {{"BubbleOutfit", 0}};
+    EXPECT_EQ(Progress::Purchases(before, after), "MoveSpeed 2; Home 1; BubbleOutfit 1");
     EXPECT_FALSE(before.SameProgress(after));
+    ExpectNoErrors();
+}
+
+// Where the bot pays: while an outfit costs no more than three times the
+// cheapest other price it has seen (or nothing else is left), it saves its
+// coins for the outfit screen.
+TEST(AutoplaySaving, ItSavesForAnOutfitWhileOtherPricesComeNearIt) {
+    struct Case {
+        std::vector<std::pair<const char*, std::optional<int64_t>>> seen;
+        bool saves;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{{"Outfits Popup", 150}}, false},  // nothing else seen yet
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 49}}, false},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 50}}, true},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 50}, {"Home Popup", 20}}, false},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", {}}, {"Home Popup", {}}}, true},
+        {{{"Outfits Popup", {}}, {"Upgrades Popup", {}}}, false},  // every outfit owned
+    };
+    for (const auto& [seen, saves] : cases) {
+        WatchedFinger finger;
+        Bot bot(finger);
+        std::string what;
+        for (const auto& [popup, price] : seen) {
+            bot.RememberCheapest(popup, price);
+            what += std::string(popup) + " " + (price ? std::to_string(*price) : "-") + "; ";
+        }
+        EXPECT_EQ(bot.SavesForAnOutfit(), saves) << what;
+        EXPECT_EQ(bot.MaySpendIn("Upgrades Popup"), !saves) << what;
+        EXPECT_EQ(bot.MaySpendIn("Shop Popup"), !saves) << what;
+        EXPECT_TRUE(bot.MaySpendIn("Outfits Popup")) << what;
+    }
+}
+
+// Saving for the cheapest outfit: nothing else is bought, the star is
+// pressed once the balance covers it, and one tap buys and wears it.
+TEST_F(AutoplayTest, ItSavesForAnOutfitThenBuysAndWearsItWithOneTap) {
+    Start();
+    std::shared_ptr<Zembrin::Bramblewick::Users::HoverOutfit> wanted;
+    for (const auto& outfit : Outfits().HoverOutfits()) {
+        if (!outfit->IsObtained().Value() &&
+            (!wanted || outfit->Price().Volume < wanted->Price().Volume)) {
+            wanted = outfit;
+        }
+    }
+    ASSERT_TRUE(wanted);
+    const int64_t price = wanted->Price().Volume;
+    Deposit(static_cast<uint32_t>(price));
+    WatchedFinger finger;
+    Bot bot(finger);
+    bot.RememberCheapest("Outfits Popup", price);
+    bot.RememberCheapest("Upgrades Popup", (price + 2) / 3);
+    ASSERT_TRUE(bot.SavesForAnOutfit());
+    Progress progress(*assets);
+    Snapshot before, after;
+    ASSERT_TRUE(progress.Take(before));
+    Play(bot, 40.0f, [&] { return wanted->IsObtained().Value(); });
+
+    ASSERT_TRUE(wanted->IsObtained().Value()) << "the star was not pressed, or the block";
+    EXPECT_EQ(Outfits().CurrentHoverOutfit().Value(), wanted) << "bought and worn at once";
+    ASSERT_TRUE(progress.Take(after));
+    EXPECT_EQ(after.coins, before.coins - price);
+    EXPECT_EQ(after.stats, before.stats) << "nothing else bought before it";
+    EXPECT_EQ(after.buildings, before.buildings) << "nothing else bought before it";
+    EXPECT_EQ(Progress::Purchases(before, after), after.worn + " 1");
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "HUD/Safe Area/Outfits"),
+              bot.Tapped().end());
+
+    // What the screen offers next is remembered; the popup is closed.
+    Play(bot, 5.0f);
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    EXPECT_TRUE(spawner->Popups().empty());
+    std::optional<int64_t> next;
+    for (const auto& outfit : Outfits().HoverOutfits()) {
+        if (!outfit->IsObtained().Value() && (!next || outfit->Price().Volume < *next)) {
+            next = outfit->Price().Volume;
+        }
+    }
+    EXPECT_EQ(bot.CheapestSeen("Outfits Popup"), next);
+    ExpectNoErrors();
+}
+
+// The shop's last level seen dimmed, then bought: its card offers nothing
+// more, and however many coins come after, the bot does not walk back to it.
+TEST_F(AutoplayTest, ABuildingAtItsLastLevelIsNotVisitedAgain) {
+    Start();
+    BuyAllBut(1);
+    const auto price =
+        static_cast<int64_t>(Buildings().Shop()->CurrentLevelData().PassPrice().Volume);
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 60.0f, [&] { return bot.CheapestSeen("Shop Popup").has_value(); });
+    ASSERT_EQ(bot.CheapestSeen("Shop Popup"), price);
+    Deposit(static_cast<uint32_t>(price));
+    Play(bot, 60.0f, [&] { return Buildings().Shop()->IsMaxLevel(); });
+    ASSERT_TRUE(Buildings().Shop()->IsMaxLevel());
+    Play(bot, 40.0f);  // its card seen at the last level, the other buildings' first look
+    Deposit(5000);
+    int visiting = 0;
+    const float end = Engine::Time::SinceStart() + 50.0f;
+    while (Engine::Time::SinceStart() < end) {
+        bot.Step();
+        Frame();
+        visiting += std::string_view(bot.CurrentGoal()) == "buildings";
+    }
+    EXPECT_EQ(visiting, 0) << "the bot walked back to a building with nothing on sale";
+    ExpectNoErrors();
+}
+
+// The soft-lock watch over a made-up game, second by second: what trips it,
+// when, and what keeps it quiet.
+TEST(SoftLockWatch, TripsOnlyWhereAPlayerWouldBeStuck) {
+    struct Case {
+        const char* what;
+        // Sets the game at a second; says whether the bot means to harvest.
+        std::function<bool(double, Snapshot&)> at;
+        double tripsAt;  // negative: never within the run
+        const char* why;
+    };
+    // Coins that cover the cheapest price (20) from `from` on, and a backpack
+    // that changes every ten seconds unless told otherwise.
+    auto rich = [](double from) {
+        return [from](double t, Snapshot& s) {
+            s.coins = t >= from ? 30 : 10;
+            s.backpack = static_cast<int64_t>(t / 10.0);
+            return true;
+        };
+    };
+    const Case cases[] = {
+        {"affordable and nothing bought", rich(0.0), 300.0, "nothing bought"},
+        {"affordable only from 100 s", rich(100.0), 400.0, "nothing bought"},
+        {"a purchase every four minutes",
+         [&](double t, Snapshot& s) {
+             s.stats[0].second = static_cast<int32_t>(t / 240.0);
+             return rich(0.0)(t, s);
+         },
+         -1.0, ""},
+        {"a tutorial step after four minutes",
+         [&](double t, Snapshot& s) {
+             s.tutorialStep = t < 240.0 ? "step-1" : "step-2";
+             return rich(0.0)(t, s);
+         },
+         540.0, "nothing bought"},
+        {"the balance below every price",
+         [](double t, Snapshot& s) {
+             s.backpack = static_cast<int64_t>(t / 10.0);
+             return true;
+         },
+         -1.0, ""},
+        {"the backpack still while harvesting", [](double, Snapshot&) { return true; }, 120.0,
+         "the backpack stayed at 0"},
+        {"harvesting half the time", [](double t, Snapshot&) { return std::fmod(t, 20.0) < 10.0; },
+         240.0, "the backpack stayed at 0"},
+        {"everything bought",
+         [](double, Snapshot& s) {
+             s.cheapestOnSale.reset();
+             s.coins = 1000;
+             return true;
+         },
+         -1.0, ""},
+    };
+    for (const auto& [what, at, tripsAt, why] : cases) {
+        SoftLockWatch watch;
+        Snapshot s;
+        s.stats = {{"MoveSpeed", 0}};
+        s.cheapestOnSale = 20;
+        double tripped = -1.0;
+        for (int frame = 0; frame <= 900 * 60 && tripped < 0.0; ++frame) {
+            s.seconds = frame / 60.0;
+            const bool harvesting = at(s.seconds, s);
+            if (watch.Step(s, harvesting)) {
+                tripped = s.seconds;
+            }
+        }
+        if (tripsAt < 0.0) {
+            EXPECT_FALSE(watch.Tripped()) << what << ": " << watch.Why();
+            continue;
+        }
+        EXPECT_NEAR(tripped, tripsAt, 1.0 / 30.0) << what << ": " << watch.Why();
+        EXPECT_EQ(watch.Why().rfind(why, 0), 0u) << what << ": " << watch.Why();
+    }
+}
+
+// In the game: a screen that takes no touch leaves the backpack as it is
+// while the bot means to harvest, and coins it can spend unspent; the watch
+// names each with what the bot saw. Once everything is bought it is silent.
+TEST_F(AutoplayTest, TheSoftLockWatchNamesAGameThatTakesNoTouch) {
+    Start();
+    DeadFinger finger;
+    Bot bot(finger);
+    Progress progress(*assets);
+    auto watchFor = [&](SoftLockWatch::Limits limits, float seconds) {
+        SoftLockWatch watch(limits);
+        const float end = Engine::Time::SinceStart() + seconds;
+        while (Engine::Time::SinceStart() < end && !watch.Tripped()) {
+            bot.Step();
+            Frame();
+            progress.Step();
+            if (progress.Started()) {
+                watch.Step(progress.Last(), bot.MeansToHarvest());
+            }
+        }
+        return watch;
+    };
+    auto stuck = watchFor({300.0, 10.0}, 20.0f);
+    EXPECT_EQ(stuck.Why().rfind("the backpack stayed at 0 for 10 s", 0), 0u) << stuck.Why();
+    const std::string saw = bot.Describe();
+    EXPECT_EQ(
+        saw.rfind(std::string("goal ") + bot.CurrentGoal() + "; coins 10, juice 0, backpack 0 of ",
+                  0),
+        0u)
+        << saw;
+    EXPECT_NE(saw.find("[HUD/Safe Area/Upgrades]"), std::string::npos) << saw;
+
+    Deposit(1000);
+    stuck = watchFor({10.0, 300.0}, 20.0f);
+    EXPECT_EQ(stuck.Why().rfind("nothing bought and no tutorial step for 10 s", 0), 0u)
+        << stuck.Why();
+    EXPECT_NE(stuck.Why().find("1010 coins"), std::string::npos) << stuck.Why();
+
+    BuyAllBut(0);
+    const auto quiet = watchFor({10.0, 10.0}, 20.0f);
+    EXPECT_FALSE(quiet.Tripped()) << quiet.Why();
+    EXPECT_FALSE(progress.Last().cheapestOnSale) << "the processor's levels are not on sale";
+    ExpectNoErrors();
+}
+
+// What the monkey checks after every frame: a balance that went below zero
+// (kept unsigned, it wraps round) and two popups open on one canvas; a popup
+// that is closing is gone.
+TEST_F(AutoplayTest, TheMonkeyNamesABalanceBelowZeroAndTwoOpenPopups) {
+    Start();
+    Bramblewick::Autoplay::Monkey monkey(7);
+    Progress progress(*assets);
+    Snapshot now;
+    ASSERT_TRUE(progress.Take(now));
+    EXPECT_EQ(monkey.Check(now), std::nullopt);
+    Snapshot wrapped = now;
+    wrapped.coins = 4294967295;  // 0 less 1, as an unsigned balance holds it
+    const auto belowZero = monkey.Check(wrapped);
+    ASSERT_TRUE(belowZero);
+    EXPECT_NE(belowZero->find("seed 7): the coin balance went below zero"), std::string::npos)
+        << *belowZero;
+
+    auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
+    auto* settings =
+        spawner->CreatePopup(*assets->Load<Engine::Template>("templates/SettingsPopup.json"));
+    auto* upgrades =
+        spawner->CreatePopup(*assets->Load<Engine::Template>("templates/UpgradesPopup.json"));
+    settings->Show().Forget();
+    upgrades->Show().Forget();
+    Frames(30);
+    const auto twoOpen = monkey.Check(now);
+    ASSERT_TRUE(twoOpen);
+    EXPECT_NE(twoOpen->find("2 popups stand open over each other in Popups: Settings Popup, "
+                            "Upgrades Popup"),
+              std::string::npos)
+        << *twoOpen;
+    upgrades->CloseAndDestroySync();
+    Frame();
+    EXPECT_EQ(monkey.Check(now), std::nullopt);
     ExpectNoErrors();
 }
 
