@@ -3,7 +3,7 @@
 # assets: asset-check fails and names the file and the field of each. With
 # a broken bake the headless game builds the mesh from the geometry, says
 # so naming the bake, and its bot plays the first minute as it does from
-# the good bake.
+# the good bake; with a crowd setting out of range it stops with the reason.
 set -euo pipefail
 checker=$1
 game=$2
@@ -66,4 +66,13 @@ cmp -s "$work/assets/scenes/Main.json" "$assets/scenes/Main.json" &&
     fail "the rock did not move: the scene's layout is not what this test expects"
 checked 'scenes/Main.json: Island.bake: the baked navigation mesh "navigation/Main.json" is stale'
 
-echo "every broken navigation bake is named, and the game walks"
+# A crowd the game cannot hold: refused at load, the game stops with the line.
+fresh
+sed -i 's/"maxAgents": 128/"maxAgents": -1/' "$work/assets/scenes/Main.json"
+line='scenes/Main.json: objects[3].components[0].fields.maxAgents: -1 is outside 1 to 65535'
+checked "$line"
+if out=$(play "$work/assets"); then
+    fail "the game ran with maxAgents -1: $out"
+fi
+grep -qF -- "$line" <<<"$(tail -n 1 <<<"$out")" || fail "the game's last line is not the reason: $out"
+echo "every broken navigation is named, and the game walks or stops with the reason"

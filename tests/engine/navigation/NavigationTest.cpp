@@ -464,6 +464,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "maxObstacles: 0 is outside 1 to 65535"},
         UnbuildableCase{"NoAgents", [](Engine::NavigationSurface& s) { s.maxAgents = 0; },
                         "maxAgents: 0 is outside 1 to 65535"},
+        // The crowd's grid would count four places an agent past what an int holds.
+        UnbuildableCase{"AgentsBeyondTheCrowdsGrid",
+                        [](Engine::NavigationSurface& s) { s.maxAgents = 2000000000; },
+                        "maxAgents: 2000000000 is outside 1 to 65535"},
         UnbuildableCase{"HugeRadius", [](Engine::NavigationSurface& s) { s.agentRadius = 1e6f; },
                         "agentRadius: 1000000 is outside 0 to 640"},
         UnbuildableCase{"RadiusOfTooManyCells",
