@@ -1,6 +1,6 @@
 // asset-check DIR: loads every asset, scene and template under DIR and
-// prints every problem it finds, a navigation bake older than its scene
-// among them. Exits 1 when there is one, 2 on bad usage.
+// prints every problem it finds, a navigation bake older than its scene or
+// broken among them. Exits 1 when there is one, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     Engine::AssetDatabase database(root);
     const auto files = database.AssetFiles();
     auto problems = database.CheckAll();
-    for (auto& stale : Bramblewick::Tools::StaleBakes(database)) {
-        problems.push_back(std::move(stale));
+    for (auto& bake : Bramblewick::Tools::BakeProblems(database)) {
+        problems.push_back(std::move(bake));
     }
     for (const auto& problem : problems) {
         std::printf("%s/%s\n", root.c_str(), problem.ToString().c_str());

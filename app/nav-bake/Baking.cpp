@@ -100,7 +100,7 @@ bool BakeScene(const std::string& root, const std::string& scenePath, std::strin
     }
 }
 
-std::vector<Engine::AssetProblem> StaleBakes(Engine::AssetDatabase& database) {
+std::vector<Engine::AssetProblem> BakeProblems(Engine::AssetDatabase& database) {
     std::vector<Engine::AssetProblem> problems;
     for (const auto& file : database.AssetFiles()) {
         if (!database.IsLoaded(file)) {
@@ -111,12 +111,24 @@ std::vector<Engine::AssetProblem> StaleBakes(Engine::AssetDatabase& database) {
             continue;
         }
         EachSurface(*scene, [&](const Engine::NavigationSurface& surface) {
-            if (surface.bake && surface.bake->geometryHash != surface.GeometryHash()) {
+            if (!surface.bake) {
+                return;
+            }
+            const std::string& path = surface.bake->AssetPath();
+            if (surface.bake->geometryHash != surface.GeometryHash()) {
                 problems.push_back(
                     {file, surface.Owner()->Path() + ".bake",
-                     "the baked navigation mesh \"" + surface.bake->AssetPath() +
+                     "the baked navigation mesh \"" + path +
                          "\" is stale: the walkable geometry changed since (run nav-bake)"});
+                return;
             }
+            // A bake of this geometry that still cannot make its mesh: the
+            // fault is in the bake's own file.
+            surface.ForEachBakeProblem([&](const std::string& field, const std::string& message) {
+                problems.push_back({path, "fields." + field,
+                                    message + " (for " + surface.Owner()->Path() + " in " + file +
+                                        "; run nav-bake)"});
+            });
         });
     }
     return problems;

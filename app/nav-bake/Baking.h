@@ -1,7 +1,8 @@
 #pragma once
 
 // The navigation bake: a surface's mesh made ahead of time into the asset
-// its `bake` names, and the check that finds a bake older than its scene.
+// its `bake` names, and the check that finds a bake older than its scene or
+// one that cannot make its mesh.
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace Bramblewick::Tools {
 // `report`; false when one could not be baked.
 bool BakeScene(const std::string& root, const std::string& scenePath, std::string& report);
 
-// The surfaces of the loaded scenes whose bake was made from other
-// geometry than the scene's now.
-std::vector<Engine::AssetProblem> StaleBakes(Engine::AssetDatabase& database);
+// The bakes of the loaded scenes' surfaces that the game would not load:
+// one made from other geometry than the scene's now (named with the
+// scene's field), and one whose numbers or tiles do not fit its surface
+// (named with the bake's own file and field).
+std::vector<Engine::AssetProblem> BakeProblems(Engine::AssetDatabase& database);
 
 }  // namespace Bramblewick::Tools

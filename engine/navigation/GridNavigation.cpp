@@ -593,6 +593,13 @@ void Navigation::Step(float deltaTime) {
 
 // --- The surface ---------------------------------------------------------------
 
+// The grid reads no tiles: a bake's layers are the tile cache's.
+std::string Detail::LayerProblem(const NavigationSurface&, const Detail::TileGrid&,
+                                 const NavigationBake&, const std::vector<unsigned char>&,
+                                 Detail::LayerPlace&) {
+    return {};
+}
+
 bool NavigationSurface::Bake(NavigationBake& /*into*/) const {
     Log::Error("This build walks a grid and cannot bake navigation tiles: bake on the desktop",
                this);
@@ -605,13 +612,7 @@ bool NavigationSurface::Build() {
         Log::Error("No navigation is running: the surface is not built", this);
         return false;
     }
-    bool settingsFit = true;
-    ForEachSettingProblem([&](const char* field, const std::string& message) {
-        Log::Error(fmt::format("The navigation surface is not built: {}: {}", field, message),
-                   this);
-        settingsFit = false;
-    });
-    if (!settingsFit) {
+    if (!Detail::SettingsFit(*this)) {
         return false;
     }
     Navigation::Impl& d = *nav->_impl;

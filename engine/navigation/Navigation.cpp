@@ -64,9 +64,9 @@ bool Focus(Vector3& focus) {
     return true;
 }
 
-// Tiles are kept as they are: small enough not to need packing.
 // --- The crowd -----------------------------------------------------------------
 
+// Tiles are kept as they are: small enough not to need packing.
 struct PlainCompressor final : dtTileCacheCompressor {
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
@@ -409,70 +409,21 @@ struct Tiles {
     std::vector<std::vector<unsigned char>> layers;
 };
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 // --- Baking --------------------------------------------------------------------
 
-std::string ToBase64(const std::vector<unsigned char>& bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = (uint32_t(bytes[i]) << 16) |
-                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
-                           (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
-        out += kBase64[(n >> 18) & 63];
-        out += kBase64[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
-    }
-    return out;
-}
+// A layer as the tile cache keeps it: its header, then its heights, areas
+// and connections, a byte a cell each (the plain compressor packs nothing).
+constexpr size_t kLayerHeader = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t(3);
+// A polygon reference has 22 bits for the tile and the polygon; fewer than
+// 256 polygons a tile is a surface cut too fine to walk.
+constexpr int kMaxTileBits = 14;
 
-bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
-    static const auto table = [] {
-        std::array<int8_t, 256> t{};
-        t.fill(-1);
-        for (int i = 0; i < 64; ++i) {
-            t[static_cast<unsigned char>(kBase64[i])] = static_cast<int8_t>(i);
-        }
-        return t;
-    }();
-    bytes.clear();
-    if (text.size() % 4 != 0) {
-        return false;
-    }
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        uint32_t n = 0;
-        int pad = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            const char ch = text[i + k];
-            if (ch == '=' && i + 4 == text.size() && k >= 2) {
-                ++pad;
-                n <<= 6;
-                continue;
-            }
-            const int8_t v = table[static_cast<unsigned char>(ch)];
-            if (v < 0 || pad > 0) {
-                return false;
-            }
-            n = (n << 6) | static_cast<uint32_t>(v);
-        }
-        bytes.push_back(static_cast<unsigned char>(n >> 16));
-        if (pad < 2) {
-            bytes.push_back(static_cast<unsigned char>(n >> 8));
-        }
-        if (pad < 1) {
-            bytes.push_back(static_cast<unsigned char>(n));
-        }
-    }
-    return true;
+std::string Number(float value) {
+    return fmt::format("{}", value);
 }
-
-}  // namespace
 
 // Recast's settings from the surface's fields.
-static rcConfig ConfigOf(const NavigationSurface& s) {
+rcConfig ConfigOf(const NavigationSurface& s) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -494,15 +445,44 @@ static rcConfig ConfigOf(const NavigationSurface& s) {
     return cfg;
 }
 
-namespace {
-constexpr double kMaxGridCells = 1 << 20;  // cells a side of the whole surface
-std::string Number(float value) {
-    return fmt::format("{}", value);
+// The bits a polygon reference needs for the tiles of a grid.
+int TileBits(int64_t maxTiles) {
+    int bits = 0;
+    while ((int64_t(1) << bits) < maxTiles) {
+        ++bits;
+    }
+    return bits;
 }
-}  // namespace
+
+int64_t MaxTiles(int tilesX, int tilesY) {
+    return int64_t(tilesX) * tilesY * Detail::kLayersPerTile;
+}
+
+// Whether the geometry's grid of tiles can be made into a mesh, checked
+// before any tile is: false, with the field to change logged, when it is
+// more cells than are counted or more tiles than a mesh numbers.
+bool GridFits(const NavigationSurface& s, const Detail::TileGrid& grid) {
+    if (!(grid.cellsX <= Detail::kMaxGridCells && grid.cellsZ <= Detail::kMaxGridCells)) {
+        Log::Error(fmt::format("The navigation surface is not built: cellSize: {:.0f} by {:.0f} "
+                               "cells of {} are more than {:.0f} a side",
+                               grid.cellsX, grid.cellsZ, Number(s.cellSize), Detail::kMaxGridCells),
+                   &s);
+        return false;
+    }
+    if (TileBits(MaxTiles(grid.tilesX, grid.tilesY)) > kMaxTileBits) {
+        Log::Error(fmt::format("The navigation surface is not built: tileSize: {} by {} tiles of "
+                               "{} cells are more than the mesh can number; raise cellSize or "
+                               "tileSize",
+                               grid.tilesX, grid.tilesY, s.tileSize),
+                   &s);
+        return false;
+    }
+    return true;
+}
 
 // Rasterises the geometry tile by tile into tile cache layers.
-static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out) {
+bool BuildTiles(const NavigationSurface& s, const Geometry& g, const Detail::TileGrid& grid,
+                Tiles& out) {
     const int nverts = static_cast<int>(g.verts.size() / 3);
     const int ntris = static_cast<int>(g.tris.size() / 3);
     float bmin[3], bmax[3];
@@ -510,21 +490,9 @@ static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out
     rcConfig cfg = ConfigOf(s);
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
-    // The whole surface in cells, counted where nothing overflows.
-    const double cellsX = std::ceil((double(bmax[0]) - bmin[0]) / s.cellSize);
-    const double cellsZ = std::ceil((double(bmax[2]) - bmin[2]) / s.cellSize);
-    if (!(cellsX <= kMaxGridCells && cellsZ <= kMaxGridCells)) {
-        Log::Error(fmt::format("The navigation surface is not built: cellSize: {:.0f} by {:.0f} "
-                               "cells of {} are more than {:.0f} a side",
-                               cellsX, cellsZ, Number(s.cellSize), kMaxGridCells),
-                   &s);
-        return false;
-    }
-    int gridW = 0, gridH = 0;
-    rcCalcGridSize(bmin, bmax, s.cellSize, &gridW, &gridH);
     rcVcopy(out.origin, bmin);
-    out.tilesX = (gridW + s.tileSize - 1) / s.tileSize;
-    out.tilesY = (gridH + s.tileSize - 1) / s.tileSize;
+    out.tilesX = grid.tilesX;
+    out.tilesY = grid.tilesY;
     out.layers.clear();
 
     PlainCompressor compressor;
@@ -602,14 +570,161 @@ static bool BuildTiles(const NavigationSurface& s, const Geometry& g, Tiles& out
     return true;
 }
 
+// Makes the tile cache and the mesh from `tiles`, nothing carved yet. A
+// tile the tile cache does not take is named in `failedTile`: from a bake,
+// it fails the whole; built here, it stays out (a hole, with a warning).
+// Other failures are logged. The navigation is released when it fails.
+bool MakeMesh(Navigation::Impl& d, const NavigationSurface& s, const Tiles& tiles, bool fromBake,
+              std::string& failedTile) {
+    const float tileSpan = static_cast<float>(s.tileSize) * s.cellSize;
+    d.coverLow[0] = tiles.origin[0];
+    d.coverLow[1] = tiles.origin[2];
+    d.coverHigh[0] = tiles.origin[0] + static_cast<float>(tiles.tilesX) * tileSpan;
+    d.coverHigh[1] = tiles.origin[2] + static_cast<float>(tiles.tilesY) * tileSpan;
+
+    dtTileCacheParams tcp{};
+    rcVcopy(tcp.orig, tiles.origin);
+    tcp.cs = s.cellSize;
+    tcp.ch = s.cellHeight;
+    tcp.width = s.tileSize;
+    tcp.height = s.tileSize;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.agentMaxClimb;
+    tcp.maxSimplificationError = 1.3f;
+    tcp.maxTiles = static_cast<int>(MaxTiles(tiles.tilesX, tiles.tilesY));
+    tcp.maxObstacles = s.maxObstacles;
+    d.tileCache = dtAllocTileCache();
+    if (!d.tileCache ||
+        dtStatusFailed(d.tileCache->init(&tcp, &d.allocator, &d.compressor, &d.meshProcess))) {
+        Log::Error("The navigation tile cache could not be made", &s);
+        d.Release();
+        return false;
+    }
+
+    dtNavMeshParams nmp{};
+    rcVcopy(nmp.orig, tiles.origin);
+    nmp.tileWidth = tileSpan;
+    nmp.tileHeight = tileSpan;
+    nmp.maxTiles = tcp.maxTiles;
+    // A big island's many tiles leave fewer bits for each tile's polygons.
+    nmp.maxPolys = 1 << std::min(kMaxTileBits, 22 - TileBits(nmp.maxTiles));
+    d.mesh = dtAllocNavMesh();
+    if (!d.mesh || dtStatusFailed(d.mesh->init(&nmp))) {
+        Log::Error("The navigation mesh could not be made", &s);
+        d.Release();
+        return false;
+    }
+    for (size_t i = 0; i < tiles.layers.size(); ++i) {
+        const auto& layer = tiles.layers[i];
+        const int size = static_cast<int>(layer.size());
+        auto* data = size > 0 ? static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)) : nullptr;
+        if (data) {
+            std::memcpy(data, layer.data(), layer.size());
+        }
+        if (!data || dtStatusFailed(
+                         d.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            failedTile = fmt::format("tiles[{}]", i);
+            if (!fromBake) {
+                Log::Error("A navigation tile could not be added", &s);
+            }
+            d.Release();
+            return false;
+        }
+    }
+    for (int ty = 0; ty < tiles.tilesY; ++ty) {
+        for (int tx = 0; tx < tiles.tilesX; ++tx) {
+            if (dtStatusSucceed(d.tileCache->buildNavMeshTilesAt(tx, ty, d.mesh))) {
+                continue;
+            }
+            failedTile = fmt::format("tile {}, {}", tx, ty);
+            if (fromBake) {
+                d.Release();
+                return false;
+            }
+            Log::Warning(fmt::format("The navigation tile {}, {} could not be made: the surface "
+                                     "has a hole there",
+                                     tx, ty),
+                         &s);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string Detail::LayerProblem(const NavigationSurface& s, const Detail::TileGrid& grid,
+                                 const NavigationBake& bake,
+                                 const std::vector<unsigned char>& layer,
+                                 Detail::LayerPlace& place) {
+    if (layer.size() < kLayerHeader) {
+        return fmt::format("{} bytes are not a tile layer: its header alone is {}", layer.size(),
+                           kLayerHeader);
+    }
+    dtTileCacheLayerHeader h;
+    std::memcpy(&h, layer.data(), sizeof h);
+    if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION) {
+        return "is not a tile layer of this version: it begins otherwise";
+    }
+    if (h.tx < 0 || h.ty < 0 || h.tx >= grid.tilesX || h.ty >= grid.tilesY) {
+        return fmt::format("its tile {}, {} is outside the {} by {} tiles", h.tx, h.ty, grid.tilesX,
+                           grid.tilesY);
+    }
+    if (h.tlayer < 0 || h.tlayer >= static_cast<int>(bake.tiles.size())) {
+        return fmt::format("its layer number {} is outside 0 to {}", h.tlayer,
+                           bake.tiles.size() - 1);
+    }
+    if (h.width != s.tileSize || h.height != s.tileSize) {
+        return fmt::format("{} by {} cells are not the {} by {} of tileSize", h.width, h.height,
+                           s.tileSize, s.tileSize);
+    }
+    const size_t cells = size_t(h.width) * h.height;
+    if (layer.size() != kLayerHeader + 3 * cells) {
+        return fmt::format("{} bytes are not the {} of a layer of {} by {} cells", layer.size(),
+                           kLayerHeader + 3 * cells, h.width, h.height);
+    }
+    if (h.minx > h.maxx || h.maxx >= h.width || h.miny > h.maxy || h.maxy >= h.height ||
+        h.hmin > h.hmax) {
+        return "its usable cells reach beyond its own";
+    }
+    const float span = static_cast<float>(s.tileSize) * s.cellSize;
+    const float x0 = bake.origin.x + static_cast<float>(h.tx) * span;
+    const float z0 = bake.origin.z + static_cast<float>(h.ty) * span;
+    auto near = [&](float v, float at) { return std::abs(v - at) <= s.cellSize * 0.5f; };
+    if (!near(h.bmin[0], x0) || !near(h.bmin[2], z0) || !near(h.bmax[0], x0 + span) ||
+        !near(h.bmax[2], z0 + span) || !std::isfinite(h.bmin[1]) || !std::isfinite(h.bmax[1]) ||
+        h.bmin[1] > h.bmax[1]) {
+        return fmt::format("its bounds are not those of its tile {}, {}", h.tx, h.ty);
+    }
+    // The tile cache follows a connection without looking where it leads:
+    // one out of the layer would read beyond it.
+    const unsigned char* cons = layer.data() + kLayerHeader + 2 * cells;
+    for (int y = 0; y < h.height; ++y) {
+        for (int x = 0; x < h.width; ++x) {
+            const int c = cons[x + y * h.width] & 0xf;  // towards -x, +z, +x, -z
+            if ((x == 0 && (c & 1)) || (y == h.height - 1 && (c & 2)) ||
+                (x == h.width - 1 && (c & 4)) || (y == 0 && (c & 8))) {
+                return fmt::format("its cell {}, {} connects across the layer's edge", x, y);
+            }
+        }
+    }
+    place = Detail::LayerPlace{h.tx, h.ty, h.tlayer};
+    return {};
+}
+
 bool NavigationSurface::Bake(NavigationBake& into) const {
+    if (!Detail::SettingsFit(*this)) {
+        return false;
+    }
     const Geometry geometry = GatherOf(*this);
     if (geometry.tris.empty()) {
         Log::Warning("No walkable geometry under the navigation surface", this);
         return false;
     }
+    const Detail::TileGrid grid = Detail::GridOf(*this, geometry);
     Tiles tiles;
-    if (!BuildTiles(*this, geometry, tiles)) {
+    if (!GridFits(*this, grid) || !BuildTiles(*this, geometry, grid, tiles)) {
         return false;
     }
     into.geometryHash = HashOf(*this, geometry);
@@ -618,8 +733,9 @@ bool NavigationSurface::Bake(NavigationBake& into) const {
     into.tilesY = tiles.tilesY;
     into.tiles.clear();
     for (const auto& layer : tiles.layers) {
-        into.tiles.push_back(ToBase64(layer));
+        into.tiles.push_back(Detail::ToBase64(layer));
     }
+    into.tilesHash = into.TilesHash();
     return true;
 }
 
@@ -631,13 +747,7 @@ bool NavigationSurface::Build() {
         Log::Error("No navigation is running: the surface is not built", this);
         return false;
     }
-    bool settingsFit = true;
-    ForEachSettingProblem([&](const char* field, const std::string& message) {
-        Log::Error(fmt::format("The navigation surface is not built: {}: {}", field, message),
-                   this);
-        settingsFit = false;
-    });
-    if (!settingsFit) {
+    if (!Detail::SettingsFit(*this)) {
         return false;
     }
     Navigation::Impl& d = *nav->_impl;
@@ -649,99 +759,50 @@ bool NavigationSurface::Build() {
         Log::Warning("No walkable geometry under the navigation surface", this);
         return false;
     }
+    const Detail::TileGrid grid = Detail::GridOf(*this, geometry);
+    if (!GridFits(*this, grid)) {
+        return false;
+    }
     Tiles tiles;
     if (bake && bake->geometryHash == HashOf(*this, geometry)) {
-        rcVcopy(tiles.origin, &bake->origin.x);
-        tiles.tilesX = bake->tilesX;
-        tiles.tilesY = bake->tilesY;
-        tiles.layers.resize(bake->tiles.size());
-        _fromBake = true;
-        for (size_t i = 0; i < bake->tiles.size() && _fromBake; ++i) {
-            _fromBake = FromBase64(bake->tiles[i], tiles.layers[i]);
-        }
+        std::vector<std::string> problems;
+        Detail::ReadBake(*this, grid, *bake, tiles.layers,
+                         [&](const std::string& field, const std::string& message) {
+                             problems.push_back(field + ": " + message);
+                         });
+        _fromBake = problems.empty();
         if (!_fromBake) {
-            Log::Warning("The baked navigation mesh does not read: building it now", bake);
+            Log::Warning(fmt::format("The baked navigation mesh does not fit its surface ({}): "
+                                     "building it now",
+                                     Detail::Listed(problems)),
+                         bake);
         }
     } else if (bake) {
         Log::Warning(
             "The baked navigation mesh is stale (the geometry changed since): building it now",
             bake);
     }
-    if (!_fromBake && !BuildTiles(*this, geometry, tiles)) {
-        d.Release();
-        return false;
-    }
-
-    const float tileSpan = static_cast<float>(tileSize) * cellSize;
-    d.coverLow[0] = tiles.origin[0];
-    d.coverLow[1] = tiles.origin[2];
-    d.coverHigh[0] = tiles.origin[0] + static_cast<float>(tiles.tilesX) * tileSpan;
-    d.coverHigh[1] = tiles.origin[2] + static_cast<float>(tiles.tilesY) * tileSpan;
-
-    dtTileCacheParams tcp{};
-    rcVcopy(tcp.orig, tiles.origin);
-    tcp.cs = cellSize;
-    tcp.ch = cellHeight;
-    tcp.width = tileSize;
-    tcp.height = tileSize;
-    tcp.walkableHeight = agentHeight;
-    tcp.walkableRadius = agentRadius;
-    tcp.walkableClimb = agentMaxClimb;
-    tcp.maxSimplificationError = 1.3f;
-    tcp.maxTiles = tiles.tilesX * tiles.tilesY * 4;
-    tcp.maxObstacles = maxObstacles;
-    d.tileCache = dtAllocTileCache();
-    if (!d.tileCache ||
-        dtStatusFailed(d.tileCache->init(&tcp, &d.allocator, &d.compressor, &d.meshProcess))) {
-        Log::Error("The navigation tile cache could not be made", this);
-        d.Release();
-        return false;
-    }
-
-    dtNavMeshParams nmp{};
-    rcVcopy(nmp.orig, tiles.origin);
-    nmp.tileWidth = tileSize * cellSize;
-    nmp.tileHeight = tileSize * cellSize;
-    nmp.maxTiles = tcp.maxTiles;
-    // A polygon reference has 22 bits for the tile and the polygon: a big
-    // island's many tiles leave fewer for each tile's polygons.
-    int tileBits = 0;
-    while ((1 << tileBits) < nmp.maxTiles) {
-        ++tileBits;
-    }
-    // Fewer than 256 polygons a tile is a surface cut too fine to walk.
-    if (tileBits > 14) {
-        Log::Error(fmt::format("The navigation surface is not built: tileSize: {} by {} tiles of "
-                               "{} cells are more than the mesh can number; raise cellSize or "
-                               "tileSize",
-                               tiles.tilesX, tiles.tilesY, tileSize),
-                   this);
-        d.Release();
-        return false;
-    }
-    nmp.maxPolys = 1 << std::min(14, 22 - tileBits);
-    d.mesh = dtAllocNavMesh();
-    if (!d.mesh || dtStatusFailed(d.mesh->init(&nmp))) {
-        Log::Error("The navigation mesh could not be made", this);
-        d.Release();
-        return false;
-    }
-    for (const auto& layer : tiles.layers) {
-        auto* data =
-            static_cast<unsigned char*>(dtAlloc(static_cast<int>(layer.size()), DT_ALLOC_PERM));
-        std::memcpy(data, layer.data(), layer.size());
-        if (!data || dtStatusFailed(d.tileCache->addTile(data, static_cast<int>(layer.size()),
-                                                         DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
-            Log::Error("A navigation tile could not be added", this);
-            d.Release();
-            return false;
+    std::string failedTile;
+    if (_fromBake) {
+        rcVcopy(tiles.origin, &bake->origin.x);
+        tiles.tilesX = bake->tilesX;
+        tiles.tilesY = bake->tilesY;
+        if (!MakeMesh(d, *this, tiles, true, failedTile)) {
+            if (failedTile.empty()) {
+                return false;
+            }
+            // Whatever the checks missed, the geometry is still there.
+            Log::Warning(fmt::format("The baked navigation mesh's {} could not be made into the "
+                                     "mesh: building it now",
+                                     failedTile),
+                         bake);
+            _fromBake = false;
         }
     }
-    for (int ty = 0; ty < tiles.tilesY; ++ty) {
-        for (int tx = 0; tx < tiles.tilesX; ++tx) {
-            d.tileCache->buildNavMeshTilesAt(tx, ty, d.mesh);
-        }
+    if (!_fromBake && (!BuildTiles(*this, geometry, grid, tiles) ||
+                       !MakeMesh(d, *this, tiles, false, failedTile))) {
+        d.Release();
+        return false;
     }
 
     const int present = static_cast<int>(d.agents.size());

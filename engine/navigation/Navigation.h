@@ -18,18 +18,23 @@ class NavigationObstacle;
 // A surface's navigation mesh made ahead of time (the nav-bake tool writes
 // it): its tiles as the tile cache keeps them, where they start, and a hash
 // of the geometry and settings they were made from, so that a scene whose
-// geometry changed since can be told from one that did not.
+// geometry changed since can be told from one that did not; and a hash of
+// the tiles as written, so that one missing or changed since shows.
 class NavigationBake : public Asset {
 public:
     std::string geometryHash;
+    std::string tilesHash;
     Vector3 origin{0.0f};
     int32_t tilesX = 0;
     int32_t tilesY = 0;
-    std::vector<std::string> tiles;  // base64, one per tile layer
+    // base64, one per tile layer; a tile of no ground has none, so there
+    // are often fewer than tilesX by tilesY.
+    std::vector<std::string> tiles;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("geometryHash", self.geometryHash);
+        v.Field("tilesHash", self.tilesHash);
         v.Field("origin", self.origin);
         v.Field("tilesX", self.tilesX);
         v.Field("tilesY", self.tilesY);
@@ -38,6 +43,8 @@ public:
 
     // The asset file's text, under the given GUID.
     std::string FileText(const std::string& guid) const;
+    // The hash of the tiles as they stand, which tilesHash holds when baked.
+    std::string TilesHash() const;
 };
 
 // Marks the meshes of its object and of everything under it as walkable
@@ -95,6 +102,14 @@ public:
     bool Bake(NavigationBake& into) const;
     // Whether the mesh running came from the bake.
     bool LoadedFromBake() const { return _fromBake; }
+    // What keeps a bake made from the geometry and settings as they are now
+    // from making the mesh: numbers that do not fit them, tile layers that
+    // do not read or do not belong, one missing or changed; each as a field
+    // of the bake and what is wrong with it. Build then makes the mesh from
+    // the geometry. Nothing without a bake or for a stale one (its numbers
+    // are another geometry's).
+    void ForEachBakeProblem(const std::function<void(const std::string& field,
+                                                     const std::string& message)>& report) const;
     // The most walkers the scene will hold at once, told before the surface
     // starts: the crowd is made with room for them (and for every walker
     // already there), up to maxAgents. A walker that finds no room is told

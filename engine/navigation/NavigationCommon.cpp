@@ -1,8 +1,10 @@
 // The parts of navigation that do not depend on how the mesh is made: the
-// geometry and its hash, the bake's file text and the surface's settings.
+// geometry and its hash, the tiles it makes, the bake's file text and how
+// it reads, and the surface's settings.
 #include "engine/navigation/NavigationCommon.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/core.h>
@@ -27,14 +29,27 @@ constexpr int kMaxAgents = 65535;            // far more than any island walks
 std::string Number(float value) {
     return fmt::format("{}", value);
 }
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// FNV-1a, from `h` on.
+uint64_t Mixed(uint64_t h, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ bytes[i]) * 1099511628211ull;
+    }
+    return h;
+}
+constexpr uint64_t kFnvStart = 1469598103934665603ull;
 }  // namespace
 
 namespace Detail {
 
 namespace {
 
-// Raises the bake format's number when the tiles would come out otherwise.
-constexpr uint64_t kBakeFormat = 1;
+// Raises the bake format's number when the tiles would come out otherwise
+// (or the file holds other fields): every bake made before is then stale.
+constexpr uint64_t kBakeFormat = 2;
 
 void GatherUnder(const SceneObject* node, bool marked, bool anyMarked, Geometry& geometry) {
     // An object's own flag, not its state in a live scene: a scene's
@@ -83,10 +98,11 @@ Geometry GatherOf(const NavigationSurface& s) {
 std::string HashOf(const NavigationSurface& s, const Geometry& g) {
     // FNV-1a over the geometry to the millimetre (so that the last bit of
     // a float does not count) and over every setting the tiles depend on.
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = kFnvStart;
     auto mix = [&h](int64_t v) {
         for (int i = 0; i < 8; ++i) {
-            h = (h ^ static_cast<uint64_t>((v >> (8 * i)) & 0xff)) * 1099511628211ull;
+            const auto byte = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
+            h = Mixed(h, &byte, 1);
         }
     };
     auto mm = [](float v) { return static_cast<int64_t>(std::llround(double(v) * 1000.0)); };
@@ -104,6 +120,179 @@ std::string HashOf(const NavigationSurface& s, const Geometry& g) {
         mix(i);
     }
     return fmt::format("{:016x}", h);
+}
+
+bool SettingsFit(const NavigationSurface& s) {
+    bool fit = true;
+    s.ForEachSettingProblem([&](const char* field, const std::string& message) {
+        Log::Error(fmt::format("The navigation surface is not built: {}: {}", field, message), &s);
+        fit = false;
+    });
+    return fit;
+}
+
+TileGrid GridOf(const NavigationSurface& s, const Geometry& g) {
+    TileGrid grid;
+    if (g.verts.size() < 3) {
+        return grid;
+    }
+    Vector3 lo(g.verts[0], g.verts[1], g.verts[2]), hi = lo;
+    for (size_t i = 3; i + 2 < g.verts.size(); i += 3) {
+        const Vector3 v(g.verts[i], g.verts[i + 1], g.verts[i + 2]);
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    grid.origin = lo;
+    // Counted where nothing overflows first, then as Recast counts them.
+    grid.cellsX = std::ceil((double(hi.x) - lo.x) / s.cellSize);
+    grid.cellsZ = std::ceil((double(hi.z) - lo.z) / s.cellSize);
+    if (grid.cellsX <= kMaxGridCells && grid.cellsZ <= kMaxGridCells) {
+        const int width = static_cast<int>((hi.x - lo.x) / s.cellSize + 0.5f);
+        const int depth = static_cast<int>((hi.z - lo.z) / s.cellSize + 0.5f);
+        grid.tilesX = (width + s.tileSize - 1) / s.tileSize;
+        grid.tilesY = (depth + s.tileSize - 1) / s.tileSize;
+    }
+    return grid;
+}
+
+std::string ToBase64(const std::vector<unsigned char>& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (uint32_t(bytes[i]) << 16) |
+                           (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
+        out += kBase64[(n >> 18) & 63];
+        out += kBase64[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kBase64[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+    }
+    return out;
+}
+
+bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
+    static const auto table = [] {
+        std::array<int8_t, 256> t{};
+        t.fill(-1);
+        for (int i = 0; i < 64; ++i) {
+            t[static_cast<unsigned char>(kBase64[i])] = static_cast<int8_t>(i);
+        }
+        return t;
+    }();
+    bytes.clear();
+    if (text.size() % 4 != 0) {
+        return false;
+    }
+    bytes.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t n = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const char ch = text[i + k];
+            if (ch == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+                n <<= 6;
+                continue;
+            }
+            const int8_t v = table[static_cast<unsigned char>(ch)];
+            if (v < 0 || pad > 0) {
+                return false;
+            }
+            n = (n << 6) | static_cast<uint32_t>(v);
+        }
+        bytes.push_back(static_cast<unsigned char>(n >> 16));
+        if (pad < 2) {
+            bytes.push_back(static_cast<unsigned char>(n >> 8));
+        }
+        if (pad < 1) {
+            bytes.push_back(static_cast<unsigned char>(n));
+        }
+    }
+    return true;
+}
+
+void ReadBake(const NavigationSurface& s, const TileGrid& grid, const NavigationBake& bake,
+              std::vector<std::vector<unsigned char>>& layers, const BakeReport& report) {
+    layers.clear();
+    // The numbers first: the layers are read against them.
+    bool fits = true;
+    auto count = [&](const char* field, int value, int expected, const char* axis) {
+        if (value != expected) {
+            report(field, fmt::format("{} is not the {} tiles the walkable geometry spans along {}",
+                                      value, expected, axis));
+            fits = false;
+        }
+    };
+    count("tilesX", bake.tilesX, grid.tilesX, "x");
+    count("tilesY", bake.tilesY, grid.tilesY, "z");
+    for (int axis = 0; axis < 3; ++axis) {
+        // The geometry's corner moves by less than the millimetres its hash counts.
+        const float slack = (axis == 1 ? s.cellHeight : s.cellSize) * 0.5f;
+        if (!(std::abs(bake.origin[axis] - grid.origin[axis]) <= slack)) {
+            report(
+                "origin",
+                fmt::format("[{}, {}, {}] is not where the walkable geometry starts, [{}, {}, {}]",
+                            Number(bake.origin.x), Number(bake.origin.y), Number(bake.origin.z),
+                            Number(grid.origin.x), Number(grid.origin.y), Number(grid.origin.z)));
+            fits = false;
+            break;
+        }
+    }
+    const size_t room = size_t(grid.tilesX) * size_t(grid.tilesY) * kLayersPerTile;
+    if (fits && bake.tiles.size() > room) {
+        report("tiles", fmt::format("{} tile layers are more than {} by {} tiles hold ({})",
+                                    bake.tiles.size(), grid.tilesX, grid.tilesY, room));
+        fits = false;
+    }
+    if (!fits) {
+        return;
+    }
+    layers.resize(bake.tiles.size());
+    std::vector<LayerPlace> places(bake.tiles.size());
+    bool each = true;
+    for (size_t i = 0; i < bake.tiles.size(); ++i) {
+        const std::string field = fmt::format("tiles[{}]", i);
+        if (!FromBase64(bake.tiles[i], layers[i])) {
+            report(field, "the text is not base64");
+            each = false;
+            continue;
+        }
+        const std::string problem = LayerProblem(s, grid, bake, layers[i], places[i]);
+        if (!problem.empty()) {
+            report(field, problem);
+            places[i] = LayerPlace{};
+            each = false;
+            continue;
+        }
+        for (size_t j = 0; j < i; ++j) {
+            const LayerPlace &a = places[i], &b = places[j];
+            if (a.tx >= 0 && a.tx == b.tx && a.ty == b.ty && a.layer == b.layer) {
+                report(field, fmt::format("tile {}, {}, layer {} is tiles[{}] already", a.tx, a.ty,
+                                          a.layer, j));
+                each = false;
+                break;
+            }
+        }
+    }
+    // Each layer reads, yet one may be missing, another's or changed.
+    if (each && bake.tilesHash != bake.TilesHash()) {
+        report("tiles", fmt::format("the {} tile layers are not those baked (one missing, added or "
+                                    "changed since): their hash is {}, not the tilesHash \"{}\"",
+                                    bake.tiles.size(), bake.TilesHash(), bake.tilesHash));
+    }
+}
+
+std::string Listed(const std::vector<std::string>& problems) {
+    constexpr size_t kShown = 3;
+    std::string text;
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+        text += i ? "; " : "";
+        text += problems[i];
+    }
+    if (problems.size() > kShown) {
+        text += fmt::format("; and {} more", problems.size() - kShown);
+    }
+    return text;
 }
 
 bool CarvedBox(const NavigationObstacle& o, Vector3& lo, Vector3& hi) {
@@ -152,12 +341,34 @@ std::string NavigationSurface::GeometryHash() const {
     return Detail::HashOf(*this, Detail::GatherOf(*this));
 }
 
+void NavigationSurface::ForEachBakeProblem(const Detail::BakeReport& report) const {
+    if (!bake) {
+        return;
+    }
+    const Detail::Geometry geometry = Detail::GatherOf(*this);
+    if (bake->geometryHash != Detail::HashOf(*this, geometry)) {
+        return;
+    }
+    std::vector<std::vector<unsigned char>> layers;
+    Detail::ReadBake(*this, Detail::GridOf(*this, geometry), *bake, layers, report);
+}
+
+std::string NavigationBake::TilesHash() const {
+    uint64_t h = kFnvStart;
+    for (const auto& tile : tiles) {
+        const uint64_t size = tile.size();
+        h = Mixed(Mixed(h, &size, sizeof size), tile.data(), tile.size());
+    }
+    return fmt::format("{:016x}", h);
+}
+
 std::string NavigationBake::FileText(const std::string& guid) const {
     std::string text = fmt::format(
         "{{\n  \"type\": \"NavigationBake\",\n  \"guid\": \"{}\",\n  \"fields\": {{\n"
-        "    \"geometryHash\": \"{}\",\n    \"origin\": [{}, {}, {}],\n"
+        "    \"geometryHash\": \"{}\",\n    \"tilesHash\": \"{}\",\n"
+        "    \"origin\": [{}, {}, {}],\n"
         "    \"tilesX\": {},\n    \"tilesY\": {},\n    \"tiles\": [",
-        guid, geometryHash, origin.x, origin.y, origin.z, tilesX, tilesY);
+        guid, geometryHash, tilesHash, origin.x, origin.y, origin.z, tilesX, tilesY);
     for (size_t i = 0; i < tiles.size(); ++i) {
         text += i ? ",\n      \"" : "\n      \"";
         text += tiles[i];

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"navigation-huge-radius", "Island.json",
                    "Island.json: objects[0].components[0].fields.agentRadius: 1000000 is outside "
                    "0 to 640"},
+        // The crowd's grid once aborted on it: four places an agent overflowed an int.
+        BrokenTree{"navigation-max-agents-beyond-the-crowd", "Island.json",
+                   "Island.json: objects[0].components[0].fields.maxAgents: 2000000000 is outside "
+                   "1 to 65535"},
         BrokenTree{"main-scene-without-profile", "Loader.json",
                    "Loader.json: objects[0].components[0].fields._mainScene: no scene that "
                    "\"Main.json\" depends on holds the profile manager (a UserManager): the main "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/objects/SceneObject.h"
@@ -180,6 +181,89 @@ TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
     EXPECT_FALSE(surface->LoadedFromBake());
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "stale"));
     EXPECT_TRUE(navigation.NearestPoint({-6, 0, 4}, on, 0.1f));
+}
+
+// A bake of the geometry as it stands whose numbers or tiles are broken (a
+// file edited by hand, a merge gone wrong) never makes the mesh: the
+// surface builds it from the geometry and walks, with a warning that names
+// the bake and its field. The grid reads no tiles and walks as ever.
+TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
+    struct Case {
+        const char* name;
+        void (*damage)(Engine::NavigationBake&);
+        const char* told;
+    };
+    const Case cases[] = {
+        {"tilesX of -1", [](Engine::NavigationBake& b) { b.tilesX = -1; },
+         "tilesX: -1 is not the 2 tiles the walkable geometry spans along x"},
+        {"tilesY of a million", [](Engine::NavigationBake& b) { b.tilesY = 1000000; },
+         "tilesY: 1000000 is not the 2 tiles the walkable geometry spans along z"},
+        {"origin elsewhere", [](Engine::NavigationBake& b) { b.origin.x += 3.0f; },
+         "origin: [-7, -0.2, -10] is not where the walkable geometry starts, [-10, -0.2, -10]"},
+        {"a tile not base64", [](Engine::NavigationBake& b) { b.tiles[0] = "%%%%"; },
+         "tiles[0]: the text is not base64"},
+        {"a tile of base64 junk",
+         [](Engine::NavigationBake& b) {
+             b.tiles[1] =
+                 "bm90IGEgdGlsZSwgdGhvdWdoIGl0IHJlYWRzIGFzIGJhc2U2NDoganVuayBqdW5rIGp1bmsganVuaw==";
+         },
+         "tiles[1]: is not a tile layer of this version: it begins otherwise"},
+        {"a tile too short", [](Engine::NavigationBake& b) { b.tiles[1] = "AAAA"; },
+         "tiles[1]: 3 bytes are not a tile layer: its header alone is 56"},
+        {"a tile twice", [](Engine::NavigationBake& b) { b.tiles[1] = b.tiles[0]; },
+         "tiles[1]: tile 0, 0, layer 0 is tiles[0] already"},
+        {"a tile missing", [](Engine::NavigationBake& b) { b.tiles.pop_back(); },
+         "tiles: the 3 tile layers are not those baked"},
+        {"more tiles than there is room for",
+         [](Engine::NavigationBake& b) { b.tiles.resize(17, b.tiles[0]); },
+         "tiles: 17 tile layers are more than 2 by 2 tiles hold (16)"},
+    };
+    SceneObject* island = Island();
+    auto* surface = island->GetComponent<Engine::NavigationSurface>();
+    Engine::NavigationBake good;
+#ifdef BRAMBLEWICK_GRID_NAVIGATION
+    // The grid cannot bake; it looks at no more than this.
+    good.geometryHash = surface->GeometryHash();
+    good.origin = {-10, -0.2f, -10};
+    good.tilesX = good.tilesY = 2;
+    good.tiles.assign(4, "AAAA");
+    good.tilesHash = good.TilesHash();
+#else
+    ASSERT_TRUE(surface->Bake(good));
+    ASSERT_EQ(good.tiles.size(), 4u);  // one layer a tile
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Sink().Clear();
+        Engine::NavigationBake broken;
+        broken.geometryHash = good.geometryHash;
+        broken.tilesHash = good.tilesHash;
+        broken.origin = good.origin;
+        broken.tilesX = good.tilesX;
+        broken.tilesY = good.tilesY;
+        broken.tiles = good.tiles;
+        c.damage(broken);
+        surface->bake = &broken;
+        ASSERT_TRUE(surface->Build());
+        EXPECT_FALSE(surface->LoadedFromBake());
+        std::vector<Vector3> corners;
+        EXPECT_TRUE(navigation.FindPath({-8, 0, -8}, {8, 0, 8}, corners));
+        EXPECT_FALSE(log.Sink().Contains(Engine::LogLevel::Error, ""));
+        std::vector<std::string> warnings;
+        for (const Engine::LogEntry& e : log.Entries()) {
+            if (e.level == Engine::LogLevel::Warning) {
+                EXPECT_EQ(e.context, &broken) << e.text;
+                warnings.push_back(e.text);
+            }
+        }
+#ifdef BRAMBLEWICK_GRID_NAVIGATION
+        EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+#else
+        ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+        EXPECT_NE(warnings[0].find(c.told), std::string::npos) << warnings[0];
+#endif
+    }
+    surface->bake = nullptr;
 }
 
 TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
@@ -380,6 +464,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "maxObstacles: 0 is outside 1 to 65535"},
         UnbuildableCase{"NoAgents", [](Engine::NavigationSurface& s) { s.maxAgents = 0; },
                         "maxAgents: 0 is outside 1 to 65535"},
+        // The crowd's grid would count four places an agent past what an int holds.
+        UnbuildableCase{"AgentsBeyondTheCrowdsGrid",
+                        [](Engine::NavigationSurface& s) { s.maxAgents = 2000000000; },
+                        "maxAgents: 2000000000 is outside 1 to 65535"},
         UnbuildableCase{"HugeRadius", [](Engine::NavigationSurface& s) { s.agentRadius = 1e6f; },
                         "agentRadius: 1000000 is outside 0 to 640"},
         UnbuildableCase{"RadiusOfTooManyCells",
