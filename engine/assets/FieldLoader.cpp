@@ -116,11 +116,26 @@ std::optional<std::string> FieldCheck::KindOf(const std::string& path) {
     return context.database->KindOf(path);
 }
 
+std::optional<std::string> FieldCheck::WhyOutside(const std::string& path) {
+    AssetLoadContext& context = _loader.Context();
+    return context.database ? context.database->WhyOutside(path) : std::nullopt;
+}
+
+void FieldLoader::RequireInside(const std::string& path) const {
+    if (!_context.database) {
+        return;
+    }
+    if (auto why = _context.database->WhyOutside(path)) {
+        Fault(*why);
+    }
+}
+
 Asset* FieldLoader::ReadAssetPath(const JsonValue& json) const {
     Require(json, JsonValue::Type::String);
     if (!_context.database) {
         Fault("asset references cannot be read here");
     }
+    RequireInside(json.Text());
     Asset* asset = _context.database->LoadForReference(json.Text(), *_context.problems);
     if (!asset) {
         Fault("the asset \"" + json.Text() + "\" could not be loaded");

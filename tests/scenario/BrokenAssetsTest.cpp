@@ -92,7 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "1"},
         BrokenTree{"juice-processor-with-one-level", "Processor.json",
                    "Processor.json: fields._levelsData: has 1 level record(s); a juice processor "
-                   "needs at least 2"}),
+                   "needs at least 2"},
+        // Each of these files would load from the folder beside the tree.
+        BrokenTree{"template-out-of-the-folder", "Grove.json",
+                   "Grove.json: objects[0].children[0].template: "
+                   "\"../elsewhere/templates/Bush.json\" leads outside the asset folder"},
+        BrokenTree{"scene-file-out-of-the-folder", "Island.json",
+                   "Island.json: fields._reference._reference: "
+                   "\"../elsewhere/scenes/Island.json\" leads outside the asset folder"},
+        BrokenTree{"material-through-a-link", "Bush.json",
+                   "Bush.json: root.components[0].fields.material: \"materials/Leaves.json\" "
+                   "leads outside the asset folder through a link"}),
     [](const auto& info) {
         std::string name = info.param.folder;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
