@@ -121,6 +121,14 @@ std::optional<std::string> FieldCheck::WhyOutside(const std::string& path) {
     return context.database ? context.database->WhyOutside(path) : std::nullopt;
 }
 
+std::optional<std::string> FieldCheck::FullPath(const std::string& path) {
+    AssetLoadContext& context = _loader.Context();
+    if (!context.database) {
+        return std::nullopt;
+    }
+    return context.database->FullPath(path);
+}
+
 void FieldLoader::RequireInside(const std::string& path) const {
     if (!_context.database) {
         return;

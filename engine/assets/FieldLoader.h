@@ -61,6 +61,9 @@ public:
     std::optional<std::string> KindOf(const std::string& path);
     // Why `path` leads outside the asset folder; nothing when it stays inside.
     std::optional<std::string> WhyOutside(const std::string& path);
+    // Where the file `path` names is on disk; nothing when no asset folder
+    // is being loaded from.
+    std::optional<std::string> FullPath(const std::string& path);
 
 private:
     FieldLoader& _loader;

@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"juice-processor-with-one-level", "Processor.json",
                    "Processor.json: fields._levelsData: has 1 level record(s); a juice processor "
                    "needs at least 2"},
+        BrokenTree{"sound-cut-short", "Bush.json",
+                   "Bush.json: root.components[0].fields.clip: \"pick.wav\" is not a sound the "
+                   "game can play: its \"data\" chunk says 1000 bytes and the file holds 8 after "
+                   "it"},
         // Each of these files would load from the folder beside the tree.
         BrokenTree{"template-out-of-the-folder", "Grove.json",
                    "Grove.json: objects[0].children[0].template: "
@@ -100,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"scene-file-out-of-the-folder", "Island.json",
                    "Island.json: fields._reference._reference: "
                    "\"../elsewhere/scenes/Island.json\" leads outside the asset folder"},
+        BrokenTree{"sound-out-of-the-folder", "Bush.json",
+                   "Bush.json: root.components[0].fields.clip: \"../elsewhere/sounds/pick.wav\" "
+                   "leads outside the asset folder"},
         BrokenTree{"material-through-a-link", "Bush.json",
                    "Bush.json: root.components[0].fields.material: \"materials/Leaves.json\" "
                    "leads outside the asset folder through a link"}),
