@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"juice-processor-with-one-level", "Processor.json",
                    "Processor.json: fields._levelsData: has 1 level record(s); a juice processor "
                    "needs at least 2"},
+        BrokenTree{"upgrade-without-levels", "Speed.json",
+                   "Speed.json: fields._levelsData: has 0 level record(s); an upgrade ladder "
+                   "needs at least 1"},
         BrokenTree{"sound-cut-short", "Bush.json",
                    "Bush.json: root.components[0].fields.clip: \"pick.wav\" is not a sound the "
                    "game can play: its \"data\" chunk says 1000 bytes and the file holds 8 after "
