@@ -59,11 +59,17 @@ public:
     // The kind the file at `path` names, without loading it: nothing when
     // there is no such file, empty when it names none.
     std::optional<std::string> KindOf(const std::string& path);
+    // Reports at `field` a `path` that names nothing (`what` says what it
+    // should name), no file, or a file of another kind than `kind`.
+    void ExpectKind(std::string_view field, const std::string& path, std::string_view kind,
+                    std::string_view what);
     // Why `path` leads outside the asset folder; nothing when it stays inside.
     std::optional<std::string> WhyOutside(const std::string& path);
     // Where the file `path` names is on disk; nothing when no asset folder
     // is being loaded from.
     std::optional<std::string> FullPath(const std::string& path);
+    // The file being checked.
+    const std::string& File() const;
 
 private:
     FieldLoader& _loader;
