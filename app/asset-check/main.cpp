@@ -1,6 +1,7 @@
 // asset-check DIR: loads every asset, scene and template under DIR and
-// prints every problem it finds, a navigation bake older than its scene or
-// broken among them. Exits 1 when there is one, 2 on bad usage.
+// prints every problem it finds, a missing first scene and a navigation
+// bake older than its scene or broken among them. Exits 1 when there is
+// one, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"
+#include "game/startup/StartupControllers.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help") {
@@ -26,6 +28,9 @@ int main(int argc, char** argv) {
     Engine::AssetDatabase database(root);
     const auto files = database.AssetFiles();
     auto problems = database.CheckAll();
+    if (auto first = Zembrin::Bramblewick::Scenes::FirstSceneProblem(database)) {
+        problems.push_back(std::move(*first));
+    }
     for (auto& bake : Bramblewick::Tools::BakeProblems(database)) {
         problems.push_back(std::move(bake));
     }

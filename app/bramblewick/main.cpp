@@ -18,7 +18,6 @@
 #include "app/bramblewick/TutorialTrace.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
@@ -34,11 +33,10 @@
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "game/startup/FailureScreen.h"
+#include "game/startup/StartupControllers.h"
 
 namespace {
 
-// The scene the game opens first.
-constexpr const char* kFirstScene = "scenes/Initial.json";
 // The exit status of a bot's game that a player would have been stuck in.
 constexpr int kStuck = 3;
 // The exit status of a monkey's game in which a check failed.
@@ -378,16 +376,11 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
                                          display ? "in a window" : "headless",
                                          Engine::Application::DataFolder()));
-        Engine::AssetAddress firstScene(kFirstScene);
-        auto load =
-            Engine::AssetLoading::LoadScene(firstScene, Engine::SceneLoadMode::Additive, true, 100);
+        Zembrin::Bramblewick::Scenes::OpenFirstScene();
         // A start that stops ends a headless run; a window shows why until
         // the player closes it.
         bool failureShown = false;
         auto watch = Engine::Delegate<>::Kept([&] {
-            if (load.IsDone() && load.Status() != Engine::OperationStatus::Succeeded) {
-                Engine::Application::Fail("The first scene could not be loaded: " + load.Error());
-            }
             if (!Engine::Application::Failure() || failureShown) {
                 return;
             }

@@ -11,7 +11,6 @@
 #include <fmt/core.h>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/AssetLoading.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Scene.h"
@@ -30,10 +29,10 @@
 #include "framework/snippets/Popups.h"
 #include "game/GameTypes.h"
 #include "game/startup/FailureScreen.h"
+#include "game/startup/StartupControllers.h"
 
 namespace {
 
-constexpr const char* kFirstScene = "scenes/Initial.json";
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDataFolder = "/data";  // mounted on IndexedDB by the page
 
@@ -49,16 +48,11 @@ struct Game {
     std::unique_ptr<Engine::AssetDatabase> assets;
     std::unique_ptr<Engine::WebDisplay> display;
     std::unique_ptr<Engine::Runtime> runtime;
-    Engine::AssetAddress firstScene{kFirstScene};
-    Engine::Operation<Engine::LoadedScene> load;
     Engine::Connection watching;
     bool failureShown = false;
     std::string balances;
 
     void WatchStart() {
-        if (load.IsDone() && load.Status() != Engine::OperationStatus::Succeeded) {
-            Engine::Application::Fail("The first scene could not be loaded: " + load.Error());
-        }
         if (!Engine::Application::Failure() || failureShown) {
             return;
         }
@@ -167,8 +161,7 @@ int main() {
         game.display->Attach(game.runtime.get());
         Engine::Log::Message(fmt::format("Bramblewick starting in the browser, data in {}",
                                          Engine::Application::DataFolder()));
-        game.load = Engine::AssetLoading::LoadScene(game.firstScene,
-                                                    Engine::SceneLoadMode::Additive, true, 100);
+        Zembrin::Bramblewick::Scenes::OpenFirstScene();
         game.watching = game.runtime->FrameBegun.Add(&game, &Game::WatchStart);
         emscripten_request_animation_frame_loop(Tick, nullptr);
     } catch (const std::exception& e) {

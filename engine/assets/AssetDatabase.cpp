@@ -50,7 +50,7 @@ Asset* AssetDatabase::Load(std::string_view path) {
     Asset* asset = LoadForReference(std::string(path), problems);
     if (!asset) {
         if (problems.empty()) {
-            if (auto it = _failed.find(std::string(path)); it != _failed.end()) {
+            if (auto it = _failed.find(NormalPath(path)); it != _failed.end()) {
                 problems = it->second;
             }
         }
@@ -68,10 +68,53 @@ Asset* AssetDatabase::FindByGuid(std::string_view guid) const {
     return it == _byGuid.end() ? nullptr : it->second;
 }
 
-std::optional<std::string> AssetDatabase::KindOf(const std::string& path) const {
+std::string AssetDatabase::NormalPath(std::string_view path) {
+    return std::filesystem::path(path).lexically_normal().generic_string();
+}
+
+std::string AssetDatabase::FullPath(std::string_view path) const {
+    return _root + "/" + NormalPath(path);
+}
+
+std::optional<std::string> AssetDatabase::WhyOutside(std::string_view path) const {
+    namespace fs = std::filesystem;
+    const std::string key(path);
+    if (auto it = _outside.find(key); it != _outside.end()) {
+        return it->second;
+    }
+    std::optional<std::string> why;
+    const fs::path asWritten(key);
+    const fs::path normal = asWritten.lexically_normal();
+    if (asWritten.has_root_path() || (!normal.empty() && *normal.begin() == "..")) {
+        why = "\"" + key + "\" leads outside the asset folder";
+    } else {
+        // A link inside the folder may point anywhere: where the path ends
+        // up, once every link on the way is followed, is what counts.
+        std::error_code ec;
+        if (!_resolvedRoot) {
+            const fs::path root = fs::weakly_canonical(_root, ec);
+            _resolvedRoot = ec ? std::string() : root.string();
+        }
+        const fs::path target = fs::weakly_canonical(fs::path(_root) / normal, ec);
+        if (!ec && !_resolvedRoot->empty()) {
+            const fs::path within = target.lexically_relative(*_resolvedRoot);
+            if (within.empty() || *within.begin() == "..") {
+                why = "\"" + key + "\" leads outside the asset folder through a link";
+            }
+        }
+    }
+    _outside.emplace(key, why);
+    return why;
+}
+
+std::optional<std::string> AssetDatabase::KindOf(const std::string& asWritten) const {
+    const std::string path = NormalPath(asWritten);
     if (auto it = _assets.find(path); it != _assets.end()) {
         const auto* entry = TypeRegistry<Asset>::FindFor(*it->second);
         return entry ? entry->name : std::string();
+    }
+    if (WhyOutside(path)) {
+        return std::string();  // never read: the field that names it says why
     }
     const std::string fullPath = _root + "/" + path;
     if (!FileExists(fullPath)) {
@@ -87,11 +130,12 @@ std::optional<std::string> AssetDatabase::KindOf(const std::string& path) const 
 }
 
 bool AssetDatabase::IsLoaded(std::string_view path) const {
-    return _assets.count(std::string(path)) > 0;
+    return _assets.count(NormalPath(path)) > 0;
 }
 
-Asset* AssetDatabase::LoadForReference(const std::string& path,
+Asset* AssetDatabase::LoadForReference(const std::string& asWritten,
                                        std::vector<AssetProblem>& problems) {
+    const std::string path = NormalPath(asWritten);
     if (auto it = _assets.find(path); it != _assets.end()) {
         return it->second.get();
     }
@@ -110,6 +154,9 @@ Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem
         return nullptr;
     };
 
+    if (auto why = WhyOutside(path)) {
+        return fail({}, *why);
+    }
     const std::string fullPath = _root + "/" + path;
     std::string text;
     try {

@@ -49,8 +49,18 @@ public:
     Asset* FindByGuid(std::string_view guid) const;
     // The kind the file at `path` names (its registered type name), read
     // without loading it: nothing when there is no such file, empty when the
-    // file names none that can be read.
+    // file names none that can be read or lies outside the folder.
     std::optional<std::string> KindOf(const std::string& path) const;
+
+    // Why `path` leads outside the asset folder (an absolute path, one that
+    // climbs out with "..", or one through a link to elsewhere); nothing
+    // when it stays inside. Every file the assets name is inside the folder.
+    std::optional<std::string> WhyOutside(std::string_view path) const;
+    // `path` as the database keeps it: "a/./b.json" and "a/c/../b.json" are
+    // both "a/b.json".
+    static std::string NormalPath(std::string_view path);
+    // Where the file `path` names is on disk.
+    std::string FullPath(std::string_view path) const;
     bool IsLoaded(std::string_view path) const;
 
     // Every asset file under the root, sorted.
@@ -71,6 +81,9 @@ private:
     std::unordered_map<std::string, std::vector<AssetProblem>> _failed;
     std::vector<std::unique_ptr<Asset>> _broken;
     AssetDatabase* _previous = nullptr;
+    // Found on first use, for each path asked about.
+    mutable std::optional<std::string> _resolvedRoot;
+    mutable std::unordered_map<std::string, std::optional<std::string>> _outside;
 };
 
 }  // namespace Engine

@@ -116,11 +116,49 @@ std::optional<std::string> FieldCheck::KindOf(const std::string& path) {
     return context.database->KindOf(path);
 }
 
+void FieldCheck::ExpectKind(std::string_view field, const std::string& path, std::string_view kind,
+                            std::string_view what) {
+    if (path.empty()) {
+        Problem(field, "names no " + std::string(what));
+    } else if (auto found = KindOf(path); !found) {
+        Problem(field, "there is no asset file \"" + path + "\"");
+    } else if (!found->empty() && *found != kind) {
+        Problem(field, "\"" + path + "\" is a " + *found + ", not a " + std::string(kind));
+    }
+}
+
+std::optional<std::string> FieldCheck::WhyOutside(const std::string& path) {
+    AssetLoadContext& context = _loader.Context();
+    return context.database ? context.database->WhyOutside(path) : std::nullopt;
+}
+
+std::optional<std::string> FieldCheck::FullPath(const std::string& path) {
+    AssetLoadContext& context = _loader.Context();
+    if (!context.database) {
+        return std::nullopt;
+    }
+    return context.database->FullPath(path);
+}
+
+const std::string& FieldCheck::File() const {
+    return _loader.Context().file;
+}
+
+void FieldLoader::RequireInside(const std::string& path) const {
+    if (!_context.database) {
+        return;
+    }
+    if (auto why = _context.database->WhyOutside(path)) {
+        Fault(*why);
+    }
+}
+
 Asset* FieldLoader::ReadAssetPath(const JsonValue& json) const {
     Require(json, JsonValue::Type::String);
     if (!_context.database) {
         Fault("asset references cannot be read here");
     }
+    RequireInside(json.Text());
     Asset* asset = _context.database->LoadForReference(json.Text(), *_context.problems);
     if (!asset) {
         Fault("the asset \"" + json.Text() + "\" could not be loaded");

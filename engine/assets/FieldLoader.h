@@ -28,6 +28,8 @@
 
 namespace Engine {
 
+class AssetAddress;
+
 // A reference to an object inside the tree being loaded, kept until the
 // whole tree exists.
 struct PendingObjectRef {
@@ -57,6 +59,17 @@ public:
     // The kind the file at `path` names, without loading it: nothing when
     // there is no such file, empty when it names none.
     std::optional<std::string> KindOf(const std::string& path);
+    // Reports at `field` a `path` that names nothing (`what` says what it
+    // should name), no file, or a file of another kind than `kind`.
+    void ExpectKind(std::string_view field, const std::string& path, std::string_view kind,
+                    std::string_view what);
+    // Why `path` leads outside the asset folder; nothing when it stays inside.
+    std::optional<std::string> WhyOutside(const std::string& path);
+    // Where the file `path` names is on disk; nothing when no asset folder
+    // is being loaded from.
+    std::optional<std::string> FullPath(const std::string& path);
+    // The file being checked.
+    const std::string& File() const;
 
 private:
     FieldLoader& _loader;
@@ -172,7 +185,11 @@ public:
         } else if constexpr (kind == FieldKind::ObjectRef) {
             ReadObjectRef(json, value);
         } else if constexpr (kind == FieldKind::Wrapped) {
-            Read(json, WrappedValue(value));
+            auto& inner = WrappedValue(value);
+            Read(json, inner);
+            if constexpr (std::is_same_v<T, AssetAddress>) {
+                RequireInside(inner);
+            }
         } else if constexpr (kind == FieldKind::List || kind == FieldKind::PolymorphicList) {
             Require(json, JsonValue::Type::Array);
             const auto& items = json.Items();
@@ -226,6 +243,8 @@ private:
     Quaternion ReadRotation(const JsonValue& json) const;
     Color ReadColor(const JsonValue& json) const;
     Asset* ReadAssetPath(const JsonValue& json) const;
+    // A path that leads outside the asset folder is refused at its field.
+    void RequireInside(const std::string& path) const;
 
     template <class Target>
     Target* ReadAsset(const JsonValue& json, FieldKind kind) {

@@ -129,6 +129,10 @@ std::unique_ptr<SceneObject> ObjectTreeBuilder::FromTemplate(const JsonValue& js
         _context.Problem(where, "expected the path of a template");
         return nullptr;
     }
+    if (auto why = _context.database->WhyOutside(json.Text())) {
+        _context.Problem(where, *why);
+        return nullptr;
+    }
     Asset* asset = _context.database->LoadForReference(json.Text(), *_context.problems);
     auto* templ = dynamic_cast<Template*>(asset);
     if (!templ) {

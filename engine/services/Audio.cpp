@@ -1,11 +1,13 @@
 #include "engine/services/Audio.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FileSystem.h"
 
 namespace Engine {
 
@@ -27,6 +29,9 @@ std::vector<SoundSource*>& Wanted() {
 
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t Le16(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
 }
 }  // namespace
 
@@ -61,36 +66,115 @@ bool Audio::Muted() {
     return g_muted;
 }
 
+float ClipSamples::Seconds() const {
+    const double bytesPerSecond = double(sampleRate) * channels * (bitsPerSample / 8);
+    return bytesPerSecond > 0 ? static_cast<float>(double(size) / bytesPerSecond) : 0.0f;
+}
+
 float Audio::ClipLength(const std::string& fullPath) {
-    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
-    if (!f) {
+    std::string file;
+    try {
+        file = ReadAllText(fullPath);
+    } catch (const std::exception&) {
         return 0.0f;
     }
-    unsigned char header[12];
-    float seconds = 0.0f;
-    uint32_t byteRate = 0;
-    if (std::fread(header, 1, 12, f) == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
-        std::memcmp(header + 8, "WAVE", 4) == 0) {
-        unsigned char chunk[8];
-        while (std::fread(chunk, 1, 8, f) == 8) {
-            const uint32_t size = Le32(chunk + 4);
-            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-                unsigned char fmt[16];
-                if (std::fread(fmt, 1, 16, f) != 16) {
-                    break;
-                }
-                byteRate = Le32(fmt + 8);
-                std::fseek(f, static_cast<long>(size - 16 + (size & 1)), SEEK_CUR);
-            } else if (std::memcmp(chunk, "data", 4) == 0) {
-                seconds = byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : 0.0f;
-                break;
-            } else {
-                std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR);
-            }
-        }
+    ClipSamples samples;
+    return ReadClip(file, samples) ? 0.0f : samples.Seconds();
+}
+
+std::optional<std::string> Audio::ReadClip(const std::string& file, ClipSamples& samples) {
+    samples = ClipSamples{};
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) {
+        return "it is not a WAV file";
     }
-    std::fclose(f);
-    return seconds;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+    bool haveFormat = false;
+    uint32_t blockAlign = 0;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string id = file.substr(at, 4);
+        const uint32_t size = Le32(bytes + at + 4);
+        const size_t body = at + 8;
+        if (size > file.size() - body) {
+            return fmt::format("its \"{}\" chunk says {} bytes and the file holds {} after it", id,
+                               size, file.size() - body);
+        }
+        if (id == "fmt ") {
+            if (size < 16) {
+                return std::string("its format chunk is too short");
+            }
+            const unsigned char* f = bytes + body;
+            const uint32_t encoding = Le16(f), channels = Le16(f + 2), rate = Le32(f + 4),
+                           byteRate = Le32(f + 8), bits = Le16(f + 14);
+            blockAlign = Le16(f + 12);
+            if (encoding != 1) {
+                return fmt::format("its samples are encoded (format {}), not plain PCM", encoding);
+            }
+            if (channels != 1 && channels != 2) {
+                return fmt::format("it has {} channels, not 1 or 2", channels);
+            }
+            if (bits != 8 && bits != 16) {
+                return fmt::format("it has {} bits a sample, not 8 or 16", bits);
+            }
+            if (rate < 1000 || rate > 192000) {
+                return fmt::format("its sample rate of {} is outside 1000 to 192000", rate);
+            }
+            if (blockAlign != channels * bits / 8 || byteRate != rate * blockAlign) {
+                return fmt::format(
+                    "its frame of {} bytes and {} bytes a second do not fit {} "
+                    "channel(s) of {} bits at {} a second",
+                    blockAlign, byteRate, channels, bits, rate);
+            }
+            samples.channels = static_cast<int>(channels);
+            samples.bitsPerSample = static_cast<int>(bits);
+            samples.sampleRate = static_cast<int>(rate);
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) {
+                return std::string("its samples come before their format");
+            }
+            if (size == 0) {
+                return std::string("it holds no samples");
+            }
+            if (size % blockAlign != 0) {
+                return fmt::format("its {} bytes of samples end inside a frame of {}", size,
+                                   blockAlign);
+            }
+            samples.data = file.data() + body;
+            samples.size = size;
+            return std::nullopt;
+        }
+        at = body + size + (size & 1);
+    }
+    return std::string(haveFormat ? "it has no samples (no data chunk)" : "it has no format chunk");
+}
+
+void SoundSource::CheckFields(FieldCheck& check) const {
+    if (clip.empty()) {
+        return;
+    }
+    if (auto why = check.WhyOutside(clip)) {
+        check.Problem("clip", *why);
+        return;
+    }
+    const auto path = check.FullPath(clip);
+    if (!path) {
+        return;
+    }
+    if (!FileExists(*path)) {
+        check.Problem("clip", "there is no sound file \"" + clip + "\"");
+        return;
+    }
+    std::string file;
+    try {
+        file = ReadAllText(*path);
+    } catch (const std::exception& e) {
+        check.Problem("clip", e.what());
+        return;
+    }
+    ClipSamples samples;
+    if (auto why = Audio::ReadClip(file, samples)) {
+        check.Problem("clip", "\"" + clip + "\" is not a sound the game can play: " + *why);
+    }
 }
 
 int SilentAudio::Play(const std::string& clipPath, float) {

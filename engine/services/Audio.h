@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +10,19 @@
 #include "engine/objects/Component.h"
 
 namespace Engine {
+
+class FieldCheck;
+
+// The samples of a sound file as every backend plays it: a WAV file of
+// uncompressed 8- or 16-bit samples, mono or stereo.
+struct ClipSamples {
+    int channels = 0;
+    int bitsPerSample = 0;
+    int sampleRate = 0;
+    const char* data = nullptr;  // inside the file's bytes
+    size_t size = 0;             // bytes, whole sample frames
+    float Seconds() const;
+};
 
 // Plays sound files; the windowed game opens a device, headless runs and
 // machines without one play nothing but still know how long each sound is.
@@ -32,6 +47,9 @@ public:
     static void SetBackend(std::shared_ptr<IAudioBackend> backend);
     // The length in seconds of a WAV file, or 0 when it cannot be read.
     static float ClipLength(const std::string& fullPath);
+    // The samples in `file` (a sound file's bytes, which they point into),
+    // or why it is not a sound the game can play.
+    static std::optional<std::string> ReadClip(const std::string& file, ClipSamples& samples);
     // Where clip paths are found: the asset folder.
     static void SetClipRoot(std::string root);
     static const std::string& ClipRoot();
@@ -101,6 +119,10 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
+
+    // The clip is a sound the game can play, inside the asset folder: a
+    // damaged one is refused as its file loads, not heard as silence later.
+    void CheckFields(FieldCheck& check) const;
 
 protected:
     void OnCreate() override;

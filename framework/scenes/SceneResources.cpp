@@ -138,14 +138,8 @@ std::vector<SceneResource*> SceneResource::Walk(std::vector<const SceneResource*
 }
 
 void SceneResource::CheckFields(Engine::FieldCheck& check) const {
-    const std::string& scene = _reference.Reference().AssetPath();
-    if (scene.empty()) {
-        check.Problem("_reference._reference", "names no scene file");
-    } else if (auto kind = check.KindOf(scene); !kind) {
-        check.Problem("_reference._reference", "there is no asset file \"" + scene + "\"");
-    } else if (!kind->empty() && *kind != "Scene") {
-        check.Problem("_reference._reference", "\"" + scene + "\" is a " + *kind + ", not a Scene");
-    }
+    check.ExpectKind("_reference._reference", _reference.Reference().AssetPath(), "Scene",
+                     "scene file");
     std::vector<const SceneResource*> trail{this};
     try {
         Walk(trail);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/FieldLoader.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
@@ -44,6 +45,14 @@ public:
         v.Field("_model", self._model);
         v.Field("_modifierType", self._modifierType);
         v.Field("_levelsData", self._levelsData);
+    }
+    // A ladder stands at level 0 from the profile's start: without a level
+    // record the profile could not be made.
+    void CheckFields(Engine::FieldCheck& check) const {
+        if (_levelsData.empty()) {
+            check.Problem("_levelsData",
+                          "has 0 level record(s); an upgrade ladder needs at least 1");
+        }
     }
 
 private:

@@ -4,10 +4,12 @@
 
 #include <fmt/core.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldLoader.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/tween/Tween.h"
 #include "framework/backbone/Users.h"
 #include "framework/scenes/AssetScenesManager.h"
@@ -20,12 +22,50 @@ void StartupStopped(const std::exception& e) {
     Engine::Application::Fail(reason);
 }
 
+std::optional<Engine::AssetProblem> FirstSceneProblem(const Engine::AssetDatabase& assets) {
+    const auto kind = assets.KindOf(kFirstScene);
+    if (!kind) {
+        return Engine::AssetProblem{
+            kFirstScene, {}, "there is no such file: the game opens it first"};
+    }
+    // An unknown kind, or none, is its load's to report.
+    if (*kind != "Scene" && Engine::TypeRegistry<Engine::Asset>::Find(*kind)) {
+        return Engine::AssetProblem{kFirstScene, "type",
+                                    "a " + *kind + ", not a Scene: the game opens it first"};
+    }
+    return std::nullopt;  // whatever else is wrong with it, its load says
+}
+
+void OpenFirstScene() {
+    auto open = []() -> Engine::Task<> {
+        try {
+            if (auto problem = FirstSceneProblem(Engine::AssetDatabase::Require())) {
+                throw Engine::BadFormat(problem->ToString());
+            }
+            Engine::AssetAddress first(kFirstScene);
+            co_await Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true,
+                                                     100)
+                .Wait();
+        } catch (const Engine::FlowCancelled&) {
+            // The game is closing while it starts: nothing to report.
+        } catch (const std::exception& e) {
+            StartupStopped(e);
+        }
+    };
+    open().Forget();  // holds nothing but its own address of the scene
+}
+
 }  // namespace Zembrin::Bramblewick::Scenes
 
 namespace Zembrin::Bramblewick::Scenes::Initial {
 
 using Manager = Tessel::Core::AssetTools::Scenes::AssetScenesManager;
 using Tessel::AssetTools::Scenes::Providers::SceneResource;
+
+void InitialSceneController::CheckFields(Engine::FieldCheck& check) const {
+    check.ExpectKind("_loaderScene", _loaderScene.AssetPath(), "SceneResource",
+                     "loader scene resource");
+}
 
 void InitialSceneController::OnCreate() {
     // A free flow: the initial scene, this controller with it, goes on the way.
@@ -57,11 +97,32 @@ void LoaderSceneController::CheckFields(Engine::FieldCheck& check) const {
         check.Problem("_mainScene", "names no main scene");
         return;
     }
+    // Handing over to a scene that opens this file again: the loader would
+    // find its own scene loaded already, or start all over.
+    auto opensThisFile = [&](Tessel::AssetTools::Scenes::Providers::SceneResource& scene) {
+        return Engine::AssetDatabase::NormalPath(scene.Reference().Reference().AssetPath()) ==
+               check.File();
+    };
+    if (opensThisFile(*_mainScene)) {
+        check.Problem("_mainScene", "\"" + _mainScene->AssetPath() +
+                                        "\" is this loader scene: the loader would hand over to "
+                                        "itself");
+        return;
+    }
     std::vector<Tessel::AssetTools::Scenes::Providers::SceneResource*> dependencies;
     try {
         dependencies = _mainScene->GetDependenciesRecurrently();
     } catch (const Engine::Exception&) {
         return;  // the scene resource's own file reports it
+    }
+    for (auto* dependency : dependencies) {
+        if (opensThisFile(*dependency)) {
+            check.Problem("_mainScene", "\"" + _mainScene->AssetPath() + "\" depends on \"" +
+                                            dependency->AssetPath() +
+                                            "\", which is this loader scene: the loader would "
+                                            "start again");
+            return;
+        }
     }
     for (auto* dependency : dependencies) {
         auto* scene = dynamic_cast<Engine::SceneAsset*>(

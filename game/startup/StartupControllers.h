@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Task.h"
@@ -11,14 +12,27 @@
 #include "framework/scenes/SceneResources.h"
 
 namespace Engine {
+class AssetDatabase;
+struct AssetProblem;
 class FieldCheck;
-}
+}  // namespace Engine
 
 namespace Zembrin::Bramblewick::Scenes {
+
+// The scene the game opens first, under the asset folder.
+inline constexpr const char* kFirstScene = "scenes/Initial.json";
 
 // Start-up cannot go on: the reason is logged and handed to the application,
 // which shows it (in a window) or quits with it (headless).
 void StartupStopped(const std::exception& e);
+
+// What keeps the game from opening its first scene (no such file, or a file
+// of another kind), as the asset checker reports it; nothing otherwise.
+std::optional<Engine::AssetProblem> FirstSceneProblem(const Engine::AssetDatabase& assets);
+
+// Opens the first scene from the current asset database, as the game
+// starts; when it cannot be opened, start-up stops with the reason.
+void OpenFirstScene();
 
 }  // namespace Zembrin::Bramblewick::Scenes
 
@@ -33,6 +47,8 @@ public:
     static void Reflect(Self& self, V& v) {
         v.Field("_loaderScene", self._loaderScene);
     }
+    // The loader scene's resource must be there: nothing else would start.
+    void CheckFields(Engine::FieldCheck& check) const;
 
 protected:
     void OnCreate() override;
@@ -56,8 +72,8 @@ public:
         v.Field("_mainScene", self._mainScene);
         v.Field("_loadDelay", self._loadDelay);
     }
-    // The main scene's components read the profile: a scene it depends on
-    // must hold the profile manager.
+    // The main scene is another scene than this one, and one it depends on
+    // holds the profile manager (the main scene's components read the profile).
     void CheckFields(Engine::FieldCheck& check) const;
 
 protected:

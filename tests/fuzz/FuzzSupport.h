@@ -43,16 +43,17 @@ inline void Quietly() {
     Engine::Application::SetDataFolder((WorkFolder() / "data").string());
 }
 
-// An asset folder that holds every folder of the game's assets (linked) and
-// room for files of the fuzzer's own at its top.
+// An asset folder that holds every folder of the game's assets (copied: a
+// link would lead outside the folder, which the loader refuses) and room
+// for files of the fuzzer's own at its top.
 inline std::string AssetTree() {
     const auto root = WorkFolder() / "assets";
     if (!std::filesystem::exists(root)) {
         std::filesystem::create_directories(root);
         for (const auto& entry : std::filesystem::directory_iterator(BRAMBLEWICK_ASSETS_DIR)) {
             if (entry.is_directory()) {
-                std::filesystem::create_directory_symlink(entry.path(),
-                                                          root / entry.path().filename());
+                std::filesystem::copy(entry.path(), root / entry.path().filename(),
+                                      std::filesystem::copy_options::recursive);
             }
         }
     }

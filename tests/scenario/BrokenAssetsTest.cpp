@@ -9,15 +9,40 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/runtime/Runtime.h"
+#include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
+#include "game/startup/StartupControllers.h"
 
 namespace {
+
+// In place of a file: the game starting on the tree, as main starts it.
+constexpr const char* kStart = nullptr;
 
 struct BrokenTree {
     const char* folder;  // under tests/data/broken
     const char* file;    // the one the game loads
     const char* line;    // what the checker prints for it
 };
+
+// Why the game, started on `folder`, stops; empty when it does not.
+std::string StartStops(const std::string& folder) {
+    using Manager = Zembrin::Tessel::Core::AssetTools::Scenes::AssetScenesManager;
+    std::string reason;
+    {
+        Engine::Runtime runtime;
+        Engine::AssetDatabase game(folder);
+        Zembrin::Bramblewick::Scenes::OpenFirstScene();
+        for (int frame = 0; frame < 5 && !Engine::Application::Failure(); ++frame) {
+            runtime.Frame(1.0f / 60.0f);
+        }
+        reason = Engine::Application::Failure().value_or("");
+    }
+    Manager::Reset();
+    Engine::Application::ClearFailure();
+    return reason;
+}
 
 void PrintTo(const BrokenTree& c, std::ostream* os) {
     *os << c.folder;
@@ -39,10 +64,18 @@ TEST_P(BrokenAssets, TheCheckerAndTheGameRefuseItWithTheSameLine) {
         for (const auto& problem : checker.CheckAll()) {
             lines.push_back(problem.ToString());
         }
+        if (auto first = Zembrin::Bramblewick::Scenes::FirstSceneProblem(checker)) {
+            lines.push_back(first->ToString());
+        }
     }
     EXPECT_NE(std::find(lines.begin(), lines.end(), GetParam().line), lines.end())
         << ::testing::PrintToString(lines);
 
+    if (GetParam().file == kStart) {
+        const std::string reason = StartStops(Folder());
+        EXPECT_NE(reason.find(GetParam().line), std::string::npos) << reason;
+        return;
+    }
     Engine::AssetDatabase game(Folder());
     try {
         game.Load(GetParam().file);
@@ -96,7 +129,36 @@ INSTANTIATE_TEST_SUITE_P(
                    "1"},
         BrokenTree{"juice-processor-with-one-level", "Processor.json",
                    "Processor.json: fields._levelsData: has 1 level record(s); a juice processor "
-                   "needs at least 2"}),
+                   "needs at least 2"},
+        BrokenTree{"upgrade-without-levels", "Speed.json",
+                   "Speed.json: fields._levelsData: has 0 level record(s); an upgrade ladder "
+                   "needs at least 1"},
+        BrokenTree{"first-scene-missing", kStart,
+                   "scenes/Initial.json: there is no such file: the game opens it first"},
+        BrokenTree{"loader-resource-missing", "Initial.json",
+                   "Initial.json: objects[0].components[0].fields._loaderScene: there is no "
+                   "asset file \"Gone.json\""},
+        BrokenTree{"loader-hands-over-to-itself", "Loader.json",
+                   "Loader.json: objects[0].components[0].fields._mainScene: "
+                   "\"Loader.resource.json\" is this loader scene: the loader would hand over "
+                   "to itself"},
+        BrokenTree{"sound-cut-short", "Bush.json",
+                   "Bush.json: root.components[0].fields.clip: \"pick.wav\" is not a sound the "
+                   "game can play: its \"data\" chunk says 1000 bytes and the file holds 8 after "
+                   "it"},
+        // Each of these files would load from the folder beside the tree.
+        BrokenTree{"template-out-of-the-folder", "Grove.json",
+                   "Grove.json: objects[0].children[0].template: "
+                   "\"../elsewhere/templates/Bush.json\" leads outside the asset folder"},
+        BrokenTree{"scene-file-out-of-the-folder", "Island.json",
+                   "Island.json: fields._reference._reference: "
+                   "\"../elsewhere/scenes/Island.json\" leads outside the asset folder"},
+        BrokenTree{"sound-out-of-the-folder", "Bush.json",
+                   "Bush.json: root.components[0].fields.clip: \"../elsewhere/sounds/pick.wav\" "
+                   "leads outside the asset folder"},
+        BrokenTree{"material-through-a-link", "Bush.json",
+                   "Bush.json: root.components[0].fields.material: \"materials/Leaves.json\" "
+                   "leads outside the asset folder through a link"}),
     [](const auto& info) {
         std::string name = info.param.folder;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

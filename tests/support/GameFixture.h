@@ -17,6 +17,7 @@
 #include "framework/backbone/components/TutorialComponent.h"
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
+#include "game/startup/StartupControllers.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -50,8 +51,7 @@ protected:
         if (tutorialDone && !Zembrin::Tessel::StateSaver::MainLocalStateExists()) {
             SaveFreshProfileWithTheTutorialDone();
         }
-        Engine::AssetAddress first("scenes/Initial.json");
-        Engine::AssetLoading::LoadScene(first, Engine::SceneLoadMode::Additive, true, 100);
+        Zembrin::Bramblewick::Scenes::OpenFirstScene();
     }
     // The game closes: every scene goes, with its destroy hooks.
     void Shutdown() {

@@ -3,9 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
 
@@ -13,62 +10,12 @@ namespace Engine {
 
 namespace {
 
-uint32_t Le32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-uint16_t Le16(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-struct Pcm {
-    ALenum format = 0;
-    ALsizei rate = 0;
-    const char* data = nullptr;
-    ALsizei size = 0;
-};
-
-// The samples of an uncompressed WAV file of 8 or 16 bits, mono or stereo.
-bool ParseWav(const std::string& file, Pcm& pcm) {
-    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) {
-        return false;
+// The buffer format of a clip's samples.
+ALenum FormatOf(const ClipSamples& samples) {
+    if (samples.channels == 1) {
+        return samples.bitsPerSample == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
     }
-    uint16_t channels = 0, bits = 0, kind = 0;
-    size_t at = 12;
-    while (at + 8 <= file.size()) {
-        const uint32_t size = Le32(file.data() + at + 4);
-        const size_t body = at + 8;
-        if (size > file.size() - body) {
-            return false;
-        }
-        if (file.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            kind = Le16(file.data() + body);
-            channels = Le16(file.data() + body + 2);
-            pcm.rate = static_cast<ALsizei>(Le32(file.data() + body + 4));
-            bits = Le16(file.data() + body + 14);
-        } else if (file.compare(at, 4, "data") == 0) {
-            pcm.data = file.data() + body;
-            pcm.size = static_cast<ALsizei>(size);
-            break;
-        }
-        at = body + size + (size & 1);
-    }
-    if (kind != 1 || !pcm.data || pcm.rate <= 0) {
-        return false;
-    }
-    if (channels == 1 && bits == 8) {
-        pcm.format = AL_FORMAT_MONO8;
-    } else if (channels == 1 && bits == 16) {
-        pcm.format = AL_FORMAT_MONO16;
-    } else if (channels == 2 && bits == 8) {
-        pcm.format = AL_FORMAT_STEREO8;
-    } else if (channels == 2 && bits == 16) {
-        pcm.format = AL_FORMAT_STEREO16;
-    } else {
-        return false;
-    }
-    return true;
+    return samples.bitsPerSample == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
 }
 
 }  // namespace
@@ -115,12 +62,13 @@ unsigned WebAudio::Buffer(const std::string& clipPath) {
     unsigned buffer = 0;
     try {
         const std::string file = ReadAllText(Audio::ClipRoot() + "/" + clipPath);
-        Pcm pcm;
-        if (!ParseWav(file, pcm)) {
-            Log::Warning("The sound \"" + clipPath + "\" is not a PCM WAV file of 8 or 16 bits");
+        ClipSamples samples;
+        if (auto why = Audio::ReadClip(file, samples)) {
+            Log::Warning("The sound \"" + clipPath + "\" cannot be played: " + *why);
         } else {
             alGenBuffers(1, &buffer);
-            alBufferData(buffer, pcm.format, pcm.data, pcm.size, pcm.rate);
+            alBufferData(buffer, FormatOf(samples), samples.data,
+                         static_cast<ALsizei>(samples.size), samples.sampleRate);
         }
     } catch (const std::exception& e) {
         Log::Warning(e.what());

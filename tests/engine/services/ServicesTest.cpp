@@ -230,4 +230,71 @@ TEST_F(AudioTest, ASilentRepeatingSoundPlaysPastItsLengthUntilStopped) {
     EXPECT_FALSE(source->IsPlaying());
 }
 
+// A WAV file of silence: a format chunk, then a data chunk that says
+// `claimed` bytes and holds `held`.
+std::string Wav(uint16_t encoding, uint16_t channels, uint32_t rate, uint16_t bits,
+                uint32_t claimed, size_t held) {
+    auto put = [](std::string& to, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            to += static_cast<char>((value >> (8 * i)) & 0xff);
+        }
+    };
+    const uint16_t frame = static_cast<uint16_t>(channels * bits / 8);
+    std::string body = "WAVEfmt ";
+    put(body, 16, 4);
+    put(body, encoding, 2);
+    put(body, channels, 2);
+    put(body, rate, 4);
+    put(body, rate * frame, 4);
+    put(body, frame, 2);
+    put(body, bits, 2);
+    body += "data";
+    put(body, claimed, 4);
+    body += std::string(held, '\0');
+    std::string file = "RIFF";
+    put(file, static_cast<uint32_t>(body.size()), 4);
+    return file + body;
+}
+
+TEST_F(AudioTest, EveryGameSoundReadsAndADamagedOneSaysWhy) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(BRAMBLEWICK_ASSETS_DIR) + "/sounds")) {
+        Engine::ClipSamples samples;
+        EXPECT_EQ(Engine::Audio::ReadClip(Engine::ReadAllText(entry.path().string()), samples),
+                  std::nullopt)
+            << entry.path();
+        EXPECT_GT(samples.Seconds(), 0.0f) << entry.path();
+    }
+    Engine::ClipSamples stereo;
+    ASSERT_EQ(Engine::Audio::ReadClip(Wav(1, 2, 22050, 16, 88200, 88200), stereo), std::nullopt);
+    EXPECT_EQ(stereo.channels, 2);
+    EXPECT_EQ(stereo.size, 88200u);
+    EXPECT_FLOAT_EQ(stereo.Seconds(), 1.0f);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another kind of file", std::string("RIFF\x08\0\0\0AVI LIST", 16), "it is not a WAV file"},
+        {"cut short", Wav(1, 1, 8000, 8, 1000, 10),
+         "its \"data\" chunk says 1000 bytes and the file holds 10 after it"},
+        {"compressed", Wav(2, 1, 8000, 8, 10, 10), "encoded (format 2)"},
+        {"five channels", Wav(1, 5, 8000, 8, 10, 10), "5 channels"},
+        {"24 bits", Wav(1, 1, 8000, 24, 9, 9), "24 bits a sample"},
+        {"no sample rate", Wav(1, 1, 0, 8, 10, 10), "sample rate of 0"},
+        {"no samples", Wav(1, 1, 8000, 8, 0, 0), "holds no samples"},
+        {"half a frame", Wav(1, 1, 8000, 16, 3, 3), "end inside a frame of 2"},
+        {"no data chunk", Wav(1, 1, 8000, 8, 10, 10).substr(0, 36), "no data chunk"},
+    };
+    for (const Case& c : cases) {
+        Engine::ClipSamples samples;
+        const auto why = Engine::Audio::ReadClip(c.file, samples);
+        ASSERT_TRUE(why) << c.name;
+        EXPECT_NE(why->find(c.why), std::string::npos) << c.name << ": " << *why;
+        EXPECT_EQ(samples.data, nullptr) << c.name;
+    }
+}
+
 }  // namespace
