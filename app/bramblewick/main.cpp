@@ -35,6 +35,8 @@ namespace {
 
 // The scene the game opens first.
 constexpr const char* kFirstScene = "scenes/Initial.json";
+// The exit status of a game whose progress is not on disk as it quits.
+constexpr int kUnsavedExit = 3;
 
 // --drag: a finger that goes down at frame 100 and slides over ten frames,
 // through the window's own mouse handling when there is a window; with
@@ -344,6 +346,11 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     if (const auto& failure = Engine::Application::Failure()) {
         Engine::Log::Error(*failure);  // the last line, for whoever ran the game
         return 1;
+    }
+    if (const auto& failure = Engine::Application::SaveFailure()) {
+        Engine::Log::Error(fmt::format(
+            "Bramblewick quit after {} frames, and its last save failed: {}", frames, *failure));
+        return kUnsavedExit;
     }
     Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));
     return 0;
