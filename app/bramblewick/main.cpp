@@ -199,8 +199,6 @@ int Run(const Bramblewick::CommandLine& commandLine) {
     }
     Engine::AnalyticsClient::SetOverrides(AnalyticsOverridesFor(commandLine));
 
-    Engine::InstallQuitSignalHandlers();
-    Engine::InstallBackgroundSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);
 
     std::unique_ptr<Engine::SdlDisplay> display;
@@ -359,6 +357,10 @@ int Run(const Bramblewick::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a signal sent as the game starts (to the background, or
+    // told to quit) would otherwise end it at once.
+    Engine::InstallQuitSignalHandlers();
+    Engine::InstallBackgroundSignalHandlers();
     Engine::Application::MillisecondsSinceStart();  // the clock of start-up begins here
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
