@@ -1168,6 +1168,10 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
     {"name": "Save Notice", "components": [{"type": "DamagedSaveNotice", "fields": {
         "_userCarrier": PROFILE, "_popupsSpawner": "Popups",
         "_popup": "templates/DamagedSavePopup.json", "_tutorialController": TUTORIAL}}]},
+    # Writes that keep failing are told too, once for each run of failures.
+    {"name": "Save Failed Notice", "components": [{"type": "SaveFailedNotice", "fields": {
+        "_userCarrier": PROFILE, "_popupsSpawner": "Popups",
+        "_popup": "templates/SaveFailedPopup.json"}}]},
     # The island's soft ambience, for as long as the game runs and the sound
     # setting is on.
     {"name": "Ambience", "components": [
@@ -1271,29 +1275,45 @@ def popup_card(root, kind, title, height, children, fields=None, over=(), width=
     ] + list(over))
 
 
+# The save's popups: a berry on a leaf, with a shine (and whatever is drawn
+# over it), and a green button at the bottom that closes the popup.
+def save_berry(over=()):
+    return ui("Berry", rect((0.5, 1), pos=(0, -190), size=(150, 150)), children=[
+        dict(ui("Leaf", rect(pos=(48, 58), size=(70, 90)), image("#4cc25a", "Drop")),
+             rotation=[0, 0, -40]),
+        ui("Fruit", rect((0, 0), (1, 1), size=(-20, -20)), image("#e8334a", "Circle")),
+        ui("Shine", rect(pos=(-28, 26), size=(34, 34)), image([1, 1, 1, 0.7], "Circle"))] +
+        list(over))
+
+
+# The message under the berry and a smaller note beneath it, both filled in
+# by the game (which moves the note up under the message's last line).
+def message_and_note(note, message_height, note_top):
+    return [ui("Message", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -290), size=(760, message_height)),
+               text("", 46, "#6b3a10", alignment=1, shadow=False)),
+            ui(note, rect((0.5, 1), pivot=(0.5, 1), pos=(0, note_top), size=(760, 120)),
+               text("", 38, "#a0622a", alignment=1, shadow=False))]
+
+
+def play_on(root, kind, label):
+    return ui("Play", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(460, 140)),
+              image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+              {"type": "Button", "fields": {"Clicked": [
+                  call(f"{root}/Card/Play", "SoundSource", "Play"),
+                  call(root, kind, "CloseAndDestroySync")]}},
+              click_sound(), children=[
+                  ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text(label, 60))])
+
+
 # A save that could not be read: a card with a berry, what happened, where
 # the old file was kept and a button to play on. The game fills in the
 # message from these texts and puts the copy's path under it.
 SAVE = "Save Popup"
 write("templates/DamagedSavePopup.json", {"type": "Template", "guid": guid(2501), "root": popup_card(
     SAVE, "DamagedSavePopup", "Oh, berries!", 900, [
-        # A berry on a leaf, with a shine.
-        ui("Berry", rect((0.5, 1), pos=(0, -190), size=(150, 150)), children=[
-            dict(ui("Leaf", rect(pos=(48, 58), size=(70, 90)), image("#4cc25a", "Drop")),
-                 rotation=[0, 0, -40]),
-            ui("Fruit", rect((0, 0), (1, 1), size=(-20, -20)), image("#e8334a", "Circle")),
-            ui("Shine", rect(pos=(-28, 26), size=(34, 34)), image([1, 1, 1, 0.7], "Circle"))]),
-        ui("Message", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -290), size=(760, 340)),
-           text("", 46, "#6b3a10", alignment=1, shadow=False)),
-        ui("Copy Place", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -600), size=(760, 120)),
-           text("", 38, "#a0622a", alignment=1, shadow=False)),
-        ui("Play", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(460, 140)),
-           image("#4cc25a", "Rounded", mode=1, takesPointer=True),
-           {"type": "Button", "fields": {"Clicked": [
-               call(f"{SAVE}/Card/Play", "SoundSource", "Play"),
-               call(SAVE, "DamagedSavePopup", "CloseAndDestroySync")]}},
-           click_sound(), children=[
-               ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Let's play!", 60))])],
+        save_berry(),
+        *message_and_note("Copy Place", 340, -600),
+        play_on(SAVE, "DamagedSavePopup", "Let's play!")],
     fields={
         "_message": f"{SAVE}/Card/Message", "_copyPlace": f"{SAVE}/Card/Copy Place",
         "_unreadableText": "Your saved game could not be read, so the island starts fresh.",
@@ -1303,6 +1323,23 @@ write("templates/DamagedSavePopup.json", {"type": "Template", "guid": guid(2501)
         "_copyInPageStorageText": "A copy of the old save was kept in this browser's storage.",
         "_noCopyText": "It could not be copied, so it stays as it was and this game is not "
                        "saved over it."},
+    width=860)})
+
+# Progress that cannot be written: the same card, the berry with a cross on
+# it, what it means for the player and, under it, why (and on a desktop the
+# file that could not be written).
+UNSAVED = "Save Failed Popup"
+write("templates/SaveFailedPopup.json", {"type": "Template", "guid": guid(2502), "root": popup_card(
+    UNSAVED, "SaveFailedPopup", "Not saved!", 860, [
+        save_berry([ui("Badge", rect(pos=(52, -52), size=(70, 70)), image("#ff5d5d", "Circle"),
+                       children=[ui("Cross", rect((0, 0), (1, 1), size=(-30, -30)),
+                                    image("#ffffff", "Cross"))])]),
+        *message_and_note("Reason", 300, -560),
+        play_on(UNSAVED, "SaveFailedPopup", "Play on")],
+    fields={
+        "_message": f"{UNSAVED}/Card/Message", "_reason": f"{UNSAVED}/Card/Reason",
+        "_failedText": "Your progress could not be saved! The game tries again at every save, "
+                       "but until one works, closing the game loses what you did since."},
     width=860)})
 
 # A level of an upgrade's bar: grey until bought, green once bought, gold

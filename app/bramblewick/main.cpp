@@ -41,6 +41,8 @@ namespace {
 constexpr int kStuck = 3;
 // The exit status of a monkey's game in which a check failed.
 constexpr int kMonkeyFailed = 4;
+// The exit status of a game whose progress is not on disk as it quits.
+constexpr int kUnsavedExit = 5;
 // The game minutes the bot plays on from a monkey's save.
 constexpr double kPlayOnMinutes = 2.5;
 
@@ -220,8 +222,6 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
 
     auto errors = std::make_shared<Bramblewick::Autoplay::ErrorTally>();
     Engine::Log::AddSink(errors);
-    Engine::InstallQuitSignalHandlers();
-    Engine::InstallBackgroundSignalHandlers();
     Engine::AssetDatabase assets(commandLine.assetsDir);
 
     std::unique_ptr<Engine::SdlDisplay> display;
@@ -430,6 +430,11 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         Engine::Log::Error(*failure);  // the last line, for whoever ran the game
         return 1;
     }
+    if (const auto& failure = Engine::Application::SaveFailure()) {
+        Engine::Log::Error(fmt::format(
+            "Bramblewick quit after {} frames, and its last save failed: {}", frames, *failure));
+        return kUnsavedExit;
+    }
     Engine::Log::Message(fmt::format("Bramblewick quit after {} frames", frames));
     return stuck ? kStuck : !failure.empty() ? kMonkeyFailed : 0;
 }
@@ -499,6 +504,10 @@ int RunMonkey(const Bramblewick::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all: a signal sent as the game starts (to the background, or
+    // told to quit) would otherwise end it at once.
+    Engine::InstallQuitSignalHandlers();
+    Engine::InstallBackgroundSignalHandlers();
     Engine::Application::MillisecondsSinceStart();  // the clock of start-up begins here
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;

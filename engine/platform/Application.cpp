@@ -19,6 +19,10 @@ std::optional<std::string>& FailureReason() {
     static std::optional<std::string> reason;
     return reason;
 }
+std::optional<std::string>& SaveFailureReason() {
+    static std::optional<std::string> failure;
+    return failure;
+}
 }  // namespace
 
 const std::string& Application::DataFolder() {
@@ -69,6 +73,14 @@ const std::optional<std::string>& Application::Failure() {
 
 void Application::ClearFailure() {
     FailureReason().reset();
+}
+
+void Application::SetSaveFailure(std::optional<std::string> failure) {
+    SaveFailureReason() = std::move(failure);
+}
+
+const std::optional<std::string>& Application::SaveFailure() {
+    return SaveFailureReason();
 }
 
 }  // namespace Engine

@@ -32,6 +32,12 @@ public:
     static void Fail(std::string reason);
     static const std::optional<std::string>& Failure();
     static void ClearFailure();
+
+    // Why the player's progress is not on disk: the last save's failure,
+    // none once a save has gone through. The executable exits non-zero when
+    // its last save failed.
+    static void SetSaveFailure(std::optional<std::string> failure);
+    static const std::optional<std::string>& SaveFailure();
 };
 
 }  // namespace Engine

@@ -23,7 +23,11 @@ void Written(const std::string& path) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw Exception(what + " \"" + path + "\": " + std::strerror(error));
+    throw FileFailure(what, path, std::strerror(error));
+}
+
+std::string TemporaryFor(const std::string& path) {
+    return path + ".tmp";
 }
 }  // namespace
 
@@ -53,7 +57,7 @@ std::string ReadAllText(const std::string& path) {
 }
 
 void WriteAllTextAtomic(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = TemporaryFor(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         Fail("Unable to write", temporary, errno);
@@ -96,6 +100,25 @@ void WriteAllTextAtomic(const std::string& path, const std::string& text) {
         ::close(dir);
     }
     Written(path);
+}
+
+bool RemoveUnfinishedWrite(const std::string& path) {
+    const std::string temporary = TemporaryFor(path);
+    struct stat found {};
+    if (::lstat(temporary.c_str(), &found) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        Fail("Unable to look at", temporary, errno);
+    }
+    if (S_ISDIR(found.st_mode)) {
+        // Someone's folder, perhaps with their files: not ours to remove.
+        Fail("Unable to remove", temporary, EISDIR);
+    }
+    if (::unlink(temporary.c_str()) != 0) {
+        Fail("Unable to remove", temporary, errno);
+    }
+    return true;
 }
 
 void AppendWhole(const std::string& path, const std::string& text) {

@@ -1,16 +1,40 @@
 #pragma once
 
 #include <string>
+#include <utility>
+
+#include "engine/core/Exceptions.h"
 
 namespace Engine {
+
+// A file that could not be read, written or removed. what() names the file
+// and the reason; both are kept apart too, for telling a person.
+class FileFailure : public Exception {
+public:
+    FileFailure(const std::string& what, std::string path, std::string reason)
+        : Exception(what + " \"" + path + "\": " + reason),
+          _path(std::move(path)),
+          _reason(std::move(reason)) {}
+    const std::string& Path() const noexcept { return _path; }
+    const std::string& Reason() const noexcept { return _reason; }
+
+private:
+    std::string _path;
+    std::string _reason;
+};
 
 bool FileExists(const std::string& path);
 // The whole file; throws Engine::Exception naming the path and the reason.
 std::string ReadAllText(const std::string& path);
 // Writes to a temporary file beside `path`, flushes it to disk, then renames
 // it over `path`: a crash leaves either the old file or the new one, never
-// a part. Throws Engine::Exception naming the path and the reason.
+// a part. Throws FileFailure naming the file and the reason.
 void WriteAllTextAtomic(const std::string& path, const std::string& text);
+// Removes the temporary file that a WriteAllTextAtomic of `path` cut short
+// (by a kill) left beside it; true when there was one. A folder of that
+// name, or a file that cannot be removed, blocks every later write: it is
+// left as it is and FileFailure names it and the reason.
+bool RemoveUnfinishedWrite(const std::string& path);
 // Appends `text` to `path` (made if missing) whole or not at all: a write cut
 // short (a full disk, a size limit) is undone before the failure is thrown,
 // so a file of lines never ends in half a line. Not flushed to disk, so it

@@ -7,13 +7,16 @@
 namespace Engine {
 
 namespace {
-void WriteNow(const std::string& path, const std::string& text,
-              std::vector<std::string>& failures) {
+WriteOutcome WriteNow(const std::string& path, const std::string& text) {
+    WriteOutcome outcome{path, {}, {}, {}};
     try {
         WriteAllTextAtomic(path, text);
+    } catch (const FileFailure& e) {
+        outcome = {path, e.what(), e.Path(), e.Reason()};
     } catch (const std::exception& e) {
-        failures.emplace_back(e.what());
+        outcome = {path, e.what(), path, e.what()};
     }
+    return outcome;
 }
 }  // namespace
 
@@ -30,7 +33,7 @@ FileWriter::~FileWriter() {
 
 void FileWriter::Write(std::string path, std::string text) {
 #ifdef __EMSCRIPTEN__
-    WriteNow(path, text, _failures);
+    _outcomes.push_back(WriteNow(path, text));
 #else
     {
         std::lock_guard lock(_mutex);
@@ -58,9 +61,9 @@ void FileWriter::Finish() {
     _changed.wait(lock, [this] { return _waiting.empty() && !_writing; });
 }
 
-std::vector<std::string> FileWriter::TakeFailures() {
+std::vector<WriteOutcome> FileWriter::TakeOutcomes() {
     std::lock_guard lock(_mutex);
-    return std::exchange(_failures, {});
+    return std::exchange(_outcomes, {});
 }
 
 void FileWriter::Run() {
@@ -74,13 +77,10 @@ void FileWriter::Run() {
         _waiting.erase(_waiting.begin());
         _writing = true;
         lock.unlock();
-        std::vector<std::string> failures;
-        WriteNow(path, text, failures);
+        WriteOutcome outcome = WriteNow(path, text);
         lock.lock();
         _writing = false;
-        for (auto& failure : failures) {
-            _failures.push_back(std::move(failure));
-        }
+        _outcomes.push_back(std::move(outcome));
         _changed.notify_all();
     }
 }

@@ -9,6 +9,15 @@
 
 namespace Engine {
 
+// How one write handed to a FileWriter ended.
+struct WriteOutcome {
+    std::string path;     // the file it was to write
+    std::string failure;  // naming the file that failed and the reason; empty when written
+    std::string failedFile, reason;  // the same, apart, for telling a person
+
+    bool Written() const { return failure.empty(); }
+};
+
 // Writes files whole (WriteAllTextAtomic: a temporary file, synced, renamed
 // over the old one, the folder synced) on a thread of its own, so that the
 // caller never waits for the disk. A write handed over while an earlier one
@@ -26,8 +35,8 @@ public:
     void Write(std::string path, std::string text);
     // Returns once everything handed over so far is written (or has failed).
     void Finish();
-    // What failed since the last call, each naming its file and the reason.
-    std::vector<std::string> TakeFailures();
+    // How the writes ended since the last call, in the order they ended.
+    std::vector<WriteOutcome> TakeOutcomes();
 
 private:
     void Run();
@@ -35,7 +44,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _changed;
     std::vector<std::pair<std::string, std::string>> _waiting;  // path, text
-    std::vector<std::string> _failures;
+    std::vector<WriteOutcome> _outcomes;
     bool _writing = false;
     bool _stopping = false;
     std::thread _thread;  // started with the first write

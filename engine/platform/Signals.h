@@ -2,6 +2,11 @@
 
 namespace Engine {
 
+// The handlers only set flags that the frame loop reads, so they are safe
+// to install before anything else exists: a signal that comes before the
+// first frame takes effect at it. Installing lets the signals through, should
+// whoever started the game have held them.
+
 // SIGINT and SIGTERM ask the frame loop to quit, as closing the window does.
 void InstallQuitSignalHandlers();
 bool QuitSignalReceived();

@@ -211,14 +211,14 @@ public:
     }
 
     // Writes the record whole or not at all (a temporary file beside it, then
-    // a rename); a failure is logged as a message and gives false.
+    // a rename); a failure is logged as an error and gives false.
     template <class T>
     static bool SaveLocalState(const T& data, const std::string& path) {
         try {
             Engine::WriteAllTextAtomic(path, ::Tessel::Core::Backbone::Serializer::Serialize(data));
             return true;
         } catch (const std::exception& e) {
-            Engine::Log::Message(e.what());
+            Engine::Log::Error(e.what());
             return false;
         }
     }

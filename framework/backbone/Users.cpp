@@ -8,6 +8,7 @@
 #include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWriter.h"
 
@@ -214,6 +215,10 @@ UserManager::UserManager() = default;
 UserManager::~UserManager() = default;
 
 void UserManager::OnCreate() {
+    if (_userCarrier) {
+        _userCarrier->Writes = {};
+    }
+    RemoveUnfinishedWrite();
     Load();
     if (_userCarrier) {
         Keep(_userCarrier->SaveRequested.Add({this, &UserManager::Save}));
@@ -332,19 +337,51 @@ void UserManager::Save() {
 void UserManager::FinishWriting() {
     if (_writer) {
         _writer->Finish();
-        ReportWriteFailures();
+        TakeWriteOutcomes();
     }
 }
 
-void UserManager::ReportWriteFailures() {
-    for (const std::string& failure : _writer->TakeFailures()) {
-        Engine::Log::Message(failure, this);
+void UserManager::RemoveUnfinishedWrite() {
+    const std::string path = StateSaver::MainLocalStatePath();
+    try {
+        if (Engine::RemoveUnfinishedWrite(path)) {
+            Engine::Log::Message(
+                "A save cut short when the game last stopped was removed from beside " + path,
+                this);
+        }
+    } catch (const std::exception& e) {
+        Engine::Log::Error(
+            std::string(e.what()) + "; the progress cannot be saved while it is there", this);
+    }
+}
+
+void UserManager::TakeWriteOutcomes() {
+    for (const Engine::WriteOutcome& outcome : _writer->TakeOutcomes()) {
+        SaveWrites& writes = _userCarrier->Writes;
+        if (outcome.Written()) {
+            if (writes.failedInARow == 0) {
+                continue;
+            }
+            Engine::Log::Message("The progress is saved again in " + outcome.path, this);
+            writes = {};
+            Engine::Application::SetSaveFailure(std::nullopt);
+        } else {
+            Engine::Log::Error(fmt::format("The progress could not be saved: {}; it is tried "
+                                           "again at the next save",
+                                           outcome.failure),
+                               this);
+            // What failed is not on disk: the next save writes, changed or not.
+            _lastWritten.clear();
+            writes = {writes.failedInARow + 1, outcome.failedFile, outcome.reason};
+            Engine::Application::SetSaveFailure(outcome.failure);
+        }
+        _userCarrier->WritesChanged.Raise();
     }
 }
 
 void UserManager::OnLateFrame() {
     if (_writer) {
-        ReportWriteFailures();
+        TakeWriteOutcomes();
     }
     if (!_userCarrier || !_userCarrier->Current) {
         return;

@@ -204,6 +204,15 @@ struct SaveDamage {
     std::string keptAs;
 };
 
+// How the profile's writes to the disk go, for the player to be told: the
+// writes that failed in a row since the last one that went through, and
+// what stopped the last of them.
+struct SaveWrites {
+    int failedInARow = 0;
+    std::string failedFile;  // the file that could not be written
+    std::string reason;      // why, in the system's words
+};
+
 // The one shared holder of the current profile. Resets itself when the
 // asset is loaded, so a profile exists as soon as the carrier does.
 class UserCarrier final : public Engine::Asset {
@@ -216,6 +225,10 @@ public:
     // is written at once, and waited for.
     Engine::Event<> SaveRequested;
     void RequestSave() { SaveRequested.Raise(); }
+    // Kept by the profile manager; Writes changed is raised as a write
+    // fails, and as one goes through after failures.
+    SaveWrites Writes;
+    Engine::Event<> WritesChanged;
 
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
@@ -276,7 +289,12 @@ private:
     // Copies the damaged file aside; false when that failed (it is tried
     // again before the next write).
     bool KeepDamagedFileAside();
-    void ReportWriteFailures();
+    // A temporary file that a killed write left is removed; one that
+    // cannot be is told, as every write will fail on it.
+    void RemoveUnfinishedWrite();
+    // How the writes handed over ended: a failure is logged and the next
+    // save writes whatever it holds.
+    void TakeWriteOutcomes();
 
     UserCarrier* _userCarrier = nullptr;
     ContentTable* _contentTable = nullptr;

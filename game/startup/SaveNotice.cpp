@@ -38,6 +38,39 @@ std::string PathInLines(const std::string& path, float fontSize, float width) {
     return text + line;
 }
 
+std::string PathToFit(const std::string& path, const Engine::Text* text) {
+    std::string place = Engine::PathForPeople(path);
+    if (!text) {
+        return place;
+    }
+    const Engine::UiRect* rect = text->GetComponent<Engine::UiRect>();
+    // Its width as the template gives it (the layout comes later).
+    return PathInLines(place, text->fontSize, rect ? rect->layout.size.x : 600.0f);
+}
+
+void TellWithNote(Engine::Text* message, const std::string& messageText, Engine::Text* note,
+                  const std::string& noteText) {
+    float messageBottom = 0.0f;  // under the message's top, in interface units
+    if (message) {
+        message->SetText(messageText);
+        if (const auto* rect = message->GetComponent<Engine::UiRect>()) {
+            std::vector<Engine::PlacedGlyph> glyphs;
+            messageBottom = rect->layout.offset.y -
+                            Engine::LayoutText(messageText, message->fontSize, rect->layout.size,
+                                               message->alignment, message->wrap, glyphs)
+                                .y;
+        }
+    }
+    if (note) {
+        note->SetText(noteText);
+        note->Owner()->SetActive(!noteText.empty());
+        // Right under the message, however many lines it took.
+        if (auto* rect = note->GetComponent<Engine::UiRect>(); rect && message) {
+            rect->layout.offset.y = messageBottom - 0.5f * note->fontSize;
+        }
+    }
+}
+
 void DamagedSavePopup::Tell(const SaveDamage& damage) {
     const bool inPart = damage.kind == SaveDamage::Kind::ReadInPart;
     std::string message = inPart ? _readInPartText : _unreadableText;
@@ -48,33 +81,9 @@ void DamagedSavePopup::Tell(const SaveDamage& damage) {
         message += "\n\n" + _copyInPageStorageText;
     } else {
         message += "\n\n" + _copyKeptText;
-        place = Engine::PathForPeople(damage.keptAs);
-        if (Engine::Text* text = _copyPlace.Get()) {
-            const Engine::UiRect* rect = text->GetComponent<Engine::UiRect>();
-            // Its width as the template gives it (the layout comes later).
-            const float width = rect ? rect->layout.size.x : 600.0f;
-            place = PathInLines(place, text->fontSize, width);
-        }
+        place = PathToFit(damage.keptAs, _copyPlace.Get());
     }
-    float messageBottom = 0.0f;  // under the message's top, in interface units
-    if (Engine::Text* text = _message.Get()) {
-        text->SetText(message);
-        if (const auto* rect = text->GetComponent<Engine::UiRect>()) {
-            std::vector<Engine::PlacedGlyph> glyphs;
-            messageBottom = rect->layout.offset.y -
-                            Engine::LayoutText(message, text->fontSize, rect->layout.size,
-                                               text->alignment, text->wrap, glyphs)
-                                .y;
-        }
-    }
-    if (Engine::Text* text = _copyPlace.Get()) {
-        text->SetText(place);
-        text->Owner()->SetActive(!place.empty());
-        // Right under the message, however many lines it took.
-        if (auto* rect = text->GetComponent<Engine::UiRect>(); rect && _message) {
-            rect->layout.offset.y = messageBottom - 0.5f * text->fontSize;
-        }
-    }
+    TellWithNote(_message.Get(), message, _copyPlace.Get(), place);
 }
 
 void DamagedSavePopup::CheckSettings(Engine::SettingsReport& report) const {
@@ -140,17 +149,8 @@ void DamagedSaveNotice::LetTutorialStart() {
 }
 
 void DamagedSaveNotice::CheckSettings(Engine::SettingsReport& report) const {
-    if (!_userCarrier) {
-        report.Problem("_userCarrier", "names no user carrier");
-    }
-    if (!_popupsSpawner) {
-        report.Problem("_popupsSpawner", "names no popups' spawner");
-    }
-    const bool popup = _popup && _popup->HasPrototype() &&
-                       _popup->Prototype().GetComponent<DamagedSavePopup>() != nullptr;
-    if (!popup) {
-        report.Problem("_popup", "names no template with a damaged save's popup on its root");
-    }
+    CheckNoticeFields<DamagedSavePopup>(report, _userCarrier, _popupsSpawner.Get(), _popup,
+                                        "a damaged save's popup");
 }
 
 }  // namespace Zembrin::Bramblewick::Startup

@@ -5,14 +5,11 @@
 #include "engine/assets/Template.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
+#include "engine/reflection/SettingsCheck.h"
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/snippets/Popups.h"
 #include "framework/snippets/Tutorial.h"
-
-namespace Engine {
-class SettingsReport;
-}
 
 namespace Zembrin::Bramblewick::Startup {
 
@@ -83,8 +80,33 @@ private:
     bool _holding = false;
 };
 
+// The fields that a notice of the save cannot go without: the carrier whose
+// profile it tells of, the spawner, and a template with its popup on the root.
+template <class TPopup>
+void CheckNoticeFields(Engine::SettingsReport& report,
+                       const Tessel::Backbone::Users::UserCarrier* carrier,
+                       const Tessel::UI::PopupsSpawner* spawner, const Engine::Template* popup,
+                       const char* popupKind) {
+    if (!carrier) {
+        report.Problem("_userCarrier", "names no user carrier");
+    }
+    if (!spawner) {
+        report.Problem("_popupsSpawner", "names no popups' spawner");
+    }
+    if (!popup || !popup->HasPrototype() || popup->Prototype().GetComponent<TPopup>() == nullptr) {
+        report.Problem("_popup",
+                       std::string("names no template with ") + popupKind + " on its root");
+    }
+}
+
 // A path laid out in lines that fit `width` at `fontSize`, broken after its
 // slashes (a text wraps only between words, and a path has none).
 std::string PathInLines(const std::string& path, float fontSize, float width);
+// A path as a person reads it, in lines that fit the width of `text`.
+std::string PathToFit(const std::string& path, const Engine::Text* text);
+// Sets a popup's message, and right under it, however many lines the
+// message took, its note (hidden when empty).
+void TellWithNote(Engine::Text* message, const std::string& messageText, Engine::Text* note,
+                  const std::string& noteText);
 
 }  // namespace Zembrin::Bramblewick::Startup

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registration.h"
 #include "game/startup/Heartbeat.h"
+#include "game/startup/SaveFailedNotice.h"
 #include "game/startup/SaveNotice.h"
 #include "game/startup/StartupControllers.h"
 
@@ -16,6 +17,8 @@ void RegisterStartupTypes() {
     Engine::Register<::LoadingAnimation, Engine::Component>("LoadingAnimation");
     Engine::Register<Startup::DamagedSavePopup, Engine::Component>("DamagedSavePopup");
     Engine::Register<Startup::DamagedSaveNotice, Engine::Component>("DamagedSaveNotice");
+    Engine::Register<Startup::SaveFailedPopup, Engine::Component>("SaveFailedPopup");
+    Engine::Register<Startup::SaveFailedNotice, Engine::Component>("SaveFailedNotice");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,9 @@ TEST_F(FileSystemTest, TheWrittenHookHearsOfEachFinishedWriteAndCopyOnly) {
 }
 
 // Writes handed over faster than the disk takes them: the file ends whole
-// with the last text, and a failure comes back naming its file.
-TEST_F(FileSystemTest, TheFileWriterEndsWithTheLastTextAndReportsFailures) {
+// with the last text; each write's end comes back in order, a failure
+// naming its file and the reason.
+TEST_F(FileSystemTest, TheFileWriterEndsWithTheLastTextAndReportsEachOutcome) {
     const std::string path = Path("main.save");
     Engine::FileWriter writer;
     for (int i = 0; i < 200; ++i) {
@@ -149,16 +151,49 @@ TEST_F(FileSystemTest, TheFileWriterEndsWithTheLastTextAndReportsFailures) {
     writer.Finish();
     EXPECT_EQ(Engine::ReadAllText(path), "version 199" + std::string(4096, '.'));
     EXPECT_FALSE(fs::exists(path + ".tmp"));
-    EXPECT_TRUE(writer.TakeFailures().empty());
+    const auto written = writer.TakeOutcomes();
+    ASSERT_FALSE(written.empty());
+    for (const auto& outcome : written) {
+        EXPECT_TRUE(outcome.Written()) << outcome.failure;
+        EXPECT_EQ(outcome.path, path);
+    }
 
     fs::create_directories(path + ".tmp");  // the next write cannot start
     writer.Write(path, "lost");
     writer.Finish();
-    const auto failures = writer.TakeFailures();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].find("main.save.tmp"), std::string::npos) << failures[0];
-    EXPECT_EQ(Engine::ReadAllText(path), "version 199" + std::string(4096, '.'));
-    EXPECT_TRUE(writer.TakeFailures().empty());
+    fs::remove(path + ".tmp");
+    writer.Write(path, "kept");
+    writer.Finish();
+    const auto outcomes = writer.TakeOutcomes();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes[0].Written());
+    EXPECT_EQ(outcomes[0].failure, "Unable to write \"" + path + ".tmp\": Is a directory");
+    EXPECT_EQ(outcomes[0].failedFile, path + ".tmp");
+    EXPECT_EQ(outcomes[0].reason, "Is a directory");
+    EXPECT_TRUE(outcomes[1].Written());
+    EXPECT_EQ(Engine::ReadAllText(path), "kept");
+    EXPECT_TRUE(writer.TakeOutcomes().empty());
+}
+
+// What a killed write left beside the save goes; a folder in its place is
+// someone's, and is named instead.
+TEST_F(FileSystemTest, AnUnfinishedWriteIsRemovedAndAFolderInItsPlaceIsNamed) {
+    const std::string path = Path("main.save");
+    Engine::WriteAllTextAtomic(path, "whole");
+    EXPECT_FALSE(Engine::RemoveUnfinishedWrite(path));
+    std::ofstream(path + ".tmp") << "half";  // a kill while writing
+    EXPECT_TRUE(Engine::RemoveUnfinishedWrite(path));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    fs::create_directories(path + ".tmp/inside");
+    try {
+        Engine::RemoveUnfinishedWrite(path);
+        FAIL();
+    } catch (const Engine::FileFailure& e) {
+        EXPECT_EQ(e.Path(), path + ".tmp");
+        EXPECT_STREQ(e.what(), ("Unable to remove \"" + path + ".tmp\": Is a directory").c_str());
+    }
+    EXPECT_TRUE(fs::exists(path + ".tmp/inside"));
+    EXPECT_EQ(Engine::ReadAllText(path), "whole");
 }
 
 TEST_F(FileSystemTest, DataFolderIsCreatedWhereTold) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/components/EconomicComponent.h"
@@ -340,6 +343,68 @@ TEST_F(ProfileWritesTest, ThePeriodicSaveWritesOnlyAChangedProfile) {
     EXPECT_EQ(landed, 2);
     Stop();  // the profile manager's last save
     EXPECT_EQ(landed, 3);
+}
+
+// A write that cannot be made is an error naming the file and the reason,
+// and it does not count as written: the next save writes again, however
+// little changed, and a write that goes through ends the failure.
+TEST_F(ProfileWritesTest, AFailedWriteIsAnErrorAndTheNextSaveWritesAgain) {
+    using Zembrin::Tessel::Backbone::Users::SaveWrites;
+    scene = StartGame();
+    Land();
+    const std::string temporary = SavePath() + ".tmp";
+    std::filesystem::create_directories(temporary);  // the write cannot start
+    int told = 0;
+    auto count = Engine::Delegate<>::Kept([&] { ++told; });
+    Carrier().WritesChanged += count;
+    Process(TransactionKind::Withdraw, gold, 1);
+    Land();
+    EXPECT_EQ(landed, 0);
+    EXPECT_TRUE(log.Sink().Contains(
+        Engine::LogLevel::Error,
+        "The progress could not be saved: Unable to write \"" + temporary + "\": Is a directory"));
+    const SaveWrites& writes = Carrier().Writes;
+    EXPECT_EQ(writes.failedInARow, 1);
+    EXPECT_EQ(writes.failedFile, temporary);
+    EXPECT_EQ(writes.reason, "Is a directory");
+    EXPECT_NE(Engine::Application::SaveFailure(), std::nullopt);
+    EXPECT_EQ(told, 1);
+
+    // Still blocked: the periodic save tries the same profile again.
+    Land(30, 1.0f);
+    EXPECT_EQ(writes.failedInARow, 2);
+    // Free: the next periodic save writes it, though nothing changed since.
+    std::filesystem::remove(temporary);
+    Land(29, 1.0f);
+    EXPECT_EQ(landed, 0);
+    Land(1, 1.0f);
+    EXPECT_EQ(landed, 1);
+    EXPECT_EQ(Saved(gold), 99u);
+    EXPECT_EQ(writes.failedInARow, 0);
+    EXPECT_EQ(Engine::Application::SaveFailure(), std::nullopt);
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "saved again"));
+    EXPECT_EQ(told, 3);
+    // Written whole, the same profile is not written again.
+    Land(30, 1.0f);
+    EXPECT_EQ(landed, 1);
+    Carrier().WritesChanged -= count;
+}
+
+// What a killed write left beside the save is removed as the game starts;
+// a folder in its place, on which every write would fail, is named.
+TEST_F(ProfileWritesTest, AnUnfinishedWriteIsRemovedAtStartAndABlockedOneNamed) {
+    const std::string temporary = SavePath() + ".tmp";
+    std::ofstream(temporary) << R"({"id":{"_gu)";
+    scene = StartGame();
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Error), 0u);
+    Stop();
+    std::filesystem::create_directories(temporary);
+    scene = StartGame();
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error,
+                                    "Unable to remove \"" + temporary + "\": Is a directory"));
+    EXPECT_TRUE(std::filesystem::is_directory(temporary));
+    std::filesystem::remove(temporary);
 }
 
 }  // namespace

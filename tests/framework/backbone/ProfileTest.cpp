@@ -354,7 +354,7 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole) {
     auto* scene = StartGame();
     std::filesystem::create_directories(SavePath() + ".tmp");  // the write cannot start
     runtime->SetPaused(true);
-    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Message, "main.save.tmp"));
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, "main.save.tmp"));
     EXPECT_EQ(SaveText(), before);
     std::filesystem::remove_all(SavePath() + ".tmp");
     StopGame(scene);
