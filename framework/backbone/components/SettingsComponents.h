@@ -20,10 +20,12 @@ SerializableQueue<std::string> PayloadWith(const TComponent& component,
     return base;
 }
 
+// Read over what the component holds, so that a key the text lacks leaves
+// its value as it is.
 template <class TRecord, class TComponent>
 void ApplyFrontRecord(TComponent& component, SerializableQueue<std::string>& payload,
                       ContentTable* caretaker, const char* what) {
-    const auto record = TakeRecord<TRecord>(payload, what);
+    const auto record = TakeRecordOver<TRecord>(payload, component, what);
     record.Paste(component, caretaker);
 }
 
