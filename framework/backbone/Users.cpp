@@ -237,6 +237,19 @@ void UserManager::OnCreate() {
     Load();
     if (_userCarrier) {
         Keep(_userCarrier->SaveRequested.Add({this, &UserManager::Save}));
+        Keep(_userCarrier->LoadProblemFound.Add({this, &UserManager::OnLoadProblemFound}));
+    }
+}
+
+void UserManager::OnLoadProblemFound() {
+    if (!_userCarrier || !_userCarrier->Current ||
+        _userCarrier->LastSaveDamage.kind != SaveDamage::Kind::None) {
+        return;  // already kept aside, or to be
+    }
+    _userCarrier->LastSaveDamage.kind = SaveDamage::Kind::ReadInPart;
+    _setAsideBeforeSave = true;
+    if (KeepDamagedFileAside()) {
+        _userCarrier->Current->NoteProgress();
     }
 }
 

@@ -221,6 +221,12 @@ public:
     // is written at once, and waited for.
     Engine::Event<> SaveRequested;
     void RequestSave() { SaveRequested.Raise(); }
+    // A saved value found wrong after the load by what alone can tell (the
+    // tutorial knows its steps), refused and logged there: the profile
+    // manager answers as for a load in part, keeping the player's file aside
+    // before the next save.
+    Engine::Event<> LoadProblemFound;
+    void ReportLoadProblem() { LoadProblemFound.Raise(); }
 
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
@@ -282,6 +288,7 @@ private:
     // again before the next write).
     bool KeepDamagedFileAside();
     void ReportWriteFailures();
+    void OnLoadProblemFound();
 
     UserCarrier* _userCarrier = nullptr;
     ContentTable* _contentTable = nullptr;

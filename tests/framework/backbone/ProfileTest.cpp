@@ -314,6 +314,20 @@ TEST_P(DamagedEntries, LoadTheRestAndKeepThePlayersFileAside) {
     EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable.1"));
 }
 
+// The audio record with every key, its master volume as given.
+std::string AudioWithMasterVolume(const char* volume) {
+    return std::string(R"({"masterVolume":)") + volume +
+           R"(,"masterState":true,"sfxVolume":0.5,"sfxState":true,"musicVolume":0.5,"musicState":true})";
+}
+
+std::string Repeated(const char* text, size_t times) {
+    std::string repeated;
+    for (size_t i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
 void HoldsMasterVolume(User& user, float volume) {
     EXPECT_EQ(user.GetComponent<AudioSettingsComponent>()->MasterVolume.Value(), volume);
 }
@@ -344,6 +358,33 @@ INSTANTIATE_TEST_SUITE_P(
                     [](User& user) {
                         EXPECT_EQ(user.GetComponent<AudioSettingsComponent>()->MusicVolume.Value(),
                                   0.5f);
+                    }},
+        DamagedCase{"VolumeOverOne",
+                    Entry("00000000-0000-4000-8000-00000000a001", AudioWithMasterVolume("5")), 0,
+                    ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the audio settings: at $.masterVolume: 5 is outside 0 to 1; it is set to 1",
+                    Engine::LogLevel::Warning, [](User& user) { HoldsMasterVolume(user, 1.0f); }},
+        DamagedCase{"NegativeVolume",
+                    Entry("00000000-0000-4000-8000-00000000a001", AudioWithMasterVolume("-1")), 0,
+                    ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the audio settings: at $.masterVolume: -1 is outside 0 to 1; it is set to 0",
+                    Engine::LogLevel::Warning, [](User& user) { HoldsMasterVolume(user, 0.0f); }},
+        DamagedCase{"VolumeThatIsNoNumber",
+                    Entry("00000000-0000-4000-8000-00000000a001", AudioWithMasterVolume("\"NaN\"")),
+                    0, ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the audio settings: at $.masterVolume: a volume that is no number; it stays 1",
+                    Engine::LogLevel::Warning, [](User& user) { HoldsMasterVolume(user, 1.0f); }},
+        // A megabyte of two-byte letters, cut by letters, none split.
+        DamagedCase{"NicknameOfAMegabyte",
+                    Entry("00000000-0000-4000-8000-00000000a004",
+                          R"({"nickname":")" + Repeated("\u00e9", 512 * 1024) + R"("})"),
+                    3, ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the nickname: at $.nickname: 524288 characters, more than a nickname may "
+                    "have (32); it is cut to its first 32",
+                    Engine::LogLevel::Warning,
+                    [](User& user) {
+                        EXPECT_EQ(user.GetComponent<NicknameComponent>()->Nickname,
+                                  std::optional<std::string>(Repeated("\u00e9", 32)));
                     }},
         DamagedCase{
             "EmptyItems",

@@ -14,12 +14,14 @@
 #include "framework/backbone/components/TutorialComponent.h"
 #include "game/GameTypes.h"
 #include "game/buildings/Buildings.h"
+#include "game/harvesting/HarvesterContainer.h"
 #include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/SaveFiles.h"
 
 namespace {
 
 using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
+using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
 using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
 using Zembrin::Tessel::Backbone::ContentTable;
 using Zembrin::Tessel::Backbone::Saveable;
@@ -156,6 +158,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "the vibration setting: at $: \"IsOn\" is missing",
                      [](User& user) {
                          EXPECT_TRUE(user.GetComponent<VibrationSettingsComponent>()->IsOn.Value());
+                     }},
+        GameSaveCase{"BackpackOverItsCapacity", "profile/components/HarvesterContainer.json",
+                     R"({"CurrentAmount":1e9})", ComponentLoadOutcome::Kind::LoadedInPart,
+                     Engine::LogLevel::Warning,
+                     "the harvester container: at $.CurrentAmount: 1000000000 is more than its "
+                     "capacity (",
+                     [](User& user) {
+                         auto backpack = user.GetComponent<HarvesterContainerComponent>();
+                         EXPECT_EQ(backpack->AmountValue(), backpack->CapacityValue());
                      }},
         // Kept for a later version and written back: told, nothing lost.
         GameSaveCase{
