@@ -142,6 +142,9 @@ int Check(const std::string& file, const std::string& assetsDir) {
     for (const auto& problem : user->LastLoadProblems()) {
         std::printf("profile: left out: %s\n", problem.c_str());
     }
+    for (const auto& note : user->LastLoadNotes()) {
+        std::printf("profile: note: %s\n", note.c_str());
+    }
     for (const auto& outcome : user->LastLoadOutcomes()) {
         const auto* creator =
             dynamic_cast<const Engine::Asset*>(outcome.component->AsContent().Model());
@@ -164,6 +167,9 @@ int Check(const std::string& file, const std::string& assetsDir) {
         }
         for (const auto& problem : outcome.problems) {
             std::printf("  %s\n", problem.c_str());
+        }
+        for (const auto& note : outcome.notes) {
+            std::printf("  note: %s\n", note.c_str());
         }
     }
     return failed ? 1 : 0;

@@ -77,10 +77,15 @@ size_t MemoryLogSink::Count(LogLevel level) const {
                                              [&](const LogEntry& e) { return e.level == level; }));
 }
 
+size_t MemoryLogSink::Count(LogLevel level, std::string_view text) const {
+    return static_cast<size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
+            return e.level == level && e.text.find(text) != std::string::npos;
+        }));
+}
+
 bool MemoryLogSink::Contains(LogLevel level, std::string_view text) const {
-    return std::any_of(_entries.begin(), _entries.end(), [&](const LogEntry& e) {
-        return e.level == level && e.text.find(text) != std::string::npos;
-    });
+    return Count(level, text) > 0;
 }
 
 void Log::Write(LogLevel level, std::string_view text, const ILogContext* context) {

@@ -60,6 +60,8 @@ public:
     const std::vector<LogEntry>& Entries() const { return _entries; }
     void Clear() { _entries.clear(); }
     size_t Count(LogLevel level) const;
+    // How many entries of this level contain the text.
+    size_t Count(LogLevel level, std::string_view text) const;
     // Whether an entry of this level contains the text.
     bool Contains(LogLevel level, std::string_view text) const;
 

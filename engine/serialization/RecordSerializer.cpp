@@ -1,5 +1,7 @@
 #include "engine/serialization/RecordSerializer.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace Engine {
@@ -19,9 +21,29 @@ std::string JsonRecordReader::Path() const {
     return path;
 }
 
-void JsonRecordReader::Fail(const std::string& what) const {
+std::string JsonRecordReader::Describe(const std::string& what) const {
     std::string where = _source.empty() ? std::string("JSON record") : std::string(_source);
-    throw BadFormat(fmt::format("{}: at {}: {}", where, Path(), what));
+    return fmt::format("{}: at {}: {}", where, Path(), what);
+}
+
+void JsonRecordReader::Fail(const std::string& what) const {
+    throw BadFormat(Describe(what));
+}
+
+bool JsonRecordReader::MayBeMissing(std::string_view name) const {
+    return std::find(_mayBeMissing.begin(), _mayBeMissing.end(), name) != _mayBeMissing.end();
+}
+
+// "a" is missing; "a" and "b" are missing; "a", "b" and "c" are missing.
+std::string JsonRecordReader::MissingKeys(const std::vector<const char*>& names) {
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == names.size() ? " and " : ", ";
+        }
+        text += fmt::format("\"{}\"", names[i]);
+    }
+    return text + (names.size() == 1 ? " is missing" : " are missing");
 }
 
 void JsonRecordReader::Require(const JsonValue& json, JsonValue::Type type) const {

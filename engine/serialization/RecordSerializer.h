@@ -4,12 +4,17 @@
 // Compact output, keys in declaration order, nested records as objects,
 // lists as arrays. Reading ignores unknown keys and leaves fields whose key
 // is missing at their defaults; every fault is a BadFormat naming
-// the input and the field path. Asked to, it reads lists of records element
-// by element: a bad element is left out and described, the rest is kept.
+// the input and the field path. Asked to, it reads record by record, as the
+// save's loader does: a bad or incomplete record of a list is left out, a
+// field elsewhere that cannot be read or is missing keeps the value it had,
+// and each is described while the rest is read.
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
@@ -87,18 +92,34 @@ private:
     bool _first = true;
 };
 
-// A list element that was left out, and why (the message names the place).
+// Something of a record read record by record that was not taken as it
+// stands, and why (the message names the place).
 struct RecordFault {
+    enum class Kind {
+        LeftOut,    // a record of a list, left out whole
+        ValueKept,  // a field outside such a record: it keeps the value it had
+    };
     std::string message;
+    Kind kind = Kind::LeftOut;
+};
+
+// A record may name keys that older files lack, whose absence is no fault
+// when it is read record by record:
+//     static constexpr std::string_view kKeysThatMayBeMissing[] = {"currentStep"};
+template <class T>
+concept NamesKeysThatMayBeMissing = requires {
+    std::size(T::kKeysThatMayBeMissing);
 };
 
 class JsonRecordReader {
 public:
     explicit JsonRecordReader(std::string_view source) : _source(source) {}
 
-    // From now on a record in a list that fails to read is left out and
-    // described here, so that one bad record costs only itself.
-    void LeaveOutBadElements(std::vector<RecordFault>* faults) { _faults = faults; }
+    // From now on what cannot be taken as it stands costs only itself, and
+    // is described here: a record of a list that fails to read or lacks a
+    // key is left out; outside such a record, a field that fails to read or
+    // whose key is missing keeps the value it had.
+    void ReadRecordByRecord(std::vector<RecordFault>* faults) { _faults = faults; }
 
     template <class T>
     void Field(const char* name, T& value, const char* alias = nullptr) {
@@ -107,10 +128,17 @@ public:
             json = _current->Find(alias);
         }
         if (!json) {
+            if (_missing && !MayBeMissing(name)) {
+                _missing->push_back(name);
+            }
             return;
         }
         _path.push_back({name, 0});
-        Read(*json, value);
+        if (_faults && _wholeRecords == 0) {
+            ReadKeepingOnFault(*json, value);
+        } else {
+            Read(*json, value);
+        }
         _path.pop_back();
     }
 
@@ -143,7 +171,7 @@ public:
             Require(json, JsonValue::Type::Object);
             const JsonValue* saved = _current;
             _current = &json;
-            ReflectFields(value, *this);
+            ReadFields(value);
             _current = saved;
             CallAfterLoad(value);
         } else {
@@ -164,6 +192,52 @@ private:
         size_t index;
     };
 
+    template <class T>
+    void ReadFields(T& record) {
+        std::vector<const char*> missing;
+        {
+            // Put back however the fields end, a fault included.
+            struct Restore {
+                JsonRecordReader& reader;
+                std::vector<const char*>* missing;
+                std::span<const std::string_view> mayBeMissing;
+                ~Restore() {
+                    reader._missing = missing;
+                    reader._mayBeMissing = mayBeMissing;
+                }
+            } restore{*this, _missing, _mayBeMissing};
+            _missing = _faults ? &missing : nullptr;
+            _mayBeMissing = {};
+            if constexpr (NamesKeysThatMayBeMissing<T>) {
+                _mayBeMissing = T::kKeysThatMayBeMissing;
+            }
+            ReflectFields(record, *this);
+        }
+        if (missing.empty()) {
+            return;
+        }
+        const std::string what = MissingKeys(missing);
+        if (_wholeRecords > 0) {
+            Fail(what);
+        }
+        _faults->push_back({Describe(what), RecordFault::Kind::ValueKept});
+    }
+
+    template <class T>
+    void ReadKeepingOnFault(const JsonValue& json, T& value) {
+        const size_t depth = _path.size();
+        const JsonValue* current = _current;
+        T before = value;
+        try {
+            Read(json, value);
+        } catch (const Exception& e) {
+            value = std::move(before);
+            _faults->push_back({e.what(), RecordFault::Kind::ValueKept});
+            _path.resize(depth);
+            _current = current;
+        }
+    }
+
     template <class U>
     void ReadEachRecord(const std::vector<JsonValue>& items, U& value) {
         const size_t depth = _path.size();
@@ -171,17 +245,22 @@ private:
         for (size_t i = 0; i < items.size(); ++i) {
             _path.push_back({nullptr, i});
             typename U::value_type element{};
+            ++_wholeRecords;
             try {
                 Read(items[i], element);
                 value.push_back(std::move(element));
             } catch (const Exception& e) {
-                _faults->push_back({e.what()});
+                _faults->push_back({e.what(), RecordFault::Kind::LeftOut});
             }
+            --_wholeRecords;
             _path.resize(depth);
             _current = current;
         }
     }
 
+    bool MayBeMissing(std::string_view name) const;
+    static std::string MissingKeys(const std::vector<const char*>& names);
+    std::string Describe(const std::string& what) const;
     void Require(const JsonValue& json, JsonValue::Type type) const;
     std::string Path() const;
 
@@ -189,6 +268,9 @@ private:
     const JsonValue* _current = nullptr;
     std::vector<Step> _path;
     std::vector<RecordFault>* _faults = nullptr;
+    int _wholeRecords = 0;                         // depth inside records left out whole
+    std::vector<const char*>* _missing = nullptr;  // keys the record being read lacks
+    std::span<const std::string_view> _mayBeMissing;
 };
 
 // The compact JSON text of a record.
@@ -216,17 +298,17 @@ T FromJson(std::string_view text, std::string_view source = {}) {
     return record;
 }
 
-// The same, leaving out every record of a list that fails to read; what was
-// left out is added to `faults`. A fault outside such a list still throws.
+// Reads a record over `base`, record by record (JsonRecordReader::
+// ReadRecordByRecord): what could not be taken as it stands is added to
+// `faults`. Only a text that is no JSON, or not an object, still throws.
 template <class T>
-T FromJsonLeavingOutBadRecords(std::string_view text, std::vector<RecordFault>& faults,
-                               std::string_view source = {}) {
+T FromJsonRecordByRecord(std::string_view text, T base, std::vector<RecordFault>& faults,
+                         std::string_view source = {}) {
     JsonValue json = ParseJson(text, source);
     JsonRecordReader reader(source);
-    reader.LeaveOutBadElements(&faults);
-    T record{};
-    reader.ReadRoot(json, record);
-    return record;
+    reader.ReadRecordByRecord(&faults);
+    reader.ReadRoot(json, base);
+    return base;
 }
 
 }  // namespace Engine

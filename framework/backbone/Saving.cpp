@@ -40,10 +40,42 @@ LoadReport::~LoadReport() {
 }
 
 void LoadReport::Add(Engine::LogLevel level, std::string text) {
+    Add(LoadProblem{level, std::move(text), true});
+}
+
+void LoadReport::Note(std::string text) {
+    Add(LoadProblem{Engine::LogLevel::Warning, std::move(text), false});
+}
+
+void LoadReport::Add(LoadProblem problem) {
     if (g_report) {
-        g_report->_problems.push_back({level, std::move(text)});
+        g_report->_problems.push_back(std::move(problem));
     } else {
-        Engine::Log::Write(level, text, nullptr);
+        Engine::Log::Write(problem.level, problem.text, nullptr);
+    }
+}
+
+void ApplyNestedEntry(BackBone::ContentBase::Saveable& object,
+                      const BackBone::ContentBase::SaveableState& entry, ContentTable* caretaker,
+                      const std::string& place, std::string_view onFailure) {
+    std::vector<LoadProblem> problems;
+    std::string failure;
+    {
+        LoadReport report;
+        try {
+            object.SetState(entry, caretaker);
+        } catch (const std::exception& e) {
+            failure = Engine::ExceptionText(e);
+        }
+        problems = report.Problems();
+    }
+    for (auto& problem : problems) {
+        problem.text = place + ".payload._items[0]: " + problem.text;
+        LoadReport::Add(std::move(problem));
+    }
+    if (!failure.empty()) {
+        LoadReport::Add(Engine::LogLevel::Error,
+                        fmt::format("{}: {}; {}", place, failure, onFailure));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -97,10 +98,13 @@ namespace Zembrin::Tessel::Backbone {
 
 // What could not be applied, record by record, while saved state went onto
 // an object: the loader logs each with the component and the place in the
-// file, and keeps the player's file aside before a save replaces it.
+// file, and keeps the player's file aside before a save replaces it. A note
+// loses nothing (a record kept as it is for later, one meant to go): it is
+// logged, and the file is not kept aside for it.
 struct LoadProblem {
     Engine::LogLevel level = Engine::LogLevel::Error;
     std::string text;
+    bool lost = true;  // false for a note
 };
 
 // Current while it lives (reports nest); with none, problems go to the log.
@@ -112,6 +116,9 @@ public:
     LoadReport& operator=(const LoadReport&) = delete;
 
     static void Add(Engine::LogLevel level, std::string text);
+    // A warning of something that is not lost.
+    static void Note(std::string text);
+    static void Add(LoadProblem problem);
     const std::vector<LoadProblem>& Problems() const { return _problems; }
 
 private:
@@ -134,15 +141,20 @@ public:
     static T Deserialize(std::string_view json, std::string_view source = {}) {
         return Engine::FromJson<T>(json, source);
     }
-    // The same, leaving out each record of a list that cannot be read; each
-    // one left out goes to the current load report.
+    // The same, over `base`, record by record: a bad record of a list is
+    // left out, a field elsewhere that cannot be read or is missing keeps
+    // the base's value; each goes to the current load report.
     template <class T>
-    static T DeserializeRecordByRecord(std::string_view json, std::string_view source = {}) {
+    static T DeserializeRecordByRecord(std::string_view json, T base,
+                                       std::string_view source = {}) {
         std::vector<Engine::RecordFault> faults;
-        T record = Engine::FromJsonLeavingOutBadRecords<T>(json, faults, source);
+        T record = Engine::FromJsonRecordByRecord<T>(json, std::move(base), faults, source);
         for (auto& fault : faults) {
             ::Zembrin::Tessel::Backbone::LoadReport::Add(
-                Engine::LogLevel::Error, fault.message + "; that record is left out");
+                Engine::LogLevel::Error,
+                fault.message + (fault.kind == Engine::RecordFault::Kind::LeftOut
+                                     ? "; that record is left out"
+                                     : "; left as it was before the load"));
         }
         return record;
     }
@@ -153,11 +165,48 @@ public:
 namespace Zembrin::Tessel::Backbone {
 
 // A component's saved record: the front text of its payload, read record by
-// record. An empty payload fails as the queue does.
+// record over `base` (what the component holds now, so that what the text
+// lacks stays as it is). An empty payload fails as the queue does.
 template <class TRecord>
-TRecord TakeRecord(SerializableQueue<std::string>& payload, std::string_view what) {
+TRecord TakeRecord(SerializableQueue<std::string>& payload, std::string_view what,
+                   TRecord base = {}) {
     return ::Tessel::Core::Backbone::Serializer::DeserializeRecordByRecord<TRecord>(
-        payload.Dequeue(), what);
+        payload.Dequeue(), std::move(base), what);
+}
+
+// Applies the saved entry of an object kept inside another's record (a
+// building, an outfit). What the object's own record could not take goes to
+// the current report after `place` (the component and where in its record,
+// "the buildings: at $.HomeState"); a failure is reported there too, ending
+// with `onFailure` (what became of the object).
+void ApplyNestedEntry(BackBone::ContentBase::Saveable& object,
+                      const BackBone::ContentBase::SaveableState& entry, ContentTable* caretaker,
+                      const std::string& place, std::string_view onFailure);
+
+// The object of `objects` (shared handles) that a saved record names by its
+// Id. None is a record left out, reported at `place`: it would not be saved
+// again, so what it held would be gone after the next save.
+template <class List>
+typename List::value_type FindSavedObject(const List& objects, const Id& id,
+                                          const std::string& place, std::string_view what) {
+    for (const auto& object : objects) {
+        if (object->GetId() == id) {
+            return object;
+        }
+    }
+    LoadReport::Add(Engine::LogLevel::Error, place + ": " + id.Guid().value_or("(no id)") +
+                                                 " names no " + std::string(what) +
+                                                 " of the game; that record is left out");
+    return nullptr;
+}
+
+// The same for a record with Copy(item): the base is the item's own state.
+template <class TRecord, class TItem>
+TRecord TakeRecordOver(SerializableQueue<std::string>& payload, const TItem& item,
+                       std::string_view what) {
+    TRecord base;
+    base.Copy(item);
+    return TakeRecord<TRecord>(payload, what, std::move(base));
 }
 
 }  // namespace Zembrin::Tessel::Backbone

@@ -76,11 +76,27 @@ SerializableQueue<std::string> User::GetPayload() const {
 
 void User::SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) {
     _lastLoadProblems.clear();
+    _lastLoadNotes.clear();
     LoadReport report;
     const auto state = TakeRecord<UserState>(payload, "the profile's record");
+    // An entry that names no component of the profile is one it no longer
+    // has: it is meant to go at the next save, so nothing is kept aside.
+    for (size_t i = 0; i < state.componentStates.size(); ++i) {
+        const Id& id = state.componentStates[i].id;
+        const bool matched =
+            std::any_of(_components.begin(), _components.end(),
+                        [&](const auto& component) { return component->GetId() == id; });
+        if (!matched) {
+            LoadReport::Note(
+                fmt::format("the profile's record: at $.componentStates[{}]: {} names "
+                            "no component of the profile; it is ignored",
+                            i, id.Guid().value_or("(no id)")));
+        }
+    }
     for (const auto& problem : report.Problems()) {
-        _lastLoadProblems.push_back("payload._items[0]: " + problem.text);
-        Engine::Log::Write(problem.level, "The save, at " + _lastLoadProblems.back(), nullptr);
+        auto& list = problem.lost ? _lastLoadProblems : _lastLoadNotes;
+        list.push_back("payload._items[0]: " + problem.text);
+        Engine::Log::Write(problem.level, "The save, at " + list.back(), nullptr);
     }
     state.Paste(*this, caretaker);
 }
@@ -177,9 +193,13 @@ User& User::UserState::Paste(User& user, ContentTable* caretaker) const {
             result.error = Engine::ExceptionText(e);
         }
         for (const auto& problem : report.Problems()) {
-            result.problems.push_back(problem.text);
             Engine::Log::Write(problem.level, fmt::format("{}[0]: {}", place, problem.text),
                                nullptr);
+            if (!problem.lost) {
+                result.notes.push_back(problem.text);
+                continue;
+            }
+            result.problems.push_back(problem.text);
             if (result.kind == ComponentLoadOutcome::Kind::Loaded) {
                 result.kind = ComponentLoadOutcome::Kind::LoadedInPart;
             }
@@ -222,6 +242,19 @@ void UserManager::OnCreate() {
     Load();
     if (_userCarrier) {
         Keep(_userCarrier->SaveRequested.Add({this, &UserManager::Save}));
+        Keep(_userCarrier->LoadProblemFound.Add({this, &UserManager::OnLoadProblemFound}));
+    }
+}
+
+void UserManager::OnLoadProblemFound() {
+    if (!_userCarrier || !_userCarrier->Current ||
+        _userCarrier->LastSaveDamage.kind != SaveDamage::Kind::None) {
+        return;  // already kept aside, or to be
+    }
+    _userCarrier->LastSaveDamage.kind = SaveDamage::Kind::ReadInPart;
+    _setAsideBeforeSave = true;
+    if (KeepDamagedFileAside()) {
+        _userCarrier->Current->NoteProgress();
     }
 }
 

@@ -96,6 +96,7 @@ struct ComponentLoadOutcome {
     Kind kind = Kind::KeptFresh;
     std::string error;                  // the failure, for Failed
     std::vector<std::string> problems;  // what was left out or changed, with its place
+    std::vector<std::string> notes;     // warnings of what was not lost
     int order = -1;                     // when its entry was applied, counting from 0
 };
 
@@ -147,6 +148,9 @@ public:
     const std::vector<ComponentLoadOutcome>& LastLoadOutcomes() const { return _lastLoad; }
     // Entries of the profile's record that could not be read at all.
     const std::vector<std::string>& LastLoadProblems() const { return _lastLoadProblems; }
+    // Warnings of the profile's record that lose nothing (an entry of a
+    // component the profile no longer has).
+    const std::vector<std::string>& LastLoadNotes() const { return _lastLoadNotes; }
     // Whether the next save would lose something the last load could not apply.
     bool LastLoadLostData() const;
 
@@ -165,6 +169,7 @@ private:
     std::vector<std::shared_ptr<IUserComponent>> _components;
     std::vector<ComponentLoadOutcome> _lastLoad;
     std::vector<std::string> _lastLoadProblems;
+    std::vector<std::string> _lastLoadNotes;
     bool _progressNoted = false;
 };
 
@@ -229,6 +234,12 @@ public:
     // fails, and as one goes through after failures.
     SaveWrites Writes;
     Engine::Event<> WritesChanged;
+    // A saved value found wrong after the load by what alone can tell (the
+    // tutorial knows its steps), refused and logged there: the profile
+    // manager answers as for a load in part, keeping the player's file aside
+    // before the next save.
+    Engine::Event<> LoadProblemFound;
+    void ReportLoadProblem() { LoadProblemFound.Raise(); }
 
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
@@ -295,6 +306,7 @@ private:
     // How the writes handed over ended: a failure is logged and the next
     // save writes whatever it holds.
     void TakeWriteOutcomes();
+    void OnLoadProblemFound();
 
     UserCarrier* _userCarrier = nullptr;
     ContentTable* _contentTable = nullptr;

@@ -53,9 +53,40 @@ void TutorialController::OnStart() {
         Engine::Log::Error("The player profile keeps no tutorial progress", this);
         return;
     }
+    CheckSavedProgress();
     if (!_tutorialComponent->IsFinished().Value()) {
         StartTutorial();
     }
+}
+
+void TutorialController::CheckSavedProgress() {
+    if (_progressChecked || !_userCarrier || !_userCarrier->Current) {
+        return;
+    }
+    _progressChecked = true;
+    std::shared_ptr<TutorialComponent> progress;
+    for (const auto& component : _userCarrier->Current->Components()) {
+        if (auto* tutorial = dynamic_cast<TutorialComponent*>(component.get())) {
+            progress = std::shared_ptr<TutorialComponent>(component, tutorial);
+            break;
+        }
+    }
+    const std::optional<std::string> last = progress ? progress->LastStepId.Guid() : std::nullopt;
+    if (!last || last->empty()) {
+        return;
+    }
+    for (const auto& step : _steps) {
+        if (step.Get() && step.Get()->GetId() == progress->LastStepId) {
+            return;
+        }
+    }
+    Engine::Log::Warning(
+        fmt::format("the tutorial's progress: at lastStepId: {} names none of the tutorial's {} "
+                    "steps; it is taken as none, and the tutorial starts from its first step",
+                    *last, _steps.size()),
+        this);
+    progress->SetLastStepId({});
+    _userCarrier->ReportLoadProblem();
 }
 
 int32_t TutorialController::FindIndexOfStartStep() const {

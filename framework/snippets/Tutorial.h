@@ -89,6 +89,12 @@ public:
     int32_t FindIndexOfStartStep() const;
     // The step the run is in, or -1 outside a run.
     int32_t CurrentStepIndex() const { return _current; }
+    // A saved last step that is none of the steps (an edited or damaged
+    // save) is refused with a warning naming it, the profile manager keeps
+    // the player's file aside, and the run starts from the first step. Once
+    // per controller: the damaged save's notice asks before it decides
+    // whether to tell the player, and the controller as it starts.
+    void CheckSavedProgress();
 
 protected:
     void OnStart() override;
@@ -102,6 +108,7 @@ private:
     std::shared_ptr<TutorialComponent> _tutorialComponent;
     int32_t _current = -1;
     bool _begun = false;
+    bool _progressChecked = false;
 };
 
 }  // namespace Tessel::Core::Snippets::Tutorial

@@ -87,8 +87,7 @@ void BuildingsComponent::OnModelSet() {
     _shop = Required(creator.ShopCreator(), "shop").Create<ShopBuilding>();
 }
 
-SerializableQueue<std::string> BuildingsComponent::GetPayload() const {
-    auto payload = Saveable::GetPayload();
+BuildingsComponent::BuildingsState BuildingsComponent::State() const {
     BuildingsState state;
     state.HomeState = _home->GetState();
     state.JuiceProcessorState = _juiceProcessor->GetState();
@@ -96,7 +95,12 @@ SerializableQueue<std::string> BuildingsComponent::GetPayload() const {
         state.MinionBuildingsStates.push_back(building->GetState());
     }
     state.ShopState = _shop->GetState();
-    payload.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(state));
+    return state;
+}
+
+SerializableQueue<std::string> BuildingsComponent::GetPayload() const {
+    auto payload = Saveable::GetPayload();
+    payload.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(State()));
     return payload;
 }
 
@@ -105,30 +109,25 @@ namespace {
 // others still get theirs.
 void Apply(Saveable& building, const Saveable::State& state, ContentTable* caretaker,
            const std::string& where) {
-    try {
-        building.SetState(state, caretaker);
-    } catch (const std::exception& e) {
-        Tessel::Backbone::LoadReport::Add(Engine::LogLevel::Error,
-                                          "the buildings: at $." + where + ": " +
-                                              Engine::ExceptionText(e) +
-                                              "; that building keeps its level");
-    }
+    Tessel::Backbone::ApplyNestedEntry(building, state, caretaker, "the buildings: at $." + where,
+                                       "that building keeps its level");
 }
 }  // namespace
 
+// Read over the buildings' own entries: one whose entry cannot be read, or
+// is missing, keeps its level.
 void BuildingsComponent::SetPayload(SerializableQueue<std::string>& payload,
                                     ContentTable* caretaker) {
-    const auto state = Tessel::Backbone::TakeRecord<BuildingsState>(payload, "the buildings");
+    const auto state =
+        Tessel::Backbone::TakeRecord<BuildingsState>(payload, "the buildings", State());
     Apply(*_home, state.HomeState, caretaker, "HomeState");
     Apply(*_juiceProcessor, state.JuiceProcessorState, caretaker, "JuiceProcessorState");
     for (size_t i = 0; i < state.MinionBuildingsStates.size(); ++i) {
         const auto& entry = state.MinionBuildingsStates[i];
-        for (const auto& building : _minionBuildings) {
-            if (building->GetId() == entry.id) {
-                Apply(*building, entry, caretaker,
-                      "MinionBuildingsStates[" + std::to_string(i) + "]");
-                break;
-            }
+        const std::string where = "MinionBuildingsStates[" + std::to_string(i) + "]";
+        if (auto building = Tessel::Backbone::FindSavedObject(
+                _minionBuildings, entry.id, "the buildings: at $." + where, "minion building")) {
+            Apply(*building, entry, caretaker, where);
         }
     }
     Apply(*_shop, state.ShopState, caretaker, "ShopState");

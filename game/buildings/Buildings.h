@@ -264,11 +264,12 @@ public:
     }
     // Stores the level without raising anything. A level past the table
     // (a damaged file, or a table made shorter) is set to the last level,
-    // with a warning naming the building.
+    // with a warning naming the building; a record without a level that
+    // can be read leaves the level as it is.
     void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
         Tessel::Backbone::Content<TCreator>::SetPayload(payload, caretaker);
-        const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<BuildingState>(
-            payload.Dequeue(), "a building");
+        const auto state =
+            Tessel::Backbone::TakeRecord<BuildingState>(payload, DisplayName(), {_level});
         const size_t count = Levels().size();
         const uint32_t top = count == 0 ? 0u : static_cast<uint32_t>(count - 1);
         _level = state.level;
@@ -276,8 +277,7 @@ public:
             _level = top;
             Tessel::Backbone::LoadReport::Add(
                 Engine::LogLevel::Warning,
-                fmt::format("the buildings: the saved level {} of {} is past its last level "
-                            "({}); it is set to {}",
+                fmt::format("at $.level: {} is past the last level of {} ({}); it is set to {}",
                             state.level, DisplayName(), top, top));
         }
     }
@@ -425,6 +425,8 @@ public:
 
 private:
     void OnModelSet();
+    // Each building's saved entry, as the save holds them.
+    BuildingsState State() const;
 
     std::shared_ptr<HomeBuilding> _home;
     std::shared_ptr<JuiceProcessorBuilding> _juiceProcessor;

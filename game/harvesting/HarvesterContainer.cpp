@@ -1,5 +1,7 @@
 #include "game/harvesting/HarvesterContainer.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Exceptions.h"
 
 namespace Zembrin::Bramblewick::Users::HarvesterContainer {
@@ -27,6 +29,22 @@ HarvesterContainerComponent& HarvesterContainerState::Paste(HarvesterContainerCo
                                                             ContentTable*) const {
     component._amount = CurrentAmount;
     return component;
+}
+
+void HarvesterContainerComponent::SetPayload(SerializableQueue<std::string>& payload,
+                                             ContentTable* caretaker) {
+    auto record = Tessel::Backbone::TakeRecordOver<HarvesterContainerState>(
+        payload, *this, "the harvester container");
+    const uint32_t capacity = CapacityValue();
+    if (record.CurrentAmount > capacity) {
+        Tessel::Backbone::LoadReport::Add(
+            Engine::LogLevel::Warning,
+            fmt::format("the harvester container: at $.CurrentAmount: {} is more than its "
+                        "capacity ({}); it is set to {}",
+                        record.CurrentAmount, capacity, capacity));
+        record.CurrentAmount = capacity;
+    }
+    record.Paste(*this, caretaker);
 }
 
 HarvesterContainerComponent::HarvesterContainerComponent() {

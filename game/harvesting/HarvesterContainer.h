@@ -93,10 +93,9 @@ public:
         return Tessel::Backbone::Users::Components::PayloadWith<HarvesterContainerState>(
             *this, Saveable::GetPayload());
     }
-    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
-        Tessel::Backbone::Users::Components::ApplyFrontRecord<HarvesterContainerState>(
-            *this, payload, caretaker, "the harvester container");
-    }
+    // A saved amount over the capacity (whose level is loaded first) would
+    // let it fill for ever: it is set to the capacity, with a warning.
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override;
 
 private:
     friend struct HarvesterContainerState;

@@ -1,5 +1,7 @@
 #include "game/outfits/Outfits.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Exceptions.h"
 
 namespace Zembrin::Bramblewick::Outfits::Hoovers {
@@ -59,8 +61,7 @@ bool OutfitsComponent::TryFind(std::shared_ptr<HoverOutfit>& result, const Id& i
     return false;
 }
 
-Outfits::SerializableQueue<std::string> OutfitsComponent::GetPayload() const {
-    auto payload = Saveable::GetPayload();
+OutfitsComponent::OutfitsState OutfitsComponent::State() const {
     OutfitsState state;
     for (const auto& outfit : _hoverOutfits) {
         state.HoverOutfitStates.push_back(outfit->GetState());
@@ -68,25 +69,42 @@ Outfits::SerializableQueue<std::string> OutfitsComponent::GetPayload() const {
     if (_currentHoverOutfit.Value()) {
         state.SelectedHoverOutfit = _currentHoverOutfit.Value()->GetId();
     }
-    payload.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(state));
+    return state;
+}
+
+Outfits::SerializableQueue<std::string> OutfitsComponent::GetPayload() const {
+    auto payload = Saveable::GetPayload();
+    payload.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(State()));
     return payload;
 }
 
+// Read over the outfits' own entries, outfit by outfit: one whose entry
+// cannot be applied keeps what it had, the others get theirs.
 void OutfitsComponent::SetPayload(Outfits::SerializableQueue<std::string>& payload,
                                   Outfits::ContentTable* caretaker) {
-    const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<OutfitsState>(
-        payload.Dequeue(), "the outfits");
-    for (const auto& entry : state.HoverOutfitStates) {
-        std::shared_ptr<HoverOutfit> outfit;
-        if (TryFind(outfit, entry.id)) {
-            outfit->SetState(entry, caretaker);
+    using Tessel::Backbone::LoadReport;
+    const auto state = Tessel::Backbone::TakeRecord<OutfitsState>(payload, "the outfits", State());
+    for (size_t i = 0; i < state.HoverOutfitStates.size(); ++i) {
+        const auto& entry = state.HoverOutfitStates[i];
+        const std::string place = fmt::format("the outfits: at $.HoverOutfitStates[{}]", i);
+        const auto outfit =
+            Tessel::Backbone::FindSavedObject(_hoverOutfits, entry.id, place, "outfit");
+        if (!outfit) {
+            continue;
         }
+        Tessel::Backbone::ApplyNestedEntry(*outfit, entry, caretaker, place,
+                                           "that outfit keeps what it had");
     }
     // Only an owned outfit is worn: one the save names but the player does
     // not have leaves the initial outfit on.
     std::shared_ptr<HoverOutfit> selected;
     if (TryFind(selected, state.SelectedHoverOutfit) && selected->IsObtained().Value()) {
         _currentHoverOutfit = selected;
+    } else if (state.SelectedHoverOutfit != State().SelectedHoverOutfit) {
+        LoadReport::Add(Engine::LogLevel::Warning,
+                        fmt::format("the outfits: at $.SelectedHoverOutfit: {} is no outfit the "
+                                    "player owns; the outfit worn stays on",
+                                    state.SelectedHoverOutfit.Guid().value_or("(no id)")));
     }
 }
 

@@ -73,8 +73,8 @@ public:
         return payload;
     }
     void SetPayload(SerializableQueue<std::string>& payload, ContentTable*) override {
-        const auto state = ::Tessel::Core::Backbone::Serializer::Deserialize<OutfitState>(
-            payload.Dequeue(), "an outfit");
+        const auto state =
+            Tessel::Backbone::TakeRecord<OutfitState>(payload, "an outfit", {_isObtained.Value()});
         _isObtained = state.IsObtained;
     }
 
@@ -162,6 +162,8 @@ public:
 
 private:
     void OnModelSet();
+    // Every outfit's saved entry and the worn one, as the save holds them.
+    OutfitsState State() const;
     // An outfit bought or worn: progress a player would miss after a crash.
     void OnWornChanged(std::shared_ptr<HoverOutfit>) { NoteProgress(); }
     void OnOwnedChanged(bool) { NoteProgress(); }

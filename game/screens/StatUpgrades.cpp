@@ -51,13 +51,17 @@ void UpgradesComponent::OnUserAssigned() {
     MakeLadders<UintStatUpgrades>(creator.UintStatUpgradesCreators(), *stats, StatUpgrades);
 }
 
-SerializableQueue<std::string> UpgradesComponent::GetPayload() const {
-    auto payload = Saveable::GetPayload();
+UpgradesComponent::UpgradesState UpgradesComponent::State() const {
     UpgradesState state;
     for (const auto& ladder : StatUpgrades) {
         state.levels.push_back({ladder->Level(), ladder->GetId()});
     }
-    payload.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(state));
+    return state;
+}
+
+SerializableQueue<std::string> UpgradesComponent::GetPayload() const {
+    auto payload = Saveable::GetPayload();
+    payload.Enqueue(::Tessel::Core::Backbone::Serializer::Serialize(State()));
     return payload;
 }
 
@@ -70,33 +74,34 @@ std::string NameOf(const IStatUpgrades& ladder) {
 }  // namespace
 
 void UpgradesComponent::SetPayload(SerializableQueue<std::string>& payload, ContentTable*) {
-    const auto state = Tessel::Backbone::TakeRecord<UpgradesState>(payload, "the upgrade levels");
+    const auto state =
+        Tessel::Backbone::TakeRecord<UpgradesState>(payload, "the upgrade levels", State());
     for (size_t i = 0; i < state.levels.size(); ++i) {
         const auto& record = state.levels[i];
-        for (const auto& ladder : StatUpgrades) {
-            if (ladder->GetId() != record.creatorId) {
-                continue;
-            }
-            // A level outside the table (damaged file, or fewer levels now)
-            // would make every later purchase fail: the nearest level it has.
-            const int32_t top = ladder->LevelsAmount();
-            const int32_t level = top < 0 ? record.level : std::clamp(record.level, 0, top);
-            if (level != record.level) {
-                Tessel::Backbone::LoadReport::Add(
-                    Engine::LogLevel::Warning,
-                    fmt::format("the upgrade levels: at $.levels[{}].level: {} is outside the "
-                                "levels of {} (0 to {}); it is set to {}",
-                                i, record.level, NameOf(*ladder), top, level));
-            }
-            try {
-                ladder->SetLevel(level);
-            } catch (const std::exception& e) {
-                // One ladder that cannot take its level keeps the others theirs.
-                Tessel::Backbone::LoadReport::Add(
-                    Engine::LogLevel::Error, fmt::format("the upgrade levels: at $.levels[{}]: {}",
-                                                         i, Engine::ExceptionText(e)));
-            }
-            break;
+        const auto ladder = Tessel::Backbone::FindSavedObject(
+            StatUpgrades, record.creatorId,
+            fmt::format("the upgrade levels: at $.levels[{}].creatorId", i), "ladder");
+        if (!ladder) {
+            continue;
+        }
+        // A level outside the table (damaged file, or fewer levels now)
+        // would make every later purchase fail: the nearest level it has.
+        const int32_t top = ladder->LevelsAmount();
+        const int32_t level = top < 0 ? record.level : std::clamp(record.level, 0, top);
+        if (level != record.level) {
+            Tessel::Backbone::LoadReport::Add(
+                Engine::LogLevel::Warning,
+                fmt::format("the upgrade levels: at $.levels[{}].level: {} is outside the "
+                            "levels of {} (0 to {}); it is set to {}",
+                            i, record.level, NameOf(*ladder), top, level));
+        }
+        try {
+            ladder->SetLevel(level);
+        } catch (const std::exception& e) {
+            // One ladder that cannot take its level keeps the others theirs.
+            Tessel::Backbone::LoadReport::Add(
+                Engine::LogLevel::Error, fmt::format("the upgrade levels: at $.levels[{}]: {}", i,
+                                                     Engine::ExceptionText(e)));
         }
     }
 }

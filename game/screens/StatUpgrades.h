@@ -258,6 +258,8 @@ public:
 
 private:
     void OnUserAssigned();
+    // One level record per ladder, in the component's order.
+    UpgradesState State() const;
 };
 
 // The purchase step of the upgrades screen: pay the pass price, then raise

@@ -111,6 +111,10 @@ bool DamagedSaveNotice::Damaged() const {
 }
 
 void DamagedSaveNotice::OnCreate() {
+    // What only the tutorial can find wrong in the save is told here too.
+    if (auto* tutorial = _tutorialController.Get()) {
+        tutorial->CheckSavedProgress();
+    }
     // Before any component starts: the tutorial starts once it is let go.
     if (Damaged()) {
         if (auto* tutorial = _tutorialController.Get()) {

@@ -91,14 +91,20 @@ TEST_F(StartupTest, ADamagedSaveIsToldOnScreenBeforeTheTutorial) {
     using Zembrin::Bramblewick::Startup::DamagedSaveNotice;
     using Zembrin::Bramblewick::Startup::DamagedSavePopup;
     using TutorialController = ::Tessel::Core::Snippets::Tutorial::TutorialController;
-    // A save holding only the buildings' record, and that one broken.
-    std::string inPart;
+    // A save holding only the buildings' record, and that one broken; one
+    // whose tutorial names a step the tutorial does not have.
+    std::string inPart, unknownStep;
     {
         Engine::AssetDatabase game(BRAMBLEWICK_ASSETS_DIR);
         inPart =
             Testing::SaveOf(game.Load("profile/UserCreator.json")->Guid(),
                             Testing::EntryOf(game.Load("profile/components/Buildings.json")->Guid(),
                                              R"({"HomeState":7})"));
+        unknownStep = Testing::SaveOf(
+            game.Load("profile/UserCreator.json")->Guid(),
+            Testing::EntryOf(
+                game.Load("profile/components/Tutorial.json")->Guid(),
+                R"({"isFinished":false,"isStarted":true,"lastStepId":{"_guid":"x"}})"));
     }
     struct Case {
         const char* name;
@@ -111,6 +117,7 @@ TEST_F(StartupTest, ADamagedSaveIsToldOnScreenBeforeTheTutorial) {
         {"a good save", "", false, false, nullptr},
         {"an unreadable save", "garbage", false, false, "starts fresh"},
         {"a save read in part", inPart, false, false, "Part of your saved game"},
+        {"a tutorial step of none", unknownStep, false, false, "Part of your saved game"},
         {"in the browser", "garbage", true, false, "this browser's storage"},
         {"a copy that cannot be made", "garbage", false, true, "could not be copied"},
     };

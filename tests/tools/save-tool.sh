@@ -44,7 +44,7 @@ expect 1 "Ids mismatch" -- "$tool" check "$work/g"
 python3 -c "print(' ' * (9 * 1024 * 1024))" > "$work/h"
 expect 2 "more than a save may hold" -- "$tool" check "$work/h"
 printf '%s' "$(<"$save")" | sed 's/IsOn\\\\\\":[a-z]*/IsOn\\\\\\":7/' > "$work/i"
-expect 1 "VibrationSettings.json: failed" -- "$tool" check "$work/i"
+expect 1 "VibrationSettings.json: loaded in part" -- "$tool" check "$work/i"
 expect 2 "Unable to read" -- "$tool" show "$work/missing"
 expect 2 "Usage" -- "$tool" frobnicate
 echo "save-tool: all cases behave"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 namespace Zembrin::Tessel::Backbone::Users::Components {
 
 std::shared_ptr<IContent> EconomicComponentCreator::CreateConcreteInstance() {
@@ -70,7 +72,30 @@ SerializableQueue<std::string> EconomicComponent::GetPayload() const {
 
 void EconomicComponent::SetPayload(SerializableQueue<std::string>& payload,
                                    ContentTable* caretaker) {
-    const auto state = TakeRecord<EconomicComponentState>(payload, "the balances");
+    EconomicComponentState now;
+    now.accountState = Account.GetState();
+    auto state = TakeRecord<EconomicComponentState>(payload, "the balances", std::move(now));
+    auto& records = state.accountState.accountStates;
+    size_t i = 0;
+    std::erase_if(records, [&](const Economics::CurrencyAccountState& record) {
+        const size_t at = i++;
+        const auto& guid = record.currencyId.Guid();
+        if (!guid || guid->empty()) {
+            LoadReport::Add(Engine::LogLevel::Error,
+                            fmt::format("the balances: at $.accountState.accountStates[{}]."
+                                        "currencyId: no currency is named; that record is left out",
+                                        at));
+            return true;
+        }
+        if (!Account.Contains(record.currencyId)) {
+            // Kept unused and written back: a currency this version does not hold.
+            LoadReport::Note(fmt::format(
+                "the balances: at $.accountState.accountStates[{}].currencyId: {} names no "
+                "currency the player holds; the balance is kept unused and saved again",
+                at, *guid));
+        }
+        return false;
+    });
     state.accountState.Paste(Account, caretaker ? caretaker->GetCurrenciesCollection() : nullptr);
 }
 

@@ -1,5 +1,10 @@
 #include "framework/backbone/components/SettingsComponents.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
 namespace Zembrin::Tessel::Backbone::Users::Components {
 
 std::shared_ptr<IContent> AudioSettingsComponentCreator::CreateConcreteInstance() {
@@ -37,6 +42,38 @@ AudioSettingsComponent& AudioSettingsState::Paste(AudioSettingsComponent& c, Con
     c.MusicVolume = musicVolume;
     c.MusicState = musicState;
     return c;
+}
+
+namespace {
+void KeepInRange(float& volume, float had, const char* key) {
+    if (std::isnan(volume)) {
+        LoadReport::Add(Engine::LogLevel::Warning,
+                        fmt::format("the audio settings: at $.{}: a volume that is no number; "
+                                    "it stays {}",
+                                    key, had));
+        volume = had;
+    } else if (volume < 0.0f || volume > 1.0f) {
+        const float nearest = std::clamp(volume, 0.0f, 1.0f);
+        LoadReport::Add(Engine::LogLevel::Warning,
+                        fmt::format("the audio settings: at $.{}: {} is outside 0 to 1; it is "
+                                    "set to {}",
+                                    key, volume, nearest));
+        volume = nearest;
+    }
+}
+}  // namespace
+
+void AudioSettingsState::KeepVolumesInRange(const AudioSettingsComponent& c) {
+    KeepInRange(masterVolume, c.MasterVolume.Value(), "masterVolume");
+    KeepInRange(sfxVolume, c.SfxVolume.Value(), "sfxVolume");
+    KeepInRange(musicVolume, c.MusicVolume.Value(), "musicVolume");
+}
+
+void AudioSettingsComponent::SetPayload(SerializableQueue<std::string>& payload,
+                                        ContentTable* caretaker) {
+    auto record = TakeRecordOver<AudioSettingsState>(payload, *this, "the audio settings");
+    record.KeepVolumesInRange(*this);
+    record.Paste(*this, caretaker);
 }
 
 std::shared_ptr<IContent> LocalizationComponentCreator::CreateConcreteInstance() {
@@ -91,6 +128,40 @@ void NicknameState::Copy(const NicknameComponent& c) {
 NicknameComponent& NicknameState::Paste(NicknameComponent& c, ContentTable*) const {
     c.SetNickname(nickname);
     return c;
+}
+
+void NicknameState::KeepLengthInLimit() {
+    if (!nickname) {
+        return;
+    }
+    // Counted and cut by characters: a byte that continues one is not one.
+    size_t characters = 0;
+    size_t cut = nickname->size();
+    for (size_t i = 0; i < nickname->size(); ++i) {
+        if ((static_cast<unsigned char>((*nickname)[i]) & 0xC0) == 0x80) {
+            continue;
+        }
+        if (characters == NicknameComponent::kMaxLength) {
+            cut = i;
+        }
+        ++characters;
+    }
+    if (characters <= NicknameComponent::kMaxLength) {
+        return;
+    }
+    nickname->resize(cut);
+    LoadReport::Add(
+        Engine::LogLevel::Warning,
+        fmt::format("the nickname: at $.nickname: {} characters, more than a "
+                    "nickname may have ({}); it is cut to its first {}",
+                    characters, NicknameComponent::kMaxLength, NicknameComponent::kMaxLength));
+}
+
+void NicknameComponent::SetPayload(SerializableQueue<std::string>& payload,
+                                   ContentTable* caretaker) {
+    auto record = TakeRecordOver<NicknameState>(payload, *this, "the nickname");
+    record.KeepLengthInLimit();
+    record.Paste(*this, caretaker);
 }
 
 }  // namespace Zembrin::Tessel::Backbone::Users::Components

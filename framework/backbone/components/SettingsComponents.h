@@ -20,10 +20,12 @@ SerializableQueue<std::string> PayloadWith(const TComponent& component,
     return base;
 }
 
+// Read over what the component holds, so that a key the text lacks leaves
+// its value as it is.
 template <class TRecord, class TComponent>
 void ApplyFrontRecord(TComponent& component, SerializableQueue<std::string>& payload,
                       ContentTable* caretaker, const char* what) {
-    const auto record = TakeRecord<TRecord>(payload, what);
+    const auto record = TakeRecordOver<TRecord>(payload, component, what);
     record.Paste(component, caretaker);
 }
 
@@ -74,6 +76,9 @@ struct AudioSettingsState final : IState<AudioSettingsComponent, ContentTable> {
     void Copy(const AudioSettingsComponent& component) override;
     AudioSettingsComponent& Paste(AudioSettingsComponent& component,
                                   ContentTable* caretaker) const override;
+    // A volume outside 0 to 1 is set to the nearest end, one that is no
+    // number keeps the component's; each with a warning naming it.
+    void KeepVolumesInRange(const AudioSettingsComponent& component);
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -100,9 +105,7 @@ public:
     SerializableQueue<std::string> GetPayload() const override {
         return PayloadWith<AudioSettingsState>(*this, Saveable::GetPayload());
     }
-    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
-        ApplyFrontRecord<AudioSettingsState>(*this, payload, caretaker, "the audio settings");
-    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override;
 
 private:
     void OnModelSet();
@@ -178,6 +181,9 @@ struct NicknameState final : IState<NicknameComponent, ContentTable> {
 
     void Copy(const NicknameComponent& component) override;
     NicknameComponent& Paste(NicknameComponent& component, ContentTable* caretaker) const override;
+    // A nickname longer than a nickname may be is cut to its first
+    // characters, with a warning.
+    void KeepLengthInLimit();
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -187,6 +193,12 @@ struct NicknameState final : IState<NicknameComponent, ContentTable> {
 
 class NicknameComponent final : public UserComponent<NicknameComponentCreator> {
 public:
+    // In characters. A nickname is a name the player types and others read
+    // on one line: 32 hold any real name or handle (the platforms' handles
+    // stop at 16 to 32) and still fit a line of a phone's screen. Anything
+    // longer comes from a damaged file.
+    static constexpr size_t kMaxLength = 32;
+
     std::optional<std::string> Nickname;  // absent at first
 
     void SetNickname(std::optional<std::string> text) { Nickname = std::move(text); }
@@ -194,9 +206,7 @@ public:
     SerializableQueue<std::string> GetPayload() const override {
         return PayloadWith<NicknameState>(*this, Saveable::GetPayload());
     }
-    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override {
-        ApplyFrontRecord<NicknameState>(*this, payload, caretaker, "the nickname");
-    }
+    void SetPayload(SerializableQueue<std::string>& payload, ContentTable* caretaker) override;
 };
 
 }  // namespace Zembrin::Tessel::Backbone::Users::Components

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/backbone/Reactive.h"
 #include "framework/backbone/Users.h"
@@ -46,6 +47,9 @@ struct TutorialState final : IState<TutorialComponent, ContentTable> {
     bool isStarted = false;
     Id lastStepId;
     TutorialStepRecord currentStep;
+
+    // Saves written before steps kept a record of themselves have none.
+    static constexpr std::string_view kKeysThatMayBeMissing[] = {"currentStep"};
 
     void Copy(const TutorialComponent& component) override;
     // Assigns the finished flag, then the last step, then the started flag.

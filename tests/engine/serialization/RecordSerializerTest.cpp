@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -204,57 +205,102 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"LeadingZero", R"({"count":012})", "expected ',' or '}'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct LeftOutCase {
-    const char* name;
-    std::string json;
-    std::vector<Inner> kept;
-    const char* fault;  // the one fault reported, or empty for none
+// The shape of a component's record, read record by record over what the
+// component holds.
+struct Shelf {
+    int32_t count = 0;
+    Inner inner;
+    std::vector<Inner> inners;
+    std::string label;  // newer than the rest: older texts lack it
+
+    static constexpr std::string_view kKeysThatMayBeMissing[] = {"label"};
+
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("count", self.count);
+        v.Field("inner", self.inner);
+        v.Field("inners", self.inners);
+        v.Field("label", self.label);
+    }
+    bool operator==(const Shelf&) const = default;
 };
 
-void PrintTo(const LeftOutCase& c, std::ostream* os) {
+const Shelf kHeld{3, Inner{"held"}, {Inner{"old"}}, "kept"};
+
+Shelf HeldWith(std::vector<Inner> inners) {
+    Shelf shelf = kHeld;
+    shelf.inners = std::move(inners);
+    return shelf;
+}
+
+struct RecordByRecordCase {
+    const char* name;
+    std::string json;
+    Shelf read;
+    const char* fault;  // the one fault reported, or empty for none
+    Engine::RecordFault::Kind kind = Engine::RecordFault::Kind::LeftOut;
+};
+
+void PrintTo(const RecordByRecordCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LeavingOut : public ::testing::TestWithParam<LeftOutCase> {};
+class RecordByRecord : public ::testing::TestWithParam<RecordByRecordCase> {};
 
-// One bad record of a list costs only itself; a fault outside a list of
-// records still fails the whole read.
-TEST_P(LeavingOut, KeepsTheGoodRecordsOfAList) {
+// A bad or incomplete record of a list costs only itself; a field elsewhere
+// that cannot be read, or is missing, keeps the value it had.
+TEST_P(RecordByRecord, TakesWhatItCanAndDescribesTheRest) {
     std::vector<Engine::RecordFault> faults;
-    auto read =
-        Engine::FromJsonLeavingOutBadRecords<Everything>(GetParam().json, faults, "main.save");
-    EXPECT_EQ(read.inners, GetParam().kept);
+    const Shelf read =
+        Engine::FromJsonRecordByRecord<Shelf>(GetParam().json, kHeld, faults, "main.save");
+    EXPECT_EQ(read, GetParam().read);
     if (*GetParam().fault) {
         ASSERT_EQ(faults.size(), 1u);
         EXPECT_NE(faults[0].message.find(GetParam().fault), std::string::npos) << faults[0].message;
+        EXPECT_EQ(faults[0].kind, GetParam().kind);
     } else {
-        EXPECT_TRUE(faults.empty());
+        EXPECT_TRUE(faults.empty()) << faults[0].message;
     }
 }
 
+constexpr auto kKept = Engine::RecordFault::Kind::ValueKept;
+
 INSTANTIATE_TEST_SUITE_P(
-    RecordSerializer, LeavingOut,
-    ::testing::Values(LeftOutCase{"AllGood",
-                                  R"({"inners":[{"_guid":"a"},{"_guid":"b"}]})",
-                                  {Inner{"a"}, Inner{"b"}},
-                                  ""},
-                      LeftOutCase{"WrongTypeInTheMiddle",
-                                  R"({"inners":[{"_guid":"a"},{"_guid":5},{"_guid":"c"}]})",
-                                  {Inner{"a"}, Inner{"c"}},
-                                  "main.save: at $.inners[1]._guid: expected a string"},
-                      LeftOutCase{"NotARecord",
-                                  R"({"inners":[7,{"_guid":"b"}]})",
-                                  {Inner{"b"}},
-                                  "at $.inners[0]: expected an object"}),
+    RecordSerializer, RecordByRecord,
+    ::testing::Values(
+        RecordByRecordCase{"AllGood",
+                           R"({"count":1,"inner":{"_guid":"i"},"inners":[{"_guid":"a"}]})",
+                           Shelf{1, Inner{"i"}, {Inner{"a"}}, "kept"}, ""},
+        RecordByRecordCase{
+            "WrongTypeInTheMiddle",
+            R"({"count":3,"inner":{"_guid":"held"},"inners":[{"_guid":"a"},{"_guid":5},{"_guid":"c"}]})",
+            HeldWith({Inner{"a"}, Inner{"c"}}),
+            "main.save: at $.inners[1]._guid: expected a string"},
+        RecordByRecordCase{"NotARecord",
+                           R"({"count":3,"inner":{"_guid":"held"},"inners":[7,{"_guid":"b"}]})",
+                           HeldWith({Inner{"b"}}), "at $.inners[0]: expected an object"},
+        RecordByRecordCase{"AKeyMissingInARecordOfAList",
+                           R"({"count":3,"inner":{"_guid":"held"},"inners":[{},{"Guid":"b"}]})",
+                           HeldWith({Inner{"b"}}), R"(at $.inners[0]: "_guid" is missing)"},
+        RecordByRecordCase{"WrongTypeOutsideAList",
+                           R"({"count":"x","inner":{"_guid":"held"},"inners":[]})", HeldWith({}),
+                           "at $.count: expected a number", kKept},
+        RecordByRecordCase{"ANestedFieldOutsideAList",
+                           R"({"count":3,"inner":{"_guid":5},"inners":[]})", HeldWith({}),
+                           "at $.inner._guid: expected a string", kKept},
+        RecordByRecordCase{"AListThatIsNone", R"({"count":3,"inner":{"_guid":"held"},"inners":{}})",
+                           kHeld, "at $.inners: expected an array, found an object", kKept},
+        // The key that may be missing is not named.
+        RecordByRecordCase{"KeysMissingOutsideAList", R"({"inners":[]})", HeldWith({}),
+                           R"(at $: "count" and "inner" are missing)", kKept}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecordSerializer, LeavingOutStillFailsOutsideListsOfRecords) {
+TEST(RecordSerializer, RecordByRecordStillFailsOnATextThatIsNoRecord) {
     std::vector<Engine::RecordFault> faults;
-    EXPECT_THROW(Engine::FromJsonLeavingOutBadRecords<Everything>(
-                     R"({"inners":[{"_guid":"a"}],"count":"x"})", faults),
-                 Engine::BadFormat);
-    EXPECT_THROW(Engine::FromJsonLeavingOutBadRecords<Everything>(R"({"texts":["a",1]})", faults),
-                 Engine::BadFormat);
+    EXPECT_THROW(Engine::FromJsonRecordByRecord<Shelf>("[1]", kHeld, faults), Engine::BadFormat);
+    EXPECT_THROW(Engine::FromJsonRecordByRecord<Shelf>("{", kHeld, faults), Engine::BadFormat);
+    // Read whole, missing keys are no fault: they keep their defaults.
+    EXPECT_EQ(FromJson<Shelf>(R"({"count":2})").count, 2);
 }
 
 TEST(Json, NonFiniteFloatsAreWrittenAsNamedStringsAndReadBack) {

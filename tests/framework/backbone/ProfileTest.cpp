@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "framework/backbone/Saving.h"
@@ -255,9 +256,15 @@ TEST_F(ProfileTest, ComponentsLoadAfterWhatTheyRequireAndUnknownEntriesAreDroppe
     // The nickname requires the switch: applied after it, whatever the file's order.
     EXPECT_GT(outcomes[3].order, outcomes[1].order);
     EXPECT_FALSE(user->LastLoadLostData());
+    // A retired component's entry is meant to go: one warning, nothing kept aside.
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Warning,
+                               "The save, at payload._items[0]: the profile's record: at "
+                               "$.componentStates[1]: retired-component names no component of "
+                               "the profile; it is ignored"),
+              1u);
+    EXPECT_EQ(user->LastLoadNotes().size(), 1u);
     StopGame(scene);
     EXPECT_EQ(SaveText().find("retired-component"), std::string::npos);
-    // A retired component's entry is meant to go: nothing is kept aside.
     EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable"));
 }
 
@@ -267,7 +274,10 @@ struct DamagedCase {
     std::string entry;
     int component;  // whose outcome shows it, or -1 for the profile's record
     ComponentLoadOutcome::Kind kind;
-    const char* logged;  // the error line, with the component and the place
+    const char* logged;  // the line, with the component and the place
+    Engine::LogLevel level = Engine::LogLevel::Error;
+    // What the profile holds once loaded.
+    std::function<void(User&)> holds = [](User&) {};
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* os) {
@@ -277,8 +287,9 @@ void PrintTo(const DamagedCase& c, std::ostream* os) {
 class DamagedEntries : public Testing::ProfileFixture,
                        public ::testing::WithParamInterface<DamagedCase> {};
 
-// What cannot be applied is logged with its place; everything else loads;
-// the player's file is kept aside before the first save replaces it.
+// What cannot be applied as it stands is logged with its place; everything
+// else loads; the player's file is kept aside before the first save
+// replaces it.
 TEST_P(DamagedEntries, LoadTheRestAndKeepThePlayersFileAside) {
     const std::string save = SaveWith(
         GetParam().entry + "," + Entry("00000000-0000-4000-8000-00000000a002", R"({"IsOn":true})"));
@@ -292,8 +303,8 @@ TEST_P(DamagedEntries, LoadTheRestAndKeepThePlayersFileAside) {
     } else {
         EXPECT_EQ(user->LastLoadProblems().size(), 1u);
     }
-    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error, GetParam().logged))
-        << GetParam().logged;
+    EXPECT_TRUE(log.Sink().Contains(GetParam().level, GetParam().logged)) << GetParam().logged;
+    GetParam().holds(*user);
     StopGame(scene);
     EXPECT_EQ(Engine::ReadAllText(SavePath() + ".unreadable"), save);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, "main.save.unreadable"));
@@ -303,14 +314,78 @@ TEST_P(DamagedEntries, LoadTheRestAndKeepThePlayersFileAside) {
     EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable.1"));
 }
 
+// The audio record with every key, its master volume as given.
+std::string AudioWithMasterVolume(const char* volume) {
+    return std::string(R"({"masterVolume":)") + volume +
+           R"(,"masterState":true,"sfxVolume":0.5,"sfxState":true,"musicVolume":0.5,"musicState":true})";
+}
+
+std::string Repeated(const char* text, size_t times) {
+    std::string repeated;
+    for (size_t i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
+void HoldsMasterVolume(User& user, float volume) {
+    EXPECT_EQ(user.GetComponent<AudioSettingsComponent>()->MasterVolume.Value(), volume);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Profile, DamagedEntries,
     ::testing::Values(
         DamagedCase{"WrongType",
-                    Entry("00000000-0000-4000-8000-00000000a001", R"({"masterVolume":"loud"})"), 0,
-                    ComponentLoadOutcome::Kind::Failed,
-                    "components/Audio.json, at componentStates[0].payload._items[0]: BadFormat: "
-                    "the audio settings: at $.masterVolume: expected a number"},
+                    Entry("00000000-0000-4000-8000-00000000a001",
+                          R"({"masterVolume":"loud","masterState":false})"),
+                    0, ComponentLoadOutcome::Kind::LoadedInPart,
+                    "components/Audio.json, at componentStates[0].payload._items[0]: the audio "
+                    "settings: at $.masterVolume: expected a number, found a string; left as it "
+                    "was before the load",
+                    Engine::LogLevel::Error,
+                    [](User& user) {
+                        HoldsMasterVolume(user, 1.0f);
+                        EXPECT_FALSE(
+                            user.GetComponent<AudioSettingsComponent>()->MasterState.Value());
+                    }},
+        // Nothing in it: what a fresh profile has stays, the file is kept.
+        DamagedCase{"EmptyRecord", Entry("00000000-0000-4000-8000-00000000a001", "{}"), 0,
+                    ComponentLoadOutcome::Kind::LoadedInPart,
+                    R"(the audio settings: at $: "masterVolume", "masterState", "sfxVolume", )"
+                    R"("sfxState", "musicVolume" and "musicState" are missing; left as it was )"
+                    "before the load",
+                    Engine::LogLevel::Error,
+                    [](User& user) {
+                        EXPECT_EQ(user.GetComponent<AudioSettingsComponent>()->MusicVolume.Value(),
+                                  0.5f);
+                    }},
+        DamagedCase{"VolumeOverOne",
+                    Entry("00000000-0000-4000-8000-00000000a001", AudioWithMasterVolume("5")), 0,
+                    ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the audio settings: at $.masterVolume: 5 is outside 0 to 1; it is set to 1",
+                    Engine::LogLevel::Warning, [](User& user) { HoldsMasterVolume(user, 1.0f); }},
+        DamagedCase{"NegativeVolume",
+                    Entry("00000000-0000-4000-8000-00000000a001", AudioWithMasterVolume("-1")), 0,
+                    ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the audio settings: at $.masterVolume: -1 is outside 0 to 1; it is set to 0",
+                    Engine::LogLevel::Warning, [](User& user) { HoldsMasterVolume(user, 0.0f); }},
+        DamagedCase{"VolumeThatIsNoNumber",
+                    Entry("00000000-0000-4000-8000-00000000a001", AudioWithMasterVolume("\"NaN\"")),
+                    0, ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the audio settings: at $.masterVolume: a volume that is no number; it stays 1",
+                    Engine::LogLevel::Warning, [](User& user) { HoldsMasterVolume(user, 1.0f); }},
+        // A megabyte of two-byte letters, cut by letters, none split.
+        DamagedCase{"NicknameOfAMegabyte",
+                    Entry("00000000-0000-4000-8000-00000000a004",
+                          R"({"nickname":")" + Repeated("\u00e9", 512 * 1024) + R"("})"),
+                    3, ComponentLoadOutcome::Kind::LoadedInPart,
+                    "the nickname: at $.nickname: 524288 characters, more than a nickname may "
+                    "have (32); it is cut to its first 32",
+                    Engine::LogLevel::Warning,
+                    [](User& user) {
+                        EXPECT_EQ(user.GetComponent<NicknameComponent>()->Nickname,
+                                  std::optional<std::string>(Repeated("\u00e9", 32)));
+                    }},
         DamagedCase{
             "EmptyItems",
             R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"},"payload":{"_items":[]}})", 0,
@@ -318,14 +393,14 @@ INSTANTIATE_TEST_SUITE_P(
             "components/Audio.json, at componentStates[0].payload._items (empty or "
             "missing): IndexOutOfRange"},
         DamagedCase{"MissingItems",
-                    R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"},"payload":{}})", 0,
-                    ComponentLoadOutcome::Kind::Failed,
-                    "components/Audio.json, at componentStates[0].payload._items (empty or "
-                    "missing): IndexOutOfRange"},
+                    R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"},"payload":{}})", -1,
+                    ComponentLoadOutcome::Kind::KeptFresh,
+                    "The save, at payload._items[0]: the profile's record: at "
+                    "$.componentStates[0].payload: \"_items\" is missing; that record is left out"},
         DamagedCase{"MissingPayload", R"({"id":{"_guid":"00000000-0000-4000-8000-00000000a001"}})",
-                    0, ComponentLoadOutcome::Kind::Failed,
-                    "components/Audio.json, at componentStates[0].payload._items (empty or "
-                    "missing)"},
+                    -1, ComponentLoadOutcome::Kind::KeptFresh,
+                    "The save, at payload._items[0]: the profile's record: at "
+                    "$.componentStates[0]: \"payload\" is missing; that record is left out"},
         DamagedCase{"UnreadableEntry", R"({"id":5})", -1, ComponentLoadOutcome::Kind::KeptFresh,
                     "The save, at payload._items[0]: the profile's record: at "
                     "$.componentStates[0].id: expected an object"},

@@ -135,7 +135,8 @@ TEST_F(TutorialControllerTest, SavedProgressDecidesWhereTheRunBegins) {
         bool started;
         bool finished;
         std::optional<std::string> last;
-        Calls calls;  // after the first frame, then the first step let finish
+        Calls calls;           // after the first frame, then the first step let finish
+        bool refused = false;  // the last step named is none of the steps
     };
     const Case cases[] = {
         {"started, none completed",
@@ -155,7 +156,8 @@ TEST_F(TutorialControllerTest, SavedProgressDecidesWhereTheRunBegins) {
          false,
          "step-gone",
          {"restore a", "initialize a", "execute a", "dispose a", "completed 0 (step-a)",
-          "initialize b", "execute b"}},
+          "initialize b", "execute b"},
+         true},
         {"an empty last step",
          true,
          false,
@@ -172,7 +174,14 @@ TEST_F(TutorialControllerTest, SavedProgressDecidesWhereTheRunBegins) {
         SetProgress(c.started, c.finished, c.last);
         calls.clear();
         steps.clear();
+        log.Sink().Clear();
         Build();
+        EXPECT_EQ(
+            log.Sink().Count(Engine::LogLevel::Warning,
+                             "the tutorial's progress: at lastStepId: step-gone names none of "
+                             "the tutorial's 3 steps; it is taken as none, and the tutorial "
+                             "starts from its first step"),
+            c.refused ? 1u : 0u);
         if (controller->CurrentStepIndex() >= 0) {
             Finish(controller->CurrentStepIndex());
         }
@@ -224,6 +233,31 @@ TEST_F(TutorialControllerTest, ProgressIsWrittenAsItIsMade) {
     steps.clear();
     Build();
     EXPECT_EQ(calls, (Calls{"restore b", "initialize b", "execute b"}));
+    StopGame(game);
+}
+
+// A last step that is none of the steps is found only by the tutorial: the
+// profile manager then keeps the player's file aside as for a load in part,
+// and what is written after names no step.
+TEST_F(TutorialControllerTest, ALastStepThatIsNoneOfTheStepsKeepsThePlayersFileAside) {
+    Engine::Scene* game = StartGame();
+    SetProgress(true, false, "step-gone");
+    runtime->SetPaused(true);  // the file now holds it
+    const std::string file = SaveText();
+    StopGame(game);
+    WriteSave(file);
+    Carrier().Reset();
+    game = StartGame();
+    Frame();
+    EXPECT_EQ(Carrier().LastSaveDamage.kind,
+              Zembrin::Tessel::Backbone::Users::SaveDamage::Kind::None);
+    Build();
+    EXPECT_EQ(Carrier().LastSaveDamage.kind,
+              Zembrin::Tessel::Backbone::Users::SaveDamage::Kind::ReadInPart);
+    EXPECT_EQ(Engine::ReadAllText(SavePath() + ".unreadable"), file);
+    EXPECT_EQ(Progress().LastStepId, Id());
+    Finish(0);
+    EXPECT_EQ(SaveText().find("step-gone"), std::string::npos);
     StopGame(game);
 }
 

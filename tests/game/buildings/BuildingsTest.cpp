@@ -183,6 +183,11 @@ TEST_F(SavedBuildingsTest, MinionEntriesFindTheirBuildingByIdAndUnknownOnesAreLe
     Apply(state);
     EXPECT_EQ(Buildings().MinionBuildings()[0]->Level(), 0u);  // no entry: kept
     EXPECT_EQ(Buildings().MinionBuildings()[1]->Level(), 1u);
+    // Not saved again: told, so that the player's file is kept aside.
+    EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Error,
+                                    "the buildings: at $.MinionBuildingsStates[0]: "
+                                    "a-building-no-longer-there names no minion building of the "
+                                    "game; that record is left out"));
 }
 
 TEST_F(SavedBuildingsTest, ALevelPastTheTableIsSetToTheLastLevelWithAWarningNamingTheBuilding) {
@@ -194,10 +199,11 @@ TEST_F(SavedBuildingsTest, ALevelPastTheTableIsSetToTheLastLevelWithAWarningNami
     EXPECT_EQ(Buildings().JuiceProcessor()->Level(), 2u);  // in range: as saved
     EXPECT_EQ(Buildings().Shop()->Level(), 1u);
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning,
-                                    "the saved level 7 of Home.json is past its last level (2); "
-                                    "it is set to 2"));
+                                    "the buildings: at $.HomeState.payload._items[0]: at $.level: "
+                                    "7 is past the last level of Home.json (2); it is set to 2"));
     EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning,
-                                    "the saved level 4000000000 of MinionA.json"));
+                                    "at $.MinionBuildingsStates[0].payload._items[0]: at $.level: "
+                                    "4000000000 is past the last level of MinionA.json"));
     // At its max level it can be read and sells nothing.
     SetCoins(500);
     EXPECT_TRUE(Buildings().Home()->IsMaxLevel());

@@ -194,18 +194,54 @@ INSTANTIATE_TEST_SUITE_P(
                    Level("-1", kPower) + "," + Level("1", kSpeed), 7, 0, 0, 1,
                    Engine::LogLevel::Warning,
                    "at $.levels[0].level: -1 is outside the levels of PowerLadder.json (0 to 2); "
-                   "it is set to 0"}),
+                   "it is set to 0"},
+        // A record that lacks what it is about, or how much, keeps the template's balance.
+        RecordCase{"NoCurrencyId", R"({"amount":9},)" + Account(kJuice, "42"), Level("1", kPower),
+                   100, 42, 1, 0, Engine::LogLevel::Error,
+                   R"(the balances: at $.accountState.accountStates[0]: "currencyId" is missing; )"
+                   "that record is left out"},
+        RecordCase{"NoAmount", std::string(R"({"currencyId":{"_guid":")") + kGold + "\"}}",
+                   Level("1", kPower), 100, 0, 1, 0, Engine::LogLevel::Error,
+                   R"(at $.accountState.accountStates[0]: "amount" is missing)"},
+        RecordCase{"CurrencyIdOfNone", R"({"currencyId":{"_guid":null},"amount":9})",
+                   Level("1", kPower), 100, 0, 1, 0, Engine::LogLevel::Error,
+                   "at $.accountState.accountStates[0].currencyId: no currency is named; that "
+                   "record is left out"},
+        // Not saved again, so not dropped in silence.
+        RecordCase{"UnknownLadder", Account(kGold, "7"),
+                   Level("1", "retired-ladder") + "," + Level("2", kSpeed), 7, 0, 0, 2,
+                   Engine::LogLevel::Error,
+                   "the upgrade levels: at $.levels[0].creatorId: retired-ladder names no ladder "
+                   "of the game; that record is left out"},
+        RecordCase{
+            "NoLevel", Account(kGold, "7"),
+            std::string(R"({"creatorId":{"_guid":")") + kPower + "\"}}," + Level("1", kSpeed), 7, 0,
+            0, 1, Engine::LogLevel::Error,
+            R"(the upgrade levels: at $.levels[0]: "level" is missing; that record is left )"
+            "out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LadderTest, SavedLevelsOfLaddersTheProfileNoLongerHasAreDropped) {
-    WriteSave(Testing::SaveOf("00000000-0000-4000-8000-0000000e0040",
-                              Testing::EntryOf("00000000-0000-4000-8000-0000000e0032",
-                                               R"({"levels":[)" + Level("1", "retired-ladder") +
-                                                   "," + Level("1", kPower) + "]}")));
+// A balance of a currency the game does not hold (a later version's) is
+// kept unused and written back: one warning, and nothing is kept aside.
+TEST_F(LadderTest, ABalanceOfACurrencyTheProfileDoesNotHoldIsSavedAgain) {
+    WriteSave(Testing::SaveOf(
+        "00000000-0000-4000-8000-0000000e0040",
+        Testing::EntryOf("00000000-0000-4000-8000-0000000e0030",
+                         R"({"accountState":{"accountStates":[)" + Account(kGold, "7") + "," +
+                             Account("a-later-currency", "5") + "]}}")));
     auto* scene = StartGame();
-    EXPECT_EQ(Upgrades().Find<int32_t>(Power()).Level(), 1);
+    EXPECT_EQ(
+        (*Current()->GetComponent<EconomicComponent>())[*database.Load<Currency>("Gold.json")], 7u);
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Warning,
+                               "at $.accountState.accountStates[1].currencyId: a-later-currency "
+                               "names no currency the player holds; the balance is kept unused "
+                               "and saved again"),
+              1u);
+    EXPECT_FALSE(Current()->LastLoadLostData());
     StopGame(scene);
-    EXPECT_EQ(SaveText().find("retired-ladder"), std::string::npos);
+    EXPECT_NE(SaveText().find(Testing::Escaped(Testing::Escaped(Account("a-later-currency", "5")))),
+              std::string::npos)
+        << SaveText();
     EXPECT_FALSE(Engine::FileExists(SavePath() + ".unreadable"));
 }
 
