@@ -14,6 +14,7 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/World.h"
+#include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
@@ -346,7 +347,13 @@ void Progress::Step() {
             manager->FinishWriting();
         }
         _boughtLabel.clear();
-        fmt::format_to(std::back_inserter(_boughtLabel), "bought {} at ", _bought);
+        if (const auto& failed = Engine::Application::SaveFailure()) {
+            // Not on disk after all: the line says so rather than vouch for it.
+            fmt::format_to(std::back_inserter(_boughtLabel), "bought {} (not saved: {}) at ",
+                           _bought, *failed);
+        } else {
+            fmt::format_to(std::back_inserter(_boughtLabel), "bought {} at ", _bought);
+        }
         Say(_boughtLabel.c_str(), now);
     }
     if (now.seconds + 1e-6 >= static_cast<double>(_nextMinute) * 60.0) {

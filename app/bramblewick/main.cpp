@@ -234,6 +234,8 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         settings.screenshotPath = commandLine.screenshotPath;
         settings.screenshotFolder = Engine::Application::DataFolder() + "/screenshots";
         std::string whyNot;
+        // The display's and the sound's threads leave the signals to this one.
+        const Engine::SignalsHeldForNewThreads held;
         display = Engine::SdlDisplay::Open(settings, whyNot);
         if (!display) {
             Engine::Log::Message("No display (" + whyNot + "): running headless");
@@ -242,6 +244,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
     Engine::Application::SetHeadless(display == nullptr);
     Engine::Audio::SetClipRoot(commandLine.assetsDir);
     if (display) {
+        const Engine::SignalsHeldForNewThreads held;
         Engine::Haptics::SetBackend(Engine::SdlRumbleHaptics::Open());
         Engine::Audio::SetBackend(Engine::SdlMixerAudio::Open());  // silent when it cannot
     }

@@ -1,5 +1,7 @@
 #include "engine/platform/FileWriter.h"
 
+#include "engine/platform/Signals.h"
+
 #include <exception>
 
 #include "engine/platform/FileSystem.h"
@@ -49,6 +51,7 @@ void FileWriter::Write(std::string path, std::string text) {
             _waiting.emplace_back(std::move(path), std::move(text));
         }
         if (!_thread.joinable()) {
+            const SignalsHeldForNewThreads held;  // the writer never takes them
             _thread = std::thread(&FileWriter::Run, this);
         }
     }

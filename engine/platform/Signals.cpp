@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,7 +56,13 @@ void Install(int signal, void (*handler)(int)) {
     OpenWakePipe();
     struct sigaction action {};
     action.sa_handler = handler;
+    // The game's other signals wait while one is taken: a "back" sent right
+    // after a "to the background" would otherwise be taken inside it, before
+    // it, and leave the game paused for good.
     sigemptyset(&action.sa_mask);
+    for (const int other : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) {
+        sigaddset(&action.sa_mask, other);
+    }
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, nullptr);
     sigset_t one;
@@ -109,6 +116,21 @@ bool WaitForForeground() {
 bool WaitForBackground() {
     SleepUntil(true);
     return g_background != 0;
+}
+
+static_assert(sizeof(sigset_t) <= 128, "a signal mask fits the room kept for it");
+
+SignalsHeldForNewThreads::SignalsHeldForNewThreads() {
+    sigset_t game;
+    sigemptyset(&game);
+    for (const int signal : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) {
+        sigaddset(&game, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &game, reinterpret_cast<sigset_t*>(_before));
+}
+
+SignalsHeldForNewThreads::~SignalsHeldForNewThreads() {
+    pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(_before), nullptr);
 }
 
 }  // namespace Engine

@@ -22,4 +22,20 @@ bool WaitForForeground();
 // when sent to the background.
 bool WaitForBackground();
 
+// While one lives, the calling thread holds the game's signals back, so that
+// the threads it starts meanwhile (the save writer, sound, the display's
+// drivers) inherit them held and only the main thread ever takes them: a
+// "to the background" and a "back" sent one after the other, taken on two
+// threads, could otherwise land in either order and leave the game paused.
+class SignalsHeldForNewThreads {
+public:
+    SignalsHeldForNewThreads();
+    ~SignalsHeldForNewThreads();
+    SignalsHeldForNewThreads(const SignalsHeldForNewThreads&) = delete;
+    SignalsHeldForNewThreads& operator=(const SignalsHeldForNewThreads&) = delete;
+
+private:
+    unsigned char _before[128];  // the thread's mask before, as the system keeps it
+};
+
 }  // namespace Engine

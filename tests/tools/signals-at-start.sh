@@ -46,6 +46,26 @@ for round in 1 2 3; do
     [[ $last == "Bramblewick quit after $frames frames" ]] ||
         fail "round $round: brought back, it did not play on to its end: $last"
 done
+# Sent to the background and brought back at once once it runs, one signal
+# right after the other: taken in that order (the second is not taken inside
+# the first), it plays on.
+rm -rf "$work/data"
+coproc GAME { exec "$game" --headless --fast --frames "$frames" --data-dir "$work/data" 2>&1; }
+game_pid=$GAME_PID
+last=""
+while IFS= read -r line <&"${GAME[0]}"; do
+    last=$line
+    if [[ $line == "Bramblewick starting"* ]]; then  # its handlers are in
+        kill -USR1 "$game_pid"
+        kill -USR2 "$game_pid"
+    fi
+done
+wait "$game_pid"
+status=$?
+game_pid=""
+((status == 0)) && [[ $last == "Bramblewick quit after $frames frames" ]] ||
+    fail "sent to the background and back at once, it did not play on to its end (status $status): $last"
+
 start TERM
 ((status == 0)) || fail "told to quit at start, it ended with status $status"
 [[ $last =~ ^"Bramblewick quit after "([0-9]+)" frames"$ ]] && ((BASH_REMATCH[1] < frames)) ||
