@@ -528,9 +528,11 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
         ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Drag to walk up to a bush", 48))])])]}
 
 # Popups go on their own canvas above the HUD; while one is open nothing
-# beneath it takes a touch.
+# beneath it takes a touch. They follow the screen's width, so that on a
+# phone narrower than the design's 9:16 they still fit across it, close
+# button and all.
 popups = {"name": "Popups", "components": [
-    {"type": "Canvas", "fields": {"drawOrder": 20}}, rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "Canvas", "fields": {"drawOrder": 20, "matchHeight": 0}}, rect((0, 0), (1, 1), size=(0, 0)),
     {"type": "InputShield", "fields": {}},
     {"type": "PopupsSpawner", "fields": {"_popupsContainer": "Popups"}}]}
 
