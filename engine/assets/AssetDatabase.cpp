@@ -243,7 +243,10 @@ std::vector<std::string> AssetDatabase::AssetFiles() const {
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(_root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") {
+        // A link that cannot be followed (one in a loop) is no file here; a
+        // reference to it is reported where it is made.
+        std::error_code kind;
+        if (it->is_regular_file(kind) && it->path().extension() == ".json") {
             files.push_back(std::filesystem::relative(it->path(), _root).generic_string());
         }
     }

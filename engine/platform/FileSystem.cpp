@@ -156,7 +156,13 @@ void AppendWhole(const std::string& path, const std::string& text) {
 
 std::string CopyAside(const std::string& path, const std::string& suffix) {
     std::string target = path + suffix;
-    for (int i = 1; FileExists(target); ++i) {
+    // A name taken by anything (a folder, a link) is not free: the copy could
+    // not be renamed onto it.
+    auto taken = [](const std::string& name) {
+        std::error_code unseen;
+        return std::filesystem::exists(std::filesystem::symlink_status(name, unseen));
+    };
+    for (int i = 1; taken(target); ++i) {
         target = path + suffix + "." + std::to_string(i);
     }
     const std::string temporary = target + ".tmp";
@@ -164,8 +170,9 @@ std::string CopyAside(const std::string& path, const std::string& suffix) {
     std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing,
                                ec);
     if (ec) {
+        const int error = ec.value();  // the removal below clears ec
         std::filesystem::remove(temporary, ec);
-        Fail("Unable to copy", path, ec.value());
+        Fail("Unable to copy", path, error);
     }
     const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {

@@ -47,9 +47,13 @@ Vector3 TurnFrom(const Vector3& from, float degrees) {
 // The shake's jumps, drawn once when it begins.
 void PrepareShake(TweenCore& core) {
     const Vector3 strength = V3(core.to);
+    // Bounded while still a float: a long shake's count does not fit an int.
     const float jumps =
         std::round(static_cast<float>(core.vibrato) * std::max(core.duration, 0.05f));
-    core.shakeCount = std::clamp(static_cast<int>(jumps), 2, TweenCore::kMaxShakePoints - 1);
+    const int most = TweenCore::kMaxShakePoints - 1;
+    core.shakeCount = jumps >= static_cast<float>(most) ? most
+                      : jumps > 2.0f                    ? static_cast<int>(jumps)
+                                                        : 2;
     Vector3 direction =
         glm::normalize(Vector3(Random::Between(-1.0f, 1.0f), Random::Between(-1.0f, 1.0f),
                                Random::Between(-1.0f, 1.0f)) +

@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "leads outside the asset folder"},
         BrokenTree{"material-through-a-link", "Bush.json",
                    "Bush.json: root.components[0].fields.material: \"materials/Leaves.json\" "
-                   "leads outside the asset folder through a link"}),
+                   "leads outside the asset folder through a link"},
+        // A link to itself, as a merge or a careless ln can leave one.
+        BrokenTree{"template-through-a-looped-link", "Grove.json",
+                   "Grove.json: objects[0].children[0].template: the template \"Bush.json\" "
+                   "could not be loaded"}),
     [](const auto& info) {
         std::string name = info.param.folder;
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

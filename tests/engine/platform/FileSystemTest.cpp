@@ -119,6 +119,20 @@ TEST_F(FileSystemTest, CopyAsideFindsAFreeNameAndLeavesTheFile) {
     EXPECT_THROW(Engine::CopyAside(Path("missing"), ".x"), Engine::Exception);
 }
 
+TEST_F(FileSystemTest, CopyAsideSkipsANameTakenByAFolderAndSaysWhyACopyFails) {
+    const std::string path = Path("main.save");
+    Engine::WriteAllTextAtomic(path, "one");
+    fs::create_directories(path + ".unreadable");
+    EXPECT_EQ(Engine::CopyAside(path, ".unreadable"), path + ".unreadable.1");
+    try {
+        Engine::CopyAside(Path("missing"), ".x");
+        FAIL() << "copied";
+    } catch (const Engine::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos)
+            << e.what();
+    }
+}
+
 // The browser copies its files to lasting storage when told of a write:
 // each finished write and copy is told, with its path; a failed one is not.
 std::vector<std::string> g_written;

@@ -220,6 +220,17 @@ TEST_F(TweenTest, PunchAndShakeEndAtTheirStart) {
     EXPECT_NEAR(spinner->LocalAngles().z, 0.0f, 1e-4f);
 }
 
+TEST_F(TweenTest, AShakeTooLongToCountStillShakesWithinItsStrength) {
+    // A bush healing for a billion points shakes that long: more jumps than an
+    // int holds.
+    auto* shaker = Thing("shaker");
+    Tweens::ShakePosition(shaker, 1e9f, 0.5f, 10, 90.0f, false, false);
+    for (int i = 0; i < 5; ++i) {
+        Step();
+        EXPECT_LE(glm::length(shaker->LocalPosition()), 0.5f * std::sqrt(3.0f) + 1e-4f);
+    }
+}
+
 TEST_F(TweenTest, ShakesRepeatWithTheSameSeed) {
     std::vector<Vector3> runs[2];
     for (auto& run : runs) {
