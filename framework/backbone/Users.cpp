@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWriter.h"
+#include "engine/serialization/Json.h"
 
 namespace Zembrin::Tessel::Backbone::Users {
 
@@ -377,6 +379,28 @@ void UserManager::FinishWriting() {
 void UserManager::RemoveUnfinishedWrite() {
     const std::string path = StateSaver::MainLocalStatePath();
     try {
+        // A kill between a write's end and its rename leaves the newer save
+        // whole beside the old one: it takes the old one's place, so the
+        // purchase it holds is not lost. One cut short is no whole JSON.
+        const std::string temporary = path + ".tmp";
+        std::error_code kind;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temporary, kind))) {
+            bool whole = false;
+            try {
+                whole = Engine::ParseJson(Engine::ReadAllText(temporary), temporary).IsObject();
+            } catch (const std::exception&) {
+            }
+            std::error_code ec;
+            if (whole) {
+                std::filesystem::rename(temporary, path, ec);
+                if (!ec) {
+                    Engine::Log::Message(
+                        "A save written whole as the game last stopped took its place: " + path,
+                        this);
+                    return;
+                }
+            }
+        }
         if (Engine::RemoveUnfinishedWrite(path)) {
             Engine::Log::Message(
                 "A save cut short when the game last stopped was removed from beside " + path,

@@ -390,6 +390,26 @@ TEST_F(ProfileWritesTest, AFailedWriteIsAnErrorAndTheNextSaveWritesAgain) {
     Carrier().WritesChanged -= count;
 }
 
+// A write killed between its end and its rename left the newer save whole
+// beside the old one: it takes the old one's place, with the purchase in it.
+TEST_F(ProfileWritesTest, AWholeWriteLeftBesideTheSaveTakesItsPlace) {
+    scene = StartGame();
+    Process(TransactionKind::Deposit, gold, 100);
+    Land();
+    const std::string older = Engine::ReadAllText(SavePath());
+    Process(TransactionKind::Withdraw, gold, 30);
+    Land();
+    Stop();
+    const std::string temporary = SavePath() + ".tmp";
+    std::filesystem::rename(SavePath(), temporary);
+    std::ofstream(SavePath()) << older;
+    ASSERT_EQ(Saved(gold), 200u);
+    scene = StartGame();
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+    EXPECT_EQ(Economy()[*gold], 170u) << "the purchase in the whole write is kept";
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Error), 0u);
+}
+
 // What a killed write left beside the save is removed as the game starts;
 // a folder in its place, on which every write would fail, is named.
 TEST_F(ProfileWritesTest, AnUnfinishedWriteIsRemovedAtStartAndABlockedOneNamed) {
