@@ -152,6 +152,20 @@ async function touch(cdp, type, points) {
 
 // Opens the page (by `go`, a navigation or a reload) and waits until it has
 // drawn a frame, the game's profile is there and the island's scene runs.
+// The page goes to the background as on a phone: the game pauses and
+// saves, and the data folder is copied to IndexedDB; waits until it is.
+async function hideAndFlush() {
+  const flushes = await page.evaluate(() => window.bramblewick.flushes());
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction((n) => window.bramblewick.flushes() > n &&
+                                    !window.bramblewick.flushing(), flushes,
+                             { timeout: waitLimit });
+}
+
 async function openGame(go) {
   const shown = page.waitForEvent('console', {
     predicate: (m) => m.text().includes('shows its first frame'), timeout: waitLimit,
@@ -323,17 +337,7 @@ test('a tap on the cog opens the settings popup', async () => {
 test('the balances survive the page being hidden and reloaded', async () => {
   const kept = await readBalances();
   assert.ok(kept.Juice > 0, 'nothing harvested to keep');
-  const flushes = await page.evaluate(() => window.bramblewick.flushes());
-  // The page goes to the background as on a phone: the game pauses and
-  // saves, and the data folder is copied to IndexedDB.
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await page.waitForFunction((n) => window.bramblewick.flushes() > n &&
-                                    !window.bramblewick.flushing(), flushes,
-                             { timeout: waitLimit });
+  await hideAndFlush();
   await openGame(() => page.reload());
   assert.deepEqual(await readBalances(), kept);
   // Read back from IndexedDB: the save whole, no half-written temporary.
@@ -346,15 +350,7 @@ test('the balances survive the page being hidden and reloaded', async () => {
 test('a save that cannot be read is told on screen, its copy kept in the page\'s storage', async () => {
   // Hidden, the game pauses and saves; the save is then spoilt where the
   // page keeps it, and the page is opened again.
-  const flushes = await page.evaluate(() => window.bramblewick.flushes());
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await page.waitForFunction((n) => window.bramblewick.flushes() > n &&
-                                    !window.bramblewick.flushing(), flushes,
-                             { timeout: waitLimit });
+  await hideAndFlush();
   const spoilt = await page.evaluate(() => {
     Module.FS.writeFile('/data/main.save', 'not a save');
     Module.flushDataFolder();
