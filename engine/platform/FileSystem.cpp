@@ -26,10 +26,11 @@ void Written(const std::string& path) {
     throw FileFailure(what, path, std::strerror(error));
 }
 
+}  // namespace
+
 std::string TemporaryFor(const std::string& path) {
     return path + ".tmp";
 }
-}  // namespace
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
@@ -165,7 +166,7 @@ std::string CopyAside(const std::string& path, const std::string& suffix) {
     for (int i = 1; taken(target); ++i) {
         target = path + suffix + "." + std::to_string(i);
     }
-    const std::string temporary = target + ".tmp";
+    const std::string temporary = TemporaryFor(target);
     std::error_code ec;
     std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing,
                                ec);

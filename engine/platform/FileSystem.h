@@ -30,6 +30,8 @@ std::string ReadAllText(const std::string& path);
 // it over `path`: a crash leaves either the old file or the new one, never
 // a part. Throws FileFailure naming the file and the reason.
 void WriteAllTextAtomic(const std::string& path, const std::string& text);
+// The temporary file beside `path` that WriteAllTextAtomic writes first.
+std::string TemporaryFor(const std::string& path);
 // Removes the temporary file that a WriteAllTextAtomic of `path` cut short
 // (by a kill) left beside it; true when there was one. A folder of that
 // name, or a file that cannot be removed, blocks every later write: it is

@@ -382,7 +382,7 @@ void UserManager::RemoveUnfinishedWrite() {
         // A kill between a write's end and its rename leaves the newer save
         // whole beside the old one: it takes the old one's place, so the
         // purchase it holds is not lost. One cut short is no whole JSON.
-        const std::string temporary = path + ".tmp";
+        const std::string temporary = Engine::TemporaryFor(path);
         std::error_code kind;
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(temporary, kind))) {
             bool whole = false;
