@@ -5,6 +5,7 @@ outfit's level and the minions below, a line at each purchase with what was
 bought, and a red one where the bot found the game stuck.
 
 Usage: scripts/plot-balance.py RUN.csv [PLOT.png]   (default: RUN.png)
+Above the balances, pale bars give the coins earned in each game minute.
 Needs Debian's python3-matplotlib (scripts/install-deps.sh installs it).
 """
 import csv
@@ -75,7 +76,42 @@ def milestones(header, series, purchases):
     if gaps:
         gap, since = max(gaps)
         lines.append(f"longest stretch without a purchase: {gap:.1f} minutes, from minute {since:.1f}")
+    done = next((at for at, d in zip(minutes, series["tutorial"]) if d > 0), None)
+    if done is not None:
+        after = [(b - max(a, done), max(a, done)) for a, b in zip(moments, moments[1:]) if b > done]
+        if after:
+            gap, since = max(after)
+            lines.append(f"after the tutorial: {gap:.1f} minutes, from minute {since:.1f}")
     return lines
+
+
+def label_lanes(purchases, end):
+    """A lane per label so that purchases close together do not print over each
+    other: a label takes the first lane whose last label is far enough left."""
+    spacing = max(end, 1.0) / 110.0  # about a label's width at the plot's size
+    last = []
+    lanes = []
+    for at, _ in purchases:
+        lane = next((i for i, seen in enumerate(last) if at - seen >= spacing), None)
+        if lane is None:
+            lane = len(last) if len(last) < 3 else min(range(3), key=lambda i: last[i])
+            if lane == len(last):
+                last.append(at)
+        last[lane] = at
+        lanes.append(lane)
+    return lanes
+
+
+def income_per_minute(minutes, coins):
+    """Coins gained in each whole game minute: rises of the balance only, so
+    a purchase does not count as negative income."""
+    if not minutes:
+        return []
+    earned = [0.0] * (int(minutes[-1]) + 1)
+    for (a, before), after in zip(zip(minutes, coins), coins[1:]):
+        if after > before:
+            earned[int(a)] += after - before
+    return earned
 
 
 def main():
@@ -94,7 +130,6 @@ def main():
     money.plot(minutes, series["backpack"], color="#a64dff", label="backpack", linewidth=1,
                linestyle=":")
     money.set_ylabel("balance")
-    money.legend(loc="upper left")
     money.grid(alpha=0.3)
 
     for name in levels + ["minions"]:  # the tutorial is a marker, not a level
@@ -107,11 +142,25 @@ def main():
     ladder.grid(alpha=0.3)
 
     top = max(series["coins"] + series["juice"] + [1.0])
-    for at, what in purchases:
+    end = minutes[-1] if minutes else 0.0
+    for (at, what), lane in zip(purchases, label_lanes(purchases, end)):
         for axis in (money, ladder):
             axis.axvline(at, color="#2a9d8f", alpha=0.35, linewidth=1)
-        money.text(at, top, " " + what, rotation=90, va="top", ha="right", fontsize=7,
-                   color="#1d6f65")
+        money.text(at, top * (1.0 - 0.3 * lane), " " + what, rotation=90, va="top", ha="right",
+                   fontsize=7, color="#1d6f65")
+    income = income_per_minute(minutes, series["coins"])
+    if income:
+        earned = money.twinx()
+        earned.bar([m + 0.5 for m in range(len(income))], income, width=0.9, color="#e0a21b",
+                   alpha=0.18, label="coins earned a minute")
+        earned.set_ylabel("coins earned a minute")
+        earned.set_ylim(bottom=0)
+        earned.set_zorder(money.get_zorder() - 1)  # the bars stay behind the balances
+        money.patch.set_visible(False)
+    handles = [h for axis in figure.axes[:1] + figure.axes[2:] for h in axis.get_legend_handles_labels()[0]]
+    # above the plot, where no purchase label runs
+    money.legend(handles=handles, loc="lower right", bbox_to_anchor=(1.0, 1.0), ncol=4,
+                 frameon=False, fontsize="small")
     stuck = read_stuck(source)
     if stuck is not None:
         for axis in (money, ladder):
@@ -124,8 +173,7 @@ def main():
             axis.axvline(done, color="#e76f51", linestyle="--", linewidth=1.4)
         money.text(done, top * 0.5, " tutorial done", rotation=90, va="center", ha="right",
                    fontsize=8, color="#e76f51")
-    end = minutes[-1] if minutes else 0.0
-    money.set_title(f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
+    money.set_title(loc="left", label=f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
     figure.tight_layout()
     figure.savefig(target, dpi=110)
     for line in milestones(header, series, purchases):
