@@ -247,6 +247,37 @@ TEST_F(RequestsTest, AFailedSendLeavesThePoolAndDisposesItsWebRequest) {
     EXPECT_EQ(runtime->GetWeb().InFlightCount(), 0u);
 }
 
+// A handler made in code and freed while its request is in flight cancels
+// it: the answer never reaches the freed pool (the sanitizers would see it),
+// and a request it made but never sent refuses to go.
+TEST_F(RequestsTest, AHandlerFreedWithARequestInFlightCancelsIt) {
+    auto owner = std::make_unique<TestRequestsHandler>();
+    auto inFlight = owner->CreateRequest<TestRequest>();
+    inFlight->base = server.BaseUrl();
+    auto unsent = owner->CreateRequest<TestRequest>();
+    unsent->base = server.BaseUrl();
+    int completions = 0;
+    const Engine::Connection completing =
+        inFlight->OnComplete().Add(Engine::Delegate<>::Kept([&] { ++completions; }));
+    auto task = inFlight->Send();
+    owner.reset();
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(Testing::FailureOf([&] { task.Result(); }), "The flow was cancelled.");
+    EXPECT_TRUE(inFlight->InnerRequest()->IsDisposed());
+    EXPECT_EQ(runtime->GetWeb().InFlightCount(), 0u);
+    for (int i = 0; i < 20; ++i) {
+        runtime->GetWeb().WaitForTraffic(5);
+        Frame();
+    }
+    EXPECT_EQ(completions, 0);
+
+    auto refused = unsent->Send();
+    ASSERT_TRUE(refused.IsCompleted());
+    EXPECT_EQ(Testing::FailureOf([&] { refused.Result(); }),
+              "The request's pool is gone with the requests handler that made it");
+    EXPECT_FALSE(unsent->InnerRequest());
+}
+
 TEST_F(RequestsTest, ARequestWithoutAPoolFailsClearly) {
     TestRequest request;
     request.base = server.BaseUrl();
