@@ -30,6 +30,8 @@ struct WebTransfer {
     size_t bodyBytes = 0;
     bool sized = false;  // the body's room taken from its announced length
     bool overLimit = false;
+    size_t thisPoll = 0;  // bytes taken in the present poll
+    bool paused = false;
     // The last answer's headers: a redirect followed starts them again.
     std::vector<std::pair<std::string, std::string>> answerHeaders;
 
@@ -66,6 +68,10 @@ void EnsureTransport() {
     }
 }
 
+// What one poll takes of a body, so that a large one spreads over frames.
+constexpr size_t kBytesPerPoll = 512u << 10;
+constexpr size_t kMostReservedUnannounced = 64u << 20;
+
 size_t KeepBody(char* data, size_t size, size_t count, void* userData) {
     auto& transfer = *static_cast<Detail::WebTransfer*>(userData);
     const size_t bytes = size * count;
@@ -76,6 +82,12 @@ size_t KeepBody(char* data, size_t size, size_t count, void* userData) {
         transfer.overLimit = true;
         return CURL_WRITEFUNC_ERROR;
     }
+    if (transfer.thisPoll >= kBytesPerPoll) {
+        // The rest waits for the next frame; libcurl keeps this piece.
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    transfer.thisPoll += bytes;
     transfer.bodyBytes += bytes;
     if (!transfer.sized) {
         // Room for the whole announced body at once: growing a large body
@@ -83,9 +95,11 @@ size_t KeepBody(char* data, size_t size, size_t count, void* userData) {
         transfer.sized = true;
         curl_off_t length = -1;
         curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length > 0) {
-            transfer.body->reserve(std::min(static_cast<size_t>(length), transfer.bodyLimit));
-        }
+        // Without one, room up to a moderate limit: untouched, it costs
+        // address space only.
+        const size_t room = length > 0 ? static_cast<size_t>(length)
+                                       : std::min(transfer.bodyLimit, kMostReservedUnannounced);
+        transfer.body->reserve(std::min(room, transfer.bodyLimit));
     }
     transfer.body->append(data, bytes);
     return bytes;
@@ -260,6 +274,14 @@ void WebClient::Withdraw(WebRequest& request) {
 void WebClient::Poll() {
     if (_inFlight.empty()) {
         return;
+    }
+    for (WebRequest* request : _inFlight) {
+        Detail::WebTransfer& transfer = *request->_transfer;
+        transfer.thisPoll = 0;
+        if (transfer.paused) {
+            transfer.paused = false;
+            curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
+        }
     }
     int running = 0;
     curl_multi_perform(Multi(_multi), &running);
