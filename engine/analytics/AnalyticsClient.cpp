@@ -350,6 +350,7 @@ void AnalyticsClient::Start(std::string apiKey) {
     } else {
         _sendable = true;
         LoadQueue();
+        EnforceLimits();  // a queue left by a run with a larger cap
         if (_verbose) {
             Log::Message(fmt::format("Analytics: sending to {}, {} events waiting in {}",
                                      ShownAddress(_endpoint), _pending.size(), QueuePath()));

@@ -21,29 +21,29 @@ EM_JS(void, bw_fetch_start, (int id, const char* verb, const char* url, const ch
                              const char* body, int bodyLength, int hasBody, int timeout,
                              int follow, double limit), {
     const transfers = Module.bwTransfers || (Module.bwTransfers = {});
-    const entry = { done: false, code: 0, error: '', body: new Uint8Array(0), headers: '',
-                    controller: new AbortController(), why: '' };
+    const entry = { done: false, code: 0, error: "", body: new Uint8Array(0), headers: "",
+                    controller: new AbortController(), why: "" };
     transfers[id] = entry;
-    const lines = UTF8ToString(headers).split('\n').filter((l) => l.length > 0);
+    const lines = UTF8ToString(headers).split("\n").filter((l) => l.length > 0);
     const sent = new Headers();
     for (const line of lines) {
-        const colon = line.indexOf(':');
+        const colon = line.indexOf(":");
         sent.set(line.slice(0, colon), line.slice(colon + 1));
     }
     const init = { method: UTF8ToString(verb), headers: sent, signal: entry.controller.signal,
-                   redirect: follow && !hasBody ? 'follow' : 'manual', cache: 'no-store' };
+                   redirect: follow && !hasBody ? "follow" : "manual", cache: "no-store" };
     if (hasBody) {
         init.body = HEAPU8.slice(body, body + bodyLength);
     }
     const timer = timeout > 0 ? setTimeout(() => {
-        entry.why = 'The request timed out after ' + timeout + ' ms';
+        entry.why = "The request timed out after " + timeout + " ms";
         entry.controller.abort();
     }, timeout) : 0;
     fetch(UTF8ToString(url), init).then(async (response) => {
-        if (response.type === 'opaqueredirect') {
+        if (response.type === "opaqueredirect") {
             entry.error = hasBody && follow
-                ? 'The server redirected a request with a body, which the browser would send on without it'
-                : 'The server answered with a redirect (the browser keeps where it points from the page)';
+                ? "The server redirected a request with a body, which the browser would send on without it"
+                : "The server answered with a redirect (the browser keeps where it points from the page)";
             return;
         }
         const parts = [];
@@ -57,7 +57,7 @@ EM_JS(void, bw_fetch_start, (int id, const char* verb, const char* url, const ch
                 }
                 length += value.length;
                 if (length > limit) {
-                    entry.why = "The answer's body is longer than the request's limit of " + limit + ' bytes';
+                    entry.why = "The answer's body is longer than the request's limit of " + limit + " bytes";
                     entry.controller.abort();
                     throw new Error(entry.why);
                 }
@@ -70,14 +70,14 @@ EM_JS(void, bw_fetch_start, (int id, const char* verb, const char* url, const ch
             whole.set(part, at);
             at += part.length;
         }
-        let named = '';
-        response.headers.forEach((value, name) => { named += name + ':' + value + '\n'; });
+        let named = "";
+        response.headers.forEach((value, name) => { named += name + ":" + value + "\n"; });
         entry.body = whole;
         entry.headers = new TextEncoder().encode(named);
         entry.code = response.status;
     }).catch((failure) => {
         entry.code = 0;
-        entry.error = entry.why || (failure && failure.message) || 'The browser could not reach the server';
+        entry.error = entry.why || (failure && failure.message) || "The browser could not reach the server";
     }).finally(() => {
         clearTimeout(timer);
         if (entry.error) {

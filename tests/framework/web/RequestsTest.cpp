@@ -117,18 +117,23 @@ TEST_F(RequestsTest, SendsJsonWithTheVerbsBody) {
         std::optional<std::string> verb;
         std::string body;
         std::string echoed;
+        std::string path = "/echo";
     };
+    const std::string posted = "POST|application/json|" + std::to_string(utf8.size()) + "|" + utf8;
     for (const auto& c : std::vector<Case>{
              // The header goes on a GET too, but never a body.
              {"GET", "{\"ignored\":1}", "GET|application/json|-|"},
              {std::nullopt, "", "POST|application/json|0|"},
-             {std::nullopt, utf8,
-              "POST|application/json|" + std::to_string(utf8.size()) + "|" + utf8},
+             {std::nullopt, utf8, posted},
+             // Redirected, a POST stays a POST with its body.
+             {std::nullopt, utf8, posted, "/redirect/302"},
+             {std::nullopt, utf8, posted, "/redirect/301"},
          }) {
-        SCOPED_TRACE(c.echoed);
+        SCOPED_TRACE(c.path + " " + c.echoed);
         auto request = Make();
         request->verb = c.verb;
         request->body = c.body;
+        request->path = c.path;
         const Answer answer = SendAndWait(request);
         EXPECT_EQ(answer.code, 200);
         EXPECT_EQ(answer.text, c.echoed);
