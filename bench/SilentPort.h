@@ -28,6 +28,8 @@ public:
     SilentPort(const SilentPort&) = delete;
     SilentPort& operator=(const SilentPort&) = delete;
     const std::string& Url() const { return _url; }
+    // The listening socket, for a server that does answer.
+    int Socket() const { return _socket; }
 
 private:
     int _socket = -1;

@@ -12,7 +12,7 @@
 
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/serialization/Json.h"
@@ -84,6 +84,59 @@ std::string JoinedLines(const std::deque<std::string>& lines) {
     return text;
 }
 
+double WallNow() {
+    return WallClock::Current().Now();
+}
+
+// An HTTP date in its three forms (RFC 9110 5.6.7), as seconds of calendar time.
+std::optional<double> HttpDate(const std::string& text) {
+    for (const char* form :
+         {"%a, %d %b %Y %H:%M:%S GMT", "%A, %d-%b-%y %H:%M:%S GMT", "%a %b %e %H:%M:%S %Y"}) {
+        std::tm utc{};
+        const char* end = strptime(text.c_str(), form, &utc);
+        if (end && *end == '\0') {
+            return static_cast<double>(timegm(&utc));
+        }
+    }
+    return std::nullopt;
+}
+
+// How long a server asked to wait: whole seconds, or a date, counted from
+// the answer's own Date where it gave one (so that a wrong clock on either
+// side does not matter), else from this machine's calendar.
+std::optional<double> ServerWait(const WebRequest& answer) {
+    const std::optional<std::string> retryAfter = answer.ResponseHeader("Retry-After");
+    if (!retryAfter || retryAfter->empty()) {
+        return std::nullopt;
+    }
+    if (std::all_of(retryAfter->begin(), retryAfter->end(),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        return retryAfter->size() > 9 ? 1e9 : std::stod(*retryAfter);
+    }
+    const std::optional<double> until = HttpDate(*retryAfter);
+    if (!until) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> dateHeader = answer.ResponseHeader("Date");
+    std::optional<double> now = dateHeader ? HttpDate(*dateHeader) : std::nullopt;
+    if (!now) {
+        now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
+    }
+    return std::max(0.0, *until - *now);
+}
+
+std::string IdList(const std::deque<std::string>& ids) {
+    std::string list = "[";
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) {
+            list += ',';
+        }
+        AppendJsonString(list, ids[i]);
+    }
+    return list + "]";
+}
+
 }  // namespace
 
 AnalyticsClient::AnalyticsClient() : _previous(g_shared) {
@@ -111,6 +164,11 @@ void AnalyticsClient::SetOverrides(AnalyticsOverrides overrides) {
 
 const AnalyticsOverrides& AnalyticsClient::Overrides() {
     return OverridesStore();
+}
+
+void AnalyticsClient::SetQueueLimits(size_t events, size_t bytes) {
+    _eventLimit = std::max<size_t>(events, 1);
+    _byteLimit = std::max<size_t>(bytes, 1);
 }
 
 void AnalyticsClient::SetEndpoint(std::string url) {
@@ -183,15 +241,85 @@ void AnalyticsClient::Record(std::string_view name, const AnalyticsProperties& p
 
 // Into the queue file (sending) or the local file; in memory as well while it waits to be sent.
 void AnalyticsClient::Keep(Pending event) {
-    const std::string path = _sendable ? QueuePath() : LocalPath();
-    try {
-        AppendWhole(path, event.line + "\n");
-    } catch (const std::exception& e) {
-        Log::Error(fmt::format("Analytics: an event could not be written to {}: {}{}", path,
-                               e.what(), _sendable ? " (it is still sent from memory)" : ""));
+    if (!_sendable) {
+        try {
+            AppendWhole(LocalPath(), event.line + "\n");
+        } catch (const std::exception& e) {
+            Log::Error(fmt::format("Analytics: an event could not be written to {}: {}",
+                                   LocalPath(), e.what()));
+        }
+        return;
     }
-    if (_sendable) {
-        _pending.push_back(std::move(event));
+    _pendingBytes += event.line.size() + 1;
+    try {
+        Append(event.line + "\n");
+    } catch (const std::exception& e) {
+        Log::Error(
+            fmt::format("Analytics: an event could not be written to {}: {} (it is still "
+                        "sent from memory)",
+                        QueuePath(), e.what()));
+    }
+    _pending.push_back(std::move(event));
+    EnforceLimits();
+}
+
+void AnalyticsClient::Append(const std::string& text) {
+    AppendWhole(QueuePath(), text);
+    _fileBytes += text.size();
+}
+
+// Past either cap the oldest events that are not in flight make room; the
+// file notes them as dropped, so that a restart neither sends them nor
+// forgets how many went.
+void AnalyticsClient::EnforceLimits() {
+    std::deque<std::string> dropped;
+    while ((_pending.size() > _eventLimit || _pendingBytes > _byteLimit) &&
+           _pending.size() > _sending + 1) {
+        auto oldest = _pending.begin() + static_cast<std::ptrdiff_t>(_sending);
+        _pendingBytes -= oldest->line.size() + 1;
+        dropped.push_back(std::move(oldest->id));
+        _pending.erase(oldest);
+    }
+    if (dropped.empty()) {
+        return;
+    }
+    _dropped += static_cast<int64_t>(dropped.size());
+    if (!_toldFull) {
+        _toldFull = true;
+        Log::Warning(fmt::format(
+            "Analytics: the queue is full ({} events or {} bytes); the oldest events make room "
+            "and how many is reported once a batch goes through",
+            _eventLimit, _byteLimit));
+    }
+    try {
+        Append(fmt::format("{{\"dropped\":{},\"ids\":{}}}\n", dropped.size(), IdList(dropped)));
+    } catch (const std::exception& e) {
+        Log::Error(fmt::format("Analytics: the queue could not note {} events dropped: {}",
+                               dropped.size(), e.what()));
+    }
+    CompactIfLarge();
+}
+
+// Notes and dropped events pile up in the file while the game is offline:
+// past twice the cap it is written again with only what still waits.
+void AnalyticsClient::CompactIfLarge() {
+    if (_fileBytes <= 2 * _byteLimit + 4096) {
+        return;
+    }
+    std::string text;
+    text.reserve(_pendingBytes + 64);
+    for (const auto& event : _pending) {
+        text += event.line;
+        text += '\n';
+    }
+    if (_dropped > 0) {
+        text += fmt::format("{{\"dropped\":{},\"ids\":[]}}\n", _dropped);
+    }
+    try {
+        WriteAllTextAtomic(QueuePath(), text);
+        _fileBytes = text.size();
+    } catch (const std::exception& e) {
+        Log::Error(fmt::format("Analytics: the queue could not be compacted: {}", e.what()));
     }
 }
 
@@ -222,6 +350,7 @@ void AnalyticsClient::Start(std::string apiKey) {
     } else {
         _sendable = true;
         LoadQueue();
+        EnforceLimits();  // a queue left by a run with a larger cap
         if (_verbose) {
             Log::Message(fmt::format("Analytics: sending to {}, {} events waiting in {}",
                                      ShownAddress(_endpoint), _pending.size(), QueuePath()));
@@ -235,9 +364,10 @@ void AnalyticsClient::Start(std::string apiKey) {
 }
 
 // What an earlier run left: event lines, and lines naming the events a
-// server accepted since. A broken line (a write cut short by a crash) is
-// left out with a warning; whenever the file held more than the events still
-// waiting, it is written again with only those.
+// server accepted (or refused, set aside) since, or the cap dropped. A broken
+// line (a write cut short by a crash) is left out with a warning; whenever
+// the file held more than the events still waiting, it is written again
+// with only those and the count of dropped events not yet reported.
 void AnalyticsClient::LoadQueue() {
     const std::string path = QueuePath();
     if (!FileExists(path)) {
@@ -251,7 +381,7 @@ void AnalyticsClient::LoadQueue() {
         return;
     }
     std::vector<Pending> events;
-    std::unordered_set<std::string> accepted;
+    std::unordered_set<std::string> gone;
     bool tidy = text.empty() || text.back() == '\n';
     size_t lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
@@ -272,14 +402,27 @@ void AnalyticsClient::LoadQueue() {
             const JsonValue* name = value.IsObject() ? value.Find("name") : nullptr;
             const JsonValue* id = value.IsObject() ? value.Find("id") : nullptr;
             const JsonValue* sent = value.IsObject() ? value.Find("sent") : nullptr;
+            const JsonValue* dropped = value.IsObject() ? value.Find("dropped") : nullptr;
+            const JsonValue* ids = value.IsObject() ? value.Find("ids") : nullptr;
             if (sent && sent->IsArray()) {
                 for (const JsonValue& item : sent->Items()) {
-                    accepted.insert(item.Text());
+                    gone.insert(item.Text());
                 }
                 tidy = false;
                 continue;
             }
+            if (dropped && dropped->IsNumber() && ids && ids->IsArray()) {
+                for (const JsonValue& item : ids->Items()) {
+                    gone.insert(item.Text());
+                }
+                _dropped += static_cast<int64_t>(std::max(0.0, dropped->AsDouble()));
+                tidy = false;
+                continue;
+            }
             if (name && name->IsString() && id && id->IsString()) {
+                if (name->Text() == kDroppedEventName) {
+                    _dropped = 0;  // it reported every drop before it
+                }
                 events.push_back({id->Text(), std::string(line)});
                 continue;
             }
@@ -293,16 +436,23 @@ void AnalyticsClient::LoadQueue() {
     }
     std::deque<std::string> kept;
     for (auto& event : events) {
-        if (accepted.count(event.id) == 0) {
+        if (gone.count(event.id) == 0) {
             kept.push_back(event.line);
+            _pendingBytes += event.line.size() + 1;
             _pending.push_back(std::move(event));
         }
     }
+    _fileBytes = text.size();
     if (tidy) {
         return;
     }
+    if (_dropped > 0) {
+        kept.push_back(fmt::format("{{\"dropped\":{},\"ids\":[]}}", _dropped));
+    }
     try {
-        WriteAllTextAtomic(path, JoinedLines(kept));
+        const std::string tidied = JoinedLines(kept);
+        WriteAllTextAtomic(path, tidied);
+        _fileBytes = tidied.size();
     } catch (const std::exception& e) {
         Log::Error(fmt::format("Analytics: the queue could not be tidied: {}", e.what()));
     }
@@ -318,7 +468,7 @@ void AnalyticsClient::Poll() {
         }
         TakeAnswer();
     }
-    if (_pending.empty() || Time::RealSinceStart() < _nextSendAt) {
+    if (_pending.empty() || WallNow() < _nextSendAt) {
         return;
     }
     SendBatch();
@@ -342,6 +492,9 @@ void AnalyticsClient::SendBatch() {
         request->SetRequestHeader("Authorization", "Bearer " + _apiKey);
     }
     request->SetTimeout(kSendTimeoutMilliseconds);
+    // A batch is sent to the endpoint and nowhere else: a redirect is an
+    // answer to look at, never one to follow with the events.
+    request->SetFollowRedirects(false);
     try {
         request->Send();
     } catch (const std::exception& e) {
@@ -353,13 +506,19 @@ void AnalyticsClient::SendBatch() {
 }
 
 void AnalyticsClient::TakeAnswer() {
-    const int64_t code = _request->ResponseCode();
-    const std::string error = _request->Error();
+    const std::unique_ptr<WebRequest> answer = std::move(_request);
+    const int64_t code = answer->ResponseCode();
     const size_t count = _sending;
-    _request.reset();
     _sending = 0;
     if (code >= 200 && code < 300) {
-        ForgetAccepted(count);
+        // With drops unreported the file keeps its notes of them until the
+        // report is in it.
+        Forget(count);
+        if (_dropped > 0) {
+            const auto count32 = static_cast<int32_t>(std::min<int64_t>(_dropped, INT32_MAX));
+            _dropped = 0;
+            Record(kDroppedEventName, {{"count", count32}});
+        }
         _failures = 0;
         _nextSendAt = 0.0;
         if (_verbose) {
@@ -368,27 +527,69 @@ void AnalyticsClient::TakeAnswer() {
         }
         return;
     }
-    Backoff(code != 0 ? fmt::format("the server answered {}", code) : error);
+    if (code >= 300 && code < 400) {
+        const std::string& location = answer->RedirectLocation();
+        Backoff(
+            fmt::format("the server answered {} pointing to {}; events go only to the "
+                        "endpoint, so they wait",
+                        code, location.empty() ? "nowhere" : ShownAddress(location)));
+        return;
+    }
+    // Refused for what it holds: sending it again would only be refused
+    // again, with every later event waiting behind it.
+    if (code >= 400 && code < 500 && code != 408 && code != 429 && SetAside(count, code)) {
+        _failures = 0;
+        _nextSendAt = 0.0;
+        return;
+    }
+    const std::optional<double> serverWait =
+        code == 429 || code == 503 ? ServerWait(*answer) : std::nullopt;
+    Backoff(code != 0 ? fmt::format("the server answered {}", code) : answer->Error(), serverWait);
 }
 
-// The accepted events leave memory and, by a line naming them, the file; an
-// empty queue empties the file.
-void AnalyticsClient::ForgetAccepted(size_t count) {
-    std::string line = "{\"sent\":[";
+// The batch's events go to a file of their own, beside the queue; they
+// leave the queue only once that file is whole.
+bool AnalyticsClient::SetAside(size_t count, int64_t code) {
+    const std::string path = fmt::format("{}/{}{}-{}.jsonl", Application::DataFolder(),
+                                         kRejectedFilePrefix, code, _pending.front().id);
+    std::string text;
     for (size_t i = 0; i < count; ++i) {
-        if (i > 0) {
-            line += ',';
-        }
-        AppendJsonString(line, _pending.front().id);
+        text += _pending[i].line;
+        text += '\n';
+    }
+    try {
+        WriteAllTextAtomic(path, text);
+    } catch (const std::exception& e) {
+        Log::Error(fmt::format(
+            "Analytics: the server refused {} events with {}, and they could not be set aside "
+            "({}); they stay in the queue",
+            count, code, e.what()));
+        return false;
+    }
+    Log::Warning(fmt::format(
+        "Analytics: the server refused {} events with {}; they are set aside in {} and the "
+        "queue goes on",
+        count, code, path));
+    Forget(count);
+    return true;
+}
+
+// The first events leave memory and, by a line naming them, the file; an
+// empty queue empties the file.
+void AnalyticsClient::Forget(size_t count) {
+    std::deque<std::string> ids;
+    for (size_t i = 0; i < count; ++i) {
+        _pendingBytes -= _pending.front().line.size() + 1;
+        ids.push_back(std::move(_pending.front().id));
         _pending.pop_front();
     }
-    line += "]}\n";
-    const std::string path = QueuePath();
     try {
-        if (_pending.empty()) {
-            std::filesystem::resize_file(path, 0);
+        if (_pending.empty() && _dropped == 0) {
+            std::filesystem::resize_file(QueuePath(), 0);
+            _fileBytes = 0;
         } else {
-            AppendWhole(path, line);
+            Append("{\"sent\":" + IdList(ids) + "}\n");
+            CompactIfLarge();
         }
     } catch (const std::exception& e) {
         // They may go a second time after a restart; the server knows them by id.
@@ -397,14 +598,20 @@ void AnalyticsClient::ForgetAccepted(size_t count) {
     }
 }
 
-void AnalyticsClient::Backoff(const std::string& why) {
+void AnalyticsClient::Backoff(const std::string& why, std::optional<double> serverWait) {
     ++_failures;
-    const double wait = std::min(kLongestRetrySeconds,
-                                 kFirstRetrySeconds * std::ldexp(1.0, std::min(_failures - 1, 30)));
-    _nextSendAt = Time::RealSinceStart() + wait;
-    Log::Warning(fmt::format("Analytics: sending {} events to {} failed ({}); trying again in {} s",
-                             std::min(kBatchSize, _pending.size()), ShownAddress(_endpoint), why,
-                             wait));
+    double wait = std::min(kLongestRetrySeconds,
+                           kFirstRetrySeconds * std::ldexp(1.0, std::min(_failures - 1, 30)));
+    std::string whose;
+    if (serverWait) {
+        // Never sooner than a first retry: a date gone by is no licence to hammer.
+        wait = std::clamp(*serverWait, kFirstRetrySeconds, kLongestServerWaitSeconds);
+        whose = ", as the server asked";
+    }
+    _nextSendAt = WallNow() + wait;
+    Log::Warning(fmt::format(
+        "Analytics: sending {} events to {} failed ({}); trying again in {} s{}",
+        std::min(kBatchSize, _pending.size()), ShownAddress(_endpoint), why, wait, whose));
 }
 
 }  // namespace Engine

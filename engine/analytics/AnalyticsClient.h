@@ -5,8 +5,13 @@
 // the data folder as it is recorded and sent in batches (JSON over HTTP
 // through the web client, moved on once a frame and never waited for); it
 // leaves the queue only once the server accepted its batch, and a batch that
-// failed is tried again later, waiting longer after each failure. Without an
-// endpoint, events are appended to a local file of JSON lines instead.
+// failed is tried again later, waiting longer after each failure (on the
+// wall clock, however fast the frames run). A batch the server refuses for
+// what it is (a 4xx other than 408 and 429) is set aside in a file of its
+// own so that the events behind it go on. The queue is capped; past the cap
+// the oldest events make room, and once a batch goes through again one
+// "events_dropped" event says how many. Without an endpoint, events are
+// appended to a local file of JSON lines instead.
 //
 // Each event is one line of JSON: {"name":..., "properties":{...},
 // "id":..., "time":...}, properties in the order given, the id unique to the
@@ -64,7 +69,16 @@ public:
     // After the n-th failure in a row the next try waits first * 2^(n-1), at most the longest.
     static constexpr double kFirstRetrySeconds = 2.0;
     static constexpr double kLongestRetrySeconds = 300.0;
+    // A server's Retry-After is followed up to this long.
+    static constexpr double kLongestServerWaitSeconds = 3600.0;
     static constexpr int32_t kSendTimeoutMilliseconds = 15000;
+    // The queue holds at most this many events and bytes of them.
+    static constexpr size_t kQueueEventLimit = 10000;
+    static constexpr size_t kQueueByteLimit = 5u << 20;
+    // The event that reports how many the cap dropped ("count").
+    static constexpr const char* kDroppedEventName = "events_dropped";
+    // A refused batch goes to "<prefix><code>-<its first event's id>.jsonl".
+    static constexpr const char* kRejectedFilePrefix = "analytics-rejected-";
 
     // While it lives it is the shared client.
     AnalyticsClient();
@@ -84,6 +98,8 @@ public:
     void SetEndpoint(std::string url);
     // Writes each event and each batch's outcome to the log.
     void SetVerbose(bool verbose) { _verbose = verbose; }
+    // Smaller caps than the defaults, for tests and tools.
+    void SetQueueLimits(size_t events, size_t bytes);
 
     // Begins keeping events: takes up what an earlier run left in the queue
     // (a broken line is left out with a warning, the good ones kept), then
@@ -105,7 +121,9 @@ public:
     size_t PendingCount() const { return _pending.size(); }  // recorded, not yet accepted
     bool IsSending() const { return _request != nullptr; }
     int32_t FailuresInARow() const { return _failures; }
-    // When the next batch may go, in the clock's real seconds since start.
+    // Dropped by the cap and not yet reported.
+    int64_t DroppedCount() const { return _dropped; }
+    // When the next batch may go, in the wall clock's seconds.
     double NextSendAt() const { return _nextSendAt; }
     std::string QueuePath() const;
     std::string LocalPath() const;
@@ -125,8 +143,12 @@ private:
     void LoadQueue();
     void SendBatch();
     void TakeAnswer();
-    void ForgetAccepted(size_t count);
-    void Backoff(const std::string& why);
+    void Forget(size_t count);
+    bool SetAside(size_t count, int64_t code);
+    void Backoff(const std::string& why, std::optional<double> serverWait = std::nullopt);
+    void EnforceLimits();
+    void Append(const std::string& text);
+    void CompactIfLarge();
 
     std::string _endpointSet;
     std::string _endpoint;
@@ -137,7 +159,13 @@ private:
     std::vector<Pending> _early;  // recorded before Start
     std::deque<Pending> _pending;
     std::unique_ptr<WebRequest> _request;
-    size_t _sending = 0;  // the first events of _pending, in the batch in flight
+    size_t _sending = 0;       // the first events of _pending, in the batch in flight
+    size_t _pendingBytes = 0;  // of _pending's lines, newlines included
+    size_t _fileBytes = 0;     // of the queue file, as this client wrote it
+    size_t _eventLimit = kQueueEventLimit;
+    size_t _byteLimit = kQueueByteLimit;
+    int64_t _dropped = 0;
+    bool _toldFull = false;
     int32_t _failures = 0;
     double _nextSendAt = 0.0;
     std::mt19937_64 _ids;

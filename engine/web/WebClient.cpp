@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Exceptions.h"
 #include "engine/web/WebRequest.h"
@@ -21,6 +25,15 @@ struct WebTransfer {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
+    std::string* body = nullptr;  // the request's download part, if it has one
+    size_t bodyLimit = 0;
+    size_t bodyBytes = 0;
+    bool sized = false;  // the body's room taken from its announced length
+    bool overLimit = false;
+    size_t thisPoll = 0;  // bytes taken in the present poll
+    bool paused = false;
+    // The last answer's headers: a redirect followed starts them again.
+    std::vector<std::pair<std::string, std::string>> answerHeaders;
 
     WebTransfer() = default;
     WebTransfer(const WebTransfer&) = delete;
@@ -55,9 +68,59 @@ void EnsureTransport() {
     }
 }
 
-size_t KeepBody(char* data, size_t size, size_t count, void* body) {
-    if (body) {
-        static_cast<std::string*>(body)->append(data, size * count);
+// What one poll takes of a body, so that a large one spreads over frames.
+constexpr size_t kBytesPerPoll = 512u << 10;
+constexpr size_t kMostReservedUnannounced = 64u << 20;
+
+size_t KeepBody(char* data, size_t size, size_t count, void* userData) {
+    auto& transfer = *static_cast<Detail::WebTransfer*>(userData);
+    const size_t bytes = size * count;
+    if (!transfer.body) {
+        return bytes;  // dropped as it comes: nothing to limit
+    }
+    if (bytes > transfer.bodyLimit - transfer.bodyBytes) {
+        transfer.overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (transfer.thisPoll >= kBytesPerPoll) {
+        // The rest waits for the next frame; libcurl keeps this piece.
+        transfer.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    transfer.thisPoll += bytes;
+    transfer.bodyBytes += bytes;
+    if (!transfer.sized) {
+        // Room for the whole announced body at once: growing a large body
+        // step by step would copy it over and over inside single frames.
+        transfer.sized = true;
+        curl_off_t length = -1;
+        curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        // Without one, room up to a moderate limit: untouched, it costs
+        // address space only.
+        const size_t room = length > 0 ? static_cast<size_t>(length)
+                                       : std::min(transfer.bodyLimit, kMostReservedUnannounced);
+        transfer.body->reserve(std::min(room, transfer.bodyLimit));
+    }
+    transfer.body->append(data, bytes);
+    return bytes;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+}
+
+size_t KeepHeader(char* data, size_t size, size_t count, void* userData) {
+    auto& transfer = *static_cast<Detail::WebTransfer*>(userData);
+    const std::string_view line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        transfer.answerHeaders.clear();
+    } else if (const size_t colon = line.find(':'); colon != std::string_view::npos) {
+        transfer.answerHeaders.emplace_back(std::string(Trimmed(line.substr(0, colon))),
+                                            std::string(Trimmed(line.substr(colon + 1))));
     }
     return size * count;
 }
@@ -137,16 +200,29 @@ void WebClient::Start(WebRequest& request) {
     // Plain web traffic only, redirects included, and certificates checked.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request._followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(WebRequest::kMostRedirects));
+    // A POST stays a POST with its body on 301 and 302 (307 and 308 keep it
+    // anyway); only a 303 turns it into a GET.
+    curl_easy_setopt(easy, CURLOPT_POSTREDIR,
+                     static_cast<long>(CURL_REDIR_POST_301 | CURL_REDIR_POST_302));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (request._timeoutMilliseconds > 0) {
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request._timeoutMilliseconds));
     }
+    transfer->body = request._download ? &request._download->data : nullptr;
+    transfer->bodyLimit = request._bodyLimit;
+    if (transfer->body && request._bodyLimit > 0) {
+        // An announced length past the limit is refused before any of it comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<size_t>(
+                             request._bodyLimit, std::numeric_limits<curl_off_t>::max())));
+    }
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &KeepBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA,
-                     request._download ? &request._download->data : nullptr);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &KeepHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
 
     const std::string& verb = request._verb;
     const bool bodiless = verb == "GET" || verb == "HEAD";
@@ -199,6 +275,14 @@ void WebClient::Poll() {
     if (_inFlight.empty()) {
         return;
     }
+    for (WebRequest* request : _inFlight) {
+        Detail::WebTransfer& transfer = *request->_transfer;
+        transfer.thisPoll = 0;
+        if (transfer.paused) {
+            transfer.paused = false;
+            curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
+        }
+    }
     int running = 0;
     curl_multi_perform(Multi(_multi), &running);
     int left = 0;
@@ -213,13 +297,25 @@ void WebClient::Poll() {
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
         long code = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+        Detail::WebTransfer& transfer = *request->_transfer;
         std::string error;
-        if (result != CURLE_OK) {
-            const char* text = request->_transfer->error;
-            error = text[0] ? text : curl_easy_strerror(result);
+        if (transfer.overLimit || (result == CURLE_FILESIZE_EXCEEDED && transfer.body)) {
+            error = "The answer's body is longer than the request's limit of " +
+                    std::to_string(transfer.bodyLimit) + " bytes";
+        } else if (result != CURLE_OK) {
+            error = transfer.error[0] ? transfer.error : curl_easy_strerror(result);
+        }
+        std::string location;
+        if (const char* url = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &url) == CURLE_OK && url) {
+            location = url;
+        }
+        if (transfer.overLimit && transfer.body) {
+            std::string().swap(*transfer.body);  // what came of it is no use, and large
         }
         Withdraw(*request);
-        const auto state = request->Finish(code, std::move(error));
+        const auto state = request->Finish(code, std::move(error), std::move(location),
+                                           std::move(transfer.answerHeaders));
         state->completed.Raise();
     }
 }

@@ -9,7 +9,7 @@
 namespace Engine {
 
 namespace {
-bool SameHeaderName(const std::string& a, const std::string& b) {
+bool SameHeaderName(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
@@ -73,6 +73,16 @@ void WebRequest::SetTimeout(int32_t milliseconds) {
     _timeoutMilliseconds = milliseconds;
 }
 
+void WebRequest::SetBodyLimit(size_t bytes) {
+    RequireUnsent();
+    _bodyLimit = bytes;
+}
+
+void WebRequest::SetFollowRedirects(bool follow) {
+    RequireUnsent();
+    _followRedirects = follow;
+}
+
 WebSendOperation WebRequest::Send() {
     if (_disposed) {
         throw InvalidOperation("A disposed web request cannot be sent");
@@ -87,10 +97,25 @@ WebSendOperation WebRequest::Send() {
     return WebSendOperation(_state);
 }
 
-std::shared_ptr<Detail::WebSendState> WebRequest::Finish(int64_t responseCode, std::string error) {
+std::optional<std::string> WebRequest::ResponseHeader(std::string_view name) const {
+    for (const auto& [key, value] : _responseHeaders) {
+        if (SameHeaderName(key, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<Detail::WebSendState> WebRequest::Finish(
+    int64_t responseCode, std::string error, std::string redirectLocation,
+    std::vector<std::pair<std::string, std::string>> responseHeaders) {
     _client = nullptr;
-    _responseCode = responseCode;
+    _responseHeaders = std::move(responseHeaders);
+    // A code only stands for an answer that came whole.
+    _responseCode = error.empty() ? responseCode : 0;
     _error = std::move(error);
+    _redirectLocation =
+        _responseCode >= 300 && _responseCode < 400 ? std::move(redirectLocation) : std::string();
     _state->done = true;
     return _state;
 }

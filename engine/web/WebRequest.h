@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,9 @@ class WebRequest {
 public:
     // The whole exchange, connecting included, unless set otherwise.
     static constexpr int32_t kDefaultTimeoutMilliseconds = 30000;
+    // The longest answer body kept, unless set otherwise.
+    static constexpr size_t kDefaultBodyLimit = 8u << 20;
+    static constexpr int32_t kMostRedirects = 8;
 
     WebRequest(std::string url, std::string verb);
     // Disposes it.
@@ -95,6 +99,16 @@ public:
     int32_t Timeout() const { return _timeoutMilliseconds; }
     // Zero or less waits for ever.
     void SetTimeout(int32_t milliseconds);
+    // An answer whose body grows past this many bytes ends the exchange as
+    // a transport error that says so.
+    size_t BodyLimit() const { return _bodyLimit; }
+    void SetBodyLimit(size_t bytes);
+    // Followed (the default), a redirect of 301, 302, 307 or 308 sends the
+    // same verb and body to the new address; a 303 asks for a GET there, as
+    // HTTP means it. Not followed, the 3xx is the answer and
+    // RedirectLocation() says where it pointed.
+    bool FollowsRedirects() const { return _followRedirects; }
+    void SetFollowRedirects(bool follow);
 
     // Starts the exchange on the running web client; never waits. Once
     // only; InvalidOperation without a running client or after disposal.
@@ -102,9 +116,14 @@ public:
 
     bool IsSent() const { return _state != nullptr; }
     bool IsDone() const { return _state && _state->done; }
-    // The HTTP status of the answer; 0 until one came (and after a
-    // transport error).
+    // The HTTP status of the answer; 0 until a whole answer came, and after
+    // any transport error (a body cut short, one past the limit, a timeout).
     int64_t ResponseCode() const { return _responseCode; }
+    // Where a redirect that was not followed pointed, as an absolute
+    // address; empty for any other answer.
+    const std::string& RedirectLocation() const { return _redirectLocation; }
+    // A header of the answer by name, whatever its case; none before an answer.
+    std::optional<std::string> ResponseHeader(std::string_view name) const;
     // What went wrong in transport; empty when the server answered, with
     // whatever code.
     const std::string& Error() const { return _error; }
@@ -118,7 +137,9 @@ private:
     friend class WebClient;
     void RequireUnsent() const;
     // The client took it off its list: what it says becomes the outcome.
-    std::shared_ptr<Detail::WebSendState> Finish(int64_t responseCode, std::string error);
+    std::shared_ptr<Detail::WebSendState> Finish(
+        int64_t responseCode, std::string error, std::string redirectLocation = {},
+        std::vector<std::pair<std::string, std::string>> responseHeaders = {});
 
     std::string _url;
     std::string _verb;
@@ -126,8 +147,12 @@ private:
     std::optional<WebDownload> _download;
     std::vector<std::pair<std::string, std::string>> _headers;
     int32_t _timeoutMilliseconds = kDefaultTimeoutMilliseconds;
+    size_t _bodyLimit = kDefaultBodyLimit;
+    bool _followRedirects = true;
     int64_t _responseCode = 0;
     std::string _error;
+    std::string _redirectLocation;
+    std::vector<std::pair<std::string, std::string>> _responseHeaders;
     bool _disposed = false;
     std::shared_ptr<Detail::WebSendState> _state;
     WebClient* _client = nullptr;  // while in flight

@@ -67,13 +67,15 @@ void ScriptableEvent::Raise() {
 void ScriptableEventListener::OnCreate() {
     if (_event) {
         _event->RegisterListener(this);
+        _registeredWith = _event;
     }
 }
 
 void ScriptableEventListener::OnDestroyed() {
-    if (_event) {
-        _event->UnregisterListener(this);
+    if (ScriptableEvent* event = _registeredWith.Get()) {
+        event->UnregisterListener(this);
     }
+    _registeredWith = nullptr;
 }
 
 }  // namespace Zembrin::Tessel::Backbone

@@ -61,6 +61,9 @@ protected:
 
 private:
     ScriptableEvent* _event = nullptr;
+    // The event it registered with, weakly: an event made in code may be
+    // freed before its listeners.
+    Engine::Ref<ScriptableEvent> _registeredWith;
     Engine::Event<> _handler;
 };
 

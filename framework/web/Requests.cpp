@@ -4,6 +4,21 @@
 
 namespace Zembrin::Tessel::Web {
 
+RequestsPool::~RequestsPool() {
+    _lifetime.reset();
+    // Each is let go of the pool first: cancelled, its flow leaves without
+    // looking for it here.
+    const std::vector<IRequestBase*> inFlight = std::move(_requests);
+    for (IRequestBase* request : inFlight) {
+        request->SetPool(nullptr);
+    }
+    for (IRequestBase* request : inFlight) {
+        if (const auto& web = request->InnerRequest()) {
+            web->Dispose();
+        }
+    }
+}
+
 void RequestsPool::AddRequest(IRequestBase* request) {
     _requests.push_back(request);
     RequestsAmountChanged.Raise();

@@ -36,10 +36,14 @@ public:
     virtual Engine::Task<TResponse> Send() = 0;
 };
 
-// The requests in flight, by identity; it owns none of them.
+// The requests in flight, by identity; it owns none of them. Going (with
+// the handler that owns it), it cancels them: their web requests are
+// disposed and the flows awaiting them wake cancelled, so that no answer
+// reaches a handler that is gone.
 class RequestsPool {
 public:
     RequestsPool() = default;
+    ~RequestsPool();
     RequestsPool(const RequestsPool&) = delete;
     RequestsPool& operator=(const RequestsPool&) = delete;
 
@@ -51,9 +55,12 @@ public:
     void RemoveRequest(IRequestBase* request);
     bool IsEmpty() const { return _requests.empty(); }
     bool Contains(const IRequestBase* request) const;
+    // Reads as expired once the pool is gone.
+    std::weak_ptr<const void> Lifetime() const { return _lifetime; }
 
 private:
     std::vector<IRequestBase*> _requests;
+    std::shared_ptr<const void> _lifetime = std::make_shared<int>(0);
 };
 
 class ExtensionMethods {
@@ -85,7 +92,10 @@ public:
     // out of the pool and disposes its web request before the failure goes on.
     Engine::Task<TResponse> Send() override;
 
-    void SetPool(RequestsPool* pool) override { Pool = pool; }
+    void SetPool(RequestsPool* pool) override {
+        Pool = pool;
+        _poolLifetime = pool ? pool->Lifetime() : std::weak_ptr<const void>();
+    }
     Engine::Event<>& OnComplete() override { return _onComplete; }
     const std::shared_ptr<Engine::WebRequest>& InnerRequest() const override {
         return _innerRequest;
@@ -118,6 +128,7 @@ private:
     std::shared_ptr<Engine::WebRequest> _innerRequest;
     Engine::WebSendOperation _sendingOperation;
     Engine::Event<> _onComplete;
+    std::weak_ptr<const void> _poolLifetime;
 };
 
 template <class TResponse>
@@ -142,6 +153,10 @@ Engine::Task<TResponse> Request<TResponse>::Send() {
             "The request has no pool: make it with a requests handler or give it one with "
             "SetPool before sending");
     }
+    if (_poolLifetime.expired()) {
+        throw Engine::InvalidOperation(
+            "The request's pool is gone with the requests handler that made it");
+    }
     if (_innerRequest) {
         throw Engine::InvalidOperation("A request is sent once");
     }
@@ -162,7 +177,9 @@ template <class TResponse>
 TResponse Request<TResponse>::HandleResponse(Engine::WebRequest& response) {
     TResponse result = FormatResponse();
     RespondDisposing.Raise(response);
-    Pool->RemoveRequest(this);
+    if (Pool) {
+        Pool->RemoveRequest(this);
+    }
     _onComplete.Raise();
     response.Dispose();
     return result;

@@ -108,4 +108,25 @@ TEST(CommandLine, BadArgumentsAreNamed) {
     }
 }
 
+// Every option the game takes is told by --help, at the start of a line.
+TEST(CommandLine, HelpNamesEveryOptionTheParserTakes) {
+    const std::string usage = Bramblewick::UsageText();
+    for (const char* option :
+         {"--help",   "--headless", "--fast",  "--hold-at",       "--frames",
+          "--lift",   "--data-dir", "--stats", "--no-instancing", "--screenshot",
+          "--window", "--drag",     "--tap",   "--autoplay",      "--monkey",
+          "--seed",   "--simulate", "--csv",   "--analytics-url", "--assets",
+          "--minutes"}) {
+        SCOPED_TRACE(option);
+        std::string error;
+        ParseCommandLine({option}, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << error;
+        const std::string line = std::string("\n  ") + option;
+        const size_t at = usage.find(line);
+        ASSERT_NE(at, std::string::npos);
+        const char after = usage[at + line.size()];
+        EXPECT_TRUE(after == ' ' || after == '\n');
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,7 +36,7 @@ struct LocalHttpServer::Running {
     bool stopping = false;
     std::atomic<int> served{0};
     std::vector<Received> events;  // under the mutex
-    int answer = 200;
+    Answer answer;
 
     void Stop() {
         {
@@ -76,11 +77,62 @@ LocalHttpServer::LocalHttpServer(int port) : _running(std::make_unique<Running>(
         response.status = 404;
         response.set_content("nothing here", "text/plain");
     });
-    server.Post("/events", [running](const httplib::Request& request, httplib::Response& response) {
-        std::lock_guard<std::mutex> lock(running->mutex);
-        running->events.push_back({request.body, HeaderOr(request, "Authorization")});
-        response.status = running->answer;
+    auto events = [running](const httplib::Request& request, httplib::Response& response) {
+        Answer answer;
+        {
+            std::lock_guard<std::mutex> lock(running->mutex);
+            running->events.push_back(
+                {request.body, HeaderOr(request, "Authorization"), request.method, request.path});
+            if (request.path == "/events") {
+                answer = running->answer;
+            }
+        }
+        response.status = answer.status;
+        for (const auto& [name, value] : answer.headers) {
+            response.set_header(name, value);
+        }
+        if (answer.cutAfter == std::string::npos) {
+            response.set_content(answer.body, "text/plain");
+            return;
+        }
+        response.set_content_provider(
+            answer.body.size(), "text/plain",
+            [answer](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset < answer.cutAfter) {
+                    sink.write(answer.body.data() + offset, answer.cutAfter - offset);
+                    return true;
+                }
+                return false;  // the connection closes short of the length it announced
+            });
+    };
+    server.Post("/events", events);
+    server.Get("/events", events);
+    server.Post("/events/.*", events);
+    server.Get("/events/.*", events);
+    auto redirect = [](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        response.set_header("Location", "/echo");
+    };
+    server.Get(R"(/redirect/(\d+))", redirect);
+    server.Post(R"(/redirect/(\d+))", redirect);
+    server.Put(R"(/redirect/(\d+))", redirect);
+    server.Get(R"(/bytes/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.set_content(std::string(std::stoul(request.matches[1]), 'b'), "text/plain");
     });
+    server.Get(R"(/chunked/(\d+))",
+               [](const httplib::Request& request, httplib::Response& response) {
+                   const size_t size = std::stoul(request.matches[1]);
+                   response.set_chunked_content_provider(
+                       "text/plain", [size](size_t offset, httplib::DataSink& sink) {
+                           if (offset >= size) {
+                               sink.done();
+                               return true;
+                           }
+                           const std::string piece(std::min<size_t>(size - offset, 4096), 'c');
+                           sink.write(piece.data(), piece.size());
+                           return true;
+                       });
+               });
     int listening = -1;
     server.set_socket_options([&listening](int socket) {
         int yes = 1;
@@ -128,8 +180,12 @@ std::vector<LocalHttpServer::Received> LocalHttpServer::Events() const {
 }
 
 void LocalHttpServer::SetAnswer(int status) {
+    SetAnswer(Answer(status));
+}
+
+void LocalHttpServer::SetAnswer(Answer answer) {
     std::lock_guard<std::mutex> lock(_running->mutex);
-    _running->answer = status;
+    _running->answer = std::move(answer);
 }
 
 SilentServer::SilentServer() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Testing {
@@ -12,13 +13,34 @@ namespace Testing {
 //   /echo     200, the body "<verb>|<content-type>|<content-length>|<body>"
 //             ("-" for a header that was not sent)
 //   /missing  404, the body "nothing here"
-//   /events   POST: kept (Received()) and answered with Answer() (200 unless set)
+//   /events   POST (and GET): kept (Events()) and answered as SetAnswer says
+//             (200 unless set); /events/... is kept too, always answered 200
+//   /redirect/N   any verb: the status N pointing to /echo
+//   /bytes/N  200, a body of N bytes; /chunked/N the same without its length
 class LocalHttpServer {
 public:
-    // What /events was sent.
+    // What /events (or a path under it) was sent.
     struct Received {
         std::string body;
         std::string authorization;  // "-" when not sent
+        std::string method;
+        std::string path;
+    };
+    // How /events answers.
+    struct Answer {
+        Answer(int status = 200,  // NOLINT: a status alone is an answer
+               std::vector<std::pair<std::string, std::string>> headers = {}, std::string body = {},
+               size_t cutAfter = std::string::npos)
+            : status(status),
+              headers(std::move(headers)),
+              body(std::move(body)),
+              cutAfter(cutAfter) {}
+        int status;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        // The body's length is announced whole, but the connection closes
+        // after this many of its bytes.
+        size_t cutAfter;
     };
 
     // On a free port, or on `port` (0 for a free one): a server back on the
@@ -37,6 +59,7 @@ public:
     std::vector<Received> Events() const;
     // The status /events answers with from now on.
     void SetAnswer(int status);
+    void SetAnswer(Answer answer);
 
 private:
     struct Running;

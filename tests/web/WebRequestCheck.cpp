@@ -72,6 +72,12 @@ int main(int argc, char** argv) {
     echo.request->SetUpload(Engine::WebUpload{R"({"berries":3})", "application/json"});
     echo.request->SetRequestHeader("X-Check", "yes");
     Add("missing", origin + "/missing", "GET");
+    // A POST that a redirect would turn into a GET without its body fails
+    // instead; a GET follows it; a body past its limit fails.
+    Check& moved = Add("moved", origin + "/redirect", "POST");
+    moved.request->SetUpload(Engine::WebUpload{R"({"berries":3})", "application/json"});
+    Add("followed", origin + "/redirect", "GET");
+    Add("limited", origin + "/missing", "GET").request->SetBodyLimit(3);
     Add("unreachable", "http://127.0.0.1:1/", "GET");
     for (Check& c : g_checks) {
         c.request->Send();

@@ -58,6 +58,10 @@ function serve(root) {
         });
         return;
       }
+      if (name === 'redirect') {
+        response.writeHead(302, { location: '/echo' }).end();
+        return;
+      }
       if (name === 'missing') {
         response.writeHead(404, { 'content-type': 'text/plain' }).end('no such berry');
         return;
@@ -411,6 +415,15 @@ test('web requests go through the browser\'s fetch: body, headers, answers and f
   assert.equal(results.missing.code, 404);
   assert.equal(results.missing.body, 'no such berry');
   assert.equal(results.missing.error, '');
+  // A redirected POST is not sent on as a GET without its body: it fails.
+  assert.equal(results.moved.code, 0);
+  assert.match(results.moved.error, /redirect/);
+  // A GET follows it, still a GET.
+  assert.equal(results.followed.code, 200);
+  assert.equal(JSON.parse(results.followed.body).verb, 'GET');
+  // A body past the request's limit is no answer.
+  assert.equal(results.limited.code, 0);
+  assert.match(results.limited.error, /limit of 3 bytes/);
   // No answer at all: code 0 and a reason.
   assert.equal(results.unreachable.code, 0);
   assert.notEqual(results.unreachable.error, '');

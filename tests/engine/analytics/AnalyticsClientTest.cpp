@@ -1,10 +1,11 @@
 // The analytics client against a real server on the loopback address,
-// driven frame by frame: the clock moves only as the frames say, and the
-// frames that wait for an answer last no game time at all.
+// driven frame by frame: its waits follow the wall clock, which moves only
+// when a test moves it, and the frames that wait for an answer last no time.
 #include "engine/analytics/AnalyticsClient.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -194,16 +195,19 @@ TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
     ASSERT_TRUE(Settled());
     ASSERT_EQ(server.Events().size(), 1u);
 
-    // Each wait: nothing goes half a second before it ends, a batch goes at its end.
+    // Each wait: nothing goes half a second before it ends, a batch goes at
+    // its end. Frames alone, however many game seconds they run (as --fast
+    // runs them), bring no try closer.
     for (const double wait : {2.0, 4.0, 8.0, 16.0}) {
         SCOPED_TRACE(wait);
         const size_t tries = server.Events().size();
         EXPECT_EQ(Client().FailuresInARow(), static_cast<int32_t>(tries));
-        EXPECT_DOUBLE_EQ(Client().NextSendAt() - Engine::Time::RealSinceStart(), wait);
-        Frame(static_cast<float>(wait) - 0.5f);
+        EXPECT_DOUBLE_EQ(Client().NextSendAt() - wallClock.Now(), wait);
+        Frames(static_cast<int>(wait * 120));
+        wallClock.Advance(wait - 0.5);
         ASSERT_TRUE(Settled());
         EXPECT_EQ(server.Events().size(), tries);
-        Frame(0.5f);
+        wallClock.Advance(0.5);
         ASSERT_TRUE(Settled());
         EXPECT_EQ(server.Events().size(), tries + 1);
     }
@@ -211,7 +215,7 @@ TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
     EXPECT_EQ(Lines(QueueFile()).size(), 2u);  // nothing accepted, nothing gone
 
     server.SetAnswer(200);
-    Frame(32.0f);
+    wallClock.Advance(32.0);
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Client().PendingCount(), 0u);
     EXPECT_EQ(Client().FailuresInARow(), 0);
@@ -227,14 +231,200 @@ TEST_F(AnalyticsClientTest, AFailedBatchIsTriedAgainAfterWaitsThatDouble) {
               (std::vector<std::string>{"one", "two"}));
 }
 
+// One batch of two events against each answer a server may give: sent,
+// kept to wait (how long, and what the log says), or set aside for good.
+TEST_F(AnalyticsClientTest, EachAnswerSendsKeepsOrSetsAsideTheBatch) {
+    enum class Outcome { Sent, Waits, SetAside };
+    using Answer = Testing::LocalHttpServer::Answer;
+    struct Case {
+        const char* name;
+        Answer answer;
+        Outcome outcome;
+        double wait;
+        std::string logPart;
+    };
+    Testing::LocalHttpServer server;
+    const std::string elsewhere = server.BaseUrl() + "/events/elsewhere";
+    const std::vector<Case> cases = {
+        {"accepted", {200}, Outcome::Sent, 0, "2 events sent"},
+        {"moved",
+         {302, {{"Location", "/events/elsewhere?key=hidden"}}},
+         Outcome::Waits,
+         2,
+         "answered 302 pointing to " + elsewhere + ";"},
+        {"moved for good", {308, {{"Location", elsewhere}}}, Outcome::Waits, 2, elsewhere},
+        {"cut short", {200, {}, std::string(500, 'o'), 20}, Outcome::Waits, 2, "bytes remaining"},
+        {"bad request", {400}, Outcome::SetAside, 0, "refused 2 events with 400"},
+        {"too large", {413}, Outcome::SetAside, 0, "refused 2 events with 413"},
+        {"unprocessable", {422}, Outcome::SetAside, 0, "refused 2 events with 422"},
+        {"timed out", {408}, Outcome::Waits, 2, "answered 408"},
+        {"too many", {429, {{"Retry-After", "7"}}}, Outcome::Waits, 7, "as the server asked"},
+        {"too many, no wait given", {429}, Outcome::Waits, 2, "answered 429"},
+        {"unavailable until a date",
+         {503,
+          {{"Date", "Sun, 03 Jan 2027 05:00:00 GMT"},
+           {"Retry-After", "Sun, 03 Jan 2027 05:01:30 GMT"}}},
+         Outcome::Waits,
+         90,
+         "answered 503"},
+        {"unavailable, an old date",
+         {503, {{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}}},
+         Outcome::Waits,
+         2,
+         "as the server asked"},
+        {"unavailable, a longer wait than the longest",
+         {503, {{"Retry-After", "86400"}}},
+         Outcome::Waits,
+         AnalyticsClient::kLongestServerWaitSeconds,
+         "answered 503"},
+        {"a failure that gives no wait",
+         {500, {{"Retry-After", "7"}}},
+         Outcome::Waits,
+         2,
+         "answered 500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartRuntime();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        log.Sink().Clear();
+        server.SetAnswer(c.answer);
+        const size_t before = server.Events().size();
+        Client().SetVerbose(true);
+        StartSendingTo(server.BaseUrl() + "/events", "secret-key-123");
+        Client().Record("one");
+        Client().Record("two");
+        ASSERT_TRUE(Settled());
+        const auto events = server.Events();
+        ASSERT_EQ(events.size(), before + 1);  // one try, and no redirect followed
+        EXPECT_EQ(events.back().path, "/events");
+        EXPECT_TRUE(std::any_of(log.Entries().begin(), log.Entries().end(), [&](const auto& e) {
+            return e.text.find(c.logPart) != e.text.npos;
+        })) << c.logPart;
+
+        std::vector<fs::path> asides;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind(AnalyticsClient::kRejectedFilePrefix, 0) ==
+                0) {
+                asides.push_back(entry.path());
+            }
+        }
+        EXPECT_EQ(asides.size(), c.outcome == Outcome::SetAside ? 1u : 0u);
+        if (c.outcome == Outcome::Waits) {
+            EXPECT_EQ(Client().PendingCount(), 2u);
+            EXPECT_EQ(Names(Lines(QueueFile())), (std::vector<std::string>{"one", "two"}));
+            EXPECT_EQ(Client().FailuresInARow(), 1);
+            EXPECT_DOUBLE_EQ(Client().NextSendAt() - wallClock.Now(), c.wait);
+        } else {
+            EXPECT_EQ(Client().PendingCount(), 0u);
+            EXPECT_EQ(Engine::ReadAllText(QueueFile()), "");
+            EXPECT_EQ(Client().FailuresInARow(), 0);
+            EXPECT_LE(Client().NextSendAt(), wallClock.Now());
+        }
+        if (c.outcome == Outcome::SetAside) {
+            const std::string name = asides[0].filename().string();
+            EXPECT_NE(name.find(std::to_string(c.answer.status) + "-"), std::string::npos);
+            EXPECT_TRUE(log.Sink().Contains(Engine::LogLevel::Warning, asides[0].string()));
+            EXPECT_EQ(Names(Lines(asides[0].string())), (std::vector<std::string>{"one", "two"}));
+        }
+        for (const auto& entry : log.Entries()) {
+            EXPECT_EQ(entry.text.find("secret-key-123"), std::string::npos) << entry.text;
+            EXPECT_EQ(entry.text.find("hidden"), std::string::npos) << entry.text;
+        }
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(Engine::ReadAllText(entry.path().string()).find("secret-key-123"),
+                      std::string::npos);
+        }
+    }
+}
+
+// A refused batch no longer holds up the events behind it: they go at once.
+TEST_F(AnalyticsClientTest, ARefusedBatchIsSetAsideAndTheQueueGoesOn) {
+    Testing::LocalHttpServer server;
+    server.SetAnswer(422);
+    StartSendingTo(server.BaseUrl() + "/events");
+    for (int i = 0; i < 55; ++i) {
+        Client().Record("tick", {{"n", i}});
+    }
+    ASSERT_TRUE(Settled());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(server.Events().size(), 2u);  // 50 refused, then the 5 behind them, no wait
+    EXPECT_EQ(Client().PendingCount(), 0u);
+    server.SetAnswer(200);
+    Client().Record("later");
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(server.Events().size(), 3u);
+    EXPECT_EQ(Client().PendingCount(), 0u);
+    size_t setAside = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(AnalyticsClient::kRejectedFilePrefix, 0) == 0) {
+            setAside += Lines(entry.path().string()).size();
+        }
+    }
+    EXPECT_EQ(setAside, 55u);
+}
+
+// Offline past the cap: the oldest events go, the rest and the count of
+// those dropped survive a kill, and once a batch goes through one
+// "events_dropped" reports them.
+TEST_F(AnalyticsClientTest, PastTheCapTheOldestGoAndTheirCountIsReportedOnce) {
+    auto server = std::make_unique<Testing::LocalHttpServer>();
+    const int port = server->Port();
+    const std::string url = server->BaseUrl() + "/events";
+    server->Stop();
+    const auto start = [&] {
+        Client().SetQueueLimits(20, 4000);
+        StartSendingTo(url);
+    };
+    start();
+    for (int i = 0; i < 300; ++i) {
+        Client().Record("tick", {{"n", i}});
+        if (i % 50 == 0) {
+            wallClock.Advance(400.0);
+            ASSERT_TRUE(Settled());
+        }
+    }
+    EXPECT_EQ(Client().PendingCount(), 20u);
+    EXPECT_EQ(Client().DroppedCount(), 280);
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Warning, "the queue is full"), 1u);
+    // The notes of what went do not pile up in the file.
+    EXPECT_LT(fs::file_size(QueueFile()), 2 * 4000u + 4096u + 200u);
+
+    RestartRuntime();  // the game is killed and starts again, still offline
+    start();
+    EXPECT_EQ(Client().PendingCount(), 20u);
+    EXPECT_EQ(Client().DroppedCount(), 280);
+
+    server = std::make_unique<Testing::LocalHttpServer>(port);
+    for (int i = 0; i < 5 && Client().PendingCount() > 0; ++i) {
+        wallClock.Advance(400.0);
+        ASSERT_TRUE(Settled());
+    }
+    const auto received = EventsReceived(*server);
+    ASSERT_EQ(received.size(), 21u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(received[i].Find("properties")->Find("n")->Text(), std::to_string(280 + i));
+    }
+    EXPECT_EQ(received[20].Find("name")->Text(), AnalyticsClient::kDroppedEventName);
+    EXPECT_EQ(received[20].Find("properties")->Find("count")->Text(), "280");
+    EXPECT_EQ(Client().DroppedCount(), 0);
+    EXPECT_EQ(Engine::ReadAllText(QueueFile()), "");
+
+    RestartRuntime();  // reported once: not again after another start
+    start();
+    EXPECT_EQ(Client().DroppedCount(), 0);
+    EXPECT_EQ(Client().PendingCount(), 0u);
+}
+
 TEST_F(AnalyticsClientTest, TheLongestWaitIsCapped) {
     StartSendingTo("http://127.0.0.1:1/events");  // nothing listens there
     Client().Record("one");
     double wait = 0.0;
     for (int i = 0; i < 12; ++i) {
-        Frame(static_cast<float>(wait));
+        wallClock.Advance(wait);
         ASSERT_TRUE(Settled());
-        wait = Client().NextSendAt() - Engine::Time::RealSinceStart();
+        wait = Client().NextSendAt() - wallClock.Now();
     }
     EXPECT_EQ(Client().FailuresInARow(), 12);
     EXPECT_DOUBLE_EQ(wait, AnalyticsClient::kLongestRetrySeconds);
@@ -293,7 +483,7 @@ TEST_F(AnalyticsClientTest, AThousandEventsArriveOnceEachThroughAnOutageAndARest
     server.reset();
     record(250, 500);
     for (int i = 0; i < 5; ++i) {
-        Frame(Client().FailuresInARow() > 0 ? 1.0f : 0.0f);
+        wallClock.Advance(Client().FailuresInARow() > 0 ? 1.0 : 0.0);
         ASSERT_TRUE(Settled());
     }
     EXPECT_GT(Client().FailuresInARow(), 0);
@@ -316,8 +506,8 @@ TEST_F(AnalyticsClientTest, AThousandEventsArriveOnceEachThroughAnOutageAndARest
             if (Client().PendingCount() == 0) {
                 return true;
             }
-            if (!Client().IsSending() && Client().NextSendAt() > Engine::Time::RealSinceStart()) {
-                Frame(static_cast<float>(Client().NextSendAt() - Engine::Time::RealSinceStart()));
+            if (!Client().IsSending() && Client().NextSendAt() > wallClock.Now()) {
+                wallClock.Advance(Client().NextSendAt() - wallClock.Now());
             }
             return false;
         },

@@ -96,15 +96,80 @@ TEST_F(WebRequestTest, TransportFailuresCompleteWithTheirErrorText) {
         std::string url;
         const char* errorPart;
     };
+    // A 200 whose body stops short of its announced length is no answer.
+    server.SetAnswer({200, {}, std::string(1000, 'x'), 10});
     for (const auto& c : std::vector<Case>{{silent.BaseUrl() + "/echo", "timed out"},
                                            {stoppedUrl + "/echo", "connect"},
-                                           {"ftp://127.0.0.1/file", "ftp"}}) {
+                                           {"ftp://127.0.0.1/file", "ftp"},
+                                           {server.BaseUrl() + "/events", "990 bytes remaining"}}) {
         SCOPED_TRACE(c.url);
         auto request = std::make_unique<WebRequest>(c.url, "GET");
         request->SetTimeout(200);
         request = Exchange(std::move(request));
         EXPECT_EQ(request->ResponseCode(), 0);
         EXPECT_NE(request->Error().find(c.errorPart), std::string::npos) << request->Error();
+    }
+}
+
+// Followed, a redirect carries the verb and the body on, except a 303,
+// which asks for a GET; not followed, the 3xx is the answer and says where.
+TEST_F(WebRequestTest, RedirectsKeepAPostAPostOrAreTheAnswer) {
+    const std::string body = "{\"berries\":3}";
+    const std::string posted = "POST|application/json|13|" + body;
+    struct Case {
+        int status;
+        bool follow;
+        int64_t code;
+        std::string echoed;
+    };
+    for (const auto& c : std::vector<Case>{{301, true, 200, posted},
+                                           {302, true, 200, posted},
+                                           {307, true, 200, posted},
+                                           {308, true, 200, posted},
+                                           {303, true, 200, "GET|application/json|-|"},
+                                           {302, false, 302, ""},
+                                           {308, false, 308, ""}}) {
+        SCOPED_TRACE(std::to_string(c.status) + (c.follow ? " followed" : " not followed"));
+        auto request = std::make_unique<WebRequest>(
+            server.BaseUrl() + "/redirect/" + std::to_string(c.status), "POST");
+        request->SetUpload({body, "application/json"});
+        request->SetFollowRedirects(c.follow);
+        request = Exchange(std::move(request));
+        EXPECT_EQ(request->ResponseCode(), c.code);
+        EXPECT_EQ(request->Error(), "");
+        EXPECT_EQ(request->Download()->Text(), c.echoed);
+        EXPECT_EQ(request->RedirectLocation(), c.follow ? "" : server.BaseUrl() + "/echo");
+    }
+}
+
+// Past its limit an answer's body ends the exchange, with or without an
+// announced length; up to it, the body is whole.
+TEST_F(WebRequestTest, ABodyPastTheLimitIsATransportError) {
+    struct Case {
+        std::string path;
+        size_t limit;
+        bool fits;
+    };
+    constexpr size_t kDefault = WebRequest::kDefaultBodyLimit;
+    for (const auto& c : std::vector<Case>{{"/bytes/1000", 1000, true},
+                                           {"/bytes/1001", 1000, false},
+                                           {"/chunked/20000", 20000, true},
+                                           {"/chunked/20001", 20000, false},
+                                           {"/bytes/" + std::to_string(kDefault), 0, true},
+                                           {"/bytes/" + std::to_string(kDefault + 1), 0, false}}) {
+        SCOPED_TRACE(c.path);
+        auto request = std::make_unique<WebRequest>(server.BaseUrl() + c.path, "GET");
+        if (c.limit > 0) {
+            request->SetBodyLimit(c.limit);
+        }
+        const size_t limit = request->BodyLimit();
+        request = Exchange(std::move(request));
+        EXPECT_EQ(request->ResponseCode(), c.fits ? 200 : 0);
+        EXPECT_EQ(request->Download()->Text().size(), c.fits ? limit : 0u);
+        EXPECT_EQ(request->Error(),
+                  c.fits ? ""
+                         : "The answer's body is longer than the request's limit of " +
+                               std::to_string(limit) + " bytes");
     }
 }
 

@@ -221,6 +221,22 @@ TEST_F(EventsTest, AReactionThatUnregistersOthersSkipsThem) {
     EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Exception), 0u);
 }
 
+// An event made in code and freed before its listener: the listener lets
+// it go when destroyed instead of reaching into freed memory (the
+// sanitizers would see it).
+TEST_F(EventsTest, AnEventFreedBeforeItsListenerIsLetGo) {
+    auto made = std::make_unique<ScriptableEvent>();
+    SceneObject* object = Dormant("listener");
+    auto* listener = object->AddComponent<ScriptableEventListener>();
+    Testing::SetField(*listener, "_event", made.get());
+    object->SetActive(true);
+    EXPECT_EQ(made->ListenerCount(), 1u);
+    made.reset();
+    Engine::Object::DestroyNow(object);
+    Frame();
+    EXPECT_EQ(log.Sink().Count(Engine::LogLevel::Exception), 0u);
+}
+
 class SyncerTest : public ProvidersTest {
 protected:
     SyncerTest() {

@@ -117,18 +117,23 @@ TEST_F(RequestsTest, SendsJsonWithTheVerbsBody) {
         std::optional<std::string> verb;
         std::string body;
         std::string echoed;
+        std::string path = "/echo";
     };
+    const std::string posted = "POST|application/json|" + std::to_string(utf8.size()) + "|" + utf8;
     for (const auto& c : std::vector<Case>{
              // The header goes on a GET too, but never a body.
              {"GET", "{\"ignored\":1}", "GET|application/json|-|"},
              {std::nullopt, "", "POST|application/json|0|"},
-             {std::nullopt, utf8,
-              "POST|application/json|" + std::to_string(utf8.size()) + "|" + utf8},
+             {std::nullopt, utf8, posted},
+             // Redirected, a POST stays a POST with its body.
+             {std::nullopt, utf8, posted, "/redirect/302"},
+             {std::nullopt, utf8, posted, "/redirect/301"},
          }) {
-        SCOPED_TRACE(c.echoed);
+        SCOPED_TRACE(c.path + " " + c.echoed);
         auto request = Make();
         request->verb = c.verb;
         request->body = c.body;
+        request->path = c.path;
         const Answer answer = SendAndWait(request);
         EXPECT_EQ(answer.code, 200);
         EXPECT_EQ(answer.text, c.echoed);
@@ -245,6 +250,37 @@ TEST_F(RequestsTest, AFailedSendLeavesThePoolAndDisposesItsWebRequest) {
         EXPECT_EQ(completions, 0);
     }
     EXPECT_EQ(runtime->GetWeb().InFlightCount(), 0u);
+}
+
+// A handler made in code and freed while its request is in flight cancels
+// it: the answer never reaches the freed pool (the sanitizers would see it),
+// and a request it made but never sent refuses to go.
+TEST_F(RequestsTest, AHandlerFreedWithARequestInFlightCancelsIt) {
+    auto owner = std::make_unique<TestRequestsHandler>();
+    auto inFlight = owner->CreateRequest<TestRequest>();
+    inFlight->base = server.BaseUrl();
+    auto unsent = owner->CreateRequest<TestRequest>();
+    unsent->base = server.BaseUrl();
+    int completions = 0;
+    const Engine::Connection completing =
+        inFlight->OnComplete().Add(Engine::Delegate<>::Kept([&] { ++completions; }));
+    auto task = inFlight->Send();
+    owner.reset();
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_EQ(Testing::FailureOf([&] { task.Result(); }), "The flow was cancelled.");
+    EXPECT_TRUE(inFlight->InnerRequest()->IsDisposed());
+    EXPECT_EQ(runtime->GetWeb().InFlightCount(), 0u);
+    for (int i = 0; i < 20; ++i) {
+        runtime->GetWeb().WaitForTraffic(5);
+        Frame();
+    }
+    EXPECT_EQ(completions, 0);
+
+    auto refused = unsent->Send();
+    ASSERT_TRUE(refused.IsCompleted());
+    EXPECT_EQ(Testing::FailureOf([&] { refused.Result(); }),
+              "The request's pool is gone with the requests handler that made it");
+    EXPECT_FALSE(unsent->InnerRequest());
 }
 
 TEST_F(RequestsTest, ARequestWithoutAPoolFailsClearly) {
