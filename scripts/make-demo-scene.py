@@ -777,7 +777,8 @@ building_popup("Minion", 762, "#4d8fd6",
                {"_minionsAmountText": "Minion Popup/Card/Minions/Value",
                 "_harvestBonusText": "Minion Popup/Card/Bonus/Value"}, height=700)
 
-# The juice processor's own popup sells nothing: its level and its rate.
+# The juice processor's own popup sells nothing: its level and its rate (its
+# levels are sold on the exchange card, beside the rate they change).
 JP = "JuiceProcessor Popup"
 write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid": guid(763), "root": ui(
     JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
@@ -788,7 +789,7 @@ write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid
            image("#fff6e6", "Rounded", mode=1), children=[
             # The longest name of the four: a smaller heading keeps it on one line.
             heading(JP, "#a64dff", size=46),
-            explanation("Hint", "Step on the yellow pad to sell juice"),
+            explanation("Hint", "Sell and upgrade on the yellow pad"),
             value_row("Rate", -240, "Rate", width=460)])])})
 
 # The exchange: what the juice is worth in coins, the rate, the processor's
