@@ -345,9 +345,9 @@ private:
     Engine::Ref<Engine::Text> _maxLevelChangeText;
 };
 
-// The juice processor sells no level through its popup: it shows its name,
-// its level and the rate at which the exchange beside it turns juice into
-// coins.
+// The juice processor's own popup sells nothing: it shows its name, its
+// level and the rate at which the exchange beside it turns juice into coins.
+// Its levels are sold on the exchange card (JuiceProcessorUpgradeRow).
 class JuiceProcessorBuildingPopup final : public BuildingPopup<JuiceProcessorBuilding> {
 public:
     template <class Self, class V>
