@@ -777,7 +777,8 @@ building_popup("Minion", 762, "#4d8fd6",
                {"_minionsAmountText": "Minion Popup/Card/Minions/Value",
                 "_harvestBonusText": "Minion Popup/Card/Bonus/Value"}, height=700)
 
-# The juice processor's own popup sells nothing: its level and its rate.
+# The juice processor's own popup sells nothing: its level and its rate (its
+# levels are sold on the exchange card, beside the rate they change).
 JP = "JuiceProcessor Popup"
 write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid": guid(763), "root": ui(
     JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
@@ -788,23 +789,66 @@ write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid
            image("#fff6e6", "Rounded", mode=1), children=[
             # The longest name of the four: a smaller heading keeps it on one line.
             heading(JP, "#a64dff", size=46),
-            explanation("Hint", "Step on the yellow pad to sell juice"),
+            explanation("Hint", "Sell and upgrade on the yellow pad"),
             value_row("Rate", -240, "Rate", width=460)])])})
 
-# The exchange: what the juice is worth in coins, the rate, and the button.
+# The exchange: what the juice is worth in coins, the rate, the processor's
+# next level with its buy button, and the sell button (dimmed while the juice
+# is worth no coin).
 EX = "Exchange Popup"
+UP = f"{EX}/Card/Upgrade"
+
+
+def processor_upgrade_row():
+    # The rate now and after the next level, and the level's buy button; the
+    # max-level text in their place once the last level is bought.
+    button = f"{UP}/Buy"
+    return ui("Upgrade", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -352), size=(780, 150)),
+              image("#ffe7c2", "Rounded", mode=1),
+              {"type": "JuiceProcessorUpgradeRow", "fields": {
+                  "_userCarrier": PROFILE, "_buyButtonController": button,
+                  "_rateChangeText": f"{UP}/Offer/Change", "_offerContainer": f"{UP}/Offer",
+                  "_maxLevelTextContainer": f"{UP}/Max Text"}}, children=[
+        ui("Offer", rect((0, 0), (1, 1), size=(0, 0)), children=[
+            ui("Label", rect((0, 1), pivot=(0, 1), pos=(30, -12), size=(400, 60)),
+               text("Faster vat", 44, "#6b3a10", alignment=3, shadow=False)),
+            ui("Drop", rect((0, 0), pivot=(0, 0), pos=(30, 22), size=(50, 50)),
+               image("#a64dff", "Drop", keepAspect=True)),
+            ui("Change", rect((0, 0), pivot=(0, 0), pos=(92, 10), size=(330, 74)),
+               text("0 \u2192 0", 54, "#a64dff", alignment=3, shadow=False))]),
+        dict(ui("Max Text", rect((0, 0), (1, 1), size=(0, 0)),
+                text("The vat is at its fastest!", 44, "#6b3a10", shadow=False)), active=False),
+        ui("Buy", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(330, 120)),
+           {"type": "CanvasGroup", "fields": {}},
+           image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+           {"type": "Button", "fields": {"Clicked": [
+               call(button, "BuildingBuyButtonController", "HandleClick")]}},
+           {"type": "BuildingBuyButtonController", "fields": {
+               "_canvasGroup": button, "_labelText": f"{button}/Label",
+               "_currencyIcon": f"{button}/Coin", "_priceText": f"{button}/Price",
+               "_shadow": f"{button}/Label", "_buildButtonLabel": "Build",
+               "_upgradeButtonLabel": "Upgrade"}}, children=[
+            ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(160, 90)),
+               text("Upgrade", 40, alignment=3)),
+            ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-96, 0), size=(48, 48)),
+               image("#ffc93c", "Circle")),
+            ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-10, 0), size=(82, 90)),
+               text("0", 42, alignment=3))])])
+
+
+SELL = f"{EX}/Card/Exchange"
 write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": guid(764), "root": ui(
     EX, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
     {"type": "JuiceExchangePopup", "fields": {
         "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
         "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
         "_juiceCurrency": "economy/Juice.json", "_goldCurrency": "economy/Gold.json",
-        "TutorialController": f"{EX}/Guide"}}, children=[
-        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 620)),
+        "TutorialController": f"{EX}/Guide", "_exchangeButton": SELL}}, children=[
+        ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 720)),
            image("#fff6e6", "Rounded", mode=1), children=[
             ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
                children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("SELL JUICE", 64))]),
-            ui("Worth", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(780, 150)), children=[
+            ui("Worth", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(780, 140)), children=[
                 ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(420, 100)),
                    text("You get", 54, "#6b3a10", alignment=3, shadow=False)),
                 ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-250, 0), size=(100, 100)),
@@ -812,7 +856,7 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
                        ui("Rim", rect((0, 0), (1, 1), size=(-20, -20)), image("#e0a21b", "Ring"))]),
                 ui("Coins", rect((1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(220, 130)),
                    text("0", 96, "#e0a21b", alignment=3, shadow=False))]),
-            ui("Rate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -270), size=(780, 96)),
+            ui("Rate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -240), size=(780, 96)),
                image("#ffe7c2", "Rounded", mode=1), children=[
                 ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
                    text("Juice for one coin", 46, "#6b3a10", alignment=3, shadow=False)),
@@ -820,11 +864,15 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
                    image("#a64dff", "Drop", keepAspect=True)),
                 ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
                    text("0", 54, "#a64dff", alignment=5, shadow=False))]),
-            ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
-               GUIDED, image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+            processor_upgrade_row(),
+            ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 36), size=(520, 150)),
+               GUIDED, {"type": "CanvasGroup", "fields": {}},
+               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
                {"type": "Button", "fields": {"Clicked": [
-                   call(f"{EX}/Card/Exchange", "SoundSource", "Play"),
+                   call(SELL, "SoundSource", "Play"),
                    call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
+               {"type": "BuyButtonController", "fields": {"_canvasGroup": SELL,
+                                                          "_shadow": f"{SELL}/Label"}},
                click_sound(), children=[
                    ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])]),
         guide(EX, "Card/Exchange")])})

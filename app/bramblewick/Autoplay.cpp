@@ -247,6 +247,7 @@ public:
         }
         const Sight::ShownButton* close = nullptr;
         const Sight::ShownButton* action = nullptr;
+        int actions = 0;  // buttons without a price, dimmed or not, but the close
         std::optional<int64_t> cheapest;
         const std::string name = PopupName(buttons.front().path);
         const bool spends = bot.MaySpendIn(name);
@@ -260,10 +261,11 @@ public:
             if (price && (!cheapest || *price < *cheapest)) {
                 cheapest = price;
             }
-            if (button.pressable && EndsWith(button.path, "/Close")) {
-                close = &button;
-            } else if (button.pressable && !price) {
-                action = &button;
+            if (EndsWith(button.path, "/Close")) {
+                close = button.pressable ? &button : close;
+            } else if (!price) {
+                ++actions;
+                action = button.pressable ? &button : action;
             }
         }
         // Nothing more to buy here: what it would cost is remembered.
@@ -274,8 +276,10 @@ public:
             return;
         }
         // A popup that goes when the character walks away: its one action
-        // (the exchange's sell) once, then it is left to the other goals.
-        if (action && buttons.size() == 1 && popup != _acted.Get()) {
+        // (the exchange's sell, beside the processor's level on sale, bought
+        // above while the coins cover it) once, then it is left to the
+        // other goals.
+        if (action && actions == 1 && popup != _acted.Get()) {
             _acted = popup;
             bot.Tap(*action);
             _nextTap = now + 0.5f;

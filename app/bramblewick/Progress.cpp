@@ -141,9 +141,9 @@ bool Progress::Take(Snapshot& out) const {
     }
     // The buildings in a fixed order: home, juice processor, minion
     // buildings, shop; the minions are what the minion buildings' levels keep.
-    // The processor's card sells no level: its levels are not on sale.
+    // Each sells its next level (the processor's on the exchange card).
     size_t index = 0;
-    auto add = [&](const auto& building, bool sold) {
+    auto add = [&](const auto& building) {
         if (!building) {
             return;
         }
@@ -154,21 +154,21 @@ bool Progress::Take(Snapshot& out) const {
             return StemOf(building->Model(), fmt::format("Building{}", index + 1));
         });
         out.buildings[index].second = static_cast<int32_t>(building->Level());
-        if (sold && !building->IsMaxLevel()) {
+        if (!building->IsMaxLevel()) {
             offer(building->CurrentLevelData().PassPrice());
         }
         ++index;
     };
     if (auto buildings = user->GetComponent<BuildingsComponent>()) {
-        add(buildings->Home(), true);
-        add(buildings->JuiceProcessor(), false);
+        add(buildings->Home());
+        add(buildings->JuiceProcessor());
         for (const auto& minions : buildings->MinionBuildings()) {
-            add(minions, true);
+            add(minions);
             if (minions) {
                 out.minions += static_cast<int32_t>(minions->CurrentLevelData().MinionsAmount());
             }
         }
-        add(buildings->Shop(), true);
+        add(buildings->Shop());
     }
     out.buildings.resize(index);
     out.worn.clear();

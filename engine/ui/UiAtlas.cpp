@@ -165,7 +165,7 @@ void UiAtlas::PackFont() {
     for (int c = 160; c < 256; ++c) {
         codepoints.push_back(c);
     }
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC}) {
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2192}) {
         codepoints.push_back(c);
     }
     std::vector<stbtt_packedchar> packed(codepoints.size());

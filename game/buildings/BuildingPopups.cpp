@@ -115,4 +115,53 @@ void JuiceProcessorBuildingPopup::Refresh() {
     }
 }
 
+void JuiceProcessorUpgradeRow::OnCreate() {
+    auto* user = _userCarrier ? _userCarrier->Current.get() : nullptr;
+    if (!user) {
+        Engine::Log::Error("The processor's upgrade row has no profile to sell to", this);
+        return;
+    }
+    if (auto buildings = user->GetComponent<Users::Buildings::BuildingsComponent>()) {
+        _building = buildings->JuiceProcessor();
+    }
+    if (_buyButtonController) {
+        Keep(_buyButtonController->Clicked.Add(this, &JuiceProcessorUpgradeRow::HandleButtonClick));
+    }
+    Refresh();
+}
+
+void JuiceProcessorUpgradeRow::Refresh() {
+    if (!_building) {
+        return;
+    }
+    const bool max = _building->IsMaxLevel();
+    ShowIf(_offerContainer.Get(), !max);
+    ShowIf(_maxLevelTextContainer.Get(), max);
+    if (_buyButtonController) {
+        ShowIf(_buyButtonController->Owner(), !max);
+    }
+    if (max) {
+        return;
+    }
+    auto* user = _userCarrier ? _userCarrier->Current.get() : nullptr;
+    if (_buyButtonController) {
+        OfferNextLevel(*_buyButtonController, *_building,
+                       user && _building->CanIncreaseLevel(*user));
+    }
+    const int64_t rate = _building->JuiceToGoldRatio();
+    const int64_t next = _building->NextLevelData().JuiceToGoldRatio();
+    if (_rateChangeText && (rate != _shownRate || next != _shownNextRate)) {
+        _rateChangeText->SetText(fmt::format("{} \u2192 {}", rate, next));
+        _shownRate = rate;
+        _shownNextRate = next;
+    }
+}
+
+void JuiceProcessorUpgradeRow::HandleButtonClick() {
+    auto* user = _userCarrier ? _userCarrier->Current.get() : nullptr;
+    if (_building && user && BuyNextLevel(*_building, *user, this)) {
+        Refresh();
+    }
+}
+
 }  // namespace Zembrin::Bramblewick::Buildings

@@ -116,6 +116,38 @@ private:
     bool _levelShown = false;
 };
 
+// Shows or hides an object, touching it only when that changes.
+inline void ShowIf(Engine::SceneObject* object, bool active) {
+    if (object && object->IsActive() != active) {
+        object->SetActive(active);
+    }
+}
+
+// A building's next level on its buy button: clickable while the player can
+// pay, the build or upgrade label, and the price of the level being left.
+template <class TBuilding>
+void OfferNextLevel(BuildingBuyButtonController& button, const TBuilding& building, bool canPay) {
+    button.SetIsClickable(canPay);
+    button.SetCurrentLevel(building.Level());
+    button.SetPrice(building.CurrentLevelData().PassPrice());
+}
+
+// Buys a building's next level for the player, with the purchase's sound.
+// A refused purchase (the balance dropped since the button was refreshed)
+// changes nothing and says so in the log; false then.
+template <class TBuilding>
+bool BuyNextLevel(TBuilding& building, const Tessel::Backbone::Users::User& user,
+                  const Engine::Object* context) {
+    try {
+        building.IncreaseLevel(user);
+    } catch (const Engine::InvalidOperation& e) {
+        Engine::Log::Warning(std::string("The purchase was refused: ") + e.what(), context);
+        return false;
+    }
+    PlayPurchaseSound();
+    return true;
+}
+
 // The popup of one building: its heading, what the next level brings and a
 // buy button, refreshed every frame while it is open.
 template <class TBuilding>
@@ -159,11 +191,11 @@ public:
         }
         const bool built = _building->IsBuilt();
         const bool max = _building->IsMaxLevel();
-        SetActive(_buildTextContainer.Get(), !built && !max);
-        SetActive(_upgradeTextContainer.Get(), built && !max);
-        SetActive(_maxLevelTextContainer.Get(), max);
+        ShowIf(_buildTextContainer.Get(), !built && !max);
+        ShowIf(_upgradeTextContainer.Get(), built && !max);
+        ShowIf(_maxLevelTextContainer.Get(), max);
         if (_buyButtonController) {
-            SetActive(_buyButtonController->Owner(), !max);
+            ShowIf(_buyButtonController->Owner(), !max);
         }
     }
 
@@ -182,9 +214,7 @@ protected:
         if (!button || _building->IsMaxLevel()) {
             return;
         }
-        button->SetIsClickable(CanBuy());
-        button->SetCurrentLevel(_building->Level());
-        button->SetPrice(_building->CurrentLevelData().PassPrice());
+        OfferNextLevel(*button, *_building, CanBuy());
     }
 
     void OnFrame() override { Refresh(); }
@@ -201,11 +231,6 @@ protected:
     NameAndLevelController* Heading() const { return _nameAndLevelController.Get(); }
 
 private:
-    static void SetActive(Engine::SceneObject* object, bool active) {
-        if (object && object->IsActive() != active) {
-            object->SetActive(active);
-        }
-    }
     Engine::Ref<BuildingBuyButtonController> _buyButtonController;
     Engine::Ref<NameAndLevelController> _nameAndLevelController;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
@@ -231,14 +256,9 @@ public:
         if (!this->Building() || !user) {
             return;
         }
-        try {
-            this->Building()->IncreaseLevel(*user);
-        } catch (const Engine::InvalidOperation& e) {
-            Engine::Log::Warning(std::string("The purchase was refused: ") + e.what(), this);
-            return;
+        if (BuyNextLevel(*this->Building(), *user, this)) {
+            UpdateTextContent();
         }
-        PlayPurchaseSound();
-        UpdateTextContent();
     }
 
     void UpdateTextContent() {
@@ -325,9 +345,9 @@ private:
     Engine::Ref<Engine::Text> _maxLevelChangeText;
 };
 
-// The juice processor sells no level through its popup: it shows its name,
-// its level and the rate at which the exchange beside it turns juice into
-// coins.
+// The juice processor's own popup sells nothing: it shows its name, its
+// level and the rate at which the exchange beside it turns juice into coins.
+// Its levels are sold on the exchange card (JuiceProcessorUpgradeRow).
 class JuiceProcessorBuildingPopup final : public BuildingPopup<JuiceProcessorBuilding> {
 public:
     template <class Self, class V>
@@ -345,6 +365,45 @@ private:
     Engine::Ref<Engine::Text> _rateText;
     uint32_t _shownRate = 0;
     bool _rateShown = false;
+};
+
+// The exchange card's row with the processor's next level: the rate now and
+// after it, and a buy button with its price, refreshed every frame; once the
+// table's last level is reached, a max-level text in their place. The
+// processor's level is sold here, where its rate is read, not on a card of
+// its own.
+class JuiceProcessorUpgradeRow final : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_buyButtonController", self._buyButtonController);
+        v.Field("_rateChangeText", self._rateChangeText);
+        v.Field("_offerContainer", self._offerContainer);
+        v.Field("_maxLevelTextContainer", self._maxLevelTextContainer);
+    }
+
+    const std::shared_ptr<JuiceProcessorBuilding>& Building() const { return _building; }
+    // Buys the next level through the building, so that its view grows the
+    // new look in; a refused purchase leaves the row as it was.
+    void HandleButtonClick();
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override { Refresh(); }
+
+private:
+    void Refresh();
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<BuildingBuyButtonController> _buyButtonController;
+    Engine::Ref<Engine::Text> _rateChangeText;
+    Engine::Ref<Engine::SceneObject> _offerContainer;
+    Engine::Ref<Engine::SceneObject> _maxLevelTextContainer;
+    std::shared_ptr<JuiceProcessorBuilding> _building;
+    // The rates shown, so that unchanged numbers write nothing.
+    int64_t _shownRate = -1;
+    int64_t _shownNextRate = -1;
 };
 
 }  // namespace Zembrin::Bramblewick::Buildings

@@ -25,6 +25,7 @@ void RegisterBuildingTypes() {
     Engine::Register<MinionBuildingPopup, Engine::Component>("MinionBuildingPopup");
     Engine::Register<ShopBuildingPopup, Engine::Component>("ShopBuildingPopup");
     Engine::Register<JuiceProcessorBuildingPopup, Engine::Component>("JuiceProcessorBuildingPopup");
+    Engine::Register<JuiceProcessorUpgradeRow, Engine::Component>("JuiceProcessorUpgradeRow");
     Engine::Register<HomeBuildingView, Engine::Component>("HomeBuildingView");
     Engine::Register<ShopBuildingView, Engine::Component>("ShopBuildingView");
     Engine::Register<MinionBuildingView, Engine::Component>("MinionBuildingView");

@@ -56,8 +56,10 @@ void JuiceProcessorBuildingView::OpenExchangePopup() {
     _currentExchangePopup = popup;
     _goldConnection = popup->OnAddGold.Add(this, &JuiceProcessorBuildingView::AddFloatingGold);
     Own(popup->Show());
-    // The processor's request for its tutorial works once, on a popup with a guide.
-    if (Building()->ShouldShowTutorialOnNextPopupOpen() && popup->TutorialController) {
+    // The processor's request for its tutorial works once, on a popup with a
+    // guide whose sell button lights: with no juice worth a coin it waits.
+    if (Building()->ShouldShowTutorialOnNextPopupOpen() && popup->TutorialController &&
+        popup->TutorialController->TargetTakesPress()) {
         Own(popup->TutorialController->ShowTutorial());
         Building()->SetShouldShowTutorialOnNextPopupOpen(false);
     }

@@ -42,6 +42,8 @@ void JuiceExchangePopup::OnCreate() {
         user.GetComponent<Tessel::Backbone::Users::Components::EconomicComponent>();
     _harvesterContainerComponent =
         user.GetComponent<Users::HarvesterContainer::HarvesterContainerComponent>();
+    // Shown as it is from the start: a guide asks whether its button lights.
+    Refresh();
 }
 
 uint32_t JuiceExchangePopup::CurrentGoldPrice() const {
@@ -60,6 +62,10 @@ uint32_t JuiceExchangePopup::CountExchangeGoldToJuiceResult() const {
 }
 
 void JuiceExchangePopup::OnFrame() {
+    Refresh();
+}
+
+void JuiceExchangePopup::Refresh() {
     const int64_t result = CountExchangeGoldToJuiceResult();
     const int64_t rate = CurrentGoldPrice();
     if (_exchangeResultText && result != _shownResult) {
@@ -69,6 +75,10 @@ void JuiceExchangePopup::OnFrame() {
     if (_exchangeRateText && rate != _shownRate) {
         _exchangeRateText->SetText(fmt::format("{}", rate));
         _shownRate = rate;
+    }
+    // Nothing to sell: a tap would only empty the backpack for no coin.
+    if (_exchangeButton) {
+        _exchangeButton->SetIsClickable(result != 0);
     }
 }
 

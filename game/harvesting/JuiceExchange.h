@@ -11,6 +11,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
+#include "game/buildings/BuildingPopups.h"
 #include "game/tutorial/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Users::Buildings {
@@ -38,7 +39,8 @@ protected:
 };
 
 // Shows what the player's juice is worth in coins at the processor's rate,
-// and exchanges it: whole coins only, the remainder stays juice.
+// and exchanges it: whole coins only, the remainder stays juice. Its button
+// is dimmed and takes no tap while the juice is worth no coin.
 class JuiceExchangePopup : public Tessel::UI::Popup {
 public:
     // Coins gained by an exchange.
@@ -55,6 +57,7 @@ public:
         v.Field("_juiceCurrency", self._juiceCurrency);
         v.Field("_goldCurrency", self._goldCurrency);
         v.Field("TutorialController", self.TutorialController);
+        v.Field("_exchangeButton", self._exchangeButton);
     }
     template <class M>
     static void Methods(M& m) {
@@ -77,8 +80,13 @@ protected:
     void OnFrame() override;
 
 private:
+    // The worth, the rate and whether the button lights, from the balance now.
+    void Refresh();
+
     Engine::Ref<Engine::Text> _exchangeResultText;
     Engine::Ref<Engine::Text> _exchangeRateText;
+    // The sell button, for its dimming only: its click is bound in the file.
+    Engine::Ref<Buildings::BuyButtonController> _exchangeButton;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     Tessel::Economics::Currency* _juiceCurrency = nullptr;
     Tessel::Economics::Currency* _goldCurrency = nullptr;

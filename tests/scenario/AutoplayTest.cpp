@@ -116,8 +116,8 @@ protected:
             ->Process(Transaction(TransactionKind::Deposit,
                                   assets->Load<Currency>("economy/Gold.json"), coins));
     }
-    // Every stat and every building a card sells at its last level, but the
-    // shop `shopShort` levels below it; every outfit owned.
+    // Every stat and every building at its last level, but the shop
+    // `shopShort` levels below it; every outfit owned.
     void BuyAllBut(uint32_t shopShort) {
         for (const auto& ladder : Player()->GetComponent<UpgradesComponent>()->StatUpgrades) {
             ladder->SetLevel(ladder->LevelsAmount());
@@ -131,6 +131,7 @@ protected:
             building.SetLevel(top - short_);
         };
         toTheTop(*Buildings().Home(), 0);
+        toTheTop(*Buildings().JuiceProcessor(), 0);
         for (const auto& hut : Buildings().MinionBuildings()) {
             toTheTop(*hut, 0);
         }
@@ -225,6 +226,38 @@ TEST_F(AutoplayTest, WithCoinsItBuysBuildingsAndLooksAtTheUpgrades) {
               bot.Tapped().end());
     auto* spawner = Main()->Find("Popups")->GetComponent<Zembrin::Tessel::UI::PopupsSpawner>();
     EXPECT_TRUE(spawner->Popups().empty()) << "the upgrades are closed once nothing is affordable";
+    ExpectNoErrors();
+}
+
+// A full backpack and the coins for the processor's next level: on the pad
+// the bot buys the level on the exchange card, as a player would, then sells
+// at the new rate.
+TEST_F(AutoplayTest, OnThePadItBuysTheProcessorsNextLevelThenSellsAtItsRate) {
+    Start();
+    auto& processor = *Buildings().JuiceProcessor();
+    const uint32_t price = processor.CurrentLevelData().PassPrice().Volume;
+    const uint32_t capacity = Container().CapacityValue();
+    using namespace Zembrin::Tessel::Economics;
+    auto economy =
+        Player()->GetComponent<Zembrin::Tessel::Backbone::Users::Components::EconomicComponent>();
+    auto* gold = assets->Load<Currency>("economy/Gold.json");
+    Deposit(price - (*economy)[*gold]);
+    economy->Process(Transaction(TransactionKind::Deposit,
+                                 assets->Load<Currency>("economy/Juice.json"), capacity));
+    Container().Add(capacity);
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 40.0f, [&] { return Container().AmountValue() == 0; });
+    ASSERT_EQ(processor.Level(), 2u);
+    EXPECT_EQ(Container().AmountValue(), 0u);
+    EXPECT_EQ((*economy)[*gold], capacity / processor.JuiceToGoldRatio()) << "sold at the new rate";
+    const auto& tapped = bot.Tapped();
+    const auto sell = std::find(tapped.begin(), tapped.end(), "Sell");
+    const auto upgrade =
+        std::find(tapped.begin(), tapped.end(), "Upgrade " + std::to_string(price));
+    ASSERT_NE(upgrade, tapped.end());
+    EXPECT_LT(upgrade, sell);
+    EXPECT_EQ(bot.CheapestSeen("Exchange Popup"), processor.CurrentLevelData().PassPrice().Volume);
     ExpectNoErrors();
 }
 
@@ -564,7 +597,7 @@ TEST_F(AutoplayTest, TheSoftLockWatchNamesAGameThatTakesNoTouch) {
     BuyAllBut(0);
     const auto quiet = watchFor({10.0, 10.0}, 20.0f);
     EXPECT_FALSE(quiet.Tripped()) << quiet.Why();
-    EXPECT_FALSE(progress.Last().cheapestOnSale) << "the processor's levels are not on sale";
+    EXPECT_FALSE(progress.Last().cheapestOnSale) << "everything is bought";
     ExpectNoErrors();
 }
 

@@ -187,6 +187,11 @@ TEST_F(TutorialTest, ANewPlayerGoesThroughEveryStepAcrossAKillAndARestart) {
     ASSERT_TRUE(WalkTo(At("Buildings/Juice Processor/Exchange Pad"),
                        [&] { return processor.CurrentExchangePopup() != nullptr; }));
     Frames(20);
+    // The guide points at Sell, not at the processor's level beside it.
+    const auto& guide = *processor.CurrentExchangePopup()->TutorialController;
+    EXPECT_TRUE(guide.IsShowing());
+    EXPECT_EQ(guide.targetButton->Owner(),
+              processor.CurrentExchangePopup()->Owner()->Find("Card/Exchange"));
     Tap(processor.CurrentExchangePopup()->Owner()->Find("Card/Exchange"));
     EXPECT_EQ(Container().AmountValue(), 0u);
     ASSERT_TRUE(WalkTo(home, [&] { return Step() == 3; }));

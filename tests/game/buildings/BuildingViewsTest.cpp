@@ -250,11 +250,20 @@ TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
     Place("Character", {0, 0, 0});
     EXPECT_FALSE(Home().CurrentPopup()->TutorialGuide()->IsShowing());
 
-    // The processor's own popup has no guide: its flag stays for the exchange.
+    // The processor's own popup has no guide: its flag stays for the exchange,
+    // which waits, too, for juice worth a coin to sell.
     Buildings().JuiceProcessor()->SetShouldShowTutorialOnNextPopupOpen(true);
     Place("Character", {30, 0, 0});
     ASSERT_NE(Processor().CurrentPopup(), nullptr);
     EXPECT_TRUE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    Give(Juice(), 9);
+    Place("Character", {30, 0, 5});
+    ASSERT_NE(Processor().CurrentExchangePopup(), nullptr);
+    EXPECT_FALSE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
+    EXPECT_TRUE(Buildings().JuiceProcessor()->ShouldShowTutorialOnNextPopupOpen());
+    Place("Character", kAway);
+    Frames(30);
+    Give(Juice(), 1);
     Place("Character", {30, 0, 5});
     ASSERT_NE(Processor().CurrentExchangePopup(), nullptr);
     EXPECT_TRUE(Processor().CurrentExchangePopup()->TutorialController->IsShowing());
@@ -376,6 +385,115 @@ TEST_F(JuiceExchangeTest, AnUpgradeWhileOpenShowsTheNewRateTheNextFrame) {
     Frame();
     EXPECT_EQ(Shown("Card/Rate/Value"), "5");
     EXPECT_EQ(Shown("Card/Worth/Coins"), "5");
+}
+
+// The card's row with the processor's next level, against the test table
+// (level 1 at 10 juice a coin, 50 to level 2 at 5, 10 to level 3, the last).
+TEST_F(JuiceExchangeTest, TheUpgradeRowOffersTheNextRateWhilePayableAndMaxTextAtTheEnd) {
+    struct Case {
+        const char* name;
+        uint32_t level, coins;
+        const char* change;  // empty: the offer hidden
+        bool clickable;
+    };
+    for (const Case& c : {Case{"affordable", 1, 50, "10 \u2192 5", true},
+                          Case{"one coin short", 1, 49, "10 \u2192 5", false},
+                          Case{"the level before the last", 2, 10, "5 \u2192 0", true},
+                          Case{"the last level", 3, 5000, "", false}}) {
+        SCOPED_TRACE(c.name);
+        Buildings().JuiceProcessor()->SetLevel(c.level);
+        SetCoins(c.coins);
+        Open(0);
+        Engine::SceneObject* row =
+            Processor().CurrentExchangePopup()->Owner()->Find("Card/Upgrade");
+        auto* button = row->Find("Buy")->GetComponent<BuildingBuyButtonController>();
+        const bool max = *c.change == '\0';
+        EXPECT_EQ(row->Find("Offer")->IsActive(), !max);
+        EXPECT_EQ(row->Find("Max Text")->IsActive(), max);
+        EXPECT_EQ(button->Owner()->IsActive(), !max);
+        if (!max) {
+            EXPECT_EQ(TextOf(row, "Offer/Change"), c.change);
+            EXPECT_EQ(TextOf(row, "Buy/Price"),
+                      std::to_string(
+                          Buildings().JuiceProcessor()->CurrentLevelData().PassPrice().Volume));
+            EXPECT_EQ(TextOf(row, "Buy/Label"), "Upgrade");
+            EXPECT_EQ(button->IsClickable(), c.clickable);
+            EXPECT_FLOAT_EQ(row->Find("Buy")->GetComponent<Engine::CanvasGroup>()->alpha,
+                            c.clickable ? 1.0f : 0.7f);
+        }
+        // A click it cannot pay for (or at the end) buys nothing.
+        const uint32_t coins = Coins();
+        if (!c.clickable) {
+            button->HandleClick();
+            EXPECT_EQ(Buildings().JuiceProcessor()->Level(), c.level);
+            EXPECT_EQ(Coins(), coins);
+        }
+        Place("Character", kAway);
+        Frames(20);
+    }
+}
+
+// A level bought on the card: the look grows in with the burst, the card
+// shows the new rate and worth at once, and the next exchange is at it.
+TEST_F(JuiceExchangeTest, ALevelBoughtOnTheCardGrowsTheVatAndTheNextExchangeUsesItsRate) {
+    SetCoins(50);
+    JuiceExchangePopup& popup = Open(27);
+    EXPECT_EQ(Shown("Card/Worth/Coins"), "2");
+    haptics->pulses.clear();
+    popup.Owner()
+        ->Find("Card/Upgrade/Buy")
+        ->GetComponent<BuildingBuyButtonController>()
+        ->HandleClick();
+    EXPECT_EQ(Buildings().JuiceProcessor()->Level(), 2u);
+    EXPECT_EQ(Coins(), 0u);
+    EXPECT_EQ(Look("Processor"), "LookB");
+    EXPECT_TRUE(Get<Engine::ParticleBurst>("Processor/Burst").IsPlaying());
+    EXPECT_EQ(MediumPulses(), 1);
+    EXPECT_EQ(audio->played, (std::vector<std::string>{"click.wav", "reward.wav"}));
+    EXPECT_EQ(TextOf(popup.Owner(), "Card/Upgrade/Offer/Change"), "5 \u2192 0");
+    Frame();
+    EXPECT_EQ(Shown("Card/Rate/Value"), "5");
+    EXPECT_EQ(Shown("Card/Worth/Coins"), "5");
+
+    popup.SubmitExchange();
+    EXPECT_EQ(Coins(), 5u);
+    EXPECT_EQ(JuiceBalance(), 2u);
+    Frame();
+    EXPECT_FALSE(popup.Owner()
+                     ->Find("Card/Upgrade/Buy")
+                     ->GetComponent<BuildingBuyButtonController>()
+                     ->IsClickable());  // 5 coins of the 10 the last level costs
+}
+
+// Juice worth no coin (after a sale, or too little): the sell button is
+// dimmed and a tap on it does nothing; juice enough for a coin lights it.
+TEST_F(JuiceExchangeTest, TheSellButtonIsDimmedAndRefusesTheTapWhileTheJuiceIsWorthNoCoin) {
+    JuiceExchangePopup& popup = Open(25);
+    Engine::SceneObject* sell = popup.Owner()->Find("Card/Exchange");
+    auto& button = *sell->GetComponent<Engine::Button>();
+    auto& group = *sell->GetComponent<Engine::CanvasGroup>();
+    Engine::PointerEvent tap;
+    EXPECT_TRUE(button.IsInteractable());
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+    button.OnTap(tap);  // the sale: 20 juice for 2 coins, 5 left
+    EXPECT_EQ(Coins(), 2u);
+    Frame();
+    EXPECT_EQ(Shown("Card/Worth/Coins"), "0");
+    EXPECT_FALSE(button.IsInteractable());
+    EXPECT_FLOAT_EQ(group.alpha, 0.7f);
+
+    Container().Add(3);
+    int cleared = 0;
+    auto clears = Container().Cleared.Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
+    button.OnTap(tap);
+    EXPECT_EQ(cleared, 0) << "the tap was taken";
+    EXPECT_EQ(Container().AmountValue(), 3u);
+    EXPECT_EQ(JuiceBalance(), 5u);
+
+    Give(Juice(), 5);  // 10: a coin's worth
+    Frame();
+    EXPECT_TRUE(button.IsInteractable());
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
 }
 
 TEST_F(JuiceExchangeTest, ACoinBalanceThatCannotTakeTheCoinsKeepsTheJuice) {
