@@ -81,7 +81,8 @@ EM_BOOL Tick(double, void*) {
 }  // namespace
 
 // For the page and its test: the player's balances as "currency=amount"
-// lines, one per currency account of the profile; empty before it exists.
+// lines, one per currency account of the profile; empty before the profile
+// is read from the save.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* bramblewick_balances() {
     using namespace Zembrin::Tessel::Backbone::Users;
     static std::string text;
@@ -90,7 +91,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bramblewick_balances() {
         return text.c_str();
     }
     auto* carrier = g_game->assets->Load<UserCarrier>("profile/UserCarrier.json");
-    const auto user = carrier ? carrier->Current : nullptr;
+    const auto user = carrier && carrier->ProfileRead ? carrier->Current : nullptr;
     const auto economy = user ? user->GetComponent<Components::EconomicComponent>() : nullptr;
     if (!economy) {
         return text.c_str();

@@ -80,7 +80,7 @@ Matrix4 Camera::ProjectionMatrix(float aspect) const {
 
 Camera* Camera::Current() {
     auto& list = Registered<Camera>();
-    return list.empty() ? nullptr : list.front();
+    return list.empty() ? nullptr : list.back();
 }
 void Camera::OnActivate() {
     Join(this);

@@ -47,7 +47,9 @@ private:
     mutable std::string _meshName;
 };
 
-// A perspective camera; the first enabled one draws the frame.
+// A perspective camera; the one enabled last draws the frame, so a scene
+// opened over another (the island behind the fading loading screen) is seen
+// through its own camera from its first frame.
 class Camera : public Component {
 public:
     float fieldOfView = 50.0f;  // vertical, degrees

@@ -243,6 +243,7 @@ void UserManager::OnCreate() {
     RemoveUnfinishedWrite();
     Load();
     if (_userCarrier) {
+        _userCarrier->ProfileRead = true;
         Keep(_userCarrier->SaveRequested.Add({this, &UserManager::Save}));
         Keep(_userCarrier->LoadProblemFound.Add({this, &UserManager::OnLoadProblemFound}));
     }

@@ -223,6 +223,9 @@ struct SaveWrites {
 class UserCarrier final : public Engine::Asset {
 public:
     std::shared_ptr<User> Current;
+    // False until the profile manager has read the save (or found none): the
+    // fresh profile before then is a stand-in nobody should show.
+    bool ProfileRead = false;
     // Set by the profile manager as it loads.
     SaveDamage LastSaveDamage;
     // Answered by the profile manager: progress that must be on disk before

@@ -14,6 +14,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { fileAnswer } from '../server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = process.env.BRAMBLEWICK_WEB_DIR ?? path.resolve(here, '../../build/web/app/web');
@@ -22,12 +23,10 @@ const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const phone = { width: 390, height: 844, scale: 2 };  // CSS pixels, device pixel ratio
 const waitLimit = 60_000;  // ms for anything the game does on its own
 
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.json': 'application/json',
-};
-
 let server, origin, browser, context, page;
+// What the game's answers moved since the last reset: body bytes and answers.
+const moved = { bytes: 0, answers: [] };
+const resetMoved = () => { moved.bytes = 0; moved.answers = []; };
 const webglErrors = [];  // what the browser says of wrong GL calls
 const figures = {};
 
@@ -66,20 +65,19 @@ function serve(root) {
         response.writeHead(404, { 'content-type': 'text/plain' }).end('no such berry');
         return;
       }
-      const file = files[name] ?? path.join(root, name || 'index.html');
-      if (!(name in files) && !file.startsWith(root)) {
-        response.writeHead(404).end();
+      if (name in files) {
+        response.writeHead(200, { 'content-type': name.endsWith('.wasm') ? 'application/wasm' :
+                                    name.endsWith('.js') ? 'text/javascript' : 'text/html' });
+        fs.createReadStream(files[name]).pipe(response);
         return;
       }
-      if (!fs.existsSync(file) || !fs.statSync(file).isFile()) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, {
-        'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-        'cache-control': 'no-store',
+      // The game's files as scripts/serve-web.sh serves them; the bytes each
+      // answer moves are counted for the figures.
+      response.on('finish', () => {
+        moved.bytes += Number(response.getHeader('content-length') ?? 0);
+        moved.answers.push(`${response.statusCode} ${name}`);
       });
-      fs.createReadStream(file).pipe(response);
+      if (!fileAnswer(root, request, response)) response.writeHead(404).end();
     });
     s.listen(0, '127.0.0.1', () => resolve(s));
   });
@@ -260,6 +258,19 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
     islandMs: performance.now(),
   })));
   figures.download = compressedSizes();
+  // Once the game runs it is kept for offline play; what the first visit
+  // moved then, the offline cache's filling included, is the download.
+  await page.waitForFunction(() => window.bramblewick.offlineReady, null, { timeout: waitLimit });
+  figures.firstVisitBytes = moved.bytes;
+  assert.ok(moved.bytes < 0.4 * figures.download.total.raw,
+            `the first visit moved ${moved.bytes} bytes of ${figures.download.total.raw}: ` +
+            `not sent compressed? ${moved.answers.join(', ')}`);
+  const manifest = await (await fetch(`${origin}/manifest.json`)).json();
+  for (const icon of manifest.icons) {
+    const answer = await fetch(`${origin}/${icon.src}`);
+    assert.equal(answer.headers.get('content-type'), 'image/png', icon.src);
+    assert.equal((await answer.arrayBuffer()).byteLength > 1000, true, `${icon.src} is empty`);
+  }
 
   // The canvas fills the screen at the device's pixel ratio.
   const size = await page.evaluate(() => [document.getElementById('canvas').width,
@@ -342,13 +353,57 @@ test('the balances survive the page being hidden and reloaded', async () => {
   const kept = await readBalances();
   assert.ok(kept.Juice > 0, 'nothing harvested to keep');
   await hideAndFlush();
+  resetMoved();
+  // Every animation frame from the page's first: the balances the game has,
+  // which the HUD shows. Before the profile is read there are none; never
+  // a zero in place of the saved ones.
+  await page.addInitScript(() => {
+    window.balancesSeen = new Set();
+    const look = () => {
+      try {
+        const shown = window.bramblewick?.balances?.() ?? '';
+        if (shown) window.balancesSeen.add(shown);
+      } catch { /* the module is not ready yet */ }
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
   await openGame(() => page.reload());
   assert.deepEqual(await readBalances(), kept);
+  const seen = await page.evaluate(() => [...window.balancesSeen]);
+  assert.deepEqual(seen.map(balances), [kept], 'the balances shown before the saved ones');
+  // A second visit moves nothing but the page's check: the module and the
+  // data come from the offline cache.
+  figures.secondVisitBytes = moved.bytes;
+  figures.secondVisitAnswers = moved.answers;
+  assert.ok(!moved.answers.some((a) => /^200 bramblewick\./.test(a)),
+            `the second visit downloaded again: ${moved.answers.join(', ')}`);
   // Read back from IndexedDB: the save whole, no half-written temporary.
   const files = await page.evaluate(() => Module.FS.readdir('/data'));
   assert.ok(files.includes('main.save'), `the data folder holds ${files.join(', ')}`);
   assert.ok(!files.some((f) => f.endsWith('.tmp')), `a temporary was kept: ${files.join(', ')}`);
   await shot('4-after-reload.png');
+});
+
+test('with the network cut, a reload starts the game with its progress', async () => {
+  const kept = await readBalances();
+  await hideAndFlush();
+  // No server at all (the browser's offline mode leaves the offline cache's
+  // own fetches alone), then the same address again for the tests after.
+  const port = server.address().port;
+  server.closeAllConnections();
+  await new Promise((done) => server.close(done));
+  await context.setOffline(true);
+  resetMoved();
+  try {
+    await openGame(() => page.reload());
+    assert.deepEqual(await readBalances(), kept);
+    assert.deepEqual(moved.answers, []);
+    await shot('4b-offline.png');
+  } finally {
+    await context.setOffline(false);
+    await new Promise((done) => server.listen(port, '127.0.0.1', done));
+  }
 });
 
 test('a save that cannot be read is told on screen, its copy kept in the page\'s storage', async () => {
@@ -394,7 +449,7 @@ test('a browser without WebGL2 gets a message, not a blank page or a download', 
                               { timeout: waitLimit });
   assert.match(await other.locator('#status').innerText(), /needs WebGL2/);
   assert.ok(await other.locator('#status').isVisible());
-  assert.ok(!fetched.includes('bramblewick.wasm') && !fetched.includes('bramblewick.data'),
+  assert.ok(!fetched.some((f) => /^bramblewick\..*(wasm|data)$/.test(f)),
             `downloaded ${fetched.join(', ')}`);
   await other.screenshot({ path: path.join(outputDir, '6-no-webgl2.png') });
   await plain.close();

@@ -205,7 +205,12 @@ TEST_F(EconomyTest, TheComponentStartsFromACopyOfTheTemplate) {
 }
 
 TEST_F(EconomyTest, BalancesSurviveSavingWithTheProfile) {
+    // The carrier's stand-in profile is not the player's until the manager
+    // has read the save: the page and the screens wait for that.
+    EXPECT_TRUE(Current());
+    EXPECT_FALSE(Carrier().ProfileRead);
     auto* scene = StartGame();
+    EXPECT_TRUE(Carrier().ProfileRead);
     auto economy = Current()->GetComponent<EconomicComponent>();
     economy->Process(Transaction(TransactionKind::Deposit, juice, 40));
     economy->Process(Transaction(TransactionKind::Withdraw, gold, 1));
