@@ -47,11 +47,11 @@ void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLev
     SetShown(_priceContainer, false);
     SetShown(_maxedContainer, false);
     SetShown(_lockedContainer, true);
-    if (_lockedText) {
-        std::string shown = shopLevel ? fmt::format("{} {}", _lockedLabel, *shopLevel) : "";
-        if (_lockedText->GetText() != shown) {
-            _lockedText->SetText(std::move(shown));
-        }
+    // Written only when it changes: every transaction refreshes the rows.
+    if (_lockedText && (!_lockTextShown || _shownShopLevel != shopLevel)) {
+        _lockedText->SetText(shopLevel ? fmt::format("{} {}", _lockedLabel, *shopLevel) : "");
+        _shownShopLevel = shopLevel;
+        _lockTextShown = true;
     }
     SetIsClickable(false);
     if (Engine::CanvasGroup* group = Group()) {

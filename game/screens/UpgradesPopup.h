@@ -78,6 +78,8 @@ private:
     std::string _lockedLabel = "Shop LVL";
     float _lockedOpacity = 1.0f;
     bool _locked = false;
+    std::optional<uint32_t> _shownShopLevel;
+    bool _lockTextShown = false;
 };
 
 // Whether the shop sells a ladder's next level now: not at its top, and
