@@ -344,9 +344,12 @@ def bridge(name, level, centre, along_x):
 home_c, grove_c, point_c = HOME["centre"], GROVE["centre"], POINT["centre"]
 north_gap = (HOME["sand"] + (grove_c[1] - GROVE["sand"])) / 2
 east_gap = (HOME["sand"] + (point_c[0] - POINT["sand"])) / 2
+# Each bridge, the home level that opens it and what lies behind it (the
+# home's card says what its next level opens).
+BRIDGES = [("North Bridge", 1, "the grove", (0.0, north_gap), False),
+           ("East Bridge", 3, "the golden point", (east_gap, 0.0), True)]
 bridges = {"name": "Bridges", "children": [
-    bridge("North Bridge", 1, (0.0, north_gap), False),
-    bridge("East Bridge", 3, (east_gap, 0.0), True)]}
+    bridge(name, level, centre, along_x) for name, level, _, centre, along_x in BRIDGES]}
 
 
 # The hoover in the character's hands: a hose that glows while it works, the
@@ -708,6 +711,21 @@ def value_row(name, y, label, value_path_leaf="Value", width=300):
                      text("0 + 0", 50, "#2f8f3a", alignment=5, shadow=False))])
 
 
+def note_row(name, y):
+    # One line across the row: what the next level brings, in words.
+    return ui(name, rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(780, 96)),
+              image("#ffe7c2", "Rounded", mode=1), children=[
+                  ui("Value", rect((0, 0), (1, 1), size=(-40, 0)),
+                     text("", 48, "#2f8f3a", shadow=False))])
+
+
+def home_level_opens(level, top):
+    for _, opens_at, area, _, _ in BRIDGES:
+        if opens_at == level:
+            return f"Opens {area}"
+    return "The finest house" if level == top else "A bigger house"
+
+
 def heading(root, colour, size=64):
     p = f"{root}/Card/Heading"
     return ui("Heading", rect((0.5, 1), pos=(0, 0), size=(600, 120)),
@@ -760,16 +778,20 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
         children=[card, guide(root, "Card/Buy")])})
 
 
+HOME_LEVELS = BUILDING_LOOKS["Home"][1]
 building_popup("Home", 760, "#ff9a3c",
-               [value_row("Island Level", -240, "Island level")],
+               [note_row("Next Level", -240)],
                ["Build your home to open up the island", "Upgrade to reach further",
                 "Your home is complete!"],
-               {"_maxLevelChangeText": "Home Popup/Card/Island Level/Value"})
+               {"_maxLevelChangeText": "Home Popup/Card/Next Level/Value",
+                "_levelOpensTexts": [home_level_opens(level, HOME_LEVELS - 1)
+                                     for level in range(HOME_LEVELS)]})
 building_popup("Shop", 761, "#ff6fa0",
-               [value_row("Upgrade Limit", -240, "Upgrade limit")],
-               ["Build the shop for better gear", "Upgrade for higher limits",
+               [note_row("Upgrade Limit", -240)],
+               ["Build the shop to raise your upgrades", "Upgrade for higher upgrade levels",
                 "The shop is complete!"],
-               {"_maxLevelChangeText": "Shop Popup/Card/Upgrade Limit/Value"})
+               {"_maxLevelChangeText": "Shop Popup/Card/Upgrade Limit/Value",
+                "_limitText": "Upgrades up to level {1}"})
 building_popup("Minion", 762, "#4d8fd6",
                [value_row("Minions", -240, "Minions"), value_row("Bonus", -345, "Harvest bonus")],
                ["Build a hut for helpers", "Upgrade for more helpers",
@@ -1453,12 +1475,21 @@ def upgrade_row(key, label, kind, model, y):
                "_canvasGroup": button, "_unclickableOpacity": 0.55,
                "_currencyIcon": f"{button}/Price/Coin Ring/Coin", "_priceText": f"{button}/Price/Amount",
                "_shadow": f"{button}/Price/Amount", "_priceContainer": f"{button}/Price",
-               "_maxedContainer": f"{button}/Maxed"}}, children=[
+               "_maxedContainer": f"{button}/Maxed", "_lockedContainer": f"{button}/Locked",
+               "_lockedText": f"{button}/Locked/Text", "_lockedLabel": "Shop LVL"}}, children=[
             ui("Price", rect((0, 0), (1, 1), size=(0, 0)), children=[
                 coin_icon("Coin", (22, 0), 62),
                 ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
                    text("0", 54, alignment=4))]),
-            dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text("MAX", 54)), active=False)])])
+            dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text("MAX", 54)), active=False),
+            # A level the shop does not sell yet: a plate of the card's colours
+            # over the green, a padlock and the shop level it waits on.
+            dict(ui("Locked", rect((0, 0), (1, 1), size=(0, 0)),
+                    image("#ecd9b8", "Rounded", mode=1), children=[
+                        ui("Padlock", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -12), size=(50, 50)),
+                           image("#a0622a", "Lock")),
+                        ui("Text", rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 10), size=(-16, 56)),
+                           text("", 34, "#6b3a10", shadow=False))]), active=False)])])
 
 
 # The tutorial's guide in the popup: a shade over everything but the first

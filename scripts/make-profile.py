@@ -2,12 +2,13 @@
 """Writes a player profile with buildings already built, to look at them.
 
     scripts/make-profile.py DIR [--home N] [--hut N] [--processor N] [--shop N] [--coins N]
+                            [--stats N]
 
 DIR is a data folder for the game (its --data-dir). The game is run once,
 headless, to write a fresh "main.save" there if there is none; then the
 levels of the home, the first minion building, the juice processor and the
-shop (those two only when asked) and the coin balance are
-set in it, and the tutorial is marked done (a profile with buildings is
+shop (those two only when asked), the coin balance and the level of every
+stat's upgrade (when asked) are set in it, and the tutorial is marked done (a profile with buildings is
 past it). Afterwards: ./play --data-dir DIR
 """
 import argparse
@@ -22,6 +23,7 @@ BUILDINGS = "c3f1b2a0-8110-4d5e-9a10-000000000110"  # profile/components/Buildin
 ECONOMY = "edad63f8-ee0e-4564-b5b8-f8cf485a0573"    # profile/components/Economy.json
 GOLD = "c21afab3-81ce-43da-949b-4b8fe9443645"       # economy/Gold.json
 TUTORIAL = "c3f1b2a0-8111-4d5e-9a10-000000000111"   # profile/components/Tutorial.json
+UPGRADES = "a60af356-ed35-4e1d-904d-e79d845a7da2"   # profile/components/Upgrades.json
 
 
 def component(states, guid):
@@ -49,6 +51,7 @@ def main():
     parser.add_argument("--processor", type=int)
     parser.add_argument("--shop", type=int)
     parser.add_argument("--coins", type=int)
+    parser.add_argument("--stats", type=int, help="every stat's upgrade level")
     args = parser.parse_args()
     save = os.path.join(args.dir, "main.save")
     if not os.path.exists(save):
@@ -76,6 +79,11 @@ def main():
                 if account["currencyId"]["_guid"] == GOLD:
                     account["amount"] = args.coins
         edit(component(states, ECONOMY), coins)
+    if args.stats is not None:
+        def stats(record):
+            for ladder in record["levels"]:
+                ladder["level"] = args.stats
+        edit(component(states, UPGRADES), stats)
     profile["payload"]["_items"][0] = json.dumps(user, separators=(",", ":"))
     with open(save, "w") as f:
         json.dump(profile, f)

@@ -31,6 +31,8 @@ namespace {
 // The HUD's shops, by their popups' names.
 constexpr std::string_view kUpgradesPopup = "Upgrades Popup";
 constexpr std::string_view kOutfitsPopup = "Outfits Popup";
+// The shop's card: its levels unlock the upgrades' higher levels.
+constexpr std::string_view kShopPopup = "Shop Popup";
 
 float Flat(const Vector3& a, const Vector3& b) {
     return glm::length(Vector2(a.x - b.x, a.z - b.z));
@@ -249,11 +251,25 @@ public:
         const Sight::ShownButton* action = nullptr;
         int actions = 0;  // buttons without a price, dimmed or not, but the close
         std::optional<int64_t> cheapest;
+        std::optional<int64_t> waitsOnShop;
         const std::string name = PopupName(buttons.front().path);
         const bool spends = bot.MaySpendIn(name);
         for (const auto& button : buttons) {
-            const auto price = button.Number();
+            if (button.locked) {
+                // "Shop LVL 2" under a padlock: not for sale until the shop is.
+                const auto level = button.Number();
+                if (level && (!waitsOnShop || *level < *waitsOnShop)) {
+                    waitsOnShop = level;
+                }
+                continue;
+            }
+            const auto price = button.Price();
             if (price && button.pressable && spends) {
+                if (name == kShopPopup) {
+                    // A new shop level may unlock upgrades: a fresh look at them.
+                    bot.ForgetCheapest(kUpgradesPopup);
+                    bot.SetWaitsOnShop(std::nullopt);
+                }
                 bot.Tap(button);
                 _nextTap = now + 0.5f;
                 return;
@@ -268,8 +284,12 @@ public:
                 action = button.pressable ? &button : action;
             }
         }
-        // Nothing more to buy here: what it would cost is remembered.
+        // Nothing more to buy here: what it would cost is remembered, and
+        // the shop level its locked offers wait on.
         bot.RememberCheapest(name, cheapest);
+        if (name == kUpgradesPopup) {
+            bot.SetWaitsOnShop(waitsOnShop);
+        }
         if (close) {
             bot.Tap(*close);
             _nextTap = now + 0.8f;  // while it fades out
@@ -331,8 +351,8 @@ public:
             return false;
         }
         const auto cheapest = bot.CheapestSeen(_popup);
-        if (_looked && (!cheapest || *coins < *cheapest)) {
-            return false;  // nothing there it can pay yet, or all bought out
+        if (bot.HasLookedIn(_popup) && (!cheapest || *coins < *cheapest)) {
+            return false;  // nothing there it can pay yet, or all bought out (or locked)
         }
         if (!bot.Eyes().ButtonAt(_button)) {
             _nextLook = bot.Now() + 1.0f;  // hidden for now
@@ -344,7 +364,6 @@ public:
     void Act(Bot& bot) override {
         if (auto button = bot.Eyes().ButtonAt(_button)) {
             bot.Tap(*button);
-            _looked = true;
         }
         _nextLook = bot.Now() + 5.0f;
     }
@@ -353,7 +372,6 @@ private:
     const char* _name;
     const char* _button;
     std::string _popup;
-    bool _looked = false;
     float _nextLook = 0.0f;
 };
 
@@ -524,16 +542,21 @@ private:
                 return &place;
             }
         }
+        // An upgrade waiting on the shop's next level puts the shop first.
+        Place* due = nullptr;
         for (auto& place : _places) {
             if (now < place.nextVisit || !Shown(place.view.Get()) || !bot.MaySpendIn(place.popup)) {
                 continue;
             }
             const auto price = place.popup.empty() ? std::nullopt : bot.CheapestSeen(place.popup);
             if (place.popup.empty() || (price && *coins >= *price)) {
-                return &place;
+                if (place.popup == kShopPopup && bot.WaitsOnShop()) {
+                    return &place;
+                }
+                due = due ? due : &place;
             }
         }
-        return nullptr;
+        return due;
     }
 
     std::vector<Place> _places;
@@ -602,6 +625,10 @@ std::string Bot::Describe() const {
     }
     if (SavesForAnOutfit()) {
         out += " saving for an outfit";
+    }
+    if (_waitsOnShop) {
+        fmt::format_to(std::back_inserter(out), " upgrades waiting on shop level {};",
+                       *_waitsOnShop);
     }
     // What a touch in the middle of the screen, where the stick is found, lands on.
     const Engine::UiVisual* middle =
@@ -672,6 +699,17 @@ std::optional<int64_t> Bot::CheapestSeen(std::string_view popup) const {
         }
     }
     return std::nullopt;
+}
+
+bool Bot::HasLookedIn(std::string_view popup) const {
+    return std::any_of(_cheapest.begin(), _cheapest.end(),
+                       [&](const auto& entry) { return entry.first == popup; });
+}
+
+void Bot::ForgetCheapest(std::string_view popup) {
+    _cheapest.erase(std::remove_if(_cheapest.begin(), _cheapest.end(),
+                                   [&](const auto& entry) { return entry.first == popup; }),
+                    _cheapest.end());
 }
 
 void Bot::RememberCheapest(std::string_view popup, std::optional<int64_t> price) {

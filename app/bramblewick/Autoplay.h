@@ -88,6 +88,13 @@ public:
     // them: the cheapest it could not pay at its last look.
     std::optional<int64_t> CheapestSeen(std::string_view popup) const;
     void RememberCheapest(std::string_view popup, std::optional<int64_t> price);
+    // Whether it has answered the popup since it last forgot what it showed.
+    bool HasLookedIn(std::string_view popup) const;
+    void ForgetCheapest(std::string_view popup);
+    // The lowest shop level a locked upgrade waited on at the bot's last
+    // look at the upgrades: the shop's card goes first while there is one.
+    std::optional<int64_t> WaitsOnShop() const { return _waitsOnShop; }
+    void SetWaitsOnShop(std::optional<int64_t> level) { _waitsOnShop = level; }
     // Whether the bot pays for what a popup offers now: while it saves its
     // coins for an outfit, only on the outfit screen.
     bool MaySpendIn(std::string_view popup) const;
@@ -102,6 +109,7 @@ private:
     Goal* _acting = nullptr;
     std::vector<std::string> _tapped;
     std::vector<std::pair<std::string, std::optional<int64_t>>> _cheapest;
+    std::optional<int64_t> _waitsOnShop;
 
     bool _down = false;          // the walking finger is on the screen
     bool _stickCovered = false;  // at the last try no place to put it down

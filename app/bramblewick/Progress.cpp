@@ -24,6 +24,7 @@
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
+#include "game/screens/UpgradesPopup.h"
 
 namespace Bramblewick::Autoplay {
 
@@ -126,6 +127,8 @@ bool Progress::Take(Snapshot& out) const {
     auto upgrades = user->GetComponent<UpgradesComponent>();
     out.stats.resize(upgrades ? upgrades->StatUpgrades.size() : 0);
     if (upgrades) {
+        // A level the shop does not sell yet is not on sale: the shop's is.
+        const auto shop = user->GetComponent<BuildingsComponent>()->Shop();
         const auto& ladders = upgrades->StatUpgrades;
         for (size_t i = 0; i < ladders.size(); ++i) {
             const auto& ladder = *ladders[i];
@@ -134,7 +137,7 @@ bool Progress::Take(Snapshot& out) const {
                 return StemOf(ladder.StatModel(), ladder.GetId().Guid().value_or("stat"));
             });
             out.stats[i].second = ladder.Level();
-            if (!ladder.IsMaxLevel()) {
+            if (Zembrin::Bramblewick::Screens::IsOnSale(ladder, shop.get())) {
                 offer(ladder.PassPrice());
             }
         }

@@ -178,6 +178,8 @@ std::vector<Sight::ShownButton> Sight::Buttons(bool withDimmed) const {
                 entry.label += (entry.label.empty() ? "" : " ") + text->GetText();
             }
         }
+        // What a player reads on an upgrade the shop does not sell yet.
+        entry.locked = entry.label.find("Shop LVL") != std::string::npos;
         shown.push_back(std::move(entry));
     }
     return shown;

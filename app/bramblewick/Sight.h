@@ -52,8 +52,13 @@ public:
         std::string label;  // the texts on it, joined by spaces
         std::string path;
         bool pressable = false;  // not dimmed
+        // It asks for a shop level ("Shop LVL 2" under a padlock): what it
+        // sells waits on the shop, and its number is no price.
+        bool locked = false;
         // The first number on it (a price), if it shows one.
         std::optional<int64_t> Number() const;
+        // The price on it: its number, unless it is locked.
+        std::optional<int64_t> Price() const { return locked ? std::nullopt : Number(); }
     };
     std::vector<ShownButton> Buttons(bool withDimmed = false) const;
     // A pressable button at a path of the main scene, if it is shown.

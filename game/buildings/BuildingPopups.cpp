@@ -12,6 +12,20 @@ std::string CurrentPlusGain(int64_t current, int64_t next) {
                     : fmt::format("{} + {}", current, gain);
 }
 
+std::string FillInLevelValues(const std::string& text, int64_t current, int64_t next) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "{0}") == 0 || text.compare(i, 3, "{1}") == 0) {
+            out += std::to_string(text[i + 1] == '0' ? current : next);
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // --- Buy buttons ---------------------------------------------------------------
 
 void BuyButtonController::SetIsClickable(bool state) {
@@ -80,6 +94,13 @@ void NameAndLevelController::SetLevel(uint32_t level) {
 // --- The popups ----------------------------------------------------------------
 
 void HomeBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
+    const size_t nextLevel = size_t(Building()->Level()) + 1;
+    if (nextLevel < _levelOpensTexts.size() && !_levelOpensTexts[nextLevel].empty()) {
+        Show(_maxLevelChangeText.Get(),
+             FillInLevelValues(_levelOpensTexts[nextLevel], current.MaxIslandLevel(),
+                               next.MaxIslandLevel()));
+        return;
+    }
     Show(_maxLevelChangeText.Get(),
          CurrentPlusGain(current.MaxIslandLevel(), next.MaxIslandLevel()));
 }
@@ -91,7 +112,9 @@ void MinionBuildingPopup::ShowLevelValues(const LevelData& current, const LevelD
 
 void ShopBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
     Show(_maxLevelChangeText.Get(),
-         CurrentPlusGain(current.UpgradesMaxLevel(), next.UpgradesMaxLevel()));
+         _limitText.empty()
+             ? CurrentPlusGain(current.UpgradesMaxLevel(), next.UpgradesMaxLevel())
+             : FillInLevelValues(_limitText, current.UpgradesMaxLevel(), next.UpgradesMaxLevel()));
 }
 
 void JuiceProcessorBuildingPopup::OnCreate() {

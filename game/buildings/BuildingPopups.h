@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/objects/Component.h"
@@ -26,6 +27,9 @@ using Tessel::Economics::CurrencyVolume;
 // "{current} + {gain}", the gain counted with its sign: a next level that
 // gives less shows "{current} - {loss}", never a wrapped-round number.
 std::string CurrentPlusGain(int64_t current, int64_t next);
+// An editor's text with "{0}" for the current level's value and "{1}" for
+// the next one's: "Upgrades up to level {1}" shows "Upgrades up to level 5".
+std::string FillInLevelValues(const std::string& text, int64_t current, int64_t next);
 
 // A buy button with its price; dimmed and not clickable while the player
 // cannot pay. The upgrades screen uses it too.
@@ -63,6 +67,7 @@ public:
 
 protected:
     Engine::Text* LabelText() const { return _labelText.Get(); }
+    Engine::CanvasGroup* Group() const { return _canvasGroup.Get(); }
 
 private:
     Engine::Ref<Engine::CanvasGroup> _canvasGroup;
@@ -295,12 +300,16 @@ protected:
     }
 };
 
+// The home's card says what the next level opens ("Opens the grove"): a
+// bare island level reads as nothing to a new player. A level without its
+// text shows "{current} + {gain}" of the island level.
 class HomeBuildingPopup final : public SellingBuildingPopup<HomeBuilding> {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         BuildingPopup::Reflect(self, v);
         v.Field("_maxLevelChangeText", self._maxLevelChangeText);
+        v.Field("_levelOpensTexts", self._levelOpensTexts);
     }
 
 protected:
@@ -309,6 +318,8 @@ protected:
 
 private:
     Engine::Ref<Engine::Text> _maxLevelChangeText;
+    // Entry n: what home level n opens; the first entry (level 0) is never shown.
+    std::vector<std::string> _levelOpensTexts;
 };
 
 class MinionBuildingPopup final : public SellingBuildingPopup<MinionBuilding> {
@@ -329,12 +340,15 @@ private:
     Engine::Ref<Engine::Text> _harvestBonusText;
 };
 
+// The shop's card says how far the upgrades go at the next level, in its
+// editor text ("Upgrades up to level {1}"); without one, "{current} + {gain}".
 class ShopBuildingPopup final : public SellingBuildingPopup<ShopBuilding> {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         BuildingPopup::Reflect(self, v);
         v.Field("_maxLevelChangeText", self._maxLevelChangeText);
+        v.Field("_limitText", self._limitText);
     }
 
 protected:
@@ -343,6 +357,7 @@ protected:
 
 private:
     Engine::Ref<Engine::Text> _maxLevelChangeText;
+    std::string _limitText;
 };
 
 // The juice processor's own popup sells nothing: it shows its name, its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -344,7 +345,26 @@ public:
     }
 };
 
-class ShopBuilding final : public Building<ShopBuildingLevelData, ShopBuildingCreator> {};
+// The shop's level sets how far the stats' upgrades go: the upgrades popup
+// sells a stat's next level only up to the current level's limit.
+class ShopBuilding final : public Building<ShopBuildingLevelData, ShopBuildingCreator> {
+public:
+    // The highest stat upgrade level on sale at the current level.
+    int32_t UpgradesMaxLevel() const { return CurrentLevelData().UpgradesMaxLevel(); }
+    // Whether a stat's upgrade `level` is on sale now.
+    bool Allows(int32_t level) const { return level <= UpgradesMaxLevel(); }
+    // The first shop level that puts a stat's upgrade `level` on sale (the
+    // current one when it is); none when no level of the table does.
+    std::optional<uint32_t> LevelAllowing(int32_t level) const {
+        const auto& levels = Levels();
+        for (size_t i = Level(); i < levels.size(); ++i) {
+            if (level <= levels[i].UpgradesMaxLevel()) {
+                return static_cast<uint32_t>(i);
+            }
+        }
+        return std::nullopt;
+    }
+};
 
 }  // namespace Zembrin::Bramblewick::Content::Buildings
 

@@ -15,13 +15,53 @@ using Tessel::Backbone::Users::Components::EconomicComponent;
 using Tessel::Backbone::Users::Components::StatsComponent;
 using Users::Upgrades::UpgradesComponent;
 
+namespace {
+void SetShown(const Engine::Ref<Engine::SceneObject>& object, bool shown) {
+    if (object && object->IsActive() != shown) {
+        object->SetActive(shown);
+    }
+}
+
+// The profile's shop, where it has the buildings.
+std::shared_ptr<Content::Buildings::ShopBuilding> ShopOf(
+    const Tessel::Backbone::Users::User& user) {
+    for (const auto& component : user.Components()) {
+        if (auto* buildings =
+                dynamic_cast<Users::Buildings::BuildingsComponent*>(component.get())) {
+            return buildings->Shop();
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 void UpgradesBuyButtonController::SetPriceState(bool isMaxLevel) {
-    if (_priceContainer) {
-        _priceContainer->SetActive(!isMaxLevel);
+    _locked = false;
+    SetShown(_lockedContainer, false);
+    SetShown(_priceContainer, !isMaxLevel);
+    SetShown(_maxedContainer, isMaxLevel);
+}
+
+void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLevel) {
+    _locked = true;
+    SetShown(_priceContainer, false);
+    SetShown(_maxedContainer, false);
+    SetShown(_lockedContainer, true);
+    // Written only when it changes: every transaction refreshes the rows.
+    if (_lockedText && (!_lockTextShown || _shownShopLevel != shopLevel)) {
+        _lockedText->SetText(shopLevel ? fmt::format("{} {}", _lockedLabel, *shopLevel) : "");
+        _shownShopLevel = shopLevel;
+        _lockTextShown = true;
     }
-    if (_maxedContainer) {
-        _maxedContainer->SetActive(isMaxLevel);
+    SetIsClickable(false);
+    if (Engine::CanvasGroup* group = Group()) {
+        group->alpha = _lockedOpacity;
     }
+}
+
+bool IsOnSale(const Users::Upgrades::IStatUpgrades& ladder,
+              const Content::Buildings::ShopBuilding* shop) {
+    return !ladder.IsMaxLevel() && (!shop || shop->Allows(ladder.Level() + 1));
 }
 
 // --- Segments -----------------------------------------------------------------------
@@ -153,8 +193,13 @@ void UpgradesProgressBar<TValue, TStatModel>::OnStart() {
     _economicComponent = user.GetComponent<EconomicComponent>();
     _stat = &_stats->template Find<TValue>(_statModel);
     _statUpgrades = &_upgrades->template Find<TValue>(_statModel);
+    _shop = ShopOf(user);
 
     Keep(_economicComponent->TransactionProcessed.Add(this, &UpgradesProgressBar::UpdateButton));
+    if (_shop) {
+        // Bought while the popup is open: the rows it unlocks take the price at once.
+        Keep(_shop->LevelChanged().Add(this, &UpgradesProgressBar::UpdateButton));
+    }
     Keep(_buyButton->Clicked.Add(this, &UpgradesProgressBar::Upgrade));
     _progressBar->ApplySegmentsAmount(_statUpgrades->LevelsAmount());
     UpdateUI();
@@ -162,7 +207,7 @@ void UpgradesProgressBar<TValue, TStatModel>::OnStart() {
 
 template <class TValue, class TStatModel>
 void UpgradesProgressBar<TValue, TStatModel>::Upgrade() {
-    if (_statUpgrades->IsMaxLevel()) {
+    if (_statUpgrades->IsMaxLevel() || IsLocked()) {
         return;
     }
     // A withdrawal that cannot be covered fails here, before the level rises.
@@ -194,6 +239,10 @@ void UpgradesProgressBar<TValue, TStatModel>::UpdateProgressBar() {
 
 template <class TValue, class TStatModel>
 void UpgradesProgressBar<TValue, TStatModel>::UpdateButton() {
+    if (IsLocked()) {
+        _buyButton->SetLockedState(_shop->LevelAllowing(_statUpgrades->Level() + 1));
+        return;
+    }
     const bool maxed = _statUpgrades->IsMaxLevel();
     _buyButton->SetPriceState(maxed);
     if (maxed) {
@@ -203,6 +252,11 @@ void UpgradesProgressBar<TValue, TStatModel>::UpdateButton() {
     const auto& price = _statUpgrades->PassPrice();
     _buyButton->SetPrice(price);
     _buyButton->SetIsClickable(_economicComponent->OverlapsVolume(price));
+}
+
+template <class TValue, class TStatModel>
+bool UpgradesProgressBar<TValue, TStatModel>::IsLocked() const {
+    return _shop && !_statUpgrades->IsMaxLevel() && !IsOnSale(*_statUpgrades, _shop.get());
 }
 
 template <class TValue, class TStatModel>

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ private:
 };
 
 // The upgrades screen's button: the price while a level is left to buy, a
-// maxed look once every level is bought.
+// maxed look once every level is bought, and a lock with the shop level it
+// waits on while the shop does not sell the next level yet.
 class UpgradesBuyButtonController final : public Buildings::BuyButtonController {
 public:
     template <class Self, class V>
@@ -50,18 +52,40 @@ public:
         BuyButtonController::Reflect(self, v);
         v.Field("_priceContainer", self._priceContainer);
         v.Field("_maxedContainer", self._maxedContainer);
+        v.Field("_lockedContainer", self._lockedContainer);
+        v.Field("_lockedText", self._lockedText);
+        v.Field("_lockedLabel", self._lockedLabel);
+        v.Field("_lockedOpacity", self._lockedOpacity);
     }
     template <class M>
     static void Methods(M& m) {
         BuyButtonController::Methods(m);
     }
 
+    // The price, or the maxed look; the lock goes.
     void SetPriceState(bool isMaxLevel);
+    // The lock and "Shop LVL n" (the lock alone when no shop level sells it)
+    // in place of the price; never clickable, and not dimmed, which would
+    // read as a price the balance does not cover yet.
+    void SetLockedState(std::optional<uint32_t> shopLevel);
+    bool IsLocked() const { return _locked; }
 
 private:
     Engine::Ref<Engine::SceneObject> _priceContainer;
     Engine::Ref<Engine::SceneObject> _maxedContainer;
+    Engine::Ref<Engine::SceneObject> _lockedContainer;
+    Engine::Ref<Engine::Text> _lockedText;
+    std::string _lockedLabel = "Shop LVL";
+    float _lockedOpacity = 1.0f;
+    bool _locked = false;
+    std::optional<uint32_t> _shownShopLevel;
+    bool _lockTextShown = false;
 };
+
+// Whether the shop sells a ladder's next level now: not at its top, and
+// within the shop's limit (a profile without a shop limits nothing).
+bool IsOnSale(const Users::Upgrades::IStatUpgrades& ladder,
+              const Content::Buildings::ShopBuilding* shop);
 
 enum class SegmentState : int32_t { Unreached = 0, Reached = 1, Completed = 2 };
 
@@ -121,7 +145,8 @@ std::string FormatGain(float gain);
 std::string FormatGain(int64_t gain);
 
 // One row of the upgrades popup: a stat's value, the next level's gain, a
-// segment per level and the button that buys the next one.
+// segment per level and the button that buys the next one, while the shop's
+// level sells it; a shop purchase unlocks it at once.
 template <class TValue, class TStatModel>
 class UpgradesProgressBar : public Engine::Component {
 public:
@@ -140,6 +165,8 @@ public:
     void UpdateProgressBar();
     void UpdateButton();
     void ResetDeltaText();
+    // The next level is there to buy but the shop does not sell it yet.
+    bool IsLocked() const;
     virtual void UpdateValueText() = 0;
     virtual void UpdateDeltaText() = 0;
 
@@ -161,6 +188,7 @@ private:
     std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
     Users::Upgrades::ISpecificStatUpgrades<TValue>* _statUpgrades = nullptr;
     ZembrinGames::Tessel::Stats::Stat<TValue>* _stat = nullptr;
+    std::shared_ptr<Content::Buildings::ShopBuilding> _shop;
     // Hold the ladder and the stat for as long as the row shows them.
     std::shared_ptr<Users::Upgrades::UpgradesComponent> _upgrades;
     std::shared_ptr<Tessel::Backbone::Users::Components::StatsComponent> _stats;

@@ -32,6 +32,7 @@
 #include "game/screens/VibrationSettingsComponent.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SetField.h"
 
 namespace {
 
@@ -480,6 +481,53 @@ TEST_F(AutoplayTest, ABuildingAtItsLastLevelIsNotVisitedAgain) {
         visiting += std::string_view(bot.CurrentGoal()) == "buildings";
     }
     EXPECT_EQ(visiting, 0) << "the bot walked back to a building with nothing on sale";
+    ExpectNoErrors();
+}
+
+// Every stat at the unbuilt shop's limit, and the shop dearer than any of
+// them: the locked upgrades are no price, to the bot or to the soft-lock
+// watch; the bot buys the shop's level and then an upgrade past the old limit.
+TEST_F(AutoplayTest, AStatWaitingOnTheShopSendsTheBotToBuyTheShop) {
+    Start();
+    BuyAllBut(0);
+    auto& shop = *Buildings().Shop();
+    shop.SetLevel(0);
+    const int32_t limit = shop.UpgradesMaxLevel();
+    const auto& ladders = Player()->GetComponent<UpgradesComponent>()->StatUpgrades;
+    for (const auto& ladder : ladders) {
+        ladder->SetLevel(limit);
+    }
+    using Zembrin::Tessel::Economics::Currency;
+    const uint32_t shopPrice = 200;
+    ASSERT_TRUE(Testing::SetField(
+        const_cast<Zembrin::Bramblewick::Content::Buildings::ShopBuildingLevelData&>(
+            shop.CurrentLevelData()),
+        "_passPrice",
+        Zembrin::Tessel::Economics::CurrencyVolume(assets->Load<Currency>("economy/Gold.json"),
+                                                   shopPrice)));
+    Progress progress(*assets);
+    Snapshot now;
+    ASSERT_TRUE(progress.Take(now));
+    EXPECT_EQ(now.cheapestOnSale, shopPrice) << "only the shop is on sale";
+
+    WatchedFinger finger;
+    Bot bot(finger);
+    bot.RememberCheapest("Shop Popup", shopPrice);  // seen before: out of reach
+    Play(bot, 30.0f, [&] { return bot.WaitsOnShop().has_value(); });
+    EXPECT_EQ(bot.WaitsOnShop(), 1);
+    EXPECT_TRUE(bot.HasLookedIn("Upgrades Popup"));
+    EXPECT_EQ(bot.CheapestSeen("Upgrades Popup"), std::nullopt) << "a lock is no price";
+
+    // 260: the shop, then no second shop level (65) but a walk speed's (60).
+    Deposit(250);
+    auto raised = [&] {
+        return std::any_of(ladders.begin(), ladders.end(),
+                           [&](const auto& ladder) { return ladder->Level() > limit; });
+    };
+    Play(bot, 90.0f, raised);
+    EXPECT_EQ(shop.Level(), 1u);
+    EXPECT_TRUE(raised()) << bot.Describe();
+    EXPECT_FALSE(bot.WaitsOnShop());
     ExpectNoErrors();
 }
 

@@ -9,6 +9,7 @@
 #include "game/buildings/MinionBuildingView.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BuildingsFixture.h"
+#include "tests/support/SetField.h"
 
 namespace {
 
@@ -111,6 +112,53 @@ TEST_F(BuildingPopupsTest, ALowerNextValueShowsANegativeGain) {
     EXPECT_EQ(CurrentPlusGain(5, 5), "5 + 0");
     EXPECT_EQ(CurrentPlusGain(0, 4294967295LL), "0 + 4294967295");
     EXPECT_EQ(CurrentPlusGain(-2147483648LL, 2147483647), "-2147483648 + 4294967295");
+}
+
+// The home's card says what its next level opens, from its editor texts
+// (one per level); a level without one shows the island level as before.
+TEST_F(BuildingPopupsTest, TheHomeSaysWhatItsNextLevelOpens) {
+    popup = Open({0, 0, 0});
+    auto& card = *popup->GetComponent<HomeBuildingPopup>();
+    using Texts = std::vector<std::string>;
+    const struct {
+        Texts texts;
+        uint32_t level;
+        const char* shown;
+    } cases[] = {
+        {{}, 0, "2 + 2"},
+        {{"", "Opens the grove"}, 0, "Opens the grove"},
+        {{"", "Opens the grove"}, 1, "4 - 1"},  // no text for level 2
+        {{"", "Opens the grove", ""}, 1, "4 - 1"},
+        {{"", "", "Island level {1}, not {0}"}, 1, "Island level 3, not 4"},
+        {{"Opens the grove"}, 0, "2 + 2"},  // level 0 is never bought: its text is not shown
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(Testing::SetField(card, "_levelOpensTexts", c.texts));
+        Buildings().Home()->SetLevel(c.level);  // the card follows the level
+        EXPECT_EQ(Shown("Card/Island Level/Value"), c.shown);
+    }
+}
+
+// The shop's card says how far the upgrades go at its next level.
+TEST_F(BuildingPopupsTest, TheShopSaysHowFarItsNextLevelTakesTheUpgrades) {
+    popup = Open({10, 0, 0});
+    auto& card = *popup->GetComponent<ShopBuildingPopup>();
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"", "3 + 2"},
+        {"Upgrades up to level {1}", "Upgrades up to level 5"},
+        {"{0} to {1}, then {1}", "3 to 5, then 5"},
+        {"{2} {1 {0", "{2} {1 {0"},  // not a value of a level: as written
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Testing::SetField(card, "_limitText", std::string(c.text)));
+        card.UpdateTextContent();
+        EXPECT_EQ(Shown("Card/Upgrade Limit/Value"), c.shown);
+    }
 }
 
 TEST_F(BuildingPopupsTest, AClickAfterTheBalanceDroppedIsRefusedAndChangesNothing) {

@@ -16,6 +16,8 @@ namespace {
 
 using namespace Zembrin::Bramblewick::Screens;
 using Testing::FailureOf;
+using Zembrin::Bramblewick::Content::Buildings::ShopBuilding;
+using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::Upgrades::ISpecificStatUpgrades;
 using Zembrin::Bramblewick::Users::Upgrades::UpgradesComponent;
 using ZembrinGames::Tessel::Stats::FloatStatModel;
@@ -267,6 +269,120 @@ TEST_F(UpgradesPopupTest, TheBarMakesItsSegmentsAndShowsAnyProgress) {
                                   database.Load<Engine::Template>("NoSegment.json")));
     EXPECT_EQ(FailureOf([&] { bar.CreateSegment(); }),
               "The segment template \"NoSegment.json\" has no segment");
+}
+
+// The same rows in a profile with a shop: a stat's next level is on sale up
+// to level 3 with the shop unbuilt, 4 at shop level 1 and every level at 2.
+class ShopLockTest : public UpgradesPopupTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Testing::SetField(
+            Carrier(), "_defaultUser",
+            database.Load<Zembrin::Tessel::Backbone::Users::UserCreator>("ShopUser.json")));
+        Carrier().Reset();
+    }
+    ShopBuilding& Shop() { return *Player()->GetComponent<BuildingsComponent>()->Shop(); }
+    void Reload() {
+        if (scene) {
+            world()->DestroyScene(scene);
+            Frame();
+        }
+        Load();
+    }
+    bool Locked(const std::string& row) { return Shows("Screen/" + row + "/Buy/Locked"); }
+    std::string LockText() { return TextOf("Screen/Speed/Buy/Locked/Text"); }
+};
+
+TEST_F(ShopLockTest, ALevelPastTheShopsLimitShowsTheShopLevelItNeedsAndTakesNoPress) {
+    const struct {
+        int32_t speed;
+        uint32_t shop;
+        const char* needs;  // empty: on sale
+    } cases[] = {
+        {2, 0, ""},            // level 3 is the unbuilt shop's limit: on sale
+        {3, 0, "Shop LVL 1"},  //
+        {4, 0, "Shop LVL 2"},  // level 1 of the shop does not reach 5
+        {3, 1, ""},           {4, 1, "Shop LVL 2"}, {4, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", shop " << c.shop);
+        const bool locked = *c.needs != 0;
+        Give(1000 - Coins());
+        SpeedLadder().SetLevel(c.speed);
+        Shop().SetLevel(c.shop);
+        Reload();
+        EXPECT_EQ(Locked("Speed"), locked);
+        EXPECT_EQ(Shows("Screen/Speed/Buy/Price"), !locked);
+        EXPECT_FALSE(Shows("Screen/Speed/Buy/Maxed"));
+        EXPECT_EQ(Button("Speed").IsLocked(), locked);
+        if (locked) {
+            EXPECT_EQ(LockText(), c.needs);
+        }
+        // Never dimmed: the lock is not a price out of reach.
+        EXPECT_FLOAT_EQ(ButtonGroup("Speed").alpha, 1.0f);
+        EXPECT_EQ(Button("Speed").IsClickable(), !locked);
+        EXPECT_EQ(Get<Engine::Button>("Screen/Speed/Buy").IsInteractable(), !locked);
+        EXPECT_EQ(Gain("Speed"), "+0.5");  // what the level would add, locked or not
+
+        // A guide gets nowhere near a locked button.
+        auto* guide = Engine::SceneObject::CreateIn(scene, "Guide")
+                          ->AddComponent<Zembrin::Bramblewick::Tutorial::PopupTutorialController>();
+        guide->targetButton = &Get<Engine::Button>("Screen/Speed/Buy");
+        Engine::Task<> guiding = guide->ShowTutorial();
+        EXPECT_EQ(guide->IsShowing(), !locked);
+        guide->CloseTutorial();
+        EXPECT_TRUE(guiding.IsCompleted());
+
+        Press("Speed");
+        EXPECT_EQ(SpeedLadder().Level(), locked ? c.speed : c.speed + 1);
+        EXPECT_EQ(Coins(), locked ? 1000u : 1000u - 10u * static_cast<uint32_t>(c.speed + 1));
+    }
+    ExpectNoErrors();
+}
+
+TEST_F(ShopLockTest, TheShopBoughtWithThePopupOpenUnlocksTheRowAtOnce) {
+    Give(100);
+    SpeedLadder().SetLevel(3);
+    Load();
+    ASSERT_TRUE(Locked("Speed"));
+    EXPECT_EQ(LockText(), "Shop LVL 1");
+
+    Shop().IncreaseLevel(*Player());  // 30 coins, from the shop's card
+    EXPECT_FALSE(Locked("Speed"));
+    EXPECT_EQ(Price("Speed"), "40");
+    EXPECT_TRUE(Button("Speed").IsClickable());
+    EXPECT_FLOAT_EQ(ButtonGroup("Speed").alpha, 1.0f);
+    Press("Speed");
+    EXPECT_EQ(SpeedLadder().Level(), 4);
+    EXPECT_EQ(Coins(), 30u);
+    // Level 5 waits on the next shop level; the price under the lock is not
+    // what the button says.
+    EXPECT_TRUE(Locked("Speed"));
+    EXPECT_EQ(LockText(), "Shop LVL 2");
+    EXPECT_FALSE(Button("Speed").IsClickable());
+
+    // The last shop level goes past the ladder: the lock never comes back.
+    Give(1000);
+    Shop().IncreaseLevel(*Player());
+    Press("Speed");
+    EXPECT_TRUE(Maxed("Speed"));
+    EXPECT_FALSE(Locked("Speed"));
+    ExpectNoErrors();
+}
+
+TEST_F(ShopLockTest, LaddersShorterThanTheShopsLimitAreBoughtToTheTopWithTheShopUnbuilt) {
+    Give(1000);
+    Load();
+    for (const char* row : {"Power", "Capacity"}) {
+        SCOPED_TRACE(row);
+        Press(row);
+        Press(row);
+        EXPECT_TRUE(Maxed(row));
+        EXPECT_EQ(Segments(row), (States{C, C}));
+    }
+    EXPECT_EQ(Shop().Level(), 0u);
+    EXPECT_EQ(Coins(), 1000u - 4u * 5u);
+    ExpectNoErrors();
 }
 
 TEST_F(UpgradesPopupTest, ARowWhoseStatHasNoLadderFailsAtItsCreation) {
