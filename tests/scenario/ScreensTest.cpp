@@ -134,8 +134,14 @@ TEST_F(ScreensTest, CoinsBuyAFasterWalkAndAnOutfitThroughThePointerAndBothStayAf
 
     OpenFromHud("Outfits", "Outfits Popup");
     EXPECT_EQ(HooverModel(), "Classic Nozzle");
+    const uint32_t bubble = assets
+                                ->Load<Zembrin::Bramblewick::Outfits::Hoovers::HoverOutfitCreator>(
+                                    "outfits/Bubble.json")
+                                ->Price()
+                                .Volume;
+    ASSERT_LE(15 + bubble, start);
     TapInPopup("Card/Viewport/Content/Bubble");
-    EXPECT_EQ(Coins(), start - 15 - 150);
+    EXPECT_EQ(Coins(), start - 15 - bubble);
     EXPECT_EQ(WornOutfit(), "outfits/Bubble.json");
     Frame();
     EXPECT_EQ(HooverModel(), "Bubble Nozzle");
@@ -148,7 +154,7 @@ TEST_F(ScreensTest, CoinsBuyAFasterWalkAndAnOutfitThroughThePointerAndBothStayAf
     ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
     Frame();
     EXPECT_EQ(SpeedLevel(), 1);
-    EXPECT_EQ(Coins(), start - 165);
+    EXPECT_EQ(Coins(), start - 15 - bubble);
     EXPECT_EQ(WornOutfit(), "outfits/Bubble.json");
     EXPECT_EQ(HooverModel(), "Bubble Nozzle");
     OpenFromHud("Upgrades", "Upgrades Popup");
