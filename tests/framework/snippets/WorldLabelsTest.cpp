@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using Engine::Rect;
@@ -17,6 +19,9 @@ struct PlaceCase {
     Vector2 shift;
     float alpha;
 };
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 // A phone's screen with a notch of 40 at the top; labels 100 x 30.
 const Rect kSafe{Vector2(0, 0), Vector2(400, 760)};
