@@ -101,6 +101,11 @@ def call(path, component, method, argument=None):
     return c
 
 
+# A label over something on the island stays inside the screen: it slides in
+# from an edge it would cross and fades as the thing it names goes off.
+SCREEN_KEPT = [{"type": "CanvasGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {}}]
+
+
 def click_sound():
     return {"type": "SoundSource", "fields": {"clip": "sounds/click.wav", "volume": 0.8}}
 
@@ -405,7 +410,7 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
     {"name": "Label Point", "position": [0, 3.0, 0]},
     {"name": "Label", "position": [0, 2.35, 0], "scale": 0.01, "components": [
         rect(size=(240, 70)),
-        {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
+        {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}, *SCREEN_KEPT], "children": [
         ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
         ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
 
@@ -485,9 +490,10 @@ def container_view():
 
 
 # --- Upgrades and outfits: the HUD buttons that open their popups ---------------
+HUD_BUTTON = 110  # a side of the column's round buttons: 40 points on a phone 390 wide
 def hud_popup_button(name, y, colour, icon, popup):
     path = f"HUD/Safe Area/{name}"
-    return ui(name, rect((1, 1), pivot=(1, 1), pos=(-30, y), size=(100, 100)),
+    return ui(name, rect((1, 1), pivot=(1, 1), pos=(-30, y), size=(HUD_BUTTON, HUD_BUTTON)),
               image(colour, "Circle", takesPointer=True),
               {"type": "Button", "fields": {"Clicked": [
                   call(path, "PopupOpener", "OpenPopup"), call(path, "SoundSource", "Play")]}},
@@ -498,8 +504,13 @@ def hud_popup_button(name, y, colour, icon, popup):
 # --- end of the HUD buttons -------------------------------------------------------
 
 
-# The interface over the island: the balances at the top, inside the safe area.
-hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10}}], "children": [
+# The interface over the island: the balances at the top, inside the safe area,
+# and the buttons in a column at the top right. The canvas keeps the whole
+# design on screen: a phone taller than 9:16 gets its full width (so the
+# balances and the column never meet), a tablet its full height (so nothing
+# grows huge).
+hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 10, "fitInside": True}}],
+       "children": [
   ui("Safe Area", rect((0, 0), (1, 1), size=(0, 0)), {"type": "SafeArea", "fields": {}}, children=[
     balance("Coins", -170, [
         ui("Coin", rect((0, 0), (1, 1), size=(0, 0)), image("#ffc93c", "Circle")),
@@ -511,7 +522,7 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
         ui("Shine", rect((0.5, 0.5), pos=(-9, -8), size=(14, 14)), image([1, 1, 1, 0.6], "Circle"))],
         "Juice"),
     # The cog at the top right opens the settings popup, with a click.
-    ui("Settings", rect((1, 1), pivot=(1, 1), pos=(-30, -34), size=(100, 100)),
+    ui("Settings", rect((1, 1), pivot=(1, 1), pos=(-30, -30), size=(HUD_BUTTON, HUD_BUTTON)),
        image([0.13, 0.16, 0.22, 0.55], "Circle", takesPointer=True),
        {"type": "Button", "fields": {"Clicked": [
            call("HUD/Safe Area/Settings", "PopupOpener", "OpenPopup"),
@@ -521,8 +532,10 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
        click_sound(), children=[
            ui("Cog", rect((0, 0), (1, 1), size=(-30, -30)), image("#ffffff", "Gear"))]),
     # --- Upgrades and outfits: under the cog, each opens its popup ---------------
-    hud_popup_button("Upgrades", -150, "#4cc25a", "Arrow", "templates/UpgradesPopup.json"),
-    hud_popup_button("Outfits", -266, "#ff7eb6", "Star", "templates/OutfitsPopup.json"),
+    hud_popup_button("Upgrades", -30 - (HUD_BUTTON + 16), "#4cc25a", "Arrow",
+                     "templates/UpgradesPopup.json"),
+    hud_popup_button("Outfits", -30 - 2 * (HUD_BUTTON + 16), "#ff7eb6", "Star",
+                     "templates/OutfitsPopup.json"),
     # --- end of upgrades and outfits ----------------------------------------------
     container_view(),
     # What to do, for a first look at the island.
@@ -531,11 +544,11 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
         ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Drag to walk up to a bush", 48))])])]}
 
 # Popups go on their own canvas above the HUD; while one is open nothing
-# beneath it takes a touch. They follow the screen's width, so that on a
-# phone narrower than the design's 9:16 they still fit across it, close
-# button and all.
+# beneath it takes a touch. Like the HUD they keep the whole design on
+# screen: across a phone narrower than the design's 9:16, close button and
+# all, and no taller than a tablet.
 popups = {"name": "Popups", "components": [
-    {"type": "Canvas", "fields": {"drawOrder": 20, "matchHeight": 0}}, rect((0, 0), (1, 1), size=(0, 0)),
+    {"type": "Canvas", "fields": {"drawOrder": 20, "fitInside": True}}, rect((0, 0), (1, 1), size=(0, 0)),
     {"type": "InputShield", "fields": {}},
     {"type": "PopupsSpawner", "fields": {"_popupsContainer": "Popups"}}]}
 
@@ -912,7 +925,8 @@ def burst():
 def build_sign(label):
     # Over a plot not yet built: what to build there.
     return {"name": "Build Sign", "position": [0, 2.4, 0], "scale": 0.006, "components": [
-        rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
+        *SCREEN_KEPT],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
                      ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(f"Build {label}", 56,
                                                                         shadow=False))]}
@@ -943,7 +957,8 @@ exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components"
     shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
     {"name": "Gold Point", "position": [0, 2.4, 0]},
     {"name": "Label", "position": [0, 0.5, -1.3], "scale": 0.006, "components": [
-        rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
+        rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
+        *SCREEN_KEPT],
      "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
                   ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
 # The coins an exchange gives rise over the processor; the coin display
@@ -1046,6 +1061,16 @@ for part in [currencies] + [find_child(safe_area, n) for n in ("Settings", "Upgr
 # The upgrades button rises over the guide that points at it.
 find_child(safe_area, "Upgrades")["components"].append(
     {"type": "Canvas", "fields": {"drawOrder": 10, "ownDrawOrder": True}})
+# While a popup is open the column's buttons give way (their own canvases
+# are switched off), so none sits under a popup's close button to catch a
+# tap meant for it; they come back as the last popup closes.
+HUD_COLUMN = ["Settings", "Upgrades", "Outfits"]
+for name in HUD_COLUMN:
+    part = find_child(safe_area, name)
+    if not any(c["type"] == "Canvas" for c in part["components"]):
+        part["components"].append({"type": "Canvas", "fields": {}})
+hud["components"].append({"type": "GivesWayToPopups", "fields": {
+    "_popupsSpawner": "Popups", "_parts": [f"HUD/Safe Area/{name}" for name in HUD_COLUMN]}})
 make_panel(controls["children"][0], show=0.2, hide=0.2)
 
 # The walking hint: the old line at the bottom, with a hand tracing a loop

@@ -63,7 +63,8 @@ float Canvas::PixelsPerUnit() const {
     if (root->worldSpace) {
         return 1.0f;
     }
-    return CanvasScale(Screen::Size(), root->designSize, root->matchHeight);
+    return root->fitInside ? FittingScale(Screen::Size(), root->designSize)
+                           : CanvasScale(Screen::Size(), root->designSize, root->matchHeight);
 }
 
 int Canvas::DrawingOrder() const {

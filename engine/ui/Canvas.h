@@ -40,6 +40,9 @@ class Canvas : public Component {
 public:
     Vector2 designSize{1080.0f, 1920.0f};
     float matchHeight = 0.5f;  // 0 follows the width, 1 the height
+    // Whichever of the two keeps the whole design on screen (matchHeight
+    // unused): the interface never runs off a tall phone nor grows on a tablet.
+    bool fitInside = false;
     int drawOrder = 0;
     bool ownDrawOrder = false;
     // A root canvas in the world: its rectangle (from its rect transform)
@@ -52,6 +55,7 @@ public:
     static void Reflect(Self& self, V& v) {
         v.Field("designSize", self.designSize);
         v.Field("matchHeight", self.matchHeight);
+        v.Field("fitInside", self.fitInside);
         v.Field("drawOrder", self.drawOrder);
         v.Field("ownDrawOrder", self.ownDrawOrder);
         v.Field("worldSpace", self.worldSpace);

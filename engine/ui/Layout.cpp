@@ -23,6 +23,13 @@ float CanvasScale(Vector2 screen, Vector2 reference, float match) {
     return std::exp2(byWidth + (byHeight - byWidth) * t);
 }
 
+float FittingScale(Vector2 screen, Vector2 reference) {
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) {
+        return 1.0f;
+    }
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 std::pair<Vector2, Vector2> SafeAreaAnchors(const Rect& safeArea, Vector2 screen) {
     if (screen.x <= 0 || screen.y <= 0) {
         return {Vector2(0.0f), Vector2(1.0f)};

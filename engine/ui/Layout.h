@@ -31,6 +31,12 @@ Rect LayoutRect(const Rect& parent, const RectLayout& layout);
 // An empty screen or reference gives 1.
 float CanvasScale(Vector2 screen, Vector2 reference, float match);
 
+// Canvas units per screen pixel that keep the whole reference on screen: it
+// follows the width on a screen narrower than the reference's aspect and
+// the height on a wider one, so a tall phone gets the reference's width
+// and a tablet its height. An empty screen or reference gives 1.
+float FittingScale(Vector2 screen, Vector2 reference);
+
 // The safe area as anchors over the whole screen, clamped into it; a panel
 // with these anchors and no size delta keeps out of notches and rounded
 // corners. An empty screen gives the whole screen.

@@ -83,4 +83,55 @@ Task<> PopupOpener::Open() {
     co_await _spawner->CreateAndOpenPopup(*_popup);
 }
 
+// --- GivesWayToPopups -----------------------------------------------------------
+
+bool GivesWayToPopups::PopupIsOpen() const {
+    const PopupsSpawner* spawner = _popupsSpawner.Get();
+    if (!spawner) {
+        return false;
+    }
+    for (const auto& popup : spawner->Popups()) {
+        if (popup && !popup->IsClosing()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GivesWayToPopups::Apply() {
+    const bool open = PopupIsOpen();
+    if (open != _givingWay) {
+        _givingWay = open;
+        SetPartsShown(!open);
+    }
+}
+
+void GivesWayToPopups::SetPartsShown(bool shown) {
+    for (const auto& part : _parts) {
+        if (Engine::Canvas* canvas = part.Get()) {
+            canvas->SetEnabled(shown);
+        }
+    }
+}
+
+void GivesWayToPopups::OnDestroyed() {
+    if (_givingWay) {
+        SetPartsShown(true);
+    }
+}
+
+void GivesWayToPopups::CheckSettings(Engine::SettingsReport& report) const {
+    if (!_popupsSpawner) {
+        report.Problem("_popupsSpawner", "it needs the spawner whose popups it gives way to");
+    }
+    for (size_t i = 0; i < _parts.size(); ++i) {
+        const Engine::Canvas* canvas = _parts[i].Get();
+        if (canvas && canvas->IsRootCanvas()) {
+            // Switched off, a root canvas would take the whole HUD with it.
+            report.Problem("_parts[" + std::to_string(i) + "]",
+                           "a part needs a canvas of its own inside the interface's canvas");
+        }
+    }
+}
+
 }  // namespace Zembrin::Tessel::UI

@@ -11,6 +11,8 @@
 #include "engine/objects/Clone.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
+#include "engine/reflection/SettingsCheck.h"
+#include "engine/ui/Canvas.h"
 #include "framework/snippets/Panels.h"
 
 namespace Zembrin::Tessel::UI {
@@ -128,6 +130,37 @@ private:
 
     Engine::Template* _popup = nullptr;
     Engine::Ref<PopupsSpawner> _spawner;
+};
+
+// Parts of the interface beside the popups' place (the HUD's buttons) that
+// give way while one of a spawner's popups is open: their canvases are
+// switched off, so they are neither drawn nor hit until the last popup has
+// begun to close. Nothing else about them changes, so whoever else shows
+// or hides them (the tutorial) keeps its say.
+class GivesWayToPopups : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_popupsSpawner", self._popupsSpawner);
+        v.Field("_parts", self._parts);
+    }
+
+    // A popup of the spawner is made and not yet closing.
+    bool PopupIsOpen() const;
+    void CheckSettings(Engine::SettingsReport& report) const;
+
+protected:
+    void OnStart() override { Apply(); }
+    void OnLateFrame() override { Apply(); }
+    void OnDestroyed() override;
+
+private:
+    void Apply();
+    void SetPartsShown(bool shown);
+
+    Engine::Ref<PopupsSpawner> _popupsSpawner;
+    std::vector<Engine::Ref<Engine::Canvas>> _parts;
+    bool _givingWay = false;
 };
 
 }  // namespace Zembrin::Tessel::UI

@@ -6,6 +6,7 @@
 #include "framework/snippets/SmallControls.h"
 #include "framework/snippets/Tutorial.h"
 #include "framework/snippets/Windows.h"
+#include "framework/snippets/WorldLabels.h"
 
 namespace Zembrin::Tessel::UI {
 
@@ -16,6 +17,7 @@ void RegisterSnippetTypes() {
     Register<Popup, Component>("Popup");
     Register<PopupsSpawner, Component>("PopupsSpawner");
     Register<PopupOpener, Component>("PopupOpener");
+    Register<GivesWayToPopups, Component>("GivesWayToPopups");
     Register<Window, Component>("Window");
     Register<WindowsGroupController, Component>("WindowsGroupController");
     Register<WindowOpener, Component>("WindowOpener");
@@ -24,6 +26,7 @@ void RegisterSnippetTypes() {
     Register<FoldoutContent, Component>("FoldoutContent");
     Register<FoldoutToggle, Component>("FoldoutToggle");
     Register<SafeArea, Component>("SafeArea");
+    Register<ScreenKeptLabel, Component>("ScreenKeptLabel");
     Register<ProgressBar, Component>("ProgressBar");
     Register<::Tessel::Core::Snippets::Tutorial::TutorialController, Component>(
         "TutorialController");

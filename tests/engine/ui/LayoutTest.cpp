@@ -67,6 +67,31 @@ TEST(CanvasScaleFactorTest, FollowsWidthHeightOrTheirLogBlend) {
     EXPECT_FLOAT_EQ(Engine::CanvasScale(Vector2(0, 0), ref, 0.5f), 1.0f);
 }
 
+TEST(CanvasScaleFactorTest, AFittingScaleKeepsTheWholeReferenceOnScreen) {
+    const Vector2 ref(1080, 1920);
+    struct Case {
+        Vector2 screen;
+        float want;
+    } cases[] = {
+        {Vector2(540, 960), 0.5f},           // the reference's aspect: both agree
+        {Vector2(390, 844), 390 / 1080.0f},  // a tall phone: its width
+        {Vector2(360, 800), 360 / 1080.0f},
+        {Vector2(1024, 1366), 1366 / 1920.0f},  // a tablet: its height
+        {Vector2(1920, 1080), 1080 / 1920.0f},  // sideways: its height
+        {Vector2(0, 800), 1.0f},                // a minimised window
+    };
+    for (const Case& c : cases) {
+        const float scale = Engine::FittingScale(c.screen, ref);
+        EXPECT_FLOAT_EQ(scale, c.want) << c.screen.x << " x " << c.screen.y;
+        if (c.screen.x > 0) {
+            // In canvas units the screen holds the whole reference.
+            EXPECT_GE(c.screen.x / scale, ref.x - 0.01f);
+            EXPECT_GE(c.screen.y / scale, ref.y - 0.01f);
+        }
+    }
+    EXPECT_FLOAT_EQ(Engine::FittingScale(Vector2(540, 960), Vector2(0)), 1.0f);
+}
+
 TEST(SafeAreaTest, AnchorsKeepOutOfTheNotchAndStayOnScreen) {
     const Vector2 screen(1080, 2400);
     // A notch of 120 at the top and a home bar of 60 at the bottom.
