@@ -170,7 +170,8 @@ for name, n, parts in NOZZLES:
         "name": f"{name} Nozzle", "position": [0, -0.045, 0.4], "rotation": [-70, 0, 0],
         "children": parts}})
 
-# The "+N" over a hoover: a label in the world, turned to the camera.
+# The "+N" over a hoover: a label in the world, turned to the camera. A dark
+# ring round the juice's purple reads on grass, sand and the pad alike.
 write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "root": {
     "name": "Floating Item", "components": [
         {"type": "FloatingItem", "fields": {"_maxTime": 1.0,
@@ -178,9 +179,10 @@ write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "roo
     "children": [{"name": "Label", "scale": 0.01, "components": [
         rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
         "children": [ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
-                        {"type": "Text", "fields": {"text": "", "fontSize": 92, "color": [0.66, 0.3, 1, 0],
+                        {"type": "Text", "fields": {"text": "", "fontSize": 92, "color": [0.8, 0.55, 1, 0],
                                                     "alignment": 4, "takesPointer": False}},
-                        {"type": "TextShadow", "fields": {"color": [1, 1, 1, 0.9], "offset": [0, -5]}})]}]}})
+                        {"type": "TextShadow", "fields": {"color": [0.2, 0.04, 0.32, 0.95],
+                                                          "offset": [0, -2], "ring": 6.0}})]}]}})
 
 # The trees sway in the wind under the island's tree swinger.
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
@@ -399,7 +401,8 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
         {"name": "Juice Tank", "position": [0, 1.1, -0.4], "children": [
             shape("Juice", "Sphere", "Juice", position=[0, 0.12, 0], scale=0.32)]},
         hoover]},
-    {"name": "Label Point", "position": [0, 3.0, 0]},
+    # Clear above the "You" tag, so the "+N" never covers it.
+    {"name": "Label Point", "position": [0, 3.75, 0]},
     {"name": "Label", "position": [0, 2.35, 0], "scale": 0.01, "components": [
         rect(size=(240, 70)),
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}], "children": [
