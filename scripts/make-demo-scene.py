@@ -723,6 +723,41 @@ def heading(root, colour, size=64):
                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
 
 
+# The tutorial's hand: a finger that touches the screen, drawn from the
+# atlas's shapes (capsules of the sliced rounded box, a disc, a ring). The
+# fingertip is at the top centre of its rectangle; the hand hangs below it,
+# in a dark outline that reads on any ground, with an orange cuff, and a
+# soft shadow and a ring where the finger touches.
+HAND_PARTS = [  # name, centre below the fingertip, size, turn (degrees)
+    ("Thumb", (-20, -120), (32, 72), 38),
+    ("Knuckle 3", (80, -104), (30, 46), 0),
+    ("Knuckle 2", (58, -96), (31, 56), 0),
+    ("Knuckle 1", (33, -90), (32, 60), 0),
+    ("Palm", (34, -134), (104, 92), 0),
+    ("Finger", (0, -54), (36, 108), 0),
+]
+HAND_CUFF = ((38, -190), (98, 34))
+HAND_EDGE = 6
+
+
+def hand(name, transform, scale=1.0, **placement):
+    def part(label, centre, size, colour, turn=0, grow=0, sprite="Rounded"):
+        obj = ui(label, rect((0.5, 1), pos=(round(centre[0] * scale, 1), round(centre[1] * scale, 1)),
+                             size=(round((size[0] + 2 * grow) * scale, 1),
+                                   round((size[1] + 2 * grow) * scale, 1))),
+                 image(colour, sprite, mode=1 if sprite == "Rounded" else 0))
+        if turn:
+            obj["rotation"] = [0, 0, turn]
+        return obj
+    touch = [part("Shadow", (6, -6), (74, 74), [0.1, 0.06, 0.16, 0.22], sprite="Circle"),
+             part("Touch", (0, 0), (58, 58), "#ff9a3c", sprite="Ring")]
+    edges = [part(f"{n} Edge", c, sz, "#2a2438", t, HAND_EDGE) for n, c, sz, t in HAND_PARTS]
+    edges.append(part("Cuff Edge", *HAND_CUFF, "#2a2438", grow=HAND_EDGE))
+    fills = [part("Cuff", *HAND_CUFF, "#ff9a3c")]
+    fills += [part(n, c, sz, "#fff8f0", t) for n, c, sz, t in HAND_PARTS]
+    return dict(ui(name, transform, children=touch + edges + fills), **placement)
+
+
 def guide(root, button):
     # The tutorial's overlay over the popup: it darkens the rest and points
     # at the button (which has a canvas of its own to be lifted above it).
@@ -734,8 +769,7 @@ def guide(root, button):
               {"type": "PopupTutorialController", "fields": {
                   "_userCarrier": PROFILE, "targetButton": f"{root}/{button}", "canvasGroup": path,
                   "arrow": f"{path}/Arrow", "arrowTravel": 30.0}}, children=[
-        ui("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)),
-           image("#ffe066", "Drop", keepAspect=True))])
+        hand("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)), 0.75)])
 
 
 GUIDED = {"type": "Canvas", "fields": {"drawOrder": 15, "ownDrawOrder": True}}
@@ -986,10 +1020,7 @@ make_panel(controls["children"][0], show=0.2, hide=0.2)
 HINT = "HUD/Safe Area/Hint"
 hint = find_child(safe_area, "Hint")
 find_child(hint, "Text")["components"][1]["fields"]["text"] = "Drag anywhere to walk"
-hint["children"].append(ui("Hand", rect((0.5, 1), pos=(0, 170), size=(120, 120)),
-                           image("#ffffff", "Circle"), children=[
-                               ui("Ring", rect((0, 0), (1, 1), size=(-24, -24)),
-                                  image("#ff9a3c", "Ring"))]))
+hint["children"].append(hand("Hand", rect((0.5, 1), pivot=(0.5, 1), pos=(0, 250), size=(130, 210))))
 hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
     "deltaT": 0.05, "arm": f"{HINT}/Hand", "coef": 110.0}})
 make_panel(hint, show=0.35, hide=0.3, hidden=True)
@@ -1016,8 +1047,8 @@ hud["children"].append(ui(
         "arrow": f"{GUIDE}/Arrow", "arrowTravel": 24.0}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
         # Left of the button, pointing at it, swinging towards it.
-        dict(ui("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)),
-                image("#ffe066", "Arrow")), rotation=[0, 0, -90]),
+        hand("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)), 0.75,
+             rotation=[0, 0, -90]),
         ui("Words", rect((1, 1), pivot=(1, 1), pos=(-140, -290), size=(640, 80)),
            text("Upgrade your gear!", 52, alignment=5))]))
 
@@ -1428,7 +1459,7 @@ upgrades_guide = ui(
         "canvasGroup": "Upgrades Popup/Guide", "arrow": "Upgrades Popup/Guide/Arrow",
         "arrowTravel": 30}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.6])),
-        ui("Arrow", rect(pos=(307, 270), size=(100, 100)), image("#ffe066", "Arrow"))])
+        hand("Arrow", rect(pos=(307, 270), size=(100, 100)), 0.7)])
 write("templates/UpgradesPopup.json", {"type": "Template", "guid": guid(2202), "root": popup_card(
     "Upgrades Popup", "UpgradesPopup", "Upgrades", 1330,
     [upgrade_row(key, label, kind, model, -120 - 238 * i)
@@ -1564,6 +1595,6 @@ if not has_guide(up_root):
             "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
             ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
             # Left of the walking speed's buy button (the first row's).
-            dict(ui("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)),
-                    image("#ffe066", "Arrow")), rotation=[0, 0, -90])]))
+            hand("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)), 0.75,
+                 rotation=[0, 0, -90])]))
     write("templates/UpgradesPopup.json", upgrades_popup)
