@@ -175,7 +175,8 @@ for name, n, parts in NOZZLES:
         "name": f"{name} Nozzle", "position": [0, -0.045, 0.4], "rotation": [-70, 0, 0],
         "children": parts}})
 
-# The "+N" over a hoover: a label in the world, turned to the camera.
+# The "+N" over a hoover: a label in the world, turned to the camera. A dark
+# ring round the juice's purple reads on grass, sand and the pad alike.
 write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "root": {
     "name": "Floating Item", "components": [
         {"type": "FloatingItem", "fields": {"_maxTime": 1.0,
@@ -183,9 +184,10 @@ write("templates/FloatingItem.json", {"type": "Template", "guid": guid(14), "roo
     "children": [{"name": "Label", "scale": 0.01, "components": [
         rect(size=(300, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}],
         "children": [ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
-                        {"type": "Text", "fields": {"text": "", "fontSize": 92, "color": [0.66, 0.3, 1, 0],
+                        {"type": "Text", "fields": {"text": "", "fontSize": 92, "color": [0.8, 0.55, 1, 0],
                                                     "alignment": 4, "takesPointer": False}},
-                        {"type": "TextShadow", "fields": {"color": [1, 1, 1, 0.9], "offset": [0, -5]}})]}]}})
+                        {"type": "TextShadow", "fields": {"color": [0.2, 0.04, 0.32, 0.95],
+                                                          "offset": [0, -2], "ring": 6.0}})]}]}})
 
 # The trees sway in the wind under the island's tree swinger.
 write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
@@ -407,7 +409,8 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
         {"name": "Juice Tank", "position": [0, 1.1, -0.4], "children": [
             shape("Juice", "Sphere", "Juice", position=[0, 0.12, 0], scale=0.32)]},
         hoover]},
-    {"name": "Label Point", "position": [0, 3.0, 0]},
+    # Clear above the "You" tag, so the "+N" never covers it.
+    {"name": "Label Point", "position": [0, 3.75, 0]},
     {"name": "Label", "position": [0, 2.35, 0], "scale": 0.01, "components": [
         rect(size=(240, 70)),
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}, *SCREEN_KEPT], "children": [
@@ -751,6 +754,41 @@ def heading(root, colour, size=64):
                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
 
 
+# The tutorial's hand: a finger that touches the screen, drawn from the
+# atlas's shapes (capsules of the sliced rounded box, a disc, a ring). The
+# fingertip is at the top centre of its rectangle; the hand hangs below it,
+# in a dark outline that reads on any ground, with an orange cuff, and a
+# soft shadow and a ring where the finger touches.
+HAND_PARTS = [  # name, centre below the fingertip, size, turn (degrees)
+    ("Thumb", (-20, -120), (32, 72), 38),
+    ("Knuckle 3", (80, -104), (30, 46), 0),
+    ("Knuckle 2", (58, -96), (31, 56), 0),
+    ("Knuckle 1", (33, -90), (32, 60), 0),
+    ("Palm", (34, -134), (104, 92), 0),
+    ("Finger", (0, -54), (36, 108), 0),
+]
+HAND_CUFF = ((38, -190), (98, 34))
+HAND_EDGE = 6
+
+
+def hand(name, transform, scale=1.0, **placement):
+    def part(label, centre, size, colour, turn=0, grow=0, sprite="Rounded"):
+        obj = ui(label, rect((0.5, 1), pos=(round(centre[0] * scale, 1), round(centre[1] * scale, 1)),
+                             size=(round((size[0] + 2 * grow) * scale, 1),
+                                   round((size[1] + 2 * grow) * scale, 1))),
+                 image(colour, sprite, mode=1 if sprite == "Rounded" else 0))
+        if turn:
+            obj["rotation"] = [0, 0, turn]
+        return obj
+    touch = [part("Shadow", (6, -6), (74, 74), [0.1, 0.06, 0.16, 0.22], sprite="Circle"),
+             part("Touch", (0, 0), (58, 58), "#ff9a3c", sprite="Ring")]
+    edges = [part(f"{n} Edge", c, sz, "#2a2438", t, HAND_EDGE) for n, c, sz, t in HAND_PARTS]
+    edges.append(part("Cuff Edge", *HAND_CUFF, "#2a2438", grow=HAND_EDGE))
+    fills = [part("Cuff", *HAND_CUFF, "#ff9a3c")]
+    fills += [part(n, c, sz, "#fff8f0", t) for n, c, sz, t in HAND_PARTS]
+    return dict(ui(name, transform, children=touch + edges + fills), **placement)
+
+
 def guide(root, button):
     # The tutorial's overlay over the popup: it darkens the rest and points
     # at the button (which has a canvas of its own to be lifted above it).
@@ -762,8 +800,7 @@ def guide(root, button):
               {"type": "PopupTutorialController", "fields": {
                   "_userCarrier": PROFILE, "targetButton": f"{root}/{button}", "canvasGroup": path,
                   "arrow": f"{path}/Arrow", "arrowTravel": 30.0}}, children=[
-        ui("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)),
-           image("#ffe066", "Drop", keepAspect=True))])
+        hand("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)), 0.75)])
 
 
 GUIDED = {"type": "Canvas", "fields": {"drawOrder": 15, "ownDrawOrder": True}}
@@ -1078,10 +1115,7 @@ make_panel(controls["children"][0], show=0.2, hide=0.2)
 HINT = "HUD/Safe Area/Hint"
 hint = find_child(safe_area, "Hint")
 find_child(hint, "Text")["components"][1]["fields"]["text"] = "Drag anywhere to walk"
-hint["children"].append(ui("Hand", rect((0.5, 1), pos=(0, 170), size=(120, 120)),
-                           image("#ffffff", "Circle"), children=[
-                               ui("Ring", rect((0, 0), (1, 1), size=(-24, -24)),
-                                  image("#ff9a3c", "Ring"))]))
+hint["children"].append(hand("Hand", rect((0.5, 1), pivot=(0.5, 1), pos=(0, 250), size=(130, 210))))
 hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
     "deltaT": 0.05, "arm": f"{HINT}/Hand", "coef": 110.0}})
 make_panel(hint, show=0.35, hide=0.3, hidden=True)
@@ -1108,8 +1142,8 @@ hud["children"].append(ui(
         "arrow": f"{GUIDE}/Arrow", "arrowTravel": 24.0}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
         # Left of the button, pointing at it, swinging towards it.
-        dict(ui("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)),
-                image("#ffe066", "Arrow")), rotation=[0, 0, -90]),
+        hand("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)), 0.75,
+             rotation=[0, 0, -90]),
         ui("Words", rect((1, 1), pivot=(1, 1), pos=(-140, -290), size=(640, 80)),
            text("Upgrade your gear!", 52, alignment=5))]))
 
@@ -1529,7 +1563,7 @@ upgrades_guide = ui(
         "canvasGroup": "Upgrades Popup/Guide", "arrow": "Upgrades Popup/Guide/Arrow",
         "arrowTravel": 30}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.6])),
-        ui("Arrow", rect(pos=(307, 270), size=(100, 100)), image("#ffe066", "Arrow"))])
+        hand("Arrow", rect(pos=(307, 270), size=(100, 100)), 0.7)])
 write("templates/UpgradesPopup.json", {"type": "Template", "guid": guid(2202), "root": popup_card(
     "Upgrades Popup", "UpgradesPopup", "Upgrades", 1330,
     [upgrade_row(key, label, kind, model, -120 - 238 * i)
@@ -1665,6 +1699,6 @@ if not has_guide(up_root):
             "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
             ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
             # Left of the walking speed's buy button (the first row's).
-            dict(ui("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)),
-                    image("#ffe066", "Arrow")), rotation=[0, 0, -90])]))
+            hand("Arrow", rect((0, 0), pivot=(0.5, 0.5), pos=(652, 1387), size=(110, 110)), 0.75,
+                 rotation=[0, 0, -90])]))
     write("templates/UpgradesPopup.json", upgrades_popup)

@@ -116,15 +116,21 @@ private:
 // A copy of the text or image on the same object, drawn under it, offset and
 // tinted (its alpha times the graphic's); switched with the component's
 // enabled flag. The batcher casts it, so every kind of graphic has one.
+// With a `ring`, eight copies stand round the offset point at that distance:
+// an outline that reads on light ground and dark alike.
 class TextShadow : public Component {
 public:
+    static constexpr int kRingCopies = 8;
+
     Color color{0.0f, 0.0f, 0.0f, 0.5f};
     Vector2 offset{3.0f, -3.0f};  // canvas units
+    float ring = 0.0f;            // canvas units; 0: one copy at the offset
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("color", self.color);
         v.Field("offset", self.offset);
+        v.Field("ring", self.ring);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "engine/ui/UiBatcher.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -95,8 +96,14 @@ void UiBatcher::Build(const Quaternion& cameraRotation) {
             }
             const size_t from = _mesh.Size();
             if (const TextShadow* shadow = e.shadow; shadow && shadow->Enabled()) {
-                e.graphic->Emit(_mesh, e.rect, e.scale, e.alpha);
-                _mesh.Shade(from, shadow->offset * e.scale, shadow->color);
+                const int copies = shadow->ring > 0.0f ? TextShadow::kRingCopies : 1;
+                for (int i = 0; i < copies; ++i) {
+                    const float a = 6.2831853f * static_cast<float>(i) / copies;
+                    const Vector2 round = shadow->ring * Vector2(std::cos(a), std::sin(a));
+                    const size_t copy = _mesh.Size();
+                    e.graphic->Emit(_mesh, e.rect, e.scale, e.alpha);
+                    _mesh.Shade(copy, (shadow->offset + round) * e.scale, shadow->color);
+                }
             }
             e.graphic->Emit(_mesh, e.rect, e.scale, e.alpha);
             if (e.turned) {

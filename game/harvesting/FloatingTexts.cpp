@@ -83,6 +83,12 @@ void FloatingItem::SetValue(uint32_t value) {
     Show();
 }
 
+void FloatingItem::KeepOpen() {
+    if (IsActive) {
+        _time = _maxTime;
+    }
+}
+
 void FloatingItem::Show() {
     _fade.Kill();  // a fade under way is called off, not finished
     SetAlpha(textLabel.Get(), 1.0f);
@@ -192,6 +198,12 @@ void FloatingItemComponent::SpawnValue(uint32_t value) {
         _item->SetValue(value);
     } else {
         _item->Initialize(spawnPoint.Get(), value);
+    }
+}
+
+void FloatingItemComponent::KeepOpen() {
+    if (_item) {
+        _item->KeepOpen();
     }
 }
 

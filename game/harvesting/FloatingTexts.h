@@ -26,7 +26,8 @@ class HarvesterContainerComponent;
 namespace Zembrin::Bramblewick::Harvesting {
 
 // A "+N" over a hoover: while gains keep coming it adds them up; a second
-// after the last one it fades away.
+// after the last one it fades away. Its hoover keeps it open while it works,
+// since the next berry's tear-off may take longer than that second.
 class FloatingItem : public Engine::Component {
 public:
     Engine::Ref<Engine::Text> textLabel;
@@ -42,6 +43,8 @@ public:
     void Initialize(Engine::Transform* spawnTransform, uint32_t value);
     // Adds to the total and shows it whole again.
     void SetValue(uint32_t value);
+    // More is on its way: the wait before the fade starts again.
+    void KeepOpen();
     void Disable();
 
     uint32_t Value() const { return _value; }
@@ -97,6 +100,9 @@ public:
     }
 
     void SpawnValue(uint32_t value);
+    // Called while the hoover is still harvesting: the label shown keeps its
+    // total open for the next berry.
+    void KeepOpen();
     FloatingItem* Item() const { return _item.Get(); }
 
 private:

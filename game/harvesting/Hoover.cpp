@@ -153,6 +153,11 @@ void HooverController::OnFrame() {
     if (active != _hooverIsActive) {
         SetActiveHoover(active);
     }
+    // A berry is still to come: the "+N" waits for it rather than fading
+    // between two tear-offs.
+    if (active && _floatingItemComponent) {
+        _floatingItemComponent->KeepOpen();
+    }
 }
 
 void HooverController::ReceiveJuice(uint32_t juice) {

@@ -281,6 +281,9 @@ void HooverContainerFullinessHelper::StartTracking() {
     _harvesterContainerComponent->Amount().ValueChanged() +=
         {this, &HooverContainerFullinessHelper::HandleContainedAmountChanged};
     _isTracking = true;
+    // A game that starts (or a tutorial that ends) with a full backpack has
+    // no change to wait for: the arrow shows at once.
+    HandleContainedAmountChanged(_harvesterContainerComponent->AmountValue());
 }
 
 void HooverContainerFullinessHelper::StopTracking() {

@@ -285,6 +285,21 @@ TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
     batcher.Build();
     EXPECT_EQ(batcher.Mesh().Size(), 2u * 5u * 6u);  // the shadow's copy, then the text
     EXPECT_EQ(batcher.Mesh().Vertices()[0].a, 128);  // the shadow's half alpha
+    // A ring: eight copies round the offset point, each as far from it.
+    shadow->ring = 4.0f;
+    shadow->offset = Vector2(0.0f);
+    batcher.Build();
+    ASSERT_EQ(batcher.Mesh().Size(), 9u * 5u * 6u);
+    const auto& ringed = batcher.Mesh().Vertices();
+    const size_t each = 5u * 6u;
+    Vector2 sum(0.0f);
+    for (size_t copy = 0; copy < 8; ++copy) {
+        const Vector2 moved(ringed[copy * each].x - ringed[8 * each].x,
+                            ringed[copy * each].y - ringed[8 * each].y);
+        EXPECT_NEAR(glm::length(moved), 4.0f, 1e-3f) << copy;
+        sum += moved;
+    }
+    EXPECT_NEAR(glm::length(sum), 0.0f, 1e-3f);  // all the way round
     shadow->SetEnabled(false);
     batcher.Build();
     EXPECT_EQ(batcher.Mesh().Size(), 5u * 6u);

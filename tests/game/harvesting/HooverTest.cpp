@@ -94,6 +94,39 @@ TEST_F(HooverTest, WhatDoesNotFitIsLostAndTheLabelShowsWhatWasTaken) {
     EXPECT_EQ(Label(), "+3");
 }
 
+// A tear-off (healPoint / power, 2 s here) takes longer than the label's
+// second of waiting: while the hoover keeps harvesting, each berry adds to
+// the "+N" shown; a pause away from the bushes starts a new one.
+TEST_F(HooverTest, BerriesInARowAddUpOnOneLabelAndAPauseStartsANewOne) {
+    RaiseCapacity(100);
+    const float gap = static_cast<float>(Bush().healPoint) / Hoover().Damage();
+    ASSERT_GT(gap, 1.5f);
+    Stand(kNearOnly);
+    Seconds(gap + 0.6f);  // the first berry's tear-off and flight
+    ASSERT_EQ(Label(), "+5");
+    auto* label =
+        Get<Zembrin::Bramblewick::Harvesting::FloatingItemComponent>("Character/Hoover").Item();
+    for (const char* total : {"+10", "+15", "+20"}) {  // the third berry grows back meanwhile
+        Seconds(gap - 0.1f);
+        EXPECT_TRUE(label->IsActive) << "faded before " << total;
+        EXPECT_FLOAT_EQ(label->textLabel->color.a, 1.0f);
+        Seconds(0.1f);
+        EXPECT_EQ(Label(), total);
+    }
+    EXPECT_EQ(Find("Floating Items")->Children().size(), 1u);
+
+    // Away for longer than a tear-off: the total fades, and the next berry
+    // starts from its own juice.
+    Stand(kAway);
+    const std::string last = Label();
+    Seconds(gap);
+    EXPECT_FALSE(label->IsActive);
+    Stand(kNearOnly);
+    Seconds(gap + 0.6f);
+    EXPECT_TRUE(label->IsActive);
+    EXPECT_EQ(Label(), "+5") << "after " << last;
+}
+
 TEST_F(HooverTest, TheLootBonusCarriesItsFractionToTheNextBerry) {
     RaiseCapacity(100);
     Raise<float, Stats::FloatStatModel, Stats::FloatModifier>("LootBonus.json", 0.5f);  // 1.5

@@ -469,31 +469,46 @@ TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
 
 // --- The arrow to the processor after the tutorial -----------------------------
 
-TEST_F(GuidanceTest, AfterTheTutorialAFullContainerPointsTheArrowToTheProcessor) {
-    auto* carrier = Make("Arrow Carrier");
-    auto* pointer = Make("Arrow", carrier)->AddComponent<NavigationPointer>();
-    auto* arrow = carrier->AddComponent<NavigationPointerController>();
-    SetField(*arrow, "_pointer", Engine::Ref<NavigationPointer>(pointer));
-    auto* processor = Make("Processor");
-    auto* helper = Make("Fullness")->AddComponent<HooverContainerFullinessHelper>();
-    SetField(*helper, "_navigationPointerController",
-             Engine::Ref<NavigationPointerController>(arrow));
-    SetField(*helper, "_userCarrier", &Carrier());
-    SetField(*helper, "_juiceExchangeBuilding",
-             Engine::Ref<Engine::Transform>(processor->GetTransform()));
-    Start();
+class FullnessArrowTest : public GuidanceTest {
+protected:
+    // The ground arrow (hidden, as in the scene), the processor and the
+    // helper that points one at the other, made under the inactive root.
+    FullnessArrowTest() {
+        carrier = Make("Arrow Carrier");
+        pointer = Make("Arrow", carrier)->AddComponent<NavigationPointer>();
+        pointer->Owner()->SetActive(false);
+        arrow = carrier->AddComponent<NavigationPointerController>();
+        SetField(*arrow, "_pointer", Engine::Ref<NavigationPointer>(pointer));
+        processor = Make("Processor");
+        helper = Make("Fullness")->AddComponent<HooverContainerFullinessHelper>();
+        SetField(*helper, "_navigationPointerController",
+                 Engine::Ref<NavigationPointerController>(arrow));
+        SetField(*helper, "_userCarrier", &Carrier());
+        SetField(*helper, "_juiceExchangeBuilding",
+                 Engine::Ref<Engine::Transform>(processor->GetTransform()));
+    }
 
+    SceneObject* carrier = nullptr;
+    NavigationPointer* pointer = nullptr;
+    NavigationPointerController* arrow = nullptr;
+    SceneObject* processor = nullptr;
+    HooverContainerFullinessHelper* helper = nullptr;
+};
+
+TEST_F(FullnessArrowTest, AfterTheTutorialAFullContainerPointsTheArrowToTheProcessor) {
+    Start();
     Hold(10);  // full during the tutorial: the tutorial leads the way itself
     EXPECT_FALSE(helper->IsTracking());
     EXPECT_FALSE(arrow->IsVisible.Value());
-    Hold(0);
+    // The tutorial ends with the backpack still full: the arrow shows at once.
     Tutorial().MarkAsFinished();
     EXPECT_TRUE(helper->IsTracking());
+    EXPECT_TRUE(arrow->IsVisible.Value());
     struct Case {
         uint32_t amount;
         bool visible;
     };
-    for (const Case& c : {Case{9, false}, Case{10, true}, Case{0, false}, Case{10, true}}) {
+    for (const Case& c : {Case{0, false}, Case{9, false}, Case{10, true}, Case{0, false}}) {
         SCOPED_TRACE(c.amount);
         Hold(c.amount);
         EXPECT_EQ(arrow->IsVisible.Value(), c.visible);
@@ -506,13 +521,22 @@ TEST_F(GuidanceTest, AfterTheTutorialAFullContainerPointsTheArrowToTheProcessor)
     EXPECT_TRUE(Container().Amount().ValueChanged().Empty());
 }
 
-// A profile whose tutorial is over starts tracking at once.
-TEST_F(GuidanceTest, AFinishedTutorialTracksFromTheStart) {
+// A profile whose tutorial is over starts tracking at once, and a game
+// started with the backpack full (the phone stopped it there) shows the
+// arrow from its first frame, with no change of the amount to wait for.
+class FullnessAtStartTest : public FullnessArrowTest,
+                            public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(FullnessAtStartTest, AFinishedTutorialTracksFromTheStart) {
     Tutorial().MarkAsFinished();
-    auto* helper = Make("Fullness")->AddComponent<HooverContainerFullinessHelper>();
-    SetField(*helper, "_userCarrier", &Carrier());
+    Hold(GetParam());
     Start();
+    const bool full = GetParam() == 10u;
     EXPECT_TRUE(helper->IsTracking());
+    EXPECT_EQ(arrow->ShouldBeVisible(), full);
+    EXPECT_EQ(pointer->Owner()->IsActive(), full);
 }
+
+INSTANTIATE_TEST_SUITE_P(Amounts, FullnessAtStartTest, testing::Values(10u, 9u, 0u));
 
 }  // namespace
