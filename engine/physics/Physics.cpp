@@ -445,6 +445,7 @@ void PhysicsWorld::Add(Volume* volume) {
         _freeIds.pop_back();
         _byId[volume->_id] = volume;
     }
+    ++_added;
     volume->_index = static_cast<int32_t>(_volumes.size());
     volume->_boundsVersion = 0;
     volume->_moved = false;
@@ -601,10 +602,12 @@ void PhysicsWorld::Step() {
         Unplace(c);
         Place(c);
     }
-    // Many placed at once (a scene arriving): lay the cells out anew so
-    // that a walk through one reads its neighbours from one place.
-    if (_moved.size() >= 256 && _moved.size() * 4 >= _volumes.size()) {
+    // Many placed anew at once (a scene arriving): lay the cells out anew
+    // so that a walk through one reads its neighbours from one place. A
+    // crowd on the move is no reason: that would cost a copy every step.
+    if (_added >= 256 && _added * 4 >= _volumes.size()) {
         CompactEntries();
+        _added = 0;
     }
 
     // Only a pair with a mover can change. Each mover's partners now are

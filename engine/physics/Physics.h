@@ -216,6 +216,7 @@ private:
     std::vector<uint32_t> _removedDuringStep;
     std::vector<uint32_t> _others;
     size_t _pairCount = 0;
+    size_t _added = 0;  // volumes joined since the entries were last laid out
     bool _stepping = false;
     PhysicsWorld* _previous = nullptr;
 };
