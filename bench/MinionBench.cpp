@@ -1,7 +1,8 @@
 // A frame of an island of minions at work, at two sizes (20 minions on 60
-// bushes, and ten times that), beside the world's plain update dispatch of
-// as many components: what choosing the nearest free bush every frame,
-// walking, picking and unloading cost as the island grows.
+// bushes, and ten times that) and as a crowd of 300 on 30 bushes, most of
+// them waiting for a bush, beside the world's plain update dispatch of as
+// many components: what choosing the nearest free bush, walking, picking
+// and unloading cost as the island grows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,6 +82,7 @@ void BM_MinionIslandFrame(benchmark::State& state) {
             }
         }));
     uint64_t allocations = 0;
+    const uint64_t searches = world->island->island->Searches();
     for (auto _ : state) {
         const uint64_t before = Bench::AllocationCount();
         const auto t0 = Clock::now();
@@ -101,6 +103,8 @@ void BM_MinionIslandFrame(benchmark::State& state) {
     state.counters["update_us"] = us(updateTime);
     state.counters["dispatch_us"] = us(dispatchTime);
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["searches_per_frame"] =
+        static_cast<double>(world->island->island->Searches() - searches) / n;
     phases.Disconnect();
     world.reset();  // the island's runtime goes first, as it came last
     baseline.reset();
@@ -110,6 +114,7 @@ BENCHMARK(BM_MinionIslandFrame)
     ->ArgNames({"minions", "bushes"})
     ->Args({20, 60})
     ->Args({200, 600})
+    ->Args({300, 30})  // ten huts' crowd, most of it waiting for a free bush
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -98,4 +98,82 @@ void BM_TriggerScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerScaling)->Unit(benchmark::kMicrosecond);
 
+// Ten huts' minions crowding at their doors, every hoover's reach walking
+// each step among bushes 3.2 m apart, twice in one run: with the layers the
+// game gives them (a reach reacts to bushes only) and, as the baseline,
+// with none (every reach looks at every other in its cells).
+struct Crowd {
+    explicit Crowd(bool layers) {
+        Engine::Clock::Reset();
+        Engine::Random::Seed(5);
+        for (int i = 0; i < 40; ++i) {
+            auto* bush = Engine::SceneObject::Create("bush");
+            bush->GetTransform()->SetPosition({3.2f * (i % 8), 0, 3.2f * (i / 8)});
+            auto* body = bush->AddComponent<Engine::SphereVolume>();
+            body->radius = 1.0f;
+            if (layers) {
+                body->layer = "Bush";
+                body->reactsTo = {"Hoover"};
+            }
+        }
+        for (int i = 0; i < 300; ++i) {
+            const int door = i / 30;
+            auto* minion = Engine::SceneObject::Create("hoover");
+            minion->GetTransform()->SetPosition(
+                {2.4f * static_cast<float>(door) + Engine::Random::Between(-1.0f, 1.0f), 0,
+                 Engine::Random::Between(-1.0f, 1.0f) - 2.0f});
+            auto* reach = minion->AddComponent<Engine::SphereVolume>();
+            reach->trigger = true;
+            reach->radius = 0.9f;
+            if (layers) {
+                reach->layer = "Hoover";
+                reach->reactsTo = {"Bush"};
+            }
+            movers.push_back(minion->GetTransform());
+        }
+        physics.Step();
+    }
+    void Move() {
+        for (auto* t : movers) {
+            t->SetPosition(t->Position() + Engine::Vector3(Engine::Random::Between(-0.05f, 0.05f),
+                                                           0,
+                                                           Engine::Random::Between(0.0f, 0.02f)));
+        }
+    }
+    Engine::Runtime runtime;
+    Engine::PhysicsWorld& physics = runtime.GetPhysics();
+    std::vector<Engine::Transform*> movers;
+};
+
+void BM_TriggerCrowd(benchmark::State& state) {
+    Crowd plain(false);
+    Crowd layered(true);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration plainTime{}, layeredTime{};
+    const uint64_t plainTests = plain.physics.ShapeTests();
+    const uint64_t layeredTests = layered.physics.ShapeTests();
+    for (auto _ : state) {
+        plain.Move();
+        layered.Move();
+        auto t0 = Clock::now();
+        plain.physics.Step();
+        auto t1 = Clock::now();
+        layered.physics.Step();
+        auto t2 = Clock::now();
+        plainTime += t1 - t0;
+        layeredTime += t2 - t1;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["us_plain"] = std::chrono::duration<double, std::micro>(plainTime).count() / n;
+    state.counters["us_layers"] =
+        std::chrono::duration<double, std::micro>(layeredTime).count() / n;
+    state.counters["tests_plain"] =
+        static_cast<double>(plain.physics.ShapeTests() - plainTests) / n;
+    state.counters["tests_layers"] =
+        static_cast<double>(layered.physics.ShapeTests() - layeredTests) / n;
+    state.counters["cell"] = layered.physics.CellSize();
+    state.counters["ratio"] = static_cast<double>(layeredTime.count()) / plainTime.count();
+}
+BENCHMARK(BM_TriggerCrowd)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

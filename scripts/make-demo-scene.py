@@ -142,7 +142,8 @@ def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, b
     write(f"templates/{file}.json", {"type": "Template", "guid": guid(n), "root": {
         "name": "Bush", "components": [
             {"type": "SphereVolume", "fields": {"radius": round(0.8 * size, 3),
-                                                "center": [0, 0.5 * size, 0]}},
+                                                "center": [0, 0.5 * size, 0],
+                                                "layer": "Bush", "reactsTo": ["Hoover"]}},
             {"type": "NavigationObstacle", "fields": {"center": [0, 0.5 * size, 0],
                                                       "size": [1.2 * size, size, 1.2 * size]}},
             {"type": "BushController", "fields": {
@@ -359,11 +360,17 @@ bridges = {"name": "Bridges", "children": [
     bridge(name, level, centre, along_x) for name, level, _, centre, along_x in BRIDGES]}
 
 
+# A hoover's reach looks for bushes only: other hoovers, the character and
+# the buildings' zones pass through it unseen, however crowded.
+HOOVER_REACH = {"layer": "Hoover", "reactsTo": ["Bush"]}
+
+
 # The hoover in the character's hands: a hose that glows while it works, the
 # worn outfit's nozzle, its mouth (the berries' way in) and its reach.
 HOOVER = "Character/Model/Hoover"
 hoover = {"name": "Hoover", "position": [0.3, 0.6, 0.35], "components": [
-    {"type": "SphereVolume", "fields": {"trigger": True, "radius": 1.2, "center": [0, 0, 0.5]}},
+    {"type": "SphereVolume", "fields": {"trigger": True, "radius": 1.2, "center": [0, 0, 0.5],
+                                        **HOOVER_REACH}},
     {"type": "SoundSource", "fields": {"clip": "sounds/suction.wav", "volume": 0.6}},
     {"type": "FloatingItemComponent", "fields": {"spawnPoint": "Character/Label Point"}},
     {"type": "HooverController", "fields": {
@@ -441,7 +448,7 @@ write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
             shape("Tank", "Sphere", "Juice", position=[0, 0.5, -0.22], scale=0.22),
             {"name": "Hoover", "position": [0.16, 0.36, 0.2], "components": [
                 {"type": "SphereVolume", "fields": {"trigger": True, "radius": 0.9,
-                                                    "center": [0, 0, 0.4]}},
+                                                    "center": [0, 0, 0.4], **HOOVER_REACH}},
                 {"type": "HooverController", "fields": {
                     "isCharacter": False, "opacity": 1.5,
                     "hooverPointTransform": f"{MINION}/Model/Hoover/Mouth",
@@ -979,7 +986,7 @@ def building(name, view, position, popup_field, popup, extra_fields=None, childr
     fields.update(extra_fields or {})
     return {"name": name, "position": position, "components": [
         {"type": "BoxVolume", "fields": {"trigger": True, "size": [size + 1.8, 2, size + 1.8],
-                                         "center": [0, 1, 0]}},
+                                         "center": [0, 1, 0], "reactsTo": ["Character"]}},
         {"type": "NavigationObstacle", "fields": {"center": [0, 0.5, 0], "size": [size, 1, size]}},
         {"type": view, "fields": fields}], "children": [
         {"name": "Model", "scale": 0.85},
@@ -989,7 +996,8 @@ def building(name, view, position, popup_field, popup, extra_fields=None, childr
 
 PROCESSOR = "Buildings/Juice Processor"
 exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components": [
-    {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0]}},
+    {"type": "BoxVolume", "fields": {"trigger": True, "size": [2.0, 2, 2.0], "center": [0, 1, 0],
+                                     "reactsTo": ["Character"]}},
     {"type": "JuiceExchangeZoneView", "fields": {}}], "children": [
     shape("Pad", "Disc", bmat("Zone"), position=[0, 0.18, 0], scale=2.2),
     {"name": "Gold Point", "position": [0, 2.4, 0]},
@@ -1042,7 +1050,7 @@ building_objects[0]["children"][1]["components"].append(
     {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}})
 # The buildings and the exchange pad know the character by a volume of its own.
 character["components"].append({"type": "CapsuleVolume", "fields": {
-    "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0]}})
+    "radius": 0.4, "height": 1.4, "center": [0, 0.7, 0], "layer": "Character"}})
 
 # --- End of buildings ----------------------------------------------------------
 

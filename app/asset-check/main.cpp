@@ -1,7 +1,7 @@
 // asset-check DIR: loads every asset, scene and template under DIR and
-// prints every problem it finds, a missing first scene and a navigation
-// bake older than its scene or broken among them. Exits 1 when there is
-// one, 2 on bad usage.
+// prints every problem it finds, a missing first scene, a navigation bake
+// older than its scene or broken and a volume layer reacted to that no
+// volume is on among them. Exits 1 when there is one, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +9,7 @@
 #include "app/nav-bake/Baking.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "game/GameTypes.h"
 #include "game/startup/StartupControllers.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     }
     for (auto& bake : Bramblewick::Tools::BakeProblems(database)) {
         problems.push_back(std::move(bake));
+    }
+    for (auto& layer : Engine::VolumeLayerProblems()) {
+        problems.push_back(
+            {std::move(layer.file), std::move(layer.field), std::move(layer.message)});
     }
     for (const auto& problem : problems) {
         std::printf("%s/%s\n", root.c_str(), problem.ToString().c_str());

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include <fmt/format.h>
+
+#include "engine/assets/FieldLoader.h"
 #include "engine/core/Log.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
@@ -141,8 +145,12 @@ inline int32_t FloorToInt(float v) {
     return i - (v < static_cast<float>(i));
 }
 
-uint64_t CellKey(int32_t x, int32_t z) {
-    return (uint64_t(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+// Each layer has cells of its own, so that a volume looks only among the
+// layers it reacts to. The top bit stays clear: no key is kNoCell.
+uint64_t CellKey(int32_t x, int32_t z, uint32_t layer) {
+    constexpr uint64_t kSide = (uint64_t(1) << 29) - 1;
+    return (uint64_t(layer) << 58) | ((uint64_t(static_cast<uint32_t>(x)) & kSide) << 29) |
+           (uint64_t(static_cast<uint32_t>(z)) & kSide);
 }
 
 size_t CellHash(uint64_t key) {
@@ -193,6 +201,78 @@ void Volume::OnActivate() {
 void Volume::OnDeactivate() {
     if (PhysicsWorld* physics = PhysicsWorld::Current()) {
         physics->Remove(this);
+    }
+}
+
+namespace {
+// Each layer a checked volume is on, and each one reacted to, with the
+// first file that names it.
+struct LayersNamed {
+    std::map<std::string, std::string> on, reactedTo;
+};
+LayersNamed& Named() {
+    static LayersNamed named;
+    return named;
+}
+}  // namespace
+
+std::vector<VolumeLayerProblem> VolumeLayerProblems() {
+    std::vector<VolumeLayerProblem> problems;
+    const LayersNamed& named = Named();
+    for (const auto& [name, file] : named.reactedTo) {
+        if (!named.on.count(name)) {
+            problems.push_back(
+                {file, "reactsTo", fmt::format("no volume is on the layer \"{}\"", name)});
+        }
+    }
+    if (named.on.size() >= Volume::kMaxLayers) {
+        problems.push_back({named.on.rbegin()->second, "layer",
+                            fmt::format("{} layers named, more than a world holds ({} beside "
+                                        "the common one)",
+                                        named.on.size(), Volume::kMaxLayers - 1)});
+    }
+    return problems;
+}
+
+void Volume::CheckFields(FieldCheck& check) const {
+    if (!layer.empty()) {
+        Named().on.emplace(layer, check.File());
+    }
+    for (const std::string& name : reactsTo) {
+        Named().reactedTo.emplace(name, check.File());
+    }
+    const auto badName = [](const std::string& name) -> const char* {
+        if (name.empty()) {
+            return "is empty";
+        }
+        if (name.front() == ' ' || name.back() == ' ') {
+            return "has spaces at its ends";
+        }
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                return "holds a control character";
+            }
+        }
+        return nullptr;
+    };
+    if (!layer.empty()) {
+        if (const char* why = badName(layer)) {
+            check.Problem("layer", fmt::format("the layer \"{}\" {}", layer, why));
+        }
+    }
+    for (size_t i = 0; i < reactsTo.size(); ++i) {
+        const std::string& name = reactsTo[i];
+        if (const char* why = badName(name)) {
+            check.Problem("reactsTo", fmt::format("the layer \"{}\" {}", name, why));
+        } else if (std::find(reactsTo.begin(), reactsTo.begin() + static_cast<ptrdiff_t>(i),
+                             name) != reactsTo.begin() + static_cast<ptrdiff_t>(i)) {
+            check.Problem("reactsTo", fmt::format("the layer \"{}\" is named twice", name));
+        }
+    }
+    if (reactsTo.size() >= kMaxLayers) {
+        check.Problem("reactsTo", fmt::format("{} layers, more than a world holds ({} beside the "
+                                              "common one)",
+                                              reactsTo.size(), kMaxLayers - 1));
     }
 }
 
@@ -255,10 +335,15 @@ bool Intersects(Volume& a, Volume& b) {
     return SegmentSegmentDistanceSq(sa.a, sa.b, sb.a, sb.b) <= reach * reach;
 }
 
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(4.0f) {
+    _fixedCells = false;
+}
+
 PhysicsWorld::PhysicsWorld(float cellSize)
     : _cellSize(cellSize), _cells(kFirstCells), _previous(g_physics) {
     g_physics = this;
     _entries.reserve(1024);
+    _layers.emplace_back();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -277,8 +362,22 @@ PhysicsWorld* PhysicsWorld::Current() noexcept {
 
 // --- The grid ------------------------------------------------------------------
 
-uint32_t PhysicsWorld::CellSlot(int32_t x, int32_t z) {
-    const uint64_t key = CellKey(x, z);
+int32_t PhysicsWorld::FindCell(int32_t x, int32_t z, uint32_t layer) const {
+    const uint64_t key = CellKey(x, z, layer);
+    const size_t mask = _cells.size() - 1;
+    for (size_t i = CellHash(key) & mask;; i = (i + 1) & mask) {
+        const Cell& cell = _cells[i];
+        if (cell.key == key) {
+            return static_cast<int32_t>(i);
+        }
+        if (cell.key == kNoCell) {
+            return -1;
+        }
+    }
+}
+
+uint32_t PhysicsWorld::CellSlot(int32_t x, int32_t z, uint32_t layer) {
+    const uint64_t key = CellKey(x, z, layer);
     const size_t mask = _cells.size() - 1;
     for (size_t i = CellHash(key) & mask;; i = (i + 1) & mask) {
         Cell& cell = _cells[i];
@@ -288,7 +387,7 @@ uint32_t PhysicsWorld::CellSlot(int32_t x, int32_t z) {
         if (cell.key == kNoCell) {
             if ((_cellCount + 1) * 2 > _cells.size()) {
                 GrowCells();
-                return CellSlot(x, z);
+                return CellSlot(x, z, layer);
             }
             cell.key = key;
             ++_cellCount;
@@ -376,7 +475,76 @@ void PhysicsWorld::Unplace(Volume* c) {
     placement = Placement{};
 }
 
+int32_t PhysicsWorld::LayerIndex(const std::string& name) {
+    const auto known = std::find(_layers.begin(), _layers.end(), name);
+    if (known != _layers.end()) {
+        return static_cast<int32_t>(known - _layers.begin());
+    }
+    if (_layers.size() >= Volume::kMaxLayers) {
+        return -1;
+    }
+    _layers.push_back(name);
+    return static_cast<int32_t>(_layers.size() - 1);
+}
+
+void PhysicsWorld::KnowLayers(Volume* c) {
+    c->_layersKnown = true;
+    const int32_t own = LayerIndex(c->layer);
+    bool full = own < 0;
+    c->_layerIndex = full ? 0 : static_cast<uint32_t>(own);
+    c->_layerBit = 1u << c->_layerIndex;
+    c->_mask = c->reactsTo.empty() ? ~0u : 0u;
+    for (const std::string& name : c->reactsTo) {
+        const int32_t index = LayerIndex(name);
+        full = full || index < 0;
+        c->_mask |= index < 0 ? 0u : 1u << index;
+    }
+    if (full) {
+        // Nothing to tell it apart by: it reacts as if no layers were named.
+        c->_layerIndex = 0;
+        c->_layerBit = 1;
+        c->_mask = ~0u;
+        Log::Error(fmt::format("More than {} layers of volumes: this one reacts to every layer",
+                               Volume::kMaxLayers),
+                   c);
+    }
+}
+
+void PhysicsWorld::FitCells() {
+    _joined = false;
+    if (_fixedCells || _volumes.empty()) {
+        return;
+    }
+    // The middle width of the volumes on the ground: a cell as wide holds
+    // few of them, and each stands in about four cells.
+    _widths.clear();
+    for (Volume* c : _volumes) {
+        const Bounds& b = c->WorldBounds();
+        _widths.push_back(std::max(b.max.x - b.min.x, b.max.z - b.min.z));
+    }
+    const auto middle = _widths.begin() + static_cast<ptrdiff_t>(_widths.size() / 2);
+    std::nth_element(_widths.begin(), middle, _widths.end());
+    const float width = std::clamp(2.0f * *middle, 0.25f, 64.0f);
+    if (width > _cellSize * 0.75f && width < _cellSize * 1.33f) {
+        return;
+    }
+    _cellSize = width;
+    for (Volume* c : _volumes) {
+        Unplace(c);
+    }
+    std::fill(_cells.begin(), _cells.end(), Cell{});
+    _cellCount = 0;
+    _entries.clear();
+    _freeEntry = -1;
+    for (Volume* c : _volumes) {
+        Place(c);
+    }
+}
+
 void PhysicsWorld::Place(Volume* c) {
+    if (!c->_layersKnown) {
+        KnowLayers(c);
+    }
     const Bounds& bounds = c->WorldBounds();
     const float inverse = 1.0f / _cellSize;
     auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
@@ -392,18 +560,12 @@ void PhysicsWorld::Place(Volume* c) {
     }
     for (int32_t x = x0; x <= x1; ++x) {
         for (int32_t z = z0; z <= z1; ++z) {
-            const uint32_t slot = CellSlot(x, z);
+            const uint32_t slot = CellSlot(x, z, c->_layerIndex);
             const int32_t e = NewEntry();  // may move the entries: index them anew
             GridEntry& entry = _entries[static_cast<size_t>(e)];
-            entry = {bounds,
-                     c->_id,
-                     c->trigger,
-                     x,
-                     z,
-                     slot,
-                     -1,
-                     _cells[slot].head,
-                     placement.firstEntry};
+            entry = {
+                bounds, c->_id, c->_layerIndex,    c->_layerBit,        c->_mask, c->trigger, x, z,
+                slot,   -1,     _cells[slot].head, placement.firstEntry};
             if (entry.next >= 0) {
                 _entries[static_cast<size_t>(entry.next)].prev = e;
             }
@@ -445,6 +607,9 @@ void PhysicsWorld::Add(Volume* volume) {
         _freeIds.pop_back();
         _byId[volume->_id] = volume;
     }
+    ++_added;
+    _joined = true;
+    volume->_layersKnown = false;
     volume->_index = static_cast<int32_t>(_volumes.size());
     volume->_boundsVersion = 0;
     volume->_moved = false;
@@ -548,17 +713,23 @@ void PhysicsWorld::FindPartners(Volume* p) {
     const Bounds& a = p->_bounds;
     const uint32_t pid = p->_id;
     const bool pTrigger = p->trigger;
+    const uint32_t pLayer = p->_layerBit, pMask = p->_mask;
     auto touches = [&](uint32_t qid) {
         Volume* q = _byId[qid];
+        ++_shapeTests;
         return q->Owner() != p->Owner() && Intersects(*p, *q);
     };
-    auto test = [&](const Bounds& b, uint32_t qid, bool qTrigger) {
-        return qid != pid && (pTrigger || qTrigger) && a.Overlaps(b);
+    auto test = [&](const Bounds& b, uint32_t qid, bool qTrigger, uint32_t qLayer, uint32_t qMask) {
+        return qid != pid && (pTrigger || qTrigger) && (pMask & qLayer) && (qMask & pLayer) &&
+               a.Overlaps(b);
+    };
+    auto testVolume = [&](Volume* q) {
+        return test(q->_bounds, q->_id, q->trigger, q->_layerBit, q->_mask);
     };
     const Placement& placement = _placements[pid];
     if (placement.large) {
         for (Volume* q : _volumes) {
-            if (test(q->_bounds, q->_id, q->trigger) && touches(q->_id)) {
+            if (testVolume(q) && touches(q->_id)) {
                 _found.push_back(q->_id);
             }
         }
@@ -567,27 +738,36 @@ void PhysicsWorld::FindPartners(Volume* p) {
         // the low corner of where their bounds meet.
         const float inverse = 1.0f / _cellSize;
         auto cellOf = [inverse](float v) { return FloorToInt(v * inverse); };
+        const auto layers = static_cast<uint32_t>(_layers.size());
         for (int32_t own = placement.firstEntry; own >= 0;) {
             const GridEntry& mine = _entries[static_cast<size_t>(own)];
-            for (int32_t e = _cells[mine.slot].head; e >= 0;) {
-                const GridEntry& q = _entries[static_cast<size_t>(e)];
-                e = q.next;
-                if (!test(q.bounds, q.id, q.trigger)) {
+            own = mine.nextOwn;
+            for (uint32_t layer = 0; layer < layers; ++layer) {
+                if (!(pMask & (1u << layer))) {
                     continue;
                 }
-                const Bounds& b = q.bounds;
-                if (cellOf(std::max(a.min.x, b.min.x)) != mine.cellX ||
-                    cellOf(std::max(a.min.z, b.min.z)) != mine.cellZ) {
-                    continue;
-                }
-                if (touches(q.id)) {
-                    _found.push_back(q.id);
+                const int32_t slot = layer == mine.layerIndex
+                                         ? static_cast<int32_t>(mine.slot)
+                                         : FindCell(mine.cellX, mine.cellZ, layer);
+                for (int32_t e = slot < 0 ? -1 : _cells[static_cast<size_t>(slot)].head; e >= 0;) {
+                    const GridEntry& q = _entries[static_cast<size_t>(e)];
+                    e = q.next;
+                    if (!test(q.bounds, q.id, q.trigger, q.layerBit, q.mask)) {
+                        continue;
+                    }
+                    const Bounds& b = q.bounds;
+                    if (cellOf(std::max(a.min.x, b.min.x)) != mine.cellX ||
+                        cellOf(std::max(a.min.z, b.min.z)) != mine.cellZ) {
+                        continue;
+                    }
+                    if (touches(q.id)) {
+                        _found.push_back(q.id);
+                    }
                 }
             }
-            own = mine.nextOwn;
         }
         for (Volume* q : _large) {
-            if (test(q->_bounds, q->_id, q->trigger) && touches(q->_id)) {
+            if (testVolume(q) && touches(q->_id)) {
                 _found.push_back(q->_id);
             }
         }
@@ -596,15 +776,20 @@ void PhysicsWorld::FindPartners(Volume* p) {
 }
 
 void PhysicsWorld::Step() {
+    if (_joined) {
+        FitCells();
+    }
     // Movers take their new places in the grid.
     for (Volume* c : _moved) {
         Unplace(c);
         Place(c);
     }
-    // Many placed at once (a scene arriving): lay the cells out anew so
-    // that a walk through one reads its neighbours from one place.
-    if (_moved.size() >= 256 && _moved.size() * 4 >= _volumes.size()) {
+    // Many placed anew at once (a scene arriving): lay the cells out anew
+    // so that a walk through one reads its neighbours from one place. A
+    // crowd on the move is no reason: that would cost a copy every step.
+    if (_added >= 256 && _added * 4 >= _volumes.size()) {
         CompactEntries();
+        _added = 0;
     }
 
     // Only a pair with a mover can change. Each mover's partners now are

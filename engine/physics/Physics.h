@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -21,19 +22,35 @@ struct Bounds {
     }
 };
 
+class FieldCheck;
+
 // A volume of an object. Pairs in which at least one volume is a trigger
 // report OnTriggerEntered and OnTriggerLeft to the components of both objects
-// after each physics step.
+// after each physics step. Each volume is on a layer, named in the assets
+// (none named: the common one), and reacts to the layers `reactsTo` names
+// (none listed: to every layer); a pair is looked at only when each of the
+// two reacts to the other's layer, so that volumes nobody listens to cost
+// nothing when they crowd.
 class Volume : public Component {
 public:
+    // At most this many layers in a world, the common one among them.
+    static constexpr size_t kMaxLayers = 32;
+
     bool trigger = false;
     Vector3 center{0.0f};
+    std::string layer;
+    std::vector<std::string> reactsTo;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("trigger", self.trigger);
         v.Field("center", self.center);
+        v.Field("layer", self.layer);
+        v.Field("reactsTo", self.reactsTo);
     }
+    // A layer's name is printable text without spaces at its ends; a list
+    // names each layer once, and no more layers than a world holds.
+    void CheckFields(FieldCheck& check) const;
 
     // The world placement of the shape, refreshed when its object moved.
     const Bounds& WorldBounds();
@@ -70,6 +87,10 @@ private:
     bool _moved = true;  // since the last physics step
     uint32_t _id = 0;
     int32_t _index = -1;  // in the physics world's list
+    // Its layer's bit and those of the layers it reacts to, as its world
+    // numbers them; looked up at its first placing.
+    uint32_t _layerIndex = 0, _layerBit = 1, _mask = ~0u;
+    bool _layersKnown = false;
 };
 
 class BoxVolume final : public Volume {
@@ -122,17 +143,29 @@ private:
     Bounds ComputeBounds() override;
 };
 
+// What the volumes of every file checked so far name, seen whole: a layer
+// reacted to that no volume is on (a name misspelt), more layers than a
+// world holds. The asset checker reports them after loading the tree.
+struct VolumeLayerProblem {
+    std::string file, field, message;
+};
+std::vector<VolumeLayerProblem> VolumeLayerProblems();
+
 // Whether two volumes' shapes overlap (boxes are oriented).
 bool Intersects(Volume& a, Volume& b);
 
 // Finds the trigger pairs after every physics step. Volumes live in a
 // uniform grid that only moving volumes update, and each volume keeps the
 // volumes it touches, so a step looks only at the movers, their neighbours
-// and their own pairs: pairs of still volumes cost nothing. While it lives it
-// is the current physics world.
+// and their own pairs: pairs of still volumes cost nothing. The grid's cells
+// are as wide as the volumes in it are, measured again whenever volumes
+// join, so that neither a cell holds a crowd nor a volume many cells. While
+// it lives it is the current physics world.
 class PhysicsWorld final : public ITransformListener {
 public:
-    explicit PhysicsWorld(float cellSize = 4.0f);
+    PhysicsWorld();
+    // Cells of a width that stays.
+    explicit PhysicsWorld(float cellSize);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -145,6 +178,10 @@ public:
 
     size_t VolumeCount() const { return _volumes.size(); }
     size_t OverlapCount() const { return _pairCount; }
+    float CellSize() const { return _cellSize; }
+    // The pair tests a step made (bounds overlapping, shapes compared): what
+    // the benchmarks and the tests of a crowd read.
+    uint64_t ShapeTests() const { return _shapeTests; }
 
     void Add(Volume* volume);
     void Remove(Volume* volume);
@@ -157,6 +194,7 @@ private:
     struct GridEntry {
         Bounds bounds;
         uint32_t id = 0;
+        uint32_t layerIndex = 0, layerBit = 1, mask = ~0u;
         bool trigger = false;
         int32_t cellX = 0, cellZ = 0;
         uint32_t slot = 0;  // the cell's place in the table
@@ -181,10 +219,16 @@ private:
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
     Volume* Find(uint32_t id) const { return id < _byId.size() ? _byId[id] : nullptr; }
-    uint32_t CellSlot(int32_t x, int32_t z);
+    uint32_t CellSlot(int32_t x, int32_t z, uint32_t layer);
+    int32_t FindCell(int32_t x, int32_t z, uint32_t layer) const;  // -1 for none
     void GrowCells();
     int32_t NewEntry();
     void CompactEntries();
+    // Cells as wide as the volumes are, the grid laid out anew when that
+    // width changed by much.
+    void FitCells();
+    int32_t LayerIndex(const std::string& name);  // -1 once the layers are full
+    void KnowLayers(Volume* volume);
     void Unplace(Volume* volume);
     void Place(Volume* volume);
     void MarkMoved(Volume* volume);
@@ -216,6 +260,12 @@ private:
     std::vector<uint32_t> _removedDuringStep;
     std::vector<uint32_t> _others;
     size_t _pairCount = 0;
+    size_t _added = 0;     // volumes joined since the entries were last laid out
+    bool _joined = false;  // since the cells were last fitted
+    bool _fixedCells = true;
+    std::vector<float> _widths;
+    std::vector<std::string> _layers;  // by bit; the common one first
+    uint64_t _shapeTests = 0;
     bool _stepping = false;
     PhysicsWorld* _previous = nullptr;
 };

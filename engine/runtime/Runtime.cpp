@@ -95,8 +95,10 @@ void Runtime::Frame(float realDelta) {
     Begin(Phase::LateFrame);
     _world->RunLateFrame();
     Begin(Phase::Layout);
-    const Camera* camera = Camera::Current();
-    _ui->Build(camera ? camera->GetTransform()->Rotation() : Quaternion(1, 0, 0, 0));
+    if (_display || _uiMeshWithoutDisplay) {
+        const Camera* camera = Camera::Current();
+        _ui->Build(camera ? camera->GetTransform()->Rotation() : Quaternion(1, 0, 0, 0));
+    }
     Begin(Phase::Render);
     if (_display) {
         _display->Show(*this);

@@ -64,7 +64,7 @@ public:
         Waits,       // flows whose delay or frame wait is due resume
         Tweens,      // tweens advance
         LateFrame,   // OnLateFrame
-        Layout,      // the interface is laid out and gathered for drawing
+        Layout,      // the interface is gathered for drawing (for a display only)
         Render,      // the display draws
         Destroy,     // what was destroyed this frame goes
     };
@@ -88,7 +88,11 @@ public:
     Navigation& GetNavigation() { return *_navigation; }
     Tweener& GetTweener() { return *_tweener; }
     PointerRouter& GetPointers() { return *_pointers; }
+    // The interface's mesh as the last frame built it. Only a display draws
+    // it, so without one no frame builds it (layout and hit tests need no
+    // mesh), unless asked to: a test that looks at what would be drawn.
     const UiBatcher& GetUi() const { return *_ui; }
+    void SetUiMeshWithoutDisplay(bool build) { _uiMeshWithoutDisplay = build; }
 
     // The window, or null headless; it must outlive its place here.
     void SetDisplay(Display* display) { _display = display; }
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<World> _world;
     Connection _stopsReachPointers;  // a stopped target lets go of its press
     Display* _display = nullptr;
+    bool _uiMeshWithoutDisplay = false;
     bool _quitRequested = false;
     bool _quitSent = false;
     bool _paused = false;

@@ -187,6 +187,12 @@ void BerryController::SpawnBerry() {
     self->SetRotation(_startRotation);
     _grow = Engine::Tweens::Scale(self, _startTransform, 0.33f).WhenDone([this] {
         berryState = BerryState::CanPicked;
+        // A bush eaten bare may be taken again.
+        if (Engine::SceneObject* bush = _bush.Get()) {
+            if (auto* controller = bush->GetComponent<BushController>()) {
+                controller->TellIfFree();
+            }
+        }
     });
 }
 
@@ -227,6 +233,20 @@ void BushController::OnStart() {
         _berries.emplace_back(berry);
     }
     _ready.reserve(_berries.size());
+    TellIfFree();  // with no berries counted yet it looked eaten
+}
+
+void BushController::SetBusyness(bool active) {
+    isBusy = active;
+    if (!active) {
+        TellIfFree();
+    }
+}
+
+void BushController::TellIfFree() {
+    if (!isBusy && !CheckForEmpty()) {
+        Freed.Raise(this);
+    }
 }
 
 void BushController::OnFrame() {

@@ -149,7 +149,16 @@ public:
                    Engine::Transform* hooverPosition, Engine::Transform* hooverPointPosition,
                    float damage, JuiceReceiver onPicket);
     void DisablePickBerry();
-    void SetBusyness(bool active) { isBusy = active; }
+    // Reserves the bush or lets it go; let go with a berry on it, it tells
+    // Freed.
+    void SetBusyness(bool active);
+    // Tells Freed if a minion may take the bush now: nobody holds it and a
+    // berry is on it. Whoever clears isBusy by hand calls it, so that the
+    // minions waiting for a bush hear of this one.
+    void TellIfFree();
+    // Raised as the bush becomes free to take: let go while it has berries,
+    // a berry grown back while nobody holds it, its berries counted at start.
+    Engine::Event<BushController*> Freed;
 
     bool IsPickingBerry() const { return _bushOnPickingBerry; }
     size_t BerryCount() const { return _berries.size(); }

@@ -61,6 +61,19 @@ void IslandController::Reindex() {
     _columns = _rows = 0;
     _cellStart.clear();
     _members.clear();
+    _freed.clear();
+    _told.clear();
+    // Room for every bush told twice before a clean-up, so that telling
+    // allocates nothing.
+    _told.reserve(2 * bushControllers.size() + 1);
+    for (const auto& bush : bushControllers) {
+        if (bush) {
+            _freed.push_back(bush->Freed.Add(this, &IslandController::BushFreed));
+            if (IsFree(*bush)) {
+                _told.emplace_back(bush.Get());
+            }
+        }
+    }
     if (bushControllers.empty()) {
         return;
     }
@@ -107,7 +120,31 @@ void IslandController::Reindex() {
     }
 }
 
+void IslandController::BushFreed(BushController* bush) {
+    if (_told.size() + 1 >= _told.capacity()) {
+        // Taken and eaten ones go, and each bush stays once.
+        std::erase_if(_told, [](const auto& told) { return !told || !IsFree(*told); });
+        std::sort(_told.begin(), _told.end(),
+                  [](const auto& a, const auto& b) { return a.Get() < b.Get(); });
+        _told.erase(std::unique(_told.begin(), _told.end(),
+                                [](const auto& a, const auto& b) { return a.Get() == b.Get(); }),
+                    _told.end());
+    }
+    _told.emplace_back(bush);
+}
+
+bool IslandController::AnyFreeBush() {
+    while (!_told.empty()) {
+        if (const BushController* bush = _told.back().Get(); bush && IsFree(*bush)) {
+            return true;
+        }
+        _told.pop_back();
+    }
+    return false;
+}
+
 BushController* IslandController::ClosestFreeBush(const Vector3& from) const {
+    ++_searches;
     BushController* best = nullptr;
     float nearest = std::numeric_limits<float>::infinity();
     uint32_t bestIndex = std::numeric_limits<uint32_t>::max();

@@ -35,9 +35,18 @@ public:
     // crowd of minions choosing every frame costs what its neighbourhood
     // holds rather than the whole island.
     Harvesting::BushController* ClosestFreeBush(const Engine::Vector3& from) const;
-    // Files the bushes into the grid again: bushes stand still, so only a
-    // bush moved by hand needs it.
+    // Whether any bush is free, without a search: the bushes tell the island
+    // as they become free (Freed), and it keeps those told until they are
+    // taken or eaten, so that a crowd of minions finding nothing waits for
+    // that rather than searching the grid every frame. A bush let go by
+    // hand must tell it (BushController::TellIfFree).
+    bool AnyFreeBush();
+    // Files the bushes into the grid again and listens to them: bushes stand
+    // still, so only a bush moved or added by hand needs it.
     void Reindex();
+    // How many searches of the grid ClosestFreeBush has made: what the
+    // tests and the benchmarks of a crowd read.
+    uint64_t Searches() const { return _searches; }
 
     // Whether a minion may take the bush: not reserved, not eaten.
     static bool IsFree(const Harvesting::BushController& bush) {
@@ -63,6 +72,12 @@ private:
     int32_t _rows = 0;
     std::vector<uint32_t> _cellStart;  // _columns * _rows + 1 offsets into _members
     std::vector<uint32_t> _members;
+    mutable uint64_t _searches = 0;
+    // The bushes that told they were free, some taken since: every free
+    // bush is among them.
+    std::vector<Engine::Ref<Harvesting::BushController>> _told;
+    std::vector<Engine::Connection> _freed;
+    void BushFreed(Harvesting::BushController* bush);
 };
 
 // One bridge to a part of the island, shut behind a barrier with a sign

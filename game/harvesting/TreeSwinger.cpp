@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 
 void TreeSwinger::OnStart() {
     trees.clear();
@@ -25,6 +26,12 @@ void TreeSwinger::OnStart() {
 }
 
 void TreeSwinger::OnFrame() {
+    // The sway is for the eye and follows the clock alone: with nobody to
+    // see it, the trees stand, and a display shows them swaying where they
+    // would be.
+    if (Engine::Application::IsHeadless()) {
+        return;
+    }
     const float t = Engine::Time::SinceStart();
     for (const SwingingTree& swinging : trees) {
         Engine::Transform* tree = swinging.tree.Get();

@@ -24,7 +24,7 @@ using Island::IslandController;
 MinionWalkState::~MinionWalkState() {
     // A minion that goes leaves its bush to the others.
     if (BushController* held = closestBush.Get()) {
-        held->isBusy = false;
+        held->SetBusyness(false);
     }
 }
 
@@ -50,13 +50,18 @@ void MinionWalkState::Initialize(const IMinionStateData& data) {
 }
 
 void MinionWalkState::DoActive() {
-    if (BushController* held = closestBush.Get()) {
+    // Let go quietly: the others hear of it below if it stays free.
+    BushController* held = closestBush.Get();
+    if (held) {
         held->isBusy = false;
     }
     Engine::NavMeshAgent* agent = _navMeshAgent.Get();
-    const IslandController* island = _islandController.Get();
+    IslandController* island = _islandController.Get();
     const Vector3 position = _minionTransform ? _minionTransform->Position() : Vector3(0.0f);
-    closestBush = island ? island->ClosestFreeBush(position) : nullptr;
+    // Holding nothing, it searches only while some bush is free: the island
+    // hears of every bush as it becomes free.
+    const bool search = island && (held || island->AnyFreeBush());
+    closestBush = search ? island->ClosestFreeBush(position) : nullptr;
     if (BushController* bush = closestBush.Get()) {
         _currentPoint = bush->GetTransform()->Position();
         if (agent) {
@@ -64,6 +69,9 @@ void MinionWalkState::DoActive() {
             agent->SetDestination(_currentPoint);
         }
         bush->isBusy = true;
+    }
+    if (held && held != closestBush.Get()) {
+        held->TellIfFree();
     }
     MinionBackpackController* backpack = _backpackController.Get();
     if (backpack && backpack->CurrentJuice() >= backpack->Capacity()) {

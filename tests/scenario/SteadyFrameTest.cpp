@@ -118,4 +118,32 @@ TEST_F(MinionSteadyFrameTest, MinionsAtWorkAllocateNothing) {
     EXPECT_GT(JuiceBalance(), before) << "no minion unloaded in the frames counted";
 }
 
+// Ten huts' worth of minions on an island eaten bare (its berries grow back
+// only after an hour): none finds a free bush, and while none becomes free
+// they wait, searching no grid and allocating nothing, frame after frame.
+TEST_F(MinionSteadyFrameTest, MinionsWithNoFreeBushWaitWithoutSearching) {
+    Testing::MinionIsland island(assets, 30, 300);
+    Frame();  // the bushes count their berries
+    for (const auto& bush : island.island->bushControllers) {
+        bush->cooldownTime = 3600;
+        for (size_t b = 0; b < bush->BerryCount(); ++b) {
+            bush->Berry(b)->Initalize(bush->Berry(b)->JuicyValue(), 3600.0f);
+            bush->Berry(b)->DestroyBerry();  // eaten
+        }
+    }
+    Frames(240);  // the last choices made, every list at its size
+    for (auto* minion : island.minions) {
+        ASSERT_EQ(minion->WalkState().ClosestBush(), nullptr);
+    }
+    const auto kept = Engine::Log::Sinks();
+    Engine::Log::SetSinks({std::make_shared<Discard>()});
+    const uint64_t searches = island.island->Searches();
+    const uint64_t counted = Bench::AllocationCount();
+    Frames(60);
+    const uint64_t allocations = Bench::AllocationCount() - counted;
+    Engine::Log::SetSinks(kept);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(island.island->Searches(), searches);
+}
+
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "tests/support/EngineFixture.h"
@@ -148,3 +150,135 @@ TEST_F(TriggerTest, ADestroyDuringTheEventsIsReportedAfterThem) {
 }
 
 }  // namespace
+
+// Layers and what each volume reacts to: a pair is looked at only when each
+// of the two reacts to the other's layer; none named is the common layer,
+// none listed reacts to every layer.
+TEST_F(TriggerTest, APairReactsOnlyWhenEachReactsToTheOthersLayer) {
+    struct Case {
+        const char* layerA;
+        std::vector<std::string> reactsA;
+        const char* layerB;
+        std::vector<std::string> reactsB;
+        bool pair;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, "", {}, true},
+        {"Hoover", {"Bush"}, "Bush", {}, true},
+        {"Hoover", {"Bush"}, "Bush", {"Hoover"}, true},
+        {"Hoover", {"Bush"}, "Hoover", {"Bush"}, false},  // a crowd of hoovers
+        {"Hoover", {"Bush"}, "", {}, false},
+        {"Bush", {"Hoover"}, "Character", {}, false},
+        {"Zone", {"Character"}, "Character", {}, true},
+        {"Zone", {"Zone", "Character"}, "Zone", {"Zone"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layerA) + " / " + c.layerB);
+        auto* a = Make<SphereVolume>("a", {0, 0, 0}, true);
+        auto* b = Make<SphereVolume>("b", {0.5f, 0, 0}, true);
+        a->layer = c.layerA;
+        a->reactsTo = c.reactsA;
+        b->layer = c.layerB;
+        b->reactsTo = c.reactsB;
+        Step();
+        EXPECT_EQ(!Take().empty(), c.pair);
+        EXPECT_EQ(physics.OverlapCount(), c.pair ? 1u : 0u);
+        Engine::Object::DestroyNow(a->Owner());
+        Engine::Object::DestroyNow(b->Owner());
+        Take();
+    }
+}
+
+// Hundreds of volumes of mixed sizes and layers walking about: whatever
+// width the cells take from them, the pairs are those a test of every pair
+// finds, and a crowd that reacts to nobody in it costs no shape test.
+TEST_F(TriggerTest, CellsFitTheVolumesAndFindEveryPairATestOfAllWouldFind) {
+    Engine::Random::Seed(11);
+    std::vector<Engine::Volume*> volumes;
+    const char* layers[] = {"", "Hoover", "Bush", "Character"};
+    auto place = [] {
+        return Vector3(Engine::Random::Between(-20.0f, 20.0f), 0,
+                       Engine::Random::Between(-20.0f, 20.0f));
+    };
+    for (int i = 0; i < 300; ++i) {
+        Engine::Volume* volume = nullptr;
+        if (i % 10 == 0) {
+            auto* box = Make<BoxVolume>("box", place(), i % 20 == 0);
+            box->size = {Engine::Random::Between(1.0f, 9.0f), 2,
+                         Engine::Random::Between(1.0f, 9.0f)};
+            volume = box;
+        } else {
+            auto* sphere = Make<SphereVolume>("sphere", place(), i % 3 != 0);
+            sphere->radius = Engine::Random::Between(0.2f, 1.0f);
+            volume = sphere;
+        }
+        volume->layer = layers[i % 4];
+        if (i % 4 == 1) {
+            volume->reactsTo = {"Bush"};
+        } else if (i % 7 == 0) {
+            volume->reactsTo = {"Hoover", "Character"};
+        }
+        volumes.push_back(volume);
+    }
+    const auto reacts = [](const Engine::Volume& v, const std::string& layer) {
+        return v.reactsTo.empty() ||
+               std::find(v.reactsTo.begin(), v.reactsTo.end(), layer) != v.reactsTo.end();
+    };
+    const auto expected = [&] {
+        size_t pairs = 0;
+        for (size_t i = 0; i < volumes.size(); ++i) {
+            for (size_t j = i + 1; j < volumes.size(); ++j) {
+                Engine::Volume& a = *volumes[i];
+                Engine::Volume& b = *volumes[j];
+                pairs += (a.trigger || b.trigger) && reacts(a, b.layer) && reacts(b, a.layer) &&
+                         Engine::Intersects(a, b);
+            }
+        }
+        return pairs;
+    };
+    Step();
+    EXPECT_LT(physics.CellSize(), 4.0f);  // the middle volume is small
+    for (int step = 0; step < 40; ++step) {
+        for (int k = 0; k < 60; ++k) {
+            Engine::Volume* v = volumes[static_cast<size_t>(Engine::Random::Between(0, 300))];
+            v->GetTransform()->SetPosition(v->GetTransform()->Position() +
+                                           Vector3(Engine::Random::Between(-1.5f, 1.5f), 0,
+                                                   Engine::Random::Between(-1.5f, 1.5f)));
+        }
+        Step();
+        ASSERT_EQ(physics.OverlapCount(), expected()) << "step " << step;
+    }
+    // Many big ones join: the cells widen, and the pairs stay right.
+    for (int i = 0; i < 400; ++i) {
+        auto* zone = Make<BoxVolume>("zone", place(), true);
+        zone->size = {12, 2, 12};
+        zone->reactsTo = {"Character"};
+        volumes.push_back(zone);
+    }
+    const float small = physics.CellSize();
+    Step();
+    EXPECT_GT(physics.CellSize(), small);
+    EXPECT_EQ(physics.OverlapCount(), expected());
+
+    // A crowd of hoovers on one spot, reacting to bushes only, walking.
+    for (Engine::Volume* v : volumes) {
+        Engine::Object::DestroyNow(v->Owner());
+    }
+    std::vector<SphereVolume*> crowd;
+    for (int i = 0; i < 100; ++i) {
+        auto* hoover = Make<SphereVolume>("hoover", {0.01f * i, 0, 0}, true);
+        hoover->layer = "Hoover";
+        hoover->reactsTo = {"Bush"};
+        crowd.push_back(hoover);
+    }
+    Make<SphereVolume>("bush", {30, 0, 0}, false)->layer = "Bush";
+    Step();
+    const uint64_t tests = physics.ShapeTests();
+    for (SphereVolume* hoover : crowd) {
+        hoover->GetTransform()->SetPosition(hoover->GetTransform()->Position() +
+                                            Vector3(0.1f, 0, 0));
+    }
+    Step();
+    EXPECT_EQ(physics.ShapeTests(), tests);
+    EXPECT_EQ(physics.OverlapCount(), 0u);
+}

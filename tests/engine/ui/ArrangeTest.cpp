@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiBatcher.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ExpectRect.h"
@@ -135,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A masked panel: what is under it draws in a list of its own, clipped to
 // the panel, and takes the pointer only inside it.
 TEST_F(ArrangeTest, AMaskClipsDrawingAndThePointer) {
+    runtime->SetUiMeshWithoutDisplay(true);  // the clip lists are what is looked at
     auto* outside = Child(canvas, "Outside", Vector2(50, 50));
     outside->AddComponent<Engine::Image>();
     auto* panel = SceneObject::Create("Panel", canvas->GetTransform());
@@ -200,6 +202,22 @@ TEST_F(ArrangeTest, AScrollViewKeepsItsContentInsideAndButtonsPassDragsOn) {
     contentRect->layout.size.y = 100;  // shorter than the viewport: rests at the top
     scroll->ScrollBy(Vector2(0, 50));
     EXPECT_FLOAT_EQ(top(), 400.0f);
+}
+
+// Without a display nobody draws: no frame gathers a mesh, while the layout
+// and the pointer's hits are there all the same.
+TEST_F(ArrangeTest, WithoutADisplayNoMeshIsGatheredYetLayoutAndHitsStand) {
+    auto* button = SceneObject::Create("Button", canvas->GetTransform());
+    UiRect* rect = Place(button, Vector2(100, 200), Vector2(300, 80));
+    button->AddComponent<Engine::Image>();
+    Frame();
+    EXPECT_EQ(runtime->GetUi().Mesh().Size(), 0u);
+    Testing::ExpectRect(rect->ScreenRect(), Rect{{100, 200}, {300, 80}}, 1e-3f);
+    auto* hit = Engine::PointerRouter::HitTest({150, 230});
+    EXPECT_EQ(hit ? hit->Owner() : nullptr, button);
+    runtime->SetUiMeshWithoutDisplay(true);
+    Frame();
+    EXPECT_GT(runtime->GetUi().Mesh().Size(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
 #include "engine/ui/Graphics.h"
 #include "game/harvesting/TreeSwinger.h"
 #include "tests/support/IslandFixture.h"
@@ -183,6 +184,9 @@ TEST_F(IslandTest, TheNearestFreeBushIsTheOneAWalkOfTheListFinds) {
 
 class TreeSwingerTest : public Testing::EngineFixture {
 protected:
+    // The trees sway for a display.
+    TreeSwingerTest() { Engine::Application::SetHeadless(false); }
+    ~TreeSwingerTest() override { Engine::Application::SetHeadless(true); }
     TreeSwinger& Trees(int count) {
         SceneObject* root = SceneObject::Create("Trees");
         for (int i = 0; i < count; ++i) {
@@ -210,6 +214,23 @@ TEST_F(TreeSwingerTest, WithoutRandomnessEveryTreeSwaysAlikeFacingTheWind) {
     const float t = Engine::Time::SinceStart();
     for (const SwingingTree& tree : swinger.trees) {
         ExpectRotation(*tree.tree, Expected(10.0f * std::sin(t * 2.0f), 30.0f));
+    }
+}
+
+TEST_F(TreeSwingerTest, WithNobodyToSeeThemTheTreesStandAndSwayAgainWhereTheClockSays) {
+    TreeSwinger& swinger = Trees(2);
+    swinger.swingSpeedX = 2.0f;
+    swinger.swingMaxAngleX = 10.0f;
+    Engine::Application::SetHeadless(true);
+    Frames(20);
+    for (const SwingingTree& tree : swinger.trees) {
+        ExpectRotation(*tree.tree, Expected(0.0f, 0.0f));
+    }
+    Engine::Application::SetHeadless(false);
+    Frame();
+    const float t = Engine::Time::SinceStart();
+    for (const SwingingTree& tree : swinger.trees) {
+        ExpectRotation(*tree.tree, Expected(10.0f * std::sin(t * 2.0f), 0.0f));
     }
 }
 

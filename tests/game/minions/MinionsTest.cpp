@@ -9,6 +9,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/objects/Object.h"
 #include "game/buildings/MinionBuildingView.h"
 #include "tests/support/FailureOf.h"
@@ -72,6 +73,54 @@ TEST_F(MinionsTest, WithEveryBushTakenOrEatenAMinionWaitsAndChoosesAgain) {
     Frame();
     EXPECT_EQ(second.WalkState().ClosestBush(), &Bush(0));
     EXPECT_TRUE(second.Agent()->HasDestination());
+}
+
+// More minions than bushes, small backpacks, berries growing back: minions
+// wait for a bush, are let go to, take freed ones. Every choice, made when
+// the hoover asks, is the one a walk of the whole list would make then (the
+// nearest free bush, the first of equals), whether the minion searched or
+// knew there was nothing to find.
+TEST_F(MinionsTest, EveryChoiceIsTheNearestFreeBushEvenWithoutASearch) {
+    std::vector<Vector3> places;
+    Engine::Random::Seed(5);
+    for (int i = 0; i < 10; ++i) {
+        places.emplace_back(Engine::Random::Between(-12.0f, 12.0f), 0.0f,
+                            Engine::Random::Between(-12.0f, 12.0f));
+    }
+    places.push_back(places[2]);  // two bushes on one spot
+    IslandController& island = Island(places);
+    for (const auto& bush : island.bushControllers) {
+        bush->cooldownTime = 4;
+    }
+    std::vector<MinionController*> minions;
+    std::vector<Engine::Connection> checks;
+    int chosen = 0, waited = 0, woken = 0;
+    for (int m = 0; m < 24; ++m) {
+        MinionController& minion = Minion(/*capacity=*/m % 2 ? 10 : 25);
+        minions.push_back(&minion);
+        // After the minion's own answer to its hoover.
+        checks.push_back(minion.Hoover()->OnSelectedBushEmpty.Add(
+            Engine::Delegate<>::Kept([&, walk = &minion.WalkState(), was = false]() mutable {
+                BushController* bush = walk->ClosestBush();
+                if (bush) {
+                    bush->isBusy = false;  // as it was when the minion chose
+                }
+                EXPECT_EQ(walk->GetClosestBush(island.bushControllers), bush);
+                if (bush) {
+                    bush->isBusy = true;
+                }
+                ++(bush ? chosen : waited);
+                woken += bush && was;
+                was = !bush;
+            })));
+    }
+    const uint64_t searches = island.Searches();
+    Seconds(40);
+    EXPECT_GT(chosen, 100);
+    EXPECT_GT(waited, 1000) << "the minions always found a bush";
+    EXPECT_GT(woken, 5) << "no waiting minion took a bush freed later";
+    EXPECT_LT(island.Searches() - searches, static_cast<uint64_t>(chosen + waited) / 2)
+        << "the waiting minions searched all the same";
 }
 
 TEST_F(MinionsTest, ABackpackFullInTheMiddleOfABushGoesHomeUnloadsOnceAndComesBack) {
