@@ -48,16 +48,12 @@ struct TickerWorld {
     std::vector<Engine::Component*> tickers;
 };
 
-struct UpdateCaller : Engine::Component {
-    static void Call(Engine::Component* c) { static_cast<UpdateCaller*>(c)->OnFrame(); }
-};
-
 // The baseline: the same components' OnFrame called from a plain loop.
 void BM_PlainVirtualLoop(benchmark::State& state) {
     TickerWorld scene;
     for (auto _ : state) {
         for (Engine::Component* c : scene.tickers) {
-            UpdateCaller::Call(c);
+            static_cast<Ticker*>(c)->OnFrame();  // still a virtual call
         }
     }
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -87,7 +83,7 @@ void BM_UpdateDispatchAgainstPlainLoop(benchmark::State& state) {
     auto timePlain = [&] {
         auto t0 = Clock::now();
         for (Engine::Component* c : scene.tickers) {
-            UpdateCaller::Call(c);
+            static_cast<Ticker*>(c)->OnFrame();  // still a virtual call
         }
         plainTime += Clock::now() - t0;
     };

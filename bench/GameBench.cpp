@@ -4,20 +4,24 @@
 #include <memory>
 #include <string>
 
+#include "bench/Brief.h"
 #include "bench/GameSession.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/sdl/SdlDisplay.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "game/buildings/BuildingViews.h"
+#include "game/minions/Minions.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWarmUp = 300;  // walkers under way, every pool and buffer at its size
+// Walkers under way, every pool and buffer at its size.
+const int kWarmUp = Bench::Count(300);
 
 // Warms the game up, then times its frames and counts their allocations.
 void TimeSteadyFrames(benchmark::State& state, Bench::GameSession& game) {
@@ -38,7 +42,7 @@ void BM_MainSceneSteadyFrames(benchmark::State& state) {
     Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
     TimeSteadyFrames(state, game);
 }
-BENCHMARK(BM_MainSceneSteadyFrames)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneSteadyFrames)->Iterations(Bench::Count(1000))->Unit(benchmark::kMicrosecond);
 
 // The same with the home's popup open: it asks the home every frame whether
 // the player can pay, and refreshes its heading and button.
@@ -60,11 +64,12 @@ void BM_MainSceneSteadyFramesWithABuildingPopup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainSceneSteadyFramesWithABuildingPopup)
-    ->Iterations(1000)
+    ->Iterations(Bench::Count(1000))
     ->Unit(benchmark::kMicrosecond);
 
-// The same in a window (run it on a display, or under xvfb-run).
-void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
+// A window without vsync, or null with the benchmark skipped when there is
+// no display.
+std::unique_ptr<Engine::SdlDisplay> OpenWindow(benchmark::State& state) {
     Engine::DisplaySettings settings;
     settings.vsync = false;
     std::string whyNot;
@@ -73,20 +78,29 @@ void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
         state.SkipWithError(("no window: " + whyNot).c_str());
         for (auto _ : state) {
         }
+    }
+    return display;
+}
+
+// The same in a window (run it on a display, or under xvfb-run).
+void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
+    auto display = OpenWindow(state);
+    if (!display) {
         return;
     }
     Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, display.get());
     TimeSteadyFrames(state, game);
 }
-BENCHMARK(BM_MainSceneSteadyFramesWindowed)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneSteadyFramesWindowed)
+    ->Iterations(Bench::Count(1000))
+    ->Unit(benchmark::kMicrosecond);
 
 struct FrameFigures {
     double us = 0.0;
     double allocs = 0.0;
 };
 
-FrameFigures SteadyFrames(const std::string& assets, int frames) {
-    Bench::GameSession game(assets);
+FrameFigures SteadyFrames(Bench::GameSession& game, int frames) {
     for (int i = 0; i < kWarmUp; ++i) {
         game.Frame();
     }
@@ -99,22 +113,69 @@ FrameFigures SteadyFrames(const std::string& assets, int frames) {
     return {us / frames, static_cast<double>(Bench::AllocationCount() - before) / frames};
 }
 
-// The whole main scene's headless frame on the island and on one with ten
-// times the content, in one run, and the ratio of the two.
-void BM_MainSceneFrameTenfold(benchmark::State& state) {
-    const std::string tenfold = Bench::TenfoldIsland();
-    FrameFigures one, ten;
+// A town's headless frame (every building high, past the tutorial, its
+// minions at work) on the island, on one with ten times the ground and
+// nature, and on one with ten of every building (300 minions), in one run,
+// with the ratios to the first.
+void BM_TownFrameAtScale(benchmark::State& state) {
+    using Profile = Bench::GameSession::Profile;
+    const std::string island = Bench::TenfoldIsland();
+    const std::string buildings = Bench::TenfoldBuildings();
+    const int frames = Bench::Count(600);
+    FrameFigures one, tenIsland, tenBuildings;
+    double minions = 0.0;
     for (auto _ : state) {
-        one = SteadyFrames(BRAMBLEWICK_ASSETS_DIR, 600);
-        ten = SteadyFrames(tenfold, 600);
+        {
+            Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, nullptr, Profile::Town);
+            one = SteadyFrames(game, frames);
+        }
+        {
+            Bench::GameSession game(island, nullptr, Profile::Town);
+            tenIsland = SteadyFrames(game, frames);
+        }
+        {
+            Bench::GameSession game(buildings, nullptr, Profile::Town);
+            tenBuildings = SteadyFrames(game, frames);
+            minions = static_cast<double>(
+                game.Count<Zembrin::Bramblewick::Harvesting::Minion::MinionController>());
+        }
     }
     state.counters["us_1x"] = one.us;
-    state.counters["us_10x"] = ten.us;
-    state.counters["ratio"] = ten.us / one.us;
+    state.counters["us_10x_island"] = tenIsland.us;
+    state.counters["us_10x_buildings"] = tenBuildings.us;
+    state.counters["ratio_island"] = tenIsland.us / one.us;
+    state.counters["ratio_buildings"] = tenBuildings.us / one.us;
+    state.counters["minions_10x_buildings"] = minions;
     state.counters["allocs_per_frame_1x"] = one.allocs;
-    state.counters["allocs_per_frame_10x"] = ten.allocs;
+    state.counters["allocs_per_frame_10x_island"] = tenIsland.allocs;
+    state.counters["allocs_per_frame_10x_buildings"] = tenBuildings.allocs;
+    if (minions < 300.0 && !Bench::Brief()) {
+        state.SkipWithError("the ten huts made fewer than 300 minions");
+    }
 }
-BENCHMARK(BM_MainSceneFrameTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownFrameAtScale)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The draw calls of the town in a window, from the start (run it on a
+// display, or under xvfb-run).
+void BM_TownDrawCalls(benchmark::State& state) {
+    auto display = OpenWindow(state);
+    if (!display) {
+        return;
+    }
+    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, display.get(),
+                            Bench::GameSession::Profile::Town);
+    for (int i = 0; i < kWarmUp; ++i) {
+        game.Frame();
+    }
+    for (auto _ : state) {
+        game.Frame();
+    }
+    const Engine::RenderStats stats = display->LastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["objects"] = stats.instances;
+}
+BENCHMARK(BM_TownDrawCalls)->Iterations(Bench::Count(100))->Unit(benchmark::kMicrosecond);
 
 // How long the island's surface takes to make its mesh from its bake: the
 // main scene copied into a runtime of its own, the mesh made before its
@@ -140,7 +201,7 @@ void BM_StartUpTenfold(benchmark::State& state) {
     const std::string tenfold = Bench::TenfoldIsland();
     double one = 1e30, ten = 1e30, bakeOne = 1e30, bakeTen = 1e30;
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < Bench::Count(5, 1); ++i) {
             one = std::min(one, Bench::GameSession(BRAMBLEWICK_ASSETS_DIR).StartupMs());
             ten = std::min(ten, Bench::GameSession(tenfold).StartupMs());
             bakeOne = std::min(bakeOne, BakeLoadMs(BRAMBLEWICK_ASSETS_DIR));

@@ -1239,6 +1239,10 @@ def scale_up(scene, islands, buildings):
             creator = json.load(f)
         creator["fields"]["_minionBuildingsCreators"] = huts
         write("profile/components/Buildings.json", creator)
+        # Room in the crowd for every minion the huts can make, as at 1x.
+        surface = objects["Island"]["components"][0]["fields"]
+        most = max(level["_minionsAmount"] for level in hut["fields"]["_levelsData"])
+        surface["maxAgents"] = max(surface["maxAgents"], buildings * most + 28)
 
 
 main_scene = {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
