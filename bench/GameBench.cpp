@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/Brief.h"
@@ -194,25 +195,65 @@ double BakeLoadMs(const std::string& assets) {
     return ok ? ms : -1.0;
 }
 
-// Start-up to the main scene's first frame, headless (the loader's wait of
-// 1.2 s of game time included, as fast frames), on both islands in one run:
-// the best of five each; and the mesh made from its bake alone.
+struct StartFigures {
+    double startMs = 0.0;
+    double quitMs = 0.0;  // the world's teardown with the rest of the game
+};
+
+// One start to the main scene's first frame, headless (the loader's wait of
+// 1.2 s of game time included, as fast frames), and the quit after it. Apart,
+// so that callgrind can count it alone (--toggle-collect='*StartAndQuit*').
+__attribute__((noinline)) StartFigures StartAndQuit(const std::string& assets) {
+    StartFigures figures;
+    std::optional<Bench::GameSession> game;
+    game.emplace(assets);
+    figures.startMs = game->StartupMs();
+    const auto t0 = Clock::now();
+    game.reset();
+    figures.quitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return figures;
+}
+
+// Start-up and quit on both islands in one run, the best of five each, with
+// the ratios; and the mesh made from its bake alone.
 void BM_StartUpTenfold(benchmark::State& state) {
     const std::string tenfold = Bench::TenfoldIsland();
-    double one = 1e30, ten = 1e30, bakeOne = 1e30, bakeTen = 1e30;
+    StartFigures one{1e30, 1e30}, ten{1e30, 1e30};
+    double bakeOne = 1e30, bakeTen = 1e30;
+    const auto best = [](StartFigures& into, const StartFigures& run) {
+        into.startMs = std::min(into.startMs, run.startMs);
+        into.quitMs = std::min(into.quitMs, run.quitMs);
+    };
     for (auto _ : state) {
         for (int i = 0; i < Bench::Count(5, 1); ++i) {
-            one = std::min(one, Bench::GameSession(BRAMBLEWICK_ASSETS_DIR).StartupMs());
-            ten = std::min(ten, Bench::GameSession(tenfold).StartupMs());
+            best(one, StartAndQuit(BRAMBLEWICK_ASSETS_DIR));
+            best(ten, StartAndQuit(tenfold));
             bakeOne = std::min(bakeOne, BakeLoadMs(BRAMBLEWICK_ASSETS_DIR));
             bakeTen = std::min(bakeTen, BakeLoadMs(tenfold));
         }
     }
-    state.counters["ms_1x"] = one;
-    state.counters["ms_10x"] = ten;
+    state.counters["ms_1x"] = one.startMs;
+    state.counters["ms_10x"] = ten.startMs;
+    state.counters["ratio"] = ten.startMs / one.startMs;
+    state.counters["quit_ms_1x"] = one.quitMs;
+    state.counters["quit_ms_10x"] = ten.quitMs;
     state.counters["bake_load_ms_1x"] = bakeOne;
     state.counters["bake_load_ms_10x"] = bakeTen;
 }
 BENCHMARK(BM_StartUpTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One start and quit on the island (1) or the ten-times one (10), for
+// callgrind: --benchmark_filter='BM_StartUp/10$'.
+void BM_StartUp(benchmark::State& state) {
+    const std::string assets =
+        state.range(0) == 10 ? Bench::TenfoldIsland() : BRAMBLEWICK_ASSETS_DIR;
+    StartFigures figures;
+    for (auto _ : state) {
+        figures = StartAndQuit(assets);
+    }
+    state.counters["start_ms"] = figures.startMs;
+    state.counters["quit_ms"] = figures.quitMs;
+}
+BENCHMARK(BM_StartUp)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
