@@ -101,15 +101,21 @@ struct FrameFigures {
     double allocs = 0.0;
 };
 
+// The frames measured, apart, so that callgrind can count each run of them
+// alone (--toggle-collect='*MeasuredFrames*' --dump-after='*MeasuredFrames*').
+__attribute__((noinline)) void MeasuredFrames(Bench::GameSession& game, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        game.Frame();
+    }
+}
+
 FrameFigures SteadyFrames(Bench::GameSession& game, int frames) {
     for (int i = 0; i < kWarmUp; ++i) {
         game.Frame();
     }
     const uint64_t before = Bench::AllocationCount();
     const auto t0 = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        game.Frame();
-    }
+    MeasuredFrames(game, frames);
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     return {us / frames, static_cast<double>(Bench::AllocationCount() - before) / frames};
 }
