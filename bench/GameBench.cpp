@@ -19,7 +19,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::ThreadClock;
 
 // Walkers under way, every pool and buffer at its size.
 const int kWarmUp = Bench::Count(300);

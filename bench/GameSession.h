@@ -3,6 +3,7 @@
 // The whole game as main runs it, for the benchmarks: booted from an asset
 // folder (the game's own, or a copy with ten times the content) and turned
 // frame by frame, headless or in a window.
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,22 @@ public:
 
 private:
     Engine::ConsoleLogSink _console;
+};
+
+// The time the calling thread ran, not the wall's: the figures hold on a
+// machine busy with other work (the game's frames run on one thread; the
+// save's file work on its own is not theirs).
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
 };
 
 inline std::filesystem::path BenchFolder(const std::string& name) {
@@ -209,7 +226,7 @@ private:
         Engine::Clock::Reset();
         Engine::Random::Seed(7);
         Manager::Reset();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadClock::now();
         _assets = std::make_unique<Engine::AssetDatabase>(assetsDir);
         _runtime = std::make_unique<Engine::Runtime>();
         _runtime->SetDisplay(display);
@@ -220,9 +237,7 @@ private:
             Frame();
         }
         Frame();
-        _startupMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        _startupMs = std::chrono::duration<double, std::milli>(ThreadClock::now() - start).count();
         if (!world.FindScene("Main")) {
             throw std::runtime_error("the main scene never came");
         }
