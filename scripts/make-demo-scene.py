@@ -1216,6 +1216,11 @@ def scale_up(scene, islands, buildings):
                     if c["type"] == "MinionBuildingView":
                         c["fields"]["_buildingIndex"] = k
                 block.append(copied)
+    # Room in the tile cache for every obstacle: each bush, each building and
+    # the two barriers, with what the island leaves spare at 1x.
+    surface = objects["Island"]["components"][0]["fields"]
+    obstacles = sum(len(r["children"]) for r in island["Bushes"]["children"]) + len(block) + 2
+    surface["maxObstacles"] = max(surface.get("maxObstacles", 256), obstacles + 200)
     for i, j in cells:
         for ni, nj, x, z, size in ((i + 1, j, SPACING * (i + 0.5), SPACING * j - 12.5, [SPACING, 0.4, 4]),
                                    (i, j + 1, SPACING * i - 12.5, SPACING * (j + 0.5), [4, 0.4, SPACING])):
@@ -1240,7 +1245,6 @@ def scale_up(scene, islands, buildings):
         creator["fields"]["_minionBuildingsCreators"] = huts
         write("profile/components/Buildings.json", creator)
         # Room in the crowd for every minion the huts can make, as at 1x.
-        surface = objects["Island"]["components"][0]["fields"]
         most = max(level["_minionsAmount"] for level in hut["fields"]["_levelsData"])
         surface["maxAgents"] = max(surface["maxAgents"], buildings * most + 28)
 
