@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/Brief.h"
 #include "bench/GameSession.h"
 #include "bench/SilentPort.h"
 #include "engine/analytics/AnalyticsClient.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int kWarmUp = 300;
+const int kWarmUp = Bench::Count(300);
 
 void TimeFrames(benchmark::State& state, bool batchInFlight) {
     Bench::SilentPort port("/events");
@@ -47,16 +48,16 @@ void BM_GameFrameNoAnalyticsBatch(benchmark::State& state) {
     TimeFrames(state, false);
 }
 BENCHMARK(BM_GameFrameNoAnalyticsBatch)
-    ->Iterations(2000)
-    ->Repetitions(3)
+    ->Iterations(Bench::Count(2000))
+    ->Repetitions(Bench::Count(3, 1))
     ->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrameAnalyticsBatchInFlight(benchmark::State& state) {
     TimeFrames(state, true);
 }
 BENCHMARK(BM_GameFrameAnalyticsBatchInFlight)
-    ->Iterations(2000)
-    ->Repetitions(3)
+    ->Iterations(Bench::Count(2000))
+    ->Repetitions(Bench::Count(3, 1))
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

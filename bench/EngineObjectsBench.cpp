@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/Brief.h"
 #include "engine/assets/Registration.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Clone.h"
@@ -14,6 +15,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/World.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/serialization/RecordSerializer.h"
 
@@ -48,16 +50,12 @@ struct TickerWorld {
     std::vector<Engine::Component*> tickers;
 };
 
-struct UpdateCaller : Engine::Component {
-    static void Call(Engine::Component* c) { static_cast<UpdateCaller*>(c)->OnFrame(); }
-};
-
 // The baseline: the same components' OnFrame called from a plain loop.
 void BM_PlainVirtualLoop(benchmark::State& state) {
     TickerWorld scene;
     for (auto _ : state) {
         for (Engine::Component* c : scene.tickers) {
-            UpdateCaller::Call(c);
+            static_cast<Ticker*>(c)->OnFrame();  // still a virtual call
         }
     }
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -87,7 +85,7 @@ void BM_UpdateDispatchAgainstPlainLoop(benchmark::State& state) {
     auto timePlain = [&] {
         auto t0 = Clock::now();
         for (Engine::Component* c : scene.tickers) {
-            UpdateCaller::Call(c);
+            static_cast<Ticker*>(c)->OnFrame();  // still a virtual call
         }
         plainTime += Clock::now() - t0;
     };
@@ -108,6 +106,39 @@ void BM_UpdateDispatchAgainstPlainLoop(benchmark::State& state) {
     state.counters["ratio"] = static_cast<double>(worldTime.count()) / plainTime.count();
 }
 BENCHMARK(BM_UpdateDispatchAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
+
+// A scene of n objects under one parent, each with a ticking component and a
+// mesh visual, made, run a frame and taken down with its world: how long
+// the teardown takes, at two sizes ten times apart (a step per object
+// that walks every other would make the larger a hundred times slower).
+double TeardownMs(int objects) {
+    Engine::Clock::Reset();
+    auto runtime = std::make_unique<Engine::Runtime>();
+    auto* parent = Engine::SceneObject::Create("Bushes");
+    for (int i = 0; i < objects; ++i) {
+        auto* bush = Engine::SceneObject::Create("Bush", parent->GetTransform());
+        bush->AddComponent<Ticker>();
+        bush->AddComponent<Engine::MeshVisual>();
+    }
+    runtime->Frame(1.0f / 60.0f);
+    const auto t0 = std::chrono::steady_clock::now();
+    runtime.reset();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_TeardownAtTwoSizes(benchmark::State& state) {
+    const int small = Bench::Count(2000, 200);
+    double one = 0.0, ten = 0.0;
+    for (auto _ : state) {
+        one = TeardownMs(small);
+        ten = TeardownMs(10 * small);
+    }
+    state.counters["objects"] = small;
+    state.counters["ms"] = one;
+    state.counters["ms_10x"] = ten;
+    state.counters["ratio"] = ten / one;
+}
+BENCHMARK(BM_TeardownAtTwoSizes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     Engine::Register<Ticker, Engine::Component>("BenchTicker");

@@ -2,22 +2,27 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "bench/Brief.h"
 #include "bench/GameSession.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/sdl/SdlDisplay.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "game/buildings/BuildingViews.h"
+#include "game/minions/Minions.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Bench::ThreadClock;
 
-constexpr int kWarmUp = 300;  // walkers under way, every pool and buffer at its size
+// Walkers under way, every pool and buffer at its size.
+const int kWarmUp = Bench::Count(300);
 
 // Warms the game up, then times its frames and counts their allocations.
 void TimeSteadyFrames(benchmark::State& state, Bench::GameSession& game) {
@@ -38,7 +43,7 @@ void BM_MainSceneSteadyFrames(benchmark::State& state) {
     Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
     TimeSteadyFrames(state, game);
 }
-BENCHMARK(BM_MainSceneSteadyFrames)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneSteadyFrames)->Iterations(Bench::Count(1000))->Unit(benchmark::kMicrosecond);
 
 // The same with the home's popup open: it asks the home every frame whether
 // the player can pay, and refreshes its heading and button.
@@ -60,11 +65,12 @@ void BM_MainSceneSteadyFramesWithABuildingPopup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainSceneSteadyFramesWithABuildingPopup)
-    ->Iterations(1000)
+    ->Iterations(Bench::Count(1000))
     ->Unit(benchmark::kMicrosecond);
 
-// The same in a window (run it on a display, or under xvfb-run).
-void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
+// A window without vsync, or null with the benchmark skipped when there is
+// no display.
+std::unique_ptr<Engine::SdlDisplay> OpenWindow(benchmark::State& state) {
     Engine::DisplaySettings settings;
     settings.vsync = false;
     std::string whyNot;
@@ -73,48 +79,110 @@ void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
         state.SkipWithError(("no window: " + whyNot).c_str());
         for (auto _ : state) {
         }
+    }
+    return display;
+}
+
+// The same in a window (run it on a display, or under xvfb-run).
+void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {
+    auto display = OpenWindow(state);
+    if (!display) {
         return;
     }
     Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, display.get());
     TimeSteadyFrames(state, game);
 }
-BENCHMARK(BM_MainSceneSteadyFramesWindowed)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSceneSteadyFramesWindowed)
+    ->Iterations(Bench::Count(1000))
+    ->Unit(benchmark::kMicrosecond);
 
 struct FrameFigures {
     double us = 0.0;
     double allocs = 0.0;
 };
 
-FrameFigures SteadyFrames(const std::string& assets, int frames) {
-    Bench::GameSession game(assets);
+// The frames measured, apart, so that callgrind can count each run of them
+// alone (--toggle-collect='*MeasuredFrames*' --dump-after='*MeasuredFrames*').
+__attribute__((noinline)) void MeasuredFrames(Bench::GameSession& game, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        game.Frame();
+    }
+}
+
+FrameFigures SteadyFrames(Bench::GameSession& game, int frames) {
     for (int i = 0; i < kWarmUp; ++i) {
         game.Frame();
     }
     const uint64_t before = Bench::AllocationCount();
     const auto t0 = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        game.Frame();
-    }
+    MeasuredFrames(game, frames);
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     return {us / frames, static_cast<double>(Bench::AllocationCount() - before) / frames};
 }
 
-// The whole main scene's headless frame on the island and on one with ten
-// times the content, in one run, and the ratio of the two.
-void BM_MainSceneFrameTenfold(benchmark::State& state) {
-    const std::string tenfold = Bench::TenfoldIsland();
-    FrameFigures one, ten;
+// A town's headless frame (every building high, past the tutorial, its
+// minions at work) on the island, on one with ten times the ground and
+// nature, and on one with ten of every building (300 minions), in one run,
+// with the ratios to the first.
+void BM_TownFrameAtScale(benchmark::State& state) {
+    using Profile = Bench::GameSession::Profile;
+    const std::string island = Bench::TenfoldIsland();
+    const std::string buildings = Bench::TenfoldBuildings();
+    const int frames = Bench::Count(600);
+    FrameFigures one, tenIsland, tenBuildings;
+    double minions = 0.0;
     for (auto _ : state) {
-        one = SteadyFrames(BRAMBLEWICK_ASSETS_DIR, 600);
-        ten = SteadyFrames(tenfold, 600);
+        {
+            Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, nullptr, Profile::Town);
+            one = SteadyFrames(game, frames);
+        }
+        {
+            Bench::GameSession game(island, nullptr, Profile::Town);
+            tenIsland = SteadyFrames(game, frames);
+        }
+        {
+            Bench::GameSession game(buildings, nullptr, Profile::Town);
+            tenBuildings = SteadyFrames(game, frames);
+            minions = static_cast<double>(
+                game.Count<Zembrin::Bramblewick::Harvesting::Minion::MinionController>());
+        }
     }
     state.counters["us_1x"] = one.us;
-    state.counters["us_10x"] = ten.us;
-    state.counters["ratio"] = ten.us / one.us;
+    state.counters["us_10x_island"] = tenIsland.us;
+    state.counters["us_10x_buildings"] = tenBuildings.us;
+    state.counters["ratio_island"] = tenIsland.us / one.us;
+    state.counters["ratio_buildings"] = tenBuildings.us / one.us;
+    state.counters["minions_10x_buildings"] = minions;
     state.counters["allocs_per_frame_1x"] = one.allocs;
-    state.counters["allocs_per_frame_10x"] = ten.allocs;
+    state.counters["allocs_per_frame_10x_island"] = tenIsland.allocs;
+    state.counters["allocs_per_frame_10x_buildings"] = tenBuildings.allocs;
+    if (minions < 300.0 && !Bench::Brief()) {
+        state.SkipWithError("the ten huts made fewer than 300 minions");
+    }
 }
-BENCHMARK(BM_MainSceneFrameTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TownFrameAtScale)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The draw calls of the town in a window, from the start (run it on a
+// display, or under xvfb-run).
+void BM_TownDrawCalls(benchmark::State& state) {
+    auto display = OpenWindow(state);
+    if (!display) {
+        return;
+    }
+    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR, display.get(),
+                            Bench::GameSession::Profile::Town);
+    for (int i = 0; i < kWarmUp; ++i) {
+        game.Frame();
+    }
+    for (auto _ : state) {
+        game.Frame();
+    }
+    const Engine::RenderStats stats = display->LastFrameStats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
+    state.counters["objects"] = stats.instances;
+}
+BENCHMARK(BM_TownDrawCalls)->Iterations(Bench::Count(100))->Unit(benchmark::kMicrosecond);
 
 // How long the island's surface takes to make its mesh from its bake: the
 // main scene copied into a runtime of its own, the mesh made before its
@@ -133,25 +201,65 @@ double BakeLoadMs(const std::string& assets) {
     return ok ? ms : -1.0;
 }
 
-// Start-up to the main scene's first frame, headless (the loader's wait of
-// 1.2 s of game time included, as fast frames), on both islands in one run:
-// the best of five each; and the mesh made from its bake alone.
+struct StartFigures {
+    double startMs = 0.0;
+    double quitMs = 0.0;  // the world's teardown with the rest of the game
+};
+
+// One start to the main scene's first frame, headless (the loader's wait of
+// 1.2 s of game time included, as fast frames), and the quit after it. Apart,
+// so that callgrind can count it alone (--toggle-collect='*StartAndQuit*').
+__attribute__((noinline)) StartFigures StartAndQuit(const std::string& assets) {
+    StartFigures figures;
+    std::optional<Bench::GameSession> game;
+    game.emplace(assets);
+    figures.startMs = game->StartupMs();
+    const auto t0 = Clock::now();
+    game.reset();
+    figures.quitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return figures;
+}
+
+// Start-up and quit on both islands in one run, the best of five each, with
+// the ratios; and the mesh made from its bake alone.
 void BM_StartUpTenfold(benchmark::State& state) {
     const std::string tenfold = Bench::TenfoldIsland();
-    double one = 1e30, ten = 1e30, bakeOne = 1e30, bakeTen = 1e30;
+    StartFigures one{1e30, 1e30}, ten{1e30, 1e30};
+    double bakeOne = 1e30, bakeTen = 1e30;
+    const auto best = [](StartFigures& into, const StartFigures& run) {
+        into.startMs = std::min(into.startMs, run.startMs);
+        into.quitMs = std::min(into.quitMs, run.quitMs);
+    };
     for (auto _ : state) {
-        for (int i = 0; i < 5; ++i) {
-            one = std::min(one, Bench::GameSession(BRAMBLEWICK_ASSETS_DIR).StartupMs());
-            ten = std::min(ten, Bench::GameSession(tenfold).StartupMs());
+        for (int i = 0; i < Bench::Count(5, 1); ++i) {
+            best(one, StartAndQuit(BRAMBLEWICK_ASSETS_DIR));
+            best(ten, StartAndQuit(tenfold));
             bakeOne = std::min(bakeOne, BakeLoadMs(BRAMBLEWICK_ASSETS_DIR));
             bakeTen = std::min(bakeTen, BakeLoadMs(tenfold));
         }
     }
-    state.counters["ms_1x"] = one;
-    state.counters["ms_10x"] = ten;
+    state.counters["ms_1x"] = one.startMs;
+    state.counters["ms_10x"] = ten.startMs;
+    state.counters["ratio"] = ten.startMs / one.startMs;
+    state.counters["quit_ms_1x"] = one.quitMs;
+    state.counters["quit_ms_10x"] = ten.quitMs;
     state.counters["bake_load_ms_1x"] = bakeOne;
     state.counters["bake_load_ms_10x"] = bakeTen;
 }
 BENCHMARK(BM_StartUpTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One start and quit on the island (1) or the ten-times one (10), for
+// callgrind: --benchmark_filter='BM_StartUp/10$'.
+void BM_StartUp(benchmark::State& state) {
+    const std::string assets =
+        state.range(0) == 10 ? Bench::TenfoldIsland() : BRAMBLEWICK_ASSETS_DIR;
+    StartFigures figures;
+    for (auto _ : state) {
+        figures = StartAndQuit(assets);
+    }
+    state.counters["start_ms"] = figures.startMs;
+    state.counters["quit_ms"] = figures.quitMs;
+}
+BENCHMARK(BM_StartUp)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Brief.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/core/Log.h"
@@ -156,7 +157,7 @@ void BM_HarvestFrameAgainstDispatch(benchmark::State& state) {
     idle.StartPending();
     auto crowdWorld = makeCrowd();
     HarvestWorld& crowd = *crowdWorld;
-    crowd.Frames(60 * 30);  // every berry has been round, every pool has grown
+    crowd.Frames(Bench::Count(60 * 30, 60));  // every berry has been round, every pool has grown
 
     // The frame phase (every OnFrame) timed from inside the crowd's frames.
     Clock::time_point updateBegan;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Brief.h"
 #include "bench/ReferenceHud.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
@@ -166,13 +167,13 @@ void BM_HudWithOpenPopupLayoutAndBatching(benchmark::State& state) {
     // Taken turn about, the best of each: a busy machine slows both alike.
     double alone = 1e9, withPopup = 1e9;
     size_t aloneVertices = 0, aloneLists = 0;
-    for (int turn = 0; turn < 10; ++turn) {
+    for (int turn = 0; turn < Bench::Count(10, 1); ++turn) {
         popup->SetActive(false);
-        alone = std::min(alone, measure(2000));
+        alone = std::min(alone, measure(Bench::Count(2000)));
         aloneVertices = batcher.Mesh().Size();
         aloneLists = batcher.Lists().size();
         popup->SetActive(true);
-        withPopup = std::min(withPopup, measure(2000));
+        withPopup = std::min(withPopup, measure(Bench::Count(2000)));
     }
 
     const uint64_t before = Bench::AllocationCount();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Brief.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -33,7 +34,7 @@ struct MinionWorld {
         Engine::Clock::Reset();
         runtime = std::make_unique<Engine::Runtime>();
         island = std::make_unique<Testing::MinionIsland>(assets, bushes, minions);
-        for (int i = 0; i < 60 * 60; ++i) {
+        for (int i = 0; i < Bench::Count(60 * 60, 60); ++i) {
             runtime->Frame(kFrame);
         }
     }

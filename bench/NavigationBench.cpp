@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/Brief.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -127,25 +128,26 @@ struct Crowd {
 };
 
 // 20 walkers against 200, in one run (one crowd at a time, taking turns).
+const int kWalked = Bench::Count(240);
 void BM_CrowdScaling(benchmark::State& state) {
     std::chrono::steady_clock::duration small{}, large{};
     for (auto _ : state) {
         {
             Crowd crowd(20);
-            crowd.Walk(60);  // under way
-            small += crowd.Walk(240);
+            crowd.Walk(Bench::Count(60));  // under way
+            small += crowd.Walk(kWalked);
         }
         {
             Crowd crowd(200);
-            crowd.Walk(60);
-            large += crowd.Walk(240);
+            crowd.Walk(Bench::Count(60));
+            large += crowd.Walk(kWalked);
         }
     }
-    const double frames = static_cast<double>(state.iterations()) * 240;
+    const double frames = static_cast<double>(state.iterations()) * kWalked;
     state.counters["us_20"] = std::chrono::duration<double, std::micro>(small).count() / frames;
     state.counters["us_200"] = std::chrono::duration<double, std::micro>(large).count() / frames;
     state.counters["ratio"] = static_cast<double>(large.count()) / small.count();
 }
-BENCHMARK(BM_CrowdScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrowdScaling)->Iterations(Bench::Count(3, 1))->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,12 +3,30 @@
 
 The island is laid out here once, with a fixed hand-placed pattern, so that
 the JSON stays easy to read and to edit afterwards by hand.
+
+    scripts/make-demo-scene.py [--out DIR --island N --buildings N]
+
+With --out, into a copy of the assets in DIR instead (the benchmarks' bigger
+islands): --island N lays the island's ground and nature out N times, and
+--buildings N stands every building N times, each minion hut with N times
+its minions a level.
 """
+import argparse
+import copy
 import json
 import math
 import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "assets")
+parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+parser.add_argument("--out", help="a copy of the assets to write into, not assets/")
+parser.add_argument("--island", type=int, default=1, help="copies of the island's ground and nature")
+parser.add_argument("--buildings", type=int, default=1, help="copies of every building")
+ARGS = parser.parse_args()
+if (ARGS.island != 1 or ARGS.buildings != 1) and not ARGS.out:
+    parser.error("a bigger island goes into a copy of the assets: give --out")
+if not 1 <= ARGS.island <= 25 or not 1 <= ARGS.buildings <= 25:
+    parser.error("--island and --buildings take 1 to 25")
+ROOT = ARGS.out or os.path.join(os.path.dirname(__file__), "..", "assets")
 
 
 def guid(n):
@@ -1266,7 +1284,109 @@ tutorial_objects = [navigation_pointer, {"name": TUTORIAL, "components": [
 # --- end of the tutorial ------------------------------------------------------------
 
 
-write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
+# --- Bigger islands, for the benchmarks ------------------------------------------
+# Copies of the island stand on a grid round it, 60 m apart (the island spans
+# less than 56), each cell's home joined to its neighbours' by a causeway that
+# passes south and west of the bridges. A copy has the island's ground and
+# nature, or only a home ground for the buildings it carries.
+SPACING = 60.0
+
+
+def grid_cells(count):
+    # The island's own cell first, then the nearest cells round it.
+    cells = sorted(((i, j) for i in range(-2, 3) for j in range(-2, 3)),
+                   key=lambda c: (max(abs(c[0]), abs(c[1])), abs(c[0]) + abs(c[1]), c))
+    return cells[:count]
+
+
+def moved(value, old, new):
+    # The paths inside a copied building name the copy.
+    if isinstance(value, str):
+        return new + value[len(old):] if value == old or value.startswith(old + "/") else value
+    if isinstance(value, list):
+        return [moved(v, old, new) for v in value]
+    if isinstance(value, dict):
+        return {k: moved(v, old, new) for k, v in value.items()}
+    return value
+
+
+def shifted(obj, dx, dz, name):
+    obj = copy.deepcopy(obj)
+    obj["name"] = name
+    obj["position"] = [obj["position"][0] + dx, obj["position"][1], obj["position"][2] + dz]
+    return obj
+
+
+def scale_up(scene, islands, buildings):
+    if islands == 1 and buildings == 1:
+        return
+    objects = {o["name"]: o for o in scene["objects"]}
+    island = {o["name"]: o for o in objects["Island"]["children"]}
+    rows = {r["name"]: r for r in island["Bushes"]["children"]}
+    nature = {g: list(island[g]["children"]) for g in ("Trees", "Rocks", "Flowers")}
+    block = objects["Buildings"]["children"]
+    originals = list(block)
+    cells = grid_cells(max(islands, buildings))
+    for k, (i, j) in enumerate(cells[1:], start=1):
+        dx, dz, n = SPACING * i, SPACING * j, k + 1
+        if k < islands:
+            objects["Island"]["children"] += [
+                shifted(g, dx, dz, f"{g['name']} {n}") for g in
+                ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT)]
+            for row in ("Home", "Grove", "Point"):
+                island["Bushes"]["children"].append(bush_row(f"{row} {n}", None, []))
+                for bush in rows[row]["children"]:
+                    island["Bushes"]["children"][-1]["children"].append(shifted(
+                        bush, dx, dz, bush["name"].replace(row, f"{row} {n}", 1)))
+            for group, word in (("Trees", "Tree"), ("Rocks", "Rock"), ("Flowers", "Flower")):
+                children = island[group]["children"]
+                children += [shifted(c, dx, dz, f"{word} ({len(children) + m + 1})")
+                             for m, c in enumerate(nature[group])]
+        elif k < buildings:
+            objects["Island"]["children"] += [shifted(g, dx, dz, f"{g['name']} {n}")
+                                              for g in ground("Home", HOME)]
+        if k < buildings:
+            for b in originals:
+                copied = moved(shifted(b, dx, dz, f"{b['name']} ({n})"), f"Buildings/{b['name']}",
+                               f"Buildings/{b['name']} ({n})")
+                for c in copied["components"]:
+                    if c["type"] == "MinionBuildingView":
+                        c["fields"]["_buildingIndex"] = k
+                block.append(copied)
+    # Room in the tile cache for every obstacle: each bush, each building and
+    # the two barriers, with what the island leaves spare at 1x.
+    surface = objects["Island"]["components"][0]["fields"]
+    obstacles = sum(len(r["children"]) for r in island["Bushes"]["children"]) + len(block) + 2
+    surface["maxObstacles"] = max(surface.get("maxObstacles", 256), obstacles + 200)
+    for i, j in cells:
+        for ni, nj, x, z, size in ((i + 1, j, SPACING * (i + 0.5), SPACING * j - 12.5, [SPACING, 0.4, 4]),
+                                   (i, j + 1, SPACING * i - 12.5, SPACING * (j + 0.5), [4, 0.4, SPACING])):
+            if (ni, nj) in cells:
+                objects["Island"]["children"].append(walkable(shape(
+                    f"Causeway {i},{j} {ni},{nj}", "Box", "Sand", position=[x, -0.1, z], scale=size)))
+    if buildings > 1:
+        # A hut's levels each bring N times the minions, and there are N huts.
+        with open(os.path.join(ROOT, "buildings/MinionHut.json")) as f:
+            hut = json.load(f)
+        for level in hut["fields"]["_levelsData"]:
+            level["_minionsAmount"] *= buildings
+        huts = []
+        for k in range(buildings):
+            each = copy.deepcopy(hut)
+            if k:
+                each["guid"], each["name"] = guid(900 + k), f"{hut['name']} ({k + 1})"
+            huts.append(f"buildings/MinionHut{k + 1 if k else ''}.json")
+            write(huts[-1], each)
+        with open(os.path.join(ROOT, "profile/components/Buildings.json")) as f:
+            creator = json.load(f)
+        creator["fields"]["_minionBuildingsCreators"] = huts
+        write("profile/components/Buildings.json", creator)
+        # Room in the crowd for every minion the huts can make, as at 1x.
+        most = max(level["_minionsAmount"] for level in hut["fields"]["_levelsData"])
+        surface["maxAgents"] = max(surface["maxAgents"], buildings * most + 28)
+
+
+main_scene = {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Game", "components": [
         {"type": "Heartbeat", "fields": {"intervalSeconds": 1.0}},
         {"type": "DeviceSettingsController", "fields": {"_userCarrier": "profile/UserCarrier.json"}},
@@ -1335,7 +1455,9 @@ write("scenes/Main.json", {"type": "Scene", "guid": guid(3), "name": "Main", "ob
                                           "background": "#8fd3ff"}}]}]},
     hud,
     popups,
-    controls]})
+    controls]}
+scale_up(main_scene, ARGS.island, ARGS.buildings)
+write("scenes/Main.json", main_scene)
 
 # The settings popup: a cream card under an orange ribbon, a switch for the
 # sound and one for vibration, and a red close button on its corner. It

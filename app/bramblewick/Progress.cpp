@@ -73,8 +73,39 @@ bool Snapshot::SameProgress(const Snapshot& other) const {
            tutorialStep == other.tutorialStep;
 }
 
+// Looked up by type, a component costs a search of the profile's list with
+// a cast for each: every frame, that was most of a snapshot.
+struct Progress::Parts {
+    std::weak_ptr<Zembrin::Tessel::Backbone::Users::User> user;
+    EconomicComponent* economy = nullptr;
+    HarvesterContainerComponent* container = nullptr;
+    UpgradesComponent* upgrades = nullptr;
+    BuildingsComponent* buildings = nullptr;
+    OutfitsComponent* outfits = nullptr;
+    TutorialComponent* tutorial = nullptr;
+};
+
 Progress::Progress(Engine::AssetDatabase& assets, std::string label)
     : _assets(assets), _label(std::move(label)) {}
+
+const Progress::Parts& Progress::PartsOf(
+    const std::shared_ptr<Zembrin::Tessel::Backbone::Users::User>& user) const {
+    if (!_parts) {
+        _parts = std::make_unique<Parts>();
+    }
+    // The same profile while it lives keeps its components; another one
+    // (a reset, a load) is looked at anew.
+    if (_parts->user.lock() != user) {
+        *_parts = Parts{user,
+                        user->GetComponent<EconomicComponent>().get(),
+                        user->GetComponent<HarvesterContainerComponent>().get(),
+                        user->GetComponent<UpgradesComponent>().get(),
+                        user->GetComponent<BuildingsComponent>().get(),
+                        user->GetComponent<OutfitsComponent>().get(),
+                        user->GetComponent<TutorialComponent>().get()};
+    }
+    return *_parts;
+}
 
 bool Progress::LoadedWhole() const {
     Snapshot ignored;
@@ -106,7 +137,7 @@ bool Progress::Take(Snapshot& out) const {
     }
     // Filled in place: a snapshot taken every frame allocates nothing once
     // its lists have their size.
-    const auto& user = carrier->Current;
+    const Parts& parts = PartsOf(carrier->Current);
     out.seconds = Engine::Time::SinceStartPrecise();
     out.coins = out.juice = out.backpack = 0;
     out.minions = 0;
@@ -117,18 +148,18 @@ bool Progress::Take(Snapshot& out) const {
             out.cheapestOnSale = price.Volume;
         }
     };
-    if (auto economy = user->GetComponent<EconomicComponent>()) {
+    if (auto* economy = parts.economy) {
         out.coins = (*economy)[*_gold];
         out.juice = (*economy)[*_juice];
     }
-    if (auto container = user->GetComponent<HarvesterContainerComponent>()) {
+    if (auto* container = parts.container) {
         out.backpack = container->AmountValue();
     }
-    auto upgrades = user->GetComponent<UpgradesComponent>();
+    auto* upgrades = parts.upgrades;
     out.stats.resize(upgrades ? upgrades->StatUpgrades.size() : 0);
     if (upgrades) {
         // A level the shop does not sell yet is not on sale: the shop's is.
-        const auto shop = user->GetComponent<BuildingsComponent>()->Shop();
+        const auto* shop = parts.buildings ? parts.buildings->Shop().get() : nullptr;
         const auto& ladders = upgrades->StatUpgrades;
         for (size_t i = 0; i < ladders.size(); ++i) {
             const auto& ladder = *ladders[i];
@@ -137,7 +168,7 @@ bool Progress::Take(Snapshot& out) const {
                 return StemOf(ladder.StatModel(), ladder.GetId().Guid().value_or("stat"));
             });
             out.stats[i].second = ladder.Level();
-            if (Zembrin::Bramblewick::Screens::IsOnSale(ladder, shop.get())) {
+            if (Zembrin::Bramblewick::Screens::IsOnSale(ladder, shop)) {
                 offer(ladder.PassPrice());
             }
         }
@@ -162,7 +193,7 @@ bool Progress::Take(Snapshot& out) const {
         }
         ++index;
     };
-    if (auto buildings = user->GetComponent<BuildingsComponent>()) {
+    if (auto* buildings = parts.buildings) {
         add(buildings->Home());
         add(buildings->JuiceProcessor());
         for (const auto& minions : buildings->MinionBuildings()) {
@@ -175,7 +206,7 @@ bool Progress::Take(Snapshot& out) const {
     }
     out.buildings.resize(index);
     out.worn.clear();
-    auto outfits = user->GetComponent<OutfitsComponent>();
+    auto* outfits = parts.outfits;
     out.outfits.resize(outfits ? outfits->HoverOutfits().size() : 0);
     if (outfits) {
         const auto& all = outfits->HoverOutfits();
@@ -196,7 +227,7 @@ bool Progress::Take(Snapshot& out) const {
     }
     out.tutorialDone = false;
     out.tutorialStep.clear();
-    if (auto tutorial = user->GetComponent<TutorialComponent>()) {
+    if (auto* tutorial = parts.tutorial) {
         out.tutorialDone = tutorial->IsFinished().Value();
         if (const auto& step = tutorial->LastStepId.Guid()) {
             out.tutorialStep = *step;

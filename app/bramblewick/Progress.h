@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace Engine {
 class AssetDatabase;
 }
 namespace Zembrin::Tessel::Backbone::Users {
+class User;
 class UserCarrier;
 class UserManager;
 }  // namespace Zembrin::Tessel::Backbone::Users
@@ -91,6 +93,9 @@ private:
     void Say(const char* label, const Snapshot& snapshot);
     // The game's profile manager, when the profile's scene is up.
     Zembrin::Tessel::Backbone::Users::UserManager* ProfileManager() const;
+    // The profile's components a snapshot reads, found once per profile.
+    struct Parts;
+    const Parts& PartsOf(const std::shared_ptr<Zembrin::Tessel::Backbone::Users::User>& user) const;
 
     Engine::AssetDatabase& _assets;
     std::string _label;
@@ -113,6 +118,7 @@ private:
     mutable std::vector<std::pair<const void*, std::string>> _ladderNames;
     mutable std::vector<std::pair<const void*, std::string>> _buildingNames;
     mutable std::vector<std::pair<const void*, std::string>> _outfitNames;
+    mutable std::unique_ptr<Parts> _parts;
 };
 
 }  // namespace Bramblewick::Autoplay

@@ -570,7 +570,21 @@ bool BuildTiles(const NavigationSurface& s, const Geometry& g, const Detail::Til
     return true;
 }
 
-// Makes the tile cache and the mesh from `tiles`, nothing carved yet. A
+// Whether every layer of the tile at tx, ty is in the mesh already.
+bool MadeAt(const Navigation::Impl& d, int tx, int ty) {
+    constexpr int kMostLayers = 32;
+    dtCompressedTileRef refs[kMostLayers];
+    const int n = d.tileCache->getTilesAt(tx, ty, refs, kMostLayers);
+    for (int i = 0; i < n; ++i) {
+        const dtCompressedTile* tile = d.tileCache->getTileByRef(refs[i]);
+        if (!tile || !tile->header || !d.mesh->getTileAt(tx, ty, tile->header->tlayer)) {
+            return false;
+        }
+    }
+    return n > 0;
+}
+
+// Makes the tile cache and the mesh from `tiles`, the obstacles carved in. A
 // tile the tile cache does not take is named in `failedTile`: from a bake,
 // it fails the whole; built here, it stays out (a hole, with a warning).
 // Other failures are logged. The navigation is released when it fails.
@@ -633,9 +647,18 @@ bool MakeMesh(Navigation::Impl& d, const NavigationSurface& s, const Tiles& tile
             return false;
         }
     }
+    // The obstacles go in first: a tile under one is made once, carved,
+    // rather than made plain and then made again.
+    for (NavigationObstacle* o : d.obstacles) {
+        d.AddObstacle(o);
+    }
+    for (int i = 0; i < 1024 && d.pending; ++i) {
+        d.Update(0.0f);
+    }
     for (int ty = 0; ty < tiles.tilesY; ++ty) {
         for (int tx = 0; tx < tiles.tilesX; ++tx) {
-            if (dtStatusSucceed(d.tileCache->buildNavMeshTilesAt(tx, ty, d.mesh))) {
+            if (MadeAt(d, tx, ty) ||
+                dtStatusSucceed(d.tileCache->buildNavMeshTilesAt(tx, ty, d.mesh))) {
                 continue;
             }
             failedTile = fmt::format("tile {}, {}", tx, ty);

@@ -224,18 +224,21 @@ void World::AddRunning(Component* c) {
 void World::RemoveRunning(Component* c) {
     if (c->_runIndex >= 0) {
         _running[static_cast<size_t>(c->_runIndex)] = nullptr;
-        _runningHoles = true;
+        ++_runningHoles;
     } else if (c->_runIndex <= -2) {
         _joining[static_cast<size_t>(-2 - c->_runIndex)] = nullptr;
     }
     c->_runIndex = -1;
-    if (_walking == 0) {
+    // Outside a walk the holes wait for the next walk's end, or until they
+    // are half the list: a scene of n components taken down costs n, not n
+    // squared, and the list stays no more than twice what runs.
+    if (_walking == 0 && _runningHoles * 2 > _running.size()) {
         CompactRunning();
     }
 }
 
 void World::CompactRunning() {
-    if (_runningHoles) {
+    if (_runningHoles > 0) {
         size_t kept = 0;
         for (Component* c : _running) {
             if (c) {
@@ -244,7 +247,7 @@ void World::CompactRunning() {
             }
         }
         _running.resize(kept);
-        _runningHoles = false;
+        _runningHoles = 0;
     }
     for (Component* c : _joining) {
         if (c) {

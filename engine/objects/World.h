@@ -92,7 +92,7 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<DelayedDestroy> _delayedDestroys;
     int _walking = 0;
-    bool _runningHoles = false;
+    size_t _runningHoles = 0;  // the stopped components' places left empty in _running
     World* _previous = nullptr;
 };
 

@@ -52,18 +52,48 @@ Material* MeshVisual::OwnMaterial() {
     return _instance.get();
 }
 
+namespace {
+// The visuals in the order they came; one that leaves leaves a hole, filled
+// by the next look at the list or once the holes are half of it, so that a
+// scene of n visuals taken down costs n, not n squared.
+std::vector<MeshVisual*> g_visuals;
+size_t g_visualHoles = 0;
+}  // namespace
+
+void MeshVisual::CloseHoles() {
+    size_t kept = 0;
+    for (MeshVisual* v : g_visuals) {
+        if (v) {
+            v->_place = static_cast<int64_t>(kept);
+            g_visuals[kept++] = v;
+        }
+    }
+    g_visuals.resize(kept);
+    g_visualHoles = 0;
+}
+
 const std::vector<MeshVisual*>& MeshVisual::All() {
-    return Registered<MeshVisual>();
+    if (g_visualHoles > 0) {
+        CloseHoles();
+    }
+    return g_visuals;
 }
 uint64_t MeshVisual::ListVersion() {
     return g_meshVisualVersion;
 }
 void MeshVisual::OnActivate() {
-    Join(this);
+    _place = static_cast<int64_t>(g_visuals.size());
+    g_visuals.push_back(this);
     ++g_meshVisualVersion;
 }
 void MeshVisual::OnDeactivate() {
-    Leave(this);
+    if (_place >= 0) {
+        g_visuals[static_cast<size_t>(_place)] = nullptr;
+        _place = -1;
+        if (++g_visualHoles * 2 > g_visuals.size()) {
+            CloseHoles();
+        }
+    }
     ++g_meshVisualVersion;
 }
 

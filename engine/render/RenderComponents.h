@@ -42,9 +42,12 @@ protected:
     void OnDeactivate() override;
 
 private:
+    static void CloseHoles();
+
     std::unique_ptr<Material> _instance;
     mutable const Mesh* _mesh = nullptr;
     mutable std::string _meshName;
+    int64_t _place = -1;  // in All(), while it is there
 };
 
 // A perspective camera; the one enabled last draws the frame, so a scene

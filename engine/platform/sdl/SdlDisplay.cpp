@@ -257,6 +257,10 @@ void SdlDisplay::Show(Runtime& runtime) {
     }
 }
 
+RenderStats SdlDisplay::LastFrameStats() const {
+    return _renderer->Stats();
+}
+
 void SdlDisplay::PrintStats() {
     const RenderStats& s = _renderer->Stats();
     Log::Message(fmt::format(

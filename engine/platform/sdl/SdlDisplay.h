@@ -12,6 +12,7 @@ union SDL_Event;
 namespace Engine {
 
 class GlRenderer;
+struct RenderStats;
 
 struct DisplaySettings {
     int width = 540;
@@ -47,6 +48,9 @@ public:
     // person used the mouse: it goes through the same event handling.
     enum class MouseAction { Press, Move, Release };
     void SimulateMouse(MouseAction action, float x, float y);
+
+    // What the last frame drew.
+    RenderStats LastFrameStats() const;
 
     int Width() const { return _width; }
     int Height() const { return _height; }

@@ -3,7 +3,10 @@
 //   Batches    equal meshes with equal materials, kept between frames
 //   Culling    bounds against the camera's and the sun's views
 //   Particles  the bursts' live quads, facing the camera, in one call each
-//   The frame  shadow pass, colour pass, particles, interface
+//   The frame  shadow pass, colour pass, particles, interface: one call per
+//              mesh for the shadows, one per mesh and look (shader and its
+//              inputs) for the opaque colours, each instance with its
+//              colour; a transparent batch alone, in its turn
 //   Pictures   reading the frame back and writing a PNG
 #include "engine/render/gl/GlRenderer.h"
 
@@ -40,12 +43,15 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vShadow;
+out vec4 vColor;
 void main() {
+    vColor = aColor;
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
@@ -71,9 +77,9 @@ const char* kLitFragmentShaderBody = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vShadow;
+in vec4 vColor;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
-uniform vec4 uColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -107,11 +113,11 @@ void main() {
     vec3 ambient = mix(uAmbient * 0.7, uAmbient * 1.15, sky);
     vec3 toCamera = normalize(uCameraPosition - vWorld);
     float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * 0.15;
-    vec3 shaded = uColor.rgb * (ambient * mix(0.8, 1.0, lit) + uLightColor * sun * 0.85) + rim +
-                  uColor.rgb * GLOW;
+    vec3 shaded = vColor.rgb * (ambient * mix(0.8, 1.0, lit) + uLightColor * sun * 0.85) + rim +
+                  vColor.rgb * GLOW;
     float distance = length(uCameraPosition - vWorld);
     float fog = clamp((distance - 40.0) / 80.0, 0.0, 1.0);
-    fragColor = vec4(mix(shaded, uFogColor, fog), min(uColor.a * u_Opacity, 1.0));
+    fragColor = vec4(mix(shaded, uFogColor, fog), min(vColor.a * u_Opacity, 1.0));
 }
 )";
 
@@ -130,10 +136,10 @@ const char* kHooverGlow =
 const char* kUnlitFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform float u_Opacity;
 out vec4 fragColor;
-void main() { fragColor = vec4(uColor.rgb, min(uColor.a * u_Opacity, 1.0)); }
+void main() { fragColor = vec4(vColor.rgb, min(vColor.a * u_Opacity, 1.0)); }
 )";
 
 // The interface: coverage from the atlas times the vertex colour.
@@ -236,7 +242,7 @@ struct Program {
     // The uniforms every frame sets, looked up once.
     GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1,
           cameraPosition = -1, fogColor = -1, shadowMatrix = -1, shadowMap = -1, shadowTexel = -1,
-          color = -1, opacity = -1;
+          opacity = -1;
 
     GLint Uniform(const std::string& name) {
         auto it = uniforms.find(name);
@@ -255,7 +261,6 @@ struct Program {
         shadowMatrix = Uniform("uShadowMatrix");
         shadowMap = Uniform("uShadowMap");
         shadowTexel = Uniform("uShadowTexel");
-        color = Uniform("uColor");
         opacity = Uniform("u_Opacity");
     }
 };
@@ -301,15 +306,36 @@ struct BatchKeyHash {
     }
 };
 
+// What the instanced shaders read of each drawn object.
+struct Instance {
+    Matrix4 model;
+    Vector4 color;
+};
+
+// The most inputs a shader reads (see ShaderInputs).
+constexpr size_t kMostInputs = 4;
+
 // The renderers of one mesh and material, kept from frame to frame; what
 // each pass draws of them this frame is gathered anew.
 struct Batch {
     BatchKey key{};
     std::vector<MeshVisual*> members;
-    std::vector<Matrix4> models;  // in view, for the colour pass
-    size_t firstShadow = 0;       // where its shadow casters start in the upload
-    size_t shadowCount = 0;
+    std::vector<Matrix4> models;   // in view, for the colour pass
+    std::vector<Matrix4> shadows;  // in the sun's view, casting
     float nearestDepth = 0.0f;
+    // This frame's look: the program and the values of its inputs.
+    Program* program = nullptr;
+    float inputs[kMostInputs] = {};
+    bool transparent = false;
+    bool drawn = false;  // taken into a draw this frame
+};
+
+// One call of a pass: instances from `first` on in the upload.
+struct Draw {
+    const Mesh* mesh = nullptr;
+    size_t batch = 0;  // the first batch in it, whose material it sets
+    size_t first = 0;
+    size_t count = 0;
 };
 
 // The six planes of a view-projection (inside where every one is >= 0).
@@ -346,6 +372,21 @@ void WorldBox(const Mesh& mesh, const Matrix4& m, Vector3& center, Vector3& exte
              glm::abs(Vector3(m[2])) * e.z;
 }
 
+// The values of the inputs `material`'s shader reads, in the shader's order:
+// each from the property that feeds it, or its own fallback.
+void InputValues(const Material& material, float (&values)[kMostInputs]) {
+    std::fill(values, values + kMostInputs, 0.0f);
+    const auto* inputs = ShaderInputs(material.shader);
+    for (size_t k = 0; inputs && k < inputs->size() && k < kMostInputs; ++k) {
+        values[k] = (*inputs)[k].fallback;
+        for (const auto& f : material.floats) {
+            if (f.Input() == (*inputs)[k].name) {
+                values[k] = f.value;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -355,8 +396,9 @@ struct GlRenderer::Impl {
     std::vector<Batch> batches;
     uint64_t gatheredVersion = ~uint64_t(0);  // of the renderers' list
     std::vector<size_t> order;
-    std::vector<Matrix4> instanceData;
-    std::vector<Matrix4> shadowData;
+    std::vector<Draw> draws;        // the colour pass's, in order
+    std::vector<Draw> shadowDraws;  // the shadow pass's, one per mesh
+    std::vector<Instance> instanceData;
     std::string uniformName;  // kept for the named floats' look-ups
 
     // Puts every renderer into the batch of its mesh and material; only when
@@ -370,7 +412,7 @@ struct GlRenderer::Impl {
             auto it = batchIndex.find(key);
             if (it == batchIndex.end()) {
                 it = batchIndex.emplace(key, batches.size()).first;
-                batches.push_back({key, {}, {}, 0, 0, 0.0f});
+                batches.emplace_back().key = key;
             }
             batches[it->second].members.push_back(renderer);
         }
@@ -449,7 +491,7 @@ struct GlRenderer::Impl {
                      static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                      mesh->indices.data(), GL_STATIC_DRAW);
         gpu.indexCount = static_cast<GLsizei>(mesh->indices.size());
-        for (GLuint i = 0; i < 4; ++i) {
+        for (GLuint i = 0; i < 5; ++i) {  // the model's four columns, the colour
             glEnableVertexAttribArray(2 + i);
             glVertexAttribDivisor(2 + i, 1);
         }
@@ -752,11 +794,13 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     }
     const Frustum seen(viewProjection);
     const Frustum lit(shadowMatrix);
-    d.shadowData.clear();
     for (auto& batch : d.batches) {
         batch.models.clear();
-        batch.firstShadow = d.shadowData.size();
-        const bool casts = !batch.key.material->IsTransparent();
+        batch.shadows.clear();
+        Material& material = *batch.key.material;
+        batch.transparent = material.IsTransparent();
+        batch.program = &d.ProgramFor(material.shader);
+        InputValues(material, batch.inputs);
         for (MeshVisual* renderer : batch.members) {
             if (!renderer->IsRunning()) {
                 continue;
@@ -767,59 +811,85 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
             if (seen.Sees(center, extent)) {
                 batch.models.push_back(model);
             }
-            if (casts && lit.Sees(center, extent)) {
-                d.shadowData.push_back(model);
+            if (!batch.transparent && lit.Sees(center, extent)) {
+                batch.shadows.push_back(model);
             }
         }
-        batch.shadowCount = d.shadowData.size() - batch.firstShadow;
     }
 
-    // Opaque first in any order, then transparent ones from far to near.
+    // The transparent ones from far to near, among them and within each.
     d.order.clear();
     for (size_t i = 0; i < d.batches.size(); ++i) {
         Batch& batch = d.batches[i];
-        if (batch.models.empty()) {
+        if (batch.models.empty() || !batch.transparent) {
             continue;
         }
-        if (batch.key.material->IsTransparent()) {
-            auto depth = [&](const Matrix4& m) { return (view * m[3]).z; };
-            std::sort(batch.models.begin(), batch.models.end(),
-                      [&](const Matrix4& a, const Matrix4& b) { return depth(a) > depth(b); });
-            batch.nearestDepth = depth(batch.models.back());
-        }
+        auto depth = [&](const Matrix4& m) { return (view * m[3]).z; };
+        std::sort(batch.models.begin(), batch.models.end(),
+                  [&](const Matrix4& a, const Matrix4& b) { return depth(a) > depth(b); });
+        batch.nearestDepth = depth(batch.models.back());
         d.order.push_back(i);
     }
     // Stable, by insertion: a few dozen batches, and no buffer to allocate.
-    auto before = [&](size_t a, size_t b) {
-        const Batch& x = d.batches[a];
-        const Batch& y = d.batches[b];
-        const bool tx = x.key.material->IsTransparent();
-        const bool ty = y.key.material->IsTransparent();
-        if (tx != ty) {
-            return !tx;
-        }
-        return tx && x.nearestDepth > y.nearestDepth;
-    };
     for (size_t i = 1; i < d.order.size(); ++i) {
         const size_t item = d.order[i];
         size_t j = i;
-        for (; j > 0 && before(item, d.order[j - 1]); --j) {
+        for (; j > 0 && d.batches[item].nearestDepth > d.batches[d.order[j - 1]].nearestDepth;
+             --j) {
             d.order[j] = d.order[j - 1];
         }
         d.order[j] = item;
     }
 
-    // One upload of every instance of the frame: the colour pass's, then
-    // the shadow casters'.
+    // The draws and one upload of every instance of the frame: the opaque
+    // batches of one mesh and one look together (the colour is each
+    // instance's), then each transparent batch, then the shadow casters of
+    // each mesh (depth alone, whatever their material).
     d.instanceData.clear();
+    d.draws.clear();
+    d.shadowDraws.clear();
+    const auto take = [&](Draw& draw, const std::vector<Matrix4>& models, const Color& c) {
+        for (const Matrix4& m : models) {
+            d.instanceData.push_back({m, Vector4(c.r, c.g, c.b, c.a)});
+        }
+        draw.count += models.size();
+    };
+    const auto group = [&](std::vector<Draw>& into, bool shadows, auto&& together) {
+        for (auto& batch : d.batches) {
+            batch.drawn = false;
+        }
+        for (size_t i = 0; i < d.batches.size(); ++i) {
+            const Batch& first = d.batches[i];
+            const auto& models = shadows ? first.shadows : first.models;
+            if (models.empty() || first.transparent || first.drawn) {
+                continue;
+            }
+            Draw draw{first.key.mesh, i, d.instanceData.size(), 0};
+            for (size_t j = i; j < d.batches.size(); ++j) {
+                Batch& other = d.batches[j];
+                const auto& its = shadows ? other.shadows : other.models;
+                if (!its.empty() && !other.transparent && !other.drawn &&
+                    other.key.mesh == first.key.mesh && together(first, other)) {
+                    other.drawn = true;
+                    take(draw, its, other.key.material->color);
+                }
+            }
+            into.push_back(draw);
+        }
+    };
+    group(d.draws, false, [](const Batch& a, const Batch& b) {
+        return a.program == b.program && a.key.material->shader == b.key.material->shader &&
+               std::equal(a.inputs, a.inputs + kMostInputs, b.inputs);
+    });
     for (size_t i : d.order) {
-        const auto& models = d.batches[i].models;
-        d.instanceData.insert(d.instanceData.end(), models.begin(), models.end());
+        const Batch& batch = d.batches[i];
+        Draw draw{batch.key.mesh, i, d.instanceData.size(), 0};
+        take(draw, batch.models, batch.key.material->color);
+        d.draws.push_back(draw);
     }
-    const size_t shadowBase = d.instanceData.size();
-    d.instanceData.insert(d.instanceData.end(), d.shadowData.begin(), d.shadowData.end());
+    group(d.shadowDraws, true, [](const Batch&, const Batch&) { return true; });
     glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-    const size_t bytes = d.instanceData.size() * sizeof(Matrix4);
+    const size_t bytes = d.instanceData.size() * sizeof(Instance);
     if (bytes > d.instanceCapacity) {
         d.instanceCapacity = std::max(bytes, d.instanceCapacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceCapacity), nullptr,
@@ -835,27 +905,26 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     glDisable(GL_CULL_FACE);
 
     auto pointAt = [&](size_t instance) {
+        const size_t at = instance * sizeof(Instance);
         for (GLuint c = 0; c < 4; ++c) {
-            glVertexAttribPointer(
-                2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4),
-                reinterpret_cast<void*>(instance * sizeof(Matrix4) + c * sizeof(Vector4)));
+            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(at + c * sizeof(Vector4)));
         }
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(at + offsetof(Instance, color)));
     };
     glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFramebuffer);
     glViewport(0, 0, Impl::kShadowSize, Impl::kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(d.depth.id);
     glUniformMatrix4fv(d.depth.viewProjection, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    for (const Batch& batch : d.batches) {
-        if (batch.shadowCount == 0) {
-            continue;
-        }
-        GpuMesh& gpu = d.Upload(batch.key.mesh);
+    for (const Draw& draw : d.shadowDraws) {
+        GpuMesh& gpu = d.Upload(draw.mesh);
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-        pointAt(shadowBase + batch.firstShadow);
+        pointAt(draw.first);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.shadowCount));
+                                static_cast<GLsizei>(draw.count));
         ++_stats.drawCalls;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -863,13 +932,12 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.shadowMap);
 
-    size_t firstInstance = 0;
     Program* current = nullptr;
     bool blending = false;
-    for (size_t i : d.order) {
-        Batch& batch = d.batches[i];
-        Material& material = *batch.key.material;
-        Program& program = d.ProgramFor(material.shader);
+    for (const Draw& draw : d.draws) {
+        const Batch& batch = d.batches[draw.batch];
+        const Material& material = *batch.key.material;
+        Program& program = *batch.program;
         if (&program != current) {
             current = &program;
             glUseProgram(program.id);
@@ -887,9 +955,8 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
             glUniform1f(program.shadowTexel, 1.0f / Impl::kShadowSize);
             glUniform1f(program.Uniform("uTime"), Time::SinceStart());
         }
-        const bool transparent = material.IsTransparent();
-        if (transparent != blending) {
-            blending = transparent;
+        if (batch.transparent != blending) {
+            blending = batch.transparent;
             if (blending) {
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -899,42 +966,32 @@ void GlRenderer::Render(int width, int height, const UiBatcher& ui) {
                 glDepthMask(GL_TRUE);
             }
         }
-        glUniform4f(program.color, material.color.r, material.color.g, material.color.b,
-                    material.color.a);
-        // Every input the shader reads, from the property that feeds it or
-        // its own fallback: uniforms outlast a draw, so none may be skipped.
+        // Every input the shader reads: uniforms outlast a draw, so none may
+        // be skipped.
         if (const auto* inputs = ShaderInputs(material.shader)) {
-            for (const ShaderInput& input : *inputs) {
-                float value = input.fallback;
-                for (const auto& f : material.floats) {
-                    if (f.Input() == input.name) {
-                        value = f.value;
-                    }
-                }
+            for (size_t k = 0; k < inputs->size() && k < kMostInputs; ++k) {
                 d.uniformName.assign("u_");
-                d.uniformName += input.name;
-                glUniform1f(program.Uniform(d.uniformName), value);
+                d.uniformName += (*inputs)[k].name;
+                glUniform1f(program.Uniform(d.uniformName), batch.inputs[k]);
             }
         }
-        GpuMesh& gpu = d.Upload(batch.key.mesh);
+        GpuMesh& gpu = d.Upload(draw.mesh);
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
-        const size_t count = batch.models.size();
         if (_instancing) {
-            pointAt(firstInstance);
+            pointAt(draw.first);
             glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(count));
+                                    static_cast<GLsizei>(draw.count));
             ++_stats.drawCalls;
         } else {
-            for (size_t k = 0; k < count; ++k) {
-                pointAt(firstInstance + k);
+            for (size_t k = 0; k < draw.count; ++k) {
+                pointAt(draw.first + k);
                 glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, 1);
                 ++_stats.drawCalls;
             }
         }
-        _stats.triangles += static_cast<int64_t>(batch.key.mesh->TriangleCount() * count);
-        _stats.instances += static_cast<int>(count);
-        firstInstance += count;
+        _stats.triangles += static_cast<int64_t>(draw.mesh->TriangleCount() * draw.count);
+        _stats.instances += static_cast<int>(draw.count);
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

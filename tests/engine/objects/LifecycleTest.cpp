@@ -123,6 +123,44 @@ TEST_F(LifecycleTest, DisabledComponentAwakesButNeitherStartsNorUpdates) {
     EXPECT_EQ(Take(), (Calls{"a.OnActivate", "a.OnStart", "a.OnFrame", "a.OnLateFrame"}));
 }
 
+// Stopped between frames, a component leaves a hole that the next frame's
+// walk skips or that is closed once holes are half the list: either way the
+// others keep their order, and one that starts again runs after them.
+TEST_F(LifecycleTest, ComponentsStoppedBetweenFramesLeaveTheOthersInOrder) {
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 10; ++i) {
+        probes.push_back(SceneObject::Create(std::to_string(i))->AddComponent<Probe>());
+    }
+    Frame(0.001f);
+    Take();
+    const auto framesRun = [this] {
+        Frame(0.001f);
+        Calls frames;
+        for (const std::string& call : Take()) {
+            if (call.ends_with(".OnFrame")) {
+                frames.push_back(call.substr(0, call.find('.')));
+            }
+        }
+        return frames;
+    };
+    for (int i : {1, 3, 5, 7}) {
+        probes[i]->SetEnabled(false);
+    }
+    probes[3]->SetEnabled(true);
+    EXPECT_EQ(world()->RunningCount(), 7u);
+    EXPECT_EQ(framesRun(), (Calls{"0", "2", "4", "6", "8", "9", "3"}));
+    for (int i : {0, 2, 4, 6, 8}) {  // more holes than components on the way
+        probes[i]->SetEnabled(false);
+        if (i == 2) {
+            Engine::Object::DestroyNow(probes[9]->Owner());
+        }
+    }
+    EXPECT_EQ(world()->RunningCount(), 1u);
+    EXPECT_EQ(framesRun(), (Calls{"3"}));
+    probes[0]->SetEnabled(true);
+    EXPECT_EQ(framesRun(), (Calls{"3", "0"}));
+}
+
 TEST_F(LifecycleTest, DestroyedDuringItsOwnUpdateGoesAtTheEndOfTheFrame) {
     SceneObject* a = SceneObject::Create("a");
     SceneObject::Create("child", a->GetTransform())->AddComponent<Probe>();

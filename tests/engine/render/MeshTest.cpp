@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/SceneObject.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderComponents.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 
@@ -85,6 +88,34 @@ TEST(Material, EachShaderNamesTheInputsItReads) {
     Engine::MaterialFloat named{"Vector1_1AF0352", 6.0f, "Glow"};
     EXPECT_EQ(named.Input(), "Glow");
     EXPECT_EQ((Engine::MaterialFloat{"Opacity", 1.0f, {}}).Input(), "Opacity");
+}
+
+// The drawn list keeps the order the visuals came in, whichever leave and
+// however many (a scene's teardown takes them all, one at a time).
+class MeshVisualList : public Testing::EngineFixture {};
+
+TEST_F(MeshVisualList, KeepsTheOrderOfThoseThatStayAsOthersLeave) {
+    std::vector<Engine::MeshVisual*> visuals;
+    for (int i = 0; i < 8; ++i) {
+        visuals.push_back(Engine::SceneObject::Create("v")->AddComponent<Engine::MeshVisual>());
+    }
+    const auto listed = [] {
+        return std::vector<Engine::MeshVisual*>(Engine::MeshVisual::All().begin(),
+                                                Engine::MeshVisual::All().end());
+    };
+    ASSERT_EQ(listed(), visuals);
+    const uint64_t version = Engine::MeshVisual::ListVersion();
+    for (int i : {1, 4}) {
+        visuals[i]->Owner()->SetActive(false);
+    }
+    EXPECT_NE(Engine::MeshVisual::ListVersion(), version);
+    EXPECT_EQ(listed(), (std::vector{visuals[0], visuals[2], visuals[3], visuals[5], visuals[6],
+                                     visuals[7]}));
+    for (int i : {0, 2, 3, 5, 6}) {  // closed on the way, past half
+        visuals[i]->Owner()->SetActive(false);
+    }
+    visuals[1]->Owner()->SetActive(true);
+    EXPECT_EQ(listed(), (std::vector{visuals[7], visuals[1]}));
 }
 
 }  // namespace
