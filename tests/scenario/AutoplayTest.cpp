@@ -486,7 +486,8 @@ TEST_F(AutoplayTest, ABuildingAtItsLastLevelIsNotVisitedAgain) {
 }
 
 // Back after an hour away with the hut built: the bot takes what the
-// minions brought as soon as the welcome-back popup shows. About 1 CPU second.
+// minions brought as soon as the welcome-back popup shows. About 0.5 CPU
+// seconds.
 TEST_F(AutoplayTest, ItTakesWhatTheMinionsBroughtWhenItComesBack) {
     using Zembrin::Bramblewick::Users::AwayEarnings::AwayEarningsComponent;
     Engine::ManualCalendarClock calendar(1.8e9);

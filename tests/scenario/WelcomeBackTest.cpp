@@ -112,7 +112,7 @@ protected:
     Engine::CalendarClockInUse calendarInUse{calendar};
 };
 
-// About 4 CPU seconds in the sanitizer build: five starts of the game.
+// About 0.7 CPU seconds in the sanitizer build: four starts of the game.
 TEST_F(WelcomeBackTest, TwoHoursAwayArePaidOnceWhenTakenAndKeptOverAKill) {
     SavePlayerWithAHut();
     Start();  // a moment of play: nothing to offer
@@ -168,8 +168,27 @@ TEST_F(WelcomeBackTest, TwoHoursAwayArePaidOnceWhenTakenAndKeptOverAKill) {
     EXPECT_EQ(events.find("away_earnings"), events.rfind("away_earnings")) << "reported once";
 }
 
+// Sent to the background, the game notes the moment in the save it writes
+// then; brought back without a start, it forgets it: the time in the
+// background is not counted, nor, after a kill, the play since. About 0.2
+// CPU seconds.
+TEST_F(WelcomeBackTest, APauseNotesTheMomentAndAResumeForgetsIt) {
+    SavePlayerWithAHut();
+    Start();
+    auto away = Player()->GetComponent<AwayEarningsComponent>();
+    EXPECT_EQ(away->LeftAt(), 0.0) << "counted as the island started";
+    calendar.Advance(100.0);
+    runtime->SetPaused(true);
+    EXPECT_EQ(away->LeftAt(), calendar.Now());
+    EXPECT_NE(Engine::ReadAllText((folder / "main.save").string()).find(R"(LeftAt\\\":1800000100)"),
+              std::string::npos);
+    runtime->SetPaused(false);
+    EXPECT_EQ(away->LeftAt(), 0.0);
+}
+
 // A damaged save and an offer: the damaged save is told first, and the
-// offer only once its popup has gone; never two at once. About 1 CPU second.
+// offer only once its popup has gone; never two at once. About 0.2 CPU
+// seconds.
 TEST_F(WelcomeBackTest, TheDamagedSaveIsToldFirstThenTheOffer) {
     SavePlayerWithAHut([](std::string& text) {
         const std::string on = R"(IsOn\\\":true)";
