@@ -4,8 +4,9 @@ namespace Engine {
 
 // Real seconds, from a clock that never goes back. The frame loop measures
 // its frames by it, and whatever must wait real time (a retry after a
-// failure, the time a player was away) reads it too, runtime or not. Tests
-// put in a clock they move themselves.
+// failure) reads it too, runtime or not. It says how long, never when: time
+// across runs of the game is the calendar clock's, below. Tests put in a
+// clock they move themselves.
 class WallClock {
 public:
     virtual ~WallClock() = default;
