@@ -1431,6 +1431,13 @@ main_scene = {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
     {"name": "Save Failed Notice", "components": [{"type": "SaveFailedNotice", "fields": {
         "_userCarrier": PROFILE, "_popupsSpawner": "Popups",
         "_popup": "templates/SaveFailedPopup.json"}}]},
+    # Back after a while: what the minions brought meanwhile, to be taken.
+    {"name": "Welcome Back Notice", "components": [{"type": "WelcomeBackNotice", "fields": {
+        "_userCarrier": PROFILE, "_popupsSpawner": "Popups",
+        "_popup": "templates/WelcomeBackPopup.json"}}]},
+    # One of them at a time, in this order.
+    {"name": "Notices", "components": [{"type": "StartupNotices", "fields": {"_notices": [
+        "Save Notice", "Welcome Back Notice", "Save Failed Notice"]}}]},
     # The island's soft ambience, for as long as the game runs and the sound
     # setting is on.
     {"name": "Ambience", "components": [
@@ -1515,7 +1522,8 @@ write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "roo
 
 # --- Upgrades and outfits: their popups --------------------------------------------
 # Both are cards like the settings popup's, fading in over the same shade.
-def popup_card(root, kind, title, height, children, fields=None, over=(), width=980):
+def popup_card(root, kind, title, height, children, fields=None, over=(), width=980,
+               closable=True):
     return ui(root, rect((0, 0), (1, 1), size=(0, 0)),
               {"type": "CanvasGroup", "fields": {}},
               {"type": kind, "fields": dict({"_showTime": 0.25, "_hideTime": 0.2}, **(fields or {}))},
@@ -1532,7 +1540,8 @@ def popup_card(root, kind, title, height, children, fields=None, over=(), width=
                    call(f"{root}/Card/Close", "SoundSource", "Play"),
                    call(root, kind, "CloseAndDestroySync")]}},
                click_sound(), children=[
-                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])])
+                   ui("Cross", rect((0, 0), (1, 1), size=(-44, -44)), image("#ffffff", "Cross"))])
+        ][:1 if closable else 0])
     ] + list(over))
 
 
@@ -1602,6 +1611,36 @@ write("templates/SaveFailedPopup.json", {"type": "Template", "guid": guid(2502),
         "_failedText": "Your progress could not be saved! The game tries again at every save, "
                        "but until one works, closing the game loses what you did since."},
     width=860)})
+
+# Back after a while away: the same card with a jar of juice, how long the
+# minions worked, the juice they brought in large letters, and one button
+# that takes it (no cross: nothing is paid until it is pressed).
+WELCOME = "Welcome Back Popup"
+write("templates/WelcomeBackPopup.json", {"type": "Template", "guid": guid(2503), "root": popup_card(
+    WELCOME, "WelcomeBackPopup", "Welcome back!", 820, [
+        ui("Jar", rect((0.5, 1), pos=(0, -190), size=(150, 150)), children=[
+            ui("Glass", rect((0, 0), (1, 1), size=(-20, 0)), image("#cfe9ff", "Rounded", mode=1)),
+            ui("Juice", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(110, 90)),
+               image("#b5179e", "Rounded", mode=1)),
+            ui("Lid", rect((0.5, 1), pivot=(0.5, 0.5), pos=(0, 0), size=(140, 30)),
+               image("#ff9a3c", "Rounded", mode=1))]),
+        ui("Message", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -290), size=(700, 160)),
+           text("", 44, "#6b3a10", alignment=1, shadow=False)),
+        ui("Amount", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -450), size=(700, 110)),
+           text("", 84, "#b5179e", alignment=4, shadow=False)),
+        ui("Take", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 50), size=(460, 140)),
+           image("#4cc25a", "Rounded", mode=1, takesPointer=True),
+           {"type": "Button", "fields": {"Clicked": [
+               call(f"{WELCOME}/Card/Take", "SoundSource", "Play"),
+               call(WELCOME, "WelcomeBackPopup", "Take")]}},
+           click_sound(), children=[
+               ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Collect", 60))])],
+    fields={
+        "_message": f"{WELCOME}/Card/Message", "_amount": f"{WELCOME}/Card/Amount",
+        "_messageText": "Your minions kept harvesting while you were away ({time}). "
+                        "They brought you:",
+        "_amountText": "{juice} juice", "_hourUnit": "h", "_minuteUnit": "min"},
+    width=860, closable=False)})
 
 # A level of an upgrade's bar: grey until bought, green once bought, gold
 # when every level is.

@@ -2,20 +2,23 @@
 """Writes a player profile with buildings already built, to look at them.
 
     scripts/make-profile.py DIR [--home N] [--hut N] [--processor N] [--shop N] [--coins N]
-                            [--stats N]
+                                [--stats N] [--away MINUTES]
 
 DIR is a data folder for the game (its --data-dir). The game is run once,
 headless, to write a fresh "main.save" there if there is none; then the
 levels of the home, the first minion building, the juice processor and the
 shop (those two only when asked), the coin balance and the level of every
-stat's upgrade (when asked) are set in it, and the tutorial is marked done (a profile with buildings is
-past it). Afterwards: ./play --data-dir DIR
+stat's upgrade (when asked) are set in it, and the tutorial is marked done (a
+profile with buildings is past it). With --away, the game was last left that
+many minutes ago, so the next start offers what the minions brought meanwhile.
+Afterwards: ./play --data-dir DIR
 """
 import argparse
 import json
 import os
 import subprocess
 import sys
+import time
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 GAME = os.path.join(ROOT, "build", "release", "app", "bramblewick", "bramblewick")
@@ -24,6 +27,7 @@ ECONOMY = "edad63f8-ee0e-4564-b5b8-f8cf485a0573"    # profile/components/Economy
 GOLD = "c21afab3-81ce-43da-949b-4b8fe9443645"       # economy/Gold.json
 TUTORIAL = "c3f1b2a0-8111-4d5e-9a10-000000000111"   # profile/components/Tutorial.json
 UPGRADES = "a60af356-ed35-4e1d-904d-e79d845a7da2"   # profile/components/Upgrades.json
+AWAY = "0a7e5b3c-4d21-4f6a-9c8e-2b1d7f3e5a90"       # profile/components/AwayEarnings.json
 
 
 def component(states, guid):
@@ -52,6 +56,7 @@ def main():
     parser.add_argument("--shop", type=int)
     parser.add_argument("--coins", type=int)
     parser.add_argument("--stats", type=int, help="every stat's upgrade level")
+    parser.add_argument("--away", type=float, metavar="MINUTES")
     args = parser.parse_args()
     save = os.path.join(args.dir, "main.save")
     if not os.path.exists(save):
@@ -84,6 +89,9 @@ def main():
             for ladder in record["levels"]:
                 ladder["level"] = args.stats
         edit(component(states, UPGRADES), stats)
+    if args.away is not None:
+        edit(component(states, AWAY),
+             lambda record: record.update(LeftAt=time.time() - 60.0 * args.away))
     profile["payload"]["_items"][0] = json.dumps(user, separators=(",", ":"))
     with open(save, "w") as f:
         json.dump(profile, f)

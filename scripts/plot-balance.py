@@ -18,7 +18,7 @@ matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.ticker import MaxNLocator  # noqa: E402
 
-FIXED = ("seconds", "coins", "juice", "backpack")
+FIXED = ("seconds", "coins", "juice", "backpack", "minion_juice")
 TAIL = ("minions", "tutorial", "event")
 MARKS = {"start", "quit", "paused", "stuck"}
 
@@ -29,7 +29,7 @@ def read(path):
     if not rows:
         sys.exit(f"plot-balance: {path} is empty")
     header = rows[0]
-    if tuple(header[:4]) != FIXED or tuple(header[-3:]) != TAIL:
+    if tuple(header[:len(FIXED)]) != FIXED or tuple(header[-3:]) != TAIL:
         sys.exit(f"plot-balance: {path} line 1 is not a bot's time series header: "
                  f"{','.join(header)}")
     series = {name: [] for name in header[:-1]}
@@ -82,6 +82,28 @@ def milestones(header, series, purchases):
         if after:
             gap, since = max(after)
             lines.append(f"after the tutorial: {gap:.1f} minutes, from minute {since:.1f}")
+    return lines
+
+
+def minion_rates(header, series):
+    """The juice a minute the minions brought home at each level of each
+    minion building, over the whole minutes the run spent at that level: what
+    the building's away rate (_awayJuicePerMinute) is set from."""
+    lines = []
+    minutes = [s / 60.0 for s in series["seconds"]]
+    for name in header[len(FIXED):-3]:
+        if "Minion" not in name:
+            continue
+        spans = {}  # level: [first minute, last minute, juice at first, juice at last]
+        for at, level, juice in zip(minutes, series[name], series["minion_juice"]):
+            span = spans.setdefault(int(level), [at, at, juice, juice])
+            span[1], span[3] = at, juice
+        for level, (first, last, start, end) in sorted(spans.items()):
+            # The first minute at a level the new minion walks out to its bushes.
+            if level > 0 and last - first >= 2.0:
+                lines.append(f"{name} level {level}: the minions brought "
+                             f"{(end - start) / (last - first):.1f} juice a minute "
+                             f"(minutes {first:.1f} to {last:.1f})")
     return lines
 
 
@@ -176,7 +198,7 @@ def main():
     money.set_title(loc="left", label=f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
     figure.tight_layout()
     figure.savefig(target, dpi=110)
-    for line in milestones(header, series, purchases):
+    for line in milestones(header, series, purchases) + minion_rates(header, series):
         print(line)
     if stuck is not None:
         print(f"the bot found the game stuck at minute {stuck:.1f}")

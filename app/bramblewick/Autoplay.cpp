@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 #include <fmt/core.h>
@@ -13,6 +15,7 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Graphics.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
 #include "game/buildings/BuildingViews.h"
@@ -33,6 +36,7 @@ constexpr std::string_view kUpgradesPopup = "Upgrades Popup";
 constexpr std::string_view kOutfitsPopup = "Outfits Popup";
 // The shop's card: its levels unlock the upgrades' higher levels.
 constexpr std::string_view kShopPopup = "Shop Popup";
+constexpr std::string_view kWelcomeBackPopup = "Welcome Back Popup";
 
 float Flat(const Vector3& a, const Vector3& b) {
     return glm::length(Vector2(a.x - b.x, a.z - b.z));
@@ -204,6 +208,44 @@ public:
 
 private:
     std::optional<Sight::ShownButton> _guided;
+    float _nextTap = 0.0f;
+};
+
+// Back after a while away: what the minions brought is taken at once, as
+// a player would (the popup has no other way out).
+class TakeWelcomeBack final : public Goal {
+public:
+    const char* Name() const override { return "welcome back"; }
+
+    bool Wants(Bot& bot) override {
+        const Engine::SceneObject* popup = bot.Eyes().ShownPopup();
+        if (!popup || popup->Name() != kWelcomeBackPopup || bot.FingerBusy() ||
+            bot.Now() < _nextTap) {
+            return false;
+        }
+        _take.reset();
+        for (auto& button : bot.Eyes().PopupButtons(false)) {
+            if (button.path.size() >= 5 &&
+                button.path.compare(button.path.size() - 5, 5, "/Take") == 0) {
+                _take = std::move(button);
+            }
+        }
+        return _take.has_value();
+    }
+
+    void Act(Bot& bot) override {
+        bot.StandStill();
+        const auto* amount = bot.Eyes().ShownPopup()->Find("Card/Amount");
+        const auto* text = amount ? amount->GetComponent<Engine::Text>() : nullptr;
+        std::printf("autoplay takes what the minions brought: %s\n",
+                    text ? text->GetText().c_str() : "?");
+        std::fflush(stdout);
+        bot.Tap(*_take);
+        _nextTap = bot.Now() + 0.8f;  // while it fades out
+    }
+
+private:
+    std::optional<Sight::ShownButton> _take;
     float _nextTap = 0.0f;
 };
 
@@ -577,6 +619,7 @@ public:
 
 Bot::Bot(Finger& finger) : _finger(finger) {
     _goals.push_back(std::make_unique<FollowGuide>());
+    _goals.push_back(std::make_unique<TakeWelcomeBack>());
     _goals.push_back(std::make_unique<AnswerPopup>());
     _goals.push_back(std::make_unique<Exchange>());
     _goals.push_back(std::make_unique<VisitBuildings>());

@@ -21,6 +21,7 @@
 #include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "game/buildings/Buildings.h"
+#include "game/harvesting/Backpacks.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
@@ -141,6 +142,8 @@ bool Progress::Take(Snapshot& out) const {
     out.seconds = Engine::Time::SinceStartPrecise();
     out.coins = out.juice = out.backpack = 0;
     out.minions = 0;
+    out.minionJuice = static_cast<int64_t>(
+        Zembrin::Bramblewick::Harvesting::MinionBackpackController::DeliveredByAll());
     out.cheapestOnSale.reset();
     auto offer = [&](const Zembrin::Tessel::Economics::CurrencyVolume& price) {
         if (price.GetCurrency() == _gold &&
@@ -312,7 +315,7 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
     if (!_headerWritten) {
         _headerWritten = true;
         // The columns follow the first snapshot's ladders and buildings.
-        row = "seconds,coins,juice,backpack";
+        row = "seconds,coins,juice,backpack,minion_juice";
         for (const auto& stat : s.stats) {
             row += "," + stat.first;
         }
@@ -325,7 +328,8 @@ void Progress::Row(const Snapshot& s, std::string_view event) {
         row += ",minions,tutorial,event\n";
     }
     auto to = std::back_inserter(row);
-    fmt::format_to(to, "{:.2f},{},{},{}", s.seconds, s.coins, s.juice, s.backpack);
+    fmt::format_to(to, "{:.2f},{},{},{},{}", s.seconds, s.coins, s.juice, s.backpack,
+                   s.minionJuice);
     for (const auto& stat : s.stats) {
         fmt::format_to(to, ",{}", stat.second);
     }

@@ -33,6 +33,8 @@ struct Snapshot {
     std::vector<std::pair<std::string, int32_t>> stats;      // ladder name, level
     std::vector<std::pair<std::string, int32_t>> buildings;  // building name, level
     int32_t minions = 0;
+    // What the minions have brought home since the program started.
+    int64_t minionJuice = 0;
     std::vector<std::pair<std::string, int32_t>> outfits;  // outfit name, 1 once owned
     std::string worn;                                      // the outfit worn
     bool tutorialDone = false;

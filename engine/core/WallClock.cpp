@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace Engine {
 
@@ -16,19 +17,28 @@ Steady::time_point Origin() {
     return origin;
 }
 
-WallClock* g_clock = nullptr;
+// The clock put in of each kind, null for the machine's own.
+template <class TClock>
+TClock*& PutIn() {
+    static TClock* clock = nullptr;
+    return clock;
+}
+
+template <class TOwn, class TClock>
+TClock& InUse() {
+    static TOwn own;
+    TClock* put = PutIn<TClock>();
+    return put ? *put : own;
+}
 
 }  // namespace
 
 WallClock& WallClock::Current() {
-    static SteadyWallClock steady;
-    return g_clock ? *g_clock : steady;
+    return InUse<SteadyWallClock, WallClock>();
 }
 
 WallClock* WallClock::Use(WallClock* clock) {
-    WallClock* before = g_clock;
-    g_clock = clock;
-    return before;
+    return std::exchange(PutIn<WallClock>(), clock);
 }
 
 double SteadyWallClock::Now() const {
@@ -47,6 +57,19 @@ void ManualWallClock::WaitUntil(double seconds) {
 
 void ManualWallClock::Advance(double seconds) {
     _now += std::max(seconds, 0.0);
+}
+
+CalendarClock& CalendarClock::Current() {
+    return InUse<DeviceCalendarClock, CalendarClock>();
+}
+
+CalendarClock* CalendarClock::Use(CalendarClock* clock) {
+    return std::exchange(PutIn<CalendarClock>(), clock);
+}
+
+double DeviceCalendarClock::Now() const {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace Engine

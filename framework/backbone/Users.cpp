@@ -462,9 +462,19 @@ void UserManager::OnLateFrame() {
 }
 
 void UserManager::OnPause(bool paused) {
+    if (_userCarrier) {
+        _userCarrier->AwayChanged.Raise(paused);
+    }
     if (paused) {
         Save();
     }
+}
+
+void UserManager::OnQuit() {
+    if (_userCarrier) {
+        _userCarrier->AwayChanged.Raise(true);
+    }
+    Save();
 }
 
 }  // namespace Zembrin::Tessel::Backbone::Users

@@ -243,6 +243,10 @@ public:
     // before the next save.
     Engine::Event<> LoadProblemFound;
     void ReportLoadProblem() { LoadProblemFound.Raise(); }
+    // Raised by the profile manager with true as the game is paused or
+    // quits, before it writes the profile, and with false as it resumes:
+    // what a component keeps of when the player left goes into that write.
+    Engine::Event<bool> AwayChanged;
 
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
@@ -292,7 +296,7 @@ protected:
     void OnCreate() override;
     void OnLateFrame() override;
     void OnPause(bool paused) override;
-    void OnQuit() override { Save(); }
+    void OnQuit() override;
     void OnDestroyed() override { Save(); }
 
 private:

@@ -93,6 +93,10 @@ void AnalyticsHelper::LevelCompleted(int32_t level_id) {
     Send("level_completed", {{"level_id", level_id}});
 }
 
+void AnalyticsHelper::AwayEarnings(int32_t juice, int32_t minutes) {
+    Send("away_earnings", {{"juice", juice}, {"minutes", minutes}});
+}
+
 void AnalyticsHelper::TutorialNStarted(int32_t number) {
     Send(fmt::format("tutorial_{}_started", number), {{"number", number}});
 }

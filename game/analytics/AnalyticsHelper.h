@@ -45,6 +45,9 @@ public:
     void TutorialCompleted();
     void LevelStarted(int32_t level_id);
     void LevelCompleted(int32_t level_id);
+    // The juice the minions brought while the player was away, as it is
+    // taken, and over how many minutes.
+    void AwayEarnings(int32_t juice, int32_t minutes);
     void TutorialNStarted(int32_t number);
     void TutorialNCompleted(int32_t number);
     void LevelFailed(int32_t level_id);

@@ -1,6 +1,7 @@
 #include "game/buildings/BuildingTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "game/buildings/AwayEarnings.h"
 #include "game/buildings/BuildingPopups.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/buildings/Buildings.h"
@@ -16,6 +17,8 @@ void RegisterBuildingTypes() {
     Engine::Register<ShopBuildingCreator, Engine::Asset>("ShopBuildingCreator");
     Engine::Register<Users::Buildings::BuildingsComponentCreator, Engine::Asset>(
         "BuildingsComponentCreator");
+    Engine::Register<Users::AwayEarnings::AwayEarningsComponentCreator, Engine::Asset>(
+        "AwayEarningsComponentCreator");
 
     using namespace Buildings;
     Engine::Register<BuyButtonController, Engine::Component>("BuyButtonController");

@@ -84,17 +84,22 @@ class MinionBuildingLevelData final : public BuildingLevelData {
 public:
     uint32_t MinionsAmount() const { return _minionsAmount; }
     uint32_t HarvestBonus() const { return _harvestBonus; }
+    // The juice a minute this level's minions bring while the player is
+    // away: what they bring in play, as the balance simulator measures it.
+    float AwayJuicePerMinute() const { return _awayJuicePerMinute; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         BuildingLevelData::Reflect(self, v);
         v.Field("_minionsAmount", self._minionsAmount);
         v.Field("_harvestBonus", self._harvestBonus);
+        v.Field("_awayJuicePerMinute", self._awayJuicePerMinute);
     }
 
 private:
     uint32_t _minionsAmount = 0;
     uint32_t _harvestBonus = 0;
+    float _awayJuicePerMinute = 0.0f;
 };
 
 class ShopBuildingLevelData final : public BuildingLevelData {
@@ -165,6 +170,21 @@ protected:
 };
 
 class MinionBuildingCreator final : public BuildingCreator<MinionBuildingLevelData> {
+public:
+    // A rate below nothing would take juice from a player for being away.
+    void CheckFields(Engine::FieldCheck& check) const {
+        BuildingCreator::CheckFields(check);
+        for (size_t level = 0; level < LevelsData().size(); ++level) {
+            const float rate = LevelsData()[level].AwayJuicePerMinute();
+            if (!(rate >= 0.0f) || rate > 1e6f) {
+                check.Problem(fmt::format("_levelsData[{}]._awayJuicePerMinute", level),
+                              fmt::format("is {}: a rate of juice a minute is 0 or more, and "
+                                          "at most 1000000",
+                                          rate));
+            }
+        }
+    }
+
 protected:
     std::shared_ptr<IContent> CreateConcreteInstance() override;
     const char* KindName() const override { return "minion building"; }

@@ -124,6 +124,7 @@ void MinionBackpackController::Unloading() {
     }
     _economicComponent->Account.Process(
         Transaction(TransactionKind::Deposit, _juice, _currentJuice));
+    s_deliveredByAll += _currentJuice;
     _currentJuice = 0;
 }
 

@@ -93,11 +93,15 @@ public:
 
     // Credits everything carried and empties the backpack.
     void Unloading();
+    // The juice every minion has brought home since the program started: what
+    // the balance simulator measures the minions' earnings by.
+    static uint64_t DeliveredByAll() { return s_deliveredByAll; }
     void SetCapacity(uint32_t maxCapacity) { _capacity = maxCapacity; }
 
 private:
     uint32_t _currentJuice = 0;
     uint32_t _capacity = 0;
+    static inline uint64_t s_deliveredByAll = 0;
 };
 
 }  // namespace Zembrin::Bramblewick::Harvesting

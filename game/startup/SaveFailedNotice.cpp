@@ -42,32 +42,25 @@ void SaveFailedNotice::HandleWritesChanged() {
         _told = false;
         _due = false;
     } else if (failed >= kFailuresBeforeTelling && !_told) {
-        // Opened between frames, not from inside a save (which a quit makes).
         _told = true;
         _due = true;
     }
 }
 
-void SaveFailedNotice::OnFrame() {
-    if (!_due) {
-        return;
-    }
+Tessel::UI::Popup* SaveFailedNotice::Open() {
     _due = false;
-    Tessel::UI::PopupsSpawner* spawner = _popupsSpawner.Get();
-    if (!spawner || !_popup) {
-        Engine::Log::Error(
-            LogContextName() + " has no popup to tell the player that the game is not saved", this);
-        return;
+    auto* popup = MakePopup<SaveFailedPopup>("tell the player that the game is not saved");
+    if (!popup) {
+        return nullptr;
     }
-    auto* popup = spawner->CreatePopup<SaveFailedPopup>(*_popup);
     popup->Tell(_userCarrier->Writes);
     _shown = popup;
     popup->Show().Forget();  // the popup owns its show
+    return popup;
 }
 
 void SaveFailedNotice::CheckSettings(Engine::SettingsReport& report) const {
-    CheckNoticeFields<SaveFailedPopup>(report, _userCarrier, _popupsSpawner.Get(), _popup,
-                                       "a failed save's popup");
+    CheckNoticeFields<SaveFailedPopup>(report, "a failed save's popup");
 }
 
 }  // namespace Zembrin::Bramblewick::Startup

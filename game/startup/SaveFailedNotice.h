@@ -8,6 +8,7 @@
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/snippets/Popups.h"
+#include "game/startup/SaveNotice.h"
 
 namespace Engine {
 class SettingsReport;
@@ -42,33 +43,31 @@ private:
 // Opens the popup when the profile's writes keep failing: once for a run of
 // failed writes, and again only after one has gone through and they fail
 // anew. A single failure that the next save mends is not worth a popup.
-class SaveFailedNotice : public Engine::Component {
+class SaveFailedNotice : public StartupNotice {
 public:
     static constexpr int kFailuresBeforeTelling = 2;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        v.Field("_userCarrier", self._userCarrier);
-        v.Field("_popupsSpawner", self._popupsSpawner);
-        v.Field("_popup", self._popup);
+        StartupNotice::Reflect(self, v);
     }
 
     void CheckSettings(Engine::SettingsReport& report) const;
     // The popup while it is open.
     SaveFailedPopup* Popup() const { return _shown.Get(); }
 
+    // Opened between frames, not from inside a save (which a quit makes).
+    bool Due() const override { return _due; }
+    Tessel::UI::Popup* Open() override;
+
 protected:
     void OnCreate() override;
-    void OnFrame() override;
 
 private:
     void HandleWritesChanged();
 
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
-    Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
-    Engine::Template* _popup = nullptr;
     Engine::Ref<SaveFailedPopup> _shown;
-    bool _due = false;   // to be opened at the next frame
+    bool _due = false;   // to be opened when its turn comes
     bool _told = false;  // for the failures since the last write that went through
 };
 

@@ -124,22 +124,18 @@ void DamagedSaveNotice::OnCreate() {
     }
 }
 
-void DamagedSaveNotice::OnStart() {
-    if (!Damaged()) {
-        return;
-    }
-    Tessel::UI::PopupsSpawner* spawner = _popupsSpawner.Get();
-    if (!spawner || !_popup) {
-        Engine::Log::Error(
-            LogContextName() + " has no popup to tell the player of the damaged save", this);
+Tessel::UI::Popup* DamagedSaveNotice::Open() {
+    _told = true;
+    auto* popup = MakePopup<DamagedSavePopup>("tell the player of the damaged save");
+    if (!popup) {
         LetTutorialStart();
-        return;
+        return nullptr;
     }
-    auto* popup = spawner->CreatePopup<DamagedSavePopup>(*_popup);
     popup->Tell(_userCarrier->LastSaveDamage);
     _shown = popup;
     _closing = popup->Closing.Add({this, &DamagedSaveNotice::LetTutorialStart});
     popup->Show().Forget();  // the popup owns its show
+    return popup;
 }
 
 void DamagedSaveNotice::LetTutorialStart() {
@@ -153,8 +149,32 @@ void DamagedSaveNotice::LetTutorialStart() {
 }
 
 void DamagedSaveNotice::CheckSettings(Engine::SettingsReport& report) const {
-    CheckNoticeFields<DamagedSavePopup>(report, _userCarrier, _popupsSpawner.Get(), _popup,
-                                        "a damaged save's popup");
+    CheckNoticeFields<DamagedSavePopup>(report, "a damaged save's popup");
+}
+
+void StartupNotices::OpenNext() {
+    // A popup counts as open until it has closed, fading out included.
+    if (Tessel::UI::Popup* shown = _shown.Get(); shown && !shown->HasClosed()) {
+        return;
+    }
+    _shown = nullptr;
+    for (const auto& held : _notices) {
+        StartupNotice* notice = held.Get();
+        if (notice && notice->Due()) {
+            _shown = notice->Open();
+            if (_shown) {
+                return;
+            }
+        }
+    }
+}
+
+void StartupNotices::CheckSettings(Engine::SettingsReport& report) const {
+    for (size_t i = 0; i < _notices.size(); ++i) {
+        if (!_notices[i]) {
+            report.Problem(fmt::format("_notices[{}]", i), "names no notice");
+        }
+    }
 }
 
 }  // namespace Zembrin::Bramblewick::Startup

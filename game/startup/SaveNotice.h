@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/Template.h"
+#include "engine/core/Log.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
 #include "engine/reflection/SettingsCheck.h"
@@ -12,6 +14,71 @@
 #include "framework/snippets/Tutorial.h"
 
 namespace Zembrin::Bramblewick::Startup {
+
+// Something the player is told in a popup when its turn comes in the
+// island's queue of notices: the profile it tells of, the spawner and the
+// popup's template.
+class StartupNotice : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_popupsSpawner", self._popupsSpawner);
+        v.Field("_popup", self._popup);
+    }
+
+    // Whether it has something to tell now.
+    virtual bool Due() const = 0;
+    // Opens its popup; null when there is none to open (the log says why).
+    virtual Tessel::UI::Popup* Open() = 0;
+
+protected:
+    // The popup made from the template, hidden, for the caller to fill in
+    // and show; null, with an error naming `what` it was for, without one.
+    template <class TPopup>
+    TPopup* MakePopup(const char* what) {
+        Tessel::UI::PopupsSpawner* spawner = _popupsSpawner.Get();
+        if (!spawner || !_popup) {
+            Engine::Log::Error(LogContextName() + " has no popup to " + what, this);
+            return nullptr;
+        }
+        return spawner->CreatePopup<TPopup>(*_popup);
+    }
+    // The fields it cannot go without, its template's popup a `TPopup`.
+    template <class TPopup>
+    void CheckNoticeFields(Engine::SettingsReport& report, const char* popupKind) const;
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
+    Engine::Template* _popup = nullptr;
+};
+
+// The player is told one thing at a time: whenever no notice's popup is
+// open, the first notice of the list that has something to tell opens its
+// popup, so the list's order is the order of telling (a damaged save first).
+class StartupNotices : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_notices", self._notices);
+    }
+
+    void CheckSettings(Engine::SettingsReport& report) const;
+    // The notice's popup that is open, if any.
+    Tessel::UI::Popup* Shown() const { return _shown.Get(); }
+
+protected:
+    // At start, before the first frame: a notice found at start is the
+    // first thing the player sees.
+    void OnStart() override { OpenNext(); }
+    void OnFrame() override { OpenNext(); }
+
+private:
+    void OpenNext();
+
+    std::vector<Engine::Ref<StartupNotice>> _notices;
+    Engine::Ref<Tessel::UI::Popup> _shown;
+};
 
 // Tells the player that their saved game could not be read (or only in
 // part), where the copy of it went, and how the game goes on.
@@ -48,13 +115,11 @@ private:
 // Opens the damaged save's popup when the game starts from a save that could
 // not be read whole, and holds the tutorial back until the player closes it,
 // so that nothing of the tutorial stands between the player and the popup.
-class DamagedSaveNotice : public Engine::Component {
+class DamagedSaveNotice : public StartupNotice {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        v.Field("_userCarrier", self._userCarrier);
-        v.Field("_popupsSpawner", self._popupsSpawner);
-        v.Field("_popup", self._popup);
+        StartupNotice::Reflect(self, v);
         v.Field("_tutorialController", self._tutorialController);
     }
 
@@ -62,38 +127,34 @@ public:
     // The popup while it is open.
     DamagedSavePopup* Popup() const { return _shown.Get(); }
 
+    bool Due() const override { return Damaged() && !_told; }
+    Tessel::UI::Popup* Open() override;
+
 protected:
     void OnCreate() override;
-    void OnStart() override;
     void OnDestroyed() override { LetTutorialStart(); }
 
 private:
     bool Damaged() const;
     void LetTutorialStart();
 
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
-    Engine::Ref<Tessel::UI::PopupsSpawner> _popupsSpawner;
-    Engine::Template* _popup = nullptr;
     Engine::Ref<::Tessel::Core::Snippets::Tutorial::TutorialController> _tutorialController;
     Engine::Ref<DamagedSavePopup> _shown;
     Engine::Connection _closing;
     bool _holding = false;
+    bool _told = false;
 };
 
-// The fields that a notice of the save cannot go without: the carrier whose
-// profile it tells of, the spawner, and a template with its popup on the root.
 template <class TPopup>
-void CheckNoticeFields(Engine::SettingsReport& report,
-                       const Tessel::Backbone::Users::UserCarrier* carrier,
-                       const Tessel::UI::PopupsSpawner* spawner, const Engine::Template* popup,
-                       const char* popupKind) {
-    if (!carrier) {
+void StartupNotice::CheckNoticeFields(Engine::SettingsReport& report, const char* popupKind) const {
+    if (!_userCarrier) {
         report.Problem("_userCarrier", "names no user carrier");
     }
-    if (!spawner) {
+    if (!_popupsSpawner) {
         report.Problem("_popupsSpawner", "names no popups' spawner");
     }
-    if (!popup || !popup->HasPrototype() || popup->Prototype().GetComponent<TPopup>() == nullptr) {
+    if (!_popup || !_popup->HasPrototype() ||
+        _popup->Prototype().GetComponent<TPopup>() == nullptr) {
         report.Problem("_popup",
                        std::string("names no template with ") + popupKind + " on its root");
     }

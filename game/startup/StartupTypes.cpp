@@ -5,6 +5,7 @@
 #include "game/startup/SaveFailedNotice.h"
 #include "game/startup/SaveNotice.h"
 #include "game/startup/StartupControllers.h"
+#include "game/startup/WelcomeBack.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -19,6 +20,9 @@ void RegisterStartupTypes() {
     Engine::Register<Startup::DamagedSaveNotice, Engine::Component>("DamagedSaveNotice");
     Engine::Register<Startup::SaveFailedPopup, Engine::Component>("SaveFailedPopup");
     Engine::Register<Startup::SaveFailedNotice, Engine::Component>("SaveFailedNotice");
+    Engine::Register<Startup::StartupNotices, Engine::Component>("StartupNotices");
+    Engine::Register<Startup::WelcomeBackPopup, Engine::Component>("WelcomeBackPopup");
+    Engine::Register<Startup::WelcomeBackNotice, Engine::Component>("WelcomeBackNotice");
 }
 
 }  // namespace Zembrin::Bramblewick

@@ -17,6 +17,7 @@
 #include "app/bramblewick/SoftLockWatch.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/objects/Scene.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
@@ -25,6 +26,7 @@
 #include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
+#include "game/buildings/AwayEarnings.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/outfits/Outfits.h"
@@ -528,6 +530,30 @@ TEST_F(AutoplayTest, AStatWaitingOnTheShopSendsTheBotToBuyTheShop) {
     EXPECT_EQ(shop.Level(), 1u);
     EXPECT_TRUE(raised()) << bot.Describe();
     EXPECT_FALSE(bot.WaitsOnShop());
+    ExpectNoErrors();
+}
+
+// Back after an hour away with the hut built: the bot takes what the
+// minions brought as soon as the welcome-back popup shows. About 0.5 CPU
+// seconds.
+TEST_F(AutoplayTest, ItTakesWhatTheMinionsBroughtWhenItComesBack) {
+    using Zembrin::Bramblewick::Users::AwayEarnings::AwayEarningsComponent;
+    Engine::ManualCalendarClock calendar(1.8e9);
+    Engine::CalendarClockInUse inUse(calendar);
+    Start();
+    Buildings().MinionBuildings().at(0)->SetLevel(1);
+    Player()->GetComponent<AwayEarningsComponent>()->MarkLeft(calendar.Now());
+    calendar.Advance(3600.0);
+    Reboot();  // saved as it closes
+    ASSERT_TRUE(RunUntil({"Main", "Profile"}, 200));
+    auto away = Player()->GetComponent<AwayEarningsComponent>();
+    ASSERT_GT(away->Offer().juice, 0u);
+
+    WatchedFinger finger;
+    Bot bot(finger);
+    Play(bot, 5.0f, [&] { return away->Offer().juice == 0; });
+    EXPECT_EQ(away->Offer().juice, 0u);
+    EXPECT_NE(std::find(bot.Tapped().begin(), bot.Tapped().end(), "Collect"), bot.Tapped().end());
     ExpectNoErrors();
 }
 

@@ -130,6 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTree{"juice-processor-with-one-level", "Processor.json",
                    "Processor.json: fields._levelsData: has 1 level record(s); a juice processor "
                    "needs at least 2"},
+        BrokenTree{"hut-rate-below-nothing", "Hut.json",
+                   "Hut.json: fields._levelsData[1]._awayJuicePerMinute: is -5: a rate of juice "
+                   "a minute is 0 or more, and at most 1000000"},
+        BrokenTree{"away-earnings-without-juice", "Away.json",
+                   "Away.json: fields._juice: names no currency: the minions' juice would go "
+                   "nowhere"},
         BrokenTree{"upgrade-without-levels", "Speed.json",
                    "Speed.json: fields._levelsData: has 0 level record(s); an upgrade ladder "
                    "needs at least 1"},

@@ -24,9 +24,10 @@ UPGRADES = "a60af356-ed35-4e1d-904d-e79d845a7da2"
 BACKPACK = "5f0c8a61-3a2e-4c19-9d0b-6f1e2a7c4b20"
 TUTORIAL = "c3f1b2a0-8111-4d5e-9a10-000000000111"
 BUILDINGS = "c3f1b2a0-8110-4d5e-9a10-000000000110"
+AWAY = "0a7e5b3c-4d21-4f6a-9c8e-2b1d7f3e5a90"
 FILES = {AUDIO: "AudioSettings", VIBRATION: "VibrationSettings", NICKNAME: "Nickname",
          ECONOMY: "Economy", UPGRADES: "Upgrades", BACKPACK: "HarvesterContainer",
-         TUTORIAL: "Tutorial", BUILDINGS: "Buildings"}
+         TUTORIAL: "Tutorial", BUILDINGS: "Buildings", AWAY: "AwayEarnings"}
 failures = []
 
 
@@ -47,8 +48,14 @@ def entries(save):
 
 
 def records(save):
-    """Each component's payload texts, exactly as the file holds them."""
-    return {e["id"]["_guid"]: e["payload"]["_items"] for e in entries(save)}
+    """Each component's payload texts, exactly as the file holds them; but
+    the moment the player left, which every quit writes anew."""
+    found = {e["id"]["_guid"]: e["payload"]["_items"] for e in entries(save)}
+    if found.get(AWAY):
+        away = json.loads(found[AWAY][0])
+        away.pop("LeftAt", None)
+        found[AWAY] = [json.dumps(away)]
+    return found
 
 
 def rewrite(save, change):

@@ -77,6 +77,24 @@ TEST(WallClock, AClockPutInIsTheOneReadUntilItGoes) {
     EXPECT_EQ(&Engine::WallClock::Current(), &steady);
 }
 
+// The calendar is the device's date until a test sets its own, which may
+// be moved either way, as a player moves the device's clock.
+TEST(CalendarClock, TheDevicesDateUntilATestSetsOne) {
+    Engine::CalendarClock& device = Engine::CalendarClock::Current();
+    const double year2020 = 1577836800.0;  // 2020-01-01 UTC
+    EXPECT_GT(device.Now(), year2020);
+
+    Engine::ManualCalendarClock manual(year2020);
+    {
+        Engine::CalendarClockInUse inUse(manual);
+        EXPECT_EQ(&Engine::CalendarClock::Current(), &manual);
+        manual.Advance(7200.0);
+        manual.Advance(-3600.0);
+        EXPECT_DOUBLE_EQ(Engine::CalendarClock::Current().Now(), year2020 + 3600.0);
+    }
+    EXPECT_EQ(&Engine::CalendarClock::Current(), &device);
+}
+
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     Engine::Random::Seed(1234);
     std::vector<uint32_t> first;
