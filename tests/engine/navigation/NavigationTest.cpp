@@ -151,9 +151,6 @@ TEST_F(NavigationTest, AnObstacleFarBiggerThanTheIslandCarvesOnlyTheIsland) {
 }
 
 TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
-#ifdef BRAMBLEWICK_GRID_NAVIGATION
-    GTEST_SKIP() << "the grid is made as the surface starts; bakes are Detour's tiles";
-#endif
     SceneObject* island = SceneObject::Create("Island");
     auto* surface = island->AddComponent<Engine::NavigationSurface>();
     SceneObject* west = Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
@@ -186,7 +183,7 @@ TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
 // A bake of the geometry as it stands whose numbers or tiles are broken (a
 // file edited by hand, a merge gone wrong) never makes the mesh: the
 // surface builds it from the geometry and walks, with a warning that names
-// the bake and its field. The grid reads no tiles and walks as ever.
+// the bake and its field.
 TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
     struct Case {
         const char* name;
@@ -221,17 +218,8 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
     SceneObject* island = Island();
     auto* surface = island->GetComponent<Engine::NavigationSurface>();
     Engine::NavigationBake good;
-#ifdef BRAMBLEWICK_GRID_NAVIGATION
-    // The grid cannot bake; it looks at no more than this.
-    good.geometryHash = surface->GeometryHash();
-    good.origin = {-10, -0.2f, -10};
-    good.tilesX = good.tilesY = 2;
-    good.tiles.assign(4, "AAAA");
-    good.tilesHash = good.TilesHash();
-#else
     ASSERT_TRUE(surface->Bake(good));
     ASSERT_EQ(good.tiles.size(), 4u);  // one layer a tile
-#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.Sink().Clear();
@@ -256,12 +244,8 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
                 warnings.push_back(e.text);
             }
         }
-#ifdef BRAMBLEWICK_GRID_NAVIGATION
-        EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
-#else
         ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
         EXPECT_NE(warnings[0].find(c.told), std::string::npos) << warnings[0];
-#endif
     }
     surface->bake = nullptr;
 }
@@ -473,7 +457,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnbuildableCase{"RadiusOfTooManyCells",
                         [](Engine::NavigationSurface& s) { s.agentRadius = 20.0f; },
                         "agentRadius: 20 is more than 64 cells of 0.2"},
-#ifndef BRAMBLEWICK_GRID_NAVIGATION
         // Every setting in range, but the floor needs more tiles than a mesh numbers.
         UnbuildableCase{"TooManyTiles",
                         [](Engine::NavigationSurface& s) {
@@ -482,7 +465,6 @@ INSTANTIATE_TEST_SUITE_P(
                             s.agentRadius = 0.1f;
                         },
                         "tileSize: 250 by 250 tiles of 8 cells are more than the mesh can number"},
-#endif
         UnbuildableCase{"NoMaxSlope", [](Engine::NavigationSurface& s) { s.maxSlope = -1.0f; },
                         "maxSlope: -1 is outside 0 to 90"}),
     [](const auto& info) { return std::string(info.param.name); });
