@@ -10,47 +10,17 @@
 #include "engine/objects/Transform.h"
 #include "engine/render/RenderComponents.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/NavigationScenes.h"
 
 namespace {
 
 using Engine::SceneObject;
 using Engine::Vector3;
 
+using namespace Testing::NavigationScenes;
+
 class NavigationTest : public Testing::EngineFixture {
 protected:
-    SceneObject* Box(const char* name, SceneObject* parent, Vector3 at, Vector3 scale) {
-        SceneObject* node = SceneObject::Create(name, parent->GetTransform());
-        node->GetTransform()->SetLocalPosition(at);
-        node->GetTransform()->SetLocalScale(scale);
-        node->AddComponent<Engine::MeshVisual>()->mesh = "Box";
-        return node;
-    }
-    // A 20 x 20 floor, its top at y = 0.
-    SceneObject* Island() {
-        SceneObject* island = SceneObject::Create("Island");
-        island->AddComponent<Engine::NavigationSurface>();
-        Box("Floor", island, {0, -0.1f, 0}, {20, 0.2f, 20});
-        return island;
-    }
-    // Two halves joined by a narrow bridge at x = 0.
-    SceneObject* BridgedIsland() {
-        SceneObject* island = SceneObject::Create("Island");
-        island->AddComponent<Engine::NavigationSurface>();
-        Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
-        Box("East", island, {6, -0.1f, 0}, {8, 0.2f, 8});
-        Box("Bridge", island, {0, -0.1f, 0}, {4.5f, 0.2f, 2});
-        return island;
-    }
-    Engine::NavigationObstacle* Wall(SceneObject* island, Vector3 at, Vector3 scale) {
-        auto* obstacle = Box("Wall", island, at, scale)->AddComponent<Engine::NavigationObstacle>();
-        return obstacle;
-    }
-    Engine::NavMeshAgent* Walker(Vector3 at) {
-        SceneObject* node = SceneObject::Create("Walker");
-        node->GetTransform()->SetPosition(at);
-        return node->AddComponent<Engine::NavMeshAgent>();
-    }
-
     Engine::Navigation& navigation = runtime->GetNavigation();
 };
 
@@ -127,6 +97,16 @@ TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
         Frame();
     }
     EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+}
+
+// Two minions meeting head-on on a path step aside and pass: neither walks
+// through the other, and both get where they were going.
+TEST_F(NavigationTest, TwoWalkersMeetingHeadOnStepAsideAndPass) {
+    const Meeting m = MeetHeadOn(*runtime);
+    EXPECT_TRUE(m.arrived[0] && m.arrived[1]) << "after " << m.seconds << " s";
+    EXPECT_GT(m.closest, 0.7f);  // their radii add up to 0.6
+    EXPECT_GT(m.aside, 0.2f);
+    EXPECT_LT(m.seconds, 9.0f);  // 6 s of walking at 2 m/s, and the detour
 }
 
 // A broken file's obstacle, vastly bigger than the island, carves the
