@@ -25,7 +25,7 @@ endforeach()
 file(SHA256 "${tarball}" found)
 if(NOT found STREQUAL RECAST_SHA256)
   message(FATAL_ERROR "${tarball} has SHA-256 ${found}, not the ${RECAST_SHA256} that "
-    "${pin} pins: remove it and run scripts/install-web-deps.sh again")
+    "${pin} pins: scripts/install-web-deps.sh fetches it again")
 endif()
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   "${pin}" "${tarball}")
