@@ -19,9 +19,12 @@ endforeach()
 add_compile_options("SHELL:-isystem ${host_headers}")
 
 add_library(web_fmt INTERFACE)
-target_compile_definitions(web_fmt INTERFACE FMT_HEADER_ONLY=1)
+# No locale behind fmt: the game formats no number by locale, and the
+# module is smaller by all of the C++ library's facets.
+target_compile_definitions(web_fmt INTERFACE FMT_HEADER_ONLY=1 "FMT_STATIC_THOUSANDS_SEPARATOR=','")
 add_library(fmt::fmt ALIAS web_fmt)
 
 # stb's functions, compiled here where the desktop links Debian's library.
 add_library(web_stb STATIC "${PROJECT_SOURCE_DIR}/engine/platform/web/StbFunctions.cpp")
 add_library(PkgConfig::STB ALIAS web_stb)
+include(cmake/Recast.cmake)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need: Debian's emscripten,
-# binaryen, chromium and brotli, then the browser test's node packages from
-# web/test's lock file. Prints nothing when everything is already there.
+# binaryen, chromium and brotli, dpkg-dev for the source of Recast and
+# Detour (fetched by scripts/fetch-recast-source.sh), then the browser
+# test's node packages from web/test's lock file. Prints nothing when
+# everything is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten binaryen chromium brotli nodejs npm fonts-dejavu-core python3)
+packages=(emscripten binaryen chromium brotli dpkg-dev nodejs npm fonts-dejavu-core python3)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,6 +29,8 @@ if ((${#missing[@]} > 0)); then
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+scripts/fetch-recast-source.sh
 
 if [[ -f web/test/package-lock.json && ! -d web/test/node_modules/playwright-core ]]; then
   (cd web/test && npm ci --no-audit --no-fund --silent)

@@ -1,8 +1,8 @@
 #pragma once
 
-// What both navigation backends share: the walkable geometry under a
-// surface and its hash, the tiles it makes and how a bake of them reads,
-// and the box an obstacle carves.
+// What navigation knows without Recast and Detour: the walkable geometry
+// under a surface and its hash, the tiles it makes and how a bake of them
+// reads, and the box an obstacle carves.
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,7 +64,7 @@ struct LayerPlace {
 void ReadBake(const NavigationSurface& surface, const TileGrid& grid, const NavigationBake& bake,
               std::vector<std::vector<unsigned char>>& layers, const BakeReport& report);
 // What keeps one layer from being taken as the tile it says it is (the
-// layout is the backend's), or nothing; `place` is where it lies.
+// layout is the tile cache's), or nothing; `place` is where it lies.
 std::string LayerProblem(const NavigationSurface& surface, const TileGrid& grid,
                          const NavigationBake& bake, const std::vector<unsigned char>& layer,
                          LayerPlace& place);

@@ -26,6 +26,56 @@ void Written(const std::string& path) {
     throw FileFailure(what, path, std::strerror(error));
 }
 
+// Writes all of `size` bytes to `fd`: 0, or the error.
+int WriteFully(int fd, const char* data, size_t size) {
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : ENOSPC;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Copies the bytes of `from` into `to`, made or emptied: 0, or the error.
+// By hand, as the C++ library's copy goes through its file streams, which
+// bring all of its locales into the browser's module.
+int CopyBytes(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return errno;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    char buffer[16384];
+    int error = 0;
+    while (error == 0) {
+        const ssize_t n = ::read(in, buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        error = WriteFully(out, buffer, static_cast<size_t>(n));
+    }
+    ::close(in);
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
 }  // namespace
 
 std::string TemporaryFor(const std::string& path) {
@@ -63,19 +113,10 @@ void WriteAllTextAtomic(const std::string& path, const std::string& text) {
     if (fd < 0) {
         Fail("Unable to write", temporary, errno);
     }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            Fail("Unable to write", temporary, error);
-        }
-        written += static_cast<size_t>(n);
+    if (const int error = WriteFully(fd, text.data(), text.size()); error != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        Fail("Unable to write", temporary, error);
     }
     if (::fsync(fd) != 0) {
         const int error = errno;
@@ -133,22 +174,12 @@ void AppendWhole(const std::string& path, const std::string& text) {
         ::close(fd);
         Fail("Unable to append to", path, error);
     }
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            // Whatever part went in comes out again.
-            const int error = n < 0 ? errno : ENOSPC;
-            const bool undone = ::ftruncate(fd, before.st_size) == 0;
-            ::close(fd);
-            Fail(
-                undone ? "Unable to append to" : "Unable to append to (and to undo a part written)",
-                path, error);
-        }
-        written += static_cast<size_t>(n);
+    if (const int error = WriteFully(fd, text.data(), text.size()); error != 0) {
+        // Whatever part went in comes out again.
+        const bool undone = ::ftruncate(fd, before.st_size) == 0;
+        ::close(fd);
+        Fail(undone ? "Unable to append to" : "Unable to append to (and to undo a part written)",
+             path, error);
     }
     if (::close(fd) != 0) {
         Fail("Unable to append to", path, errno);
@@ -167,12 +198,8 @@ std::string CopyAside(const std::string& path, const std::string& suffix) {
         target = path + suffix + "." + std::to_string(i);
     }
     const std::string temporary = TemporaryFor(target);
-    std::error_code ec;
-    std::filesystem::copy_file(path, temporary, std::filesystem::copy_options::overwrite_existing,
-                               ec);
-    if (ec) {
-        const int error = ec.value();  // the removal below clears ec
-        std::filesystem::remove(temporary, ec);
+    if (const int error = CopyBytes(path, temporary); error != 0) {
+        ::unlink(temporary.c_str());
         Fail("Unable to copy", path, error);
     }
     const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);

@@ -1,7 +1,7 @@
 // The web build in headless Chromium, as a phone held upright: the page
 // loads and draws the island, a drag walks the character, a tap on the cog
-// opens the settings popup, the balances survive a reload, and a spoilt save
-// is told in a popup. Writes its screenshots and figures (download size,
+// opens the settings popup, the balances survive a reload, a spoilt save
+// is told in a popup, and walkers on Detour pass each other. Writes its screenshots and figures (download size,
 // time to first frame) to output/.
 //
 //   node --test browser.test.mjs        (after scripts/build-web.sh)
@@ -28,18 +28,18 @@ let server, origin, browser, context, page;
 const moved = { bytes: 0, answers: [] };
 const resetMoved = () => { moved.bytes = 0; moved.answers = []; };
 const webglErrors = [];  // what the browser says of wrong GL calls
+const navigationWarnings = [];  // a bake that does not fit, a walker off the mesh
 const figures = {};
 
-// The build's own files, on the loopback address, and for the web request
-// check its page and program, an echo of what a request sent, and an
-// answer that is not found.
+// The build's own files, on the loopback address, and for the checks that
+// run beside the game their page and programs, an echo of what a request
+// sent, and an answer that is not found.
 const checkDir = path.resolve(buildDir, '../../tests/web');
 function serve(root) {
-  const files = {
-    'requests.html': path.join(here, 'requests.html'),
-    'web_request_check.js': path.join(checkDir, 'web_request_check.js'),
-    'web_request_check.wasm': path.join(checkDir, 'web_request_check.wasm'),
-  };
+  const files = { 'check.html': path.join(here, 'check.html') };
+  for (const check of ['web_request_check', 'navigation_check']) {
+    for (const kind of ['js', 'wasm']) files[`${check}.${kind}`] = path.join(checkDir, `${check}.${kind}`);
+  }
   return new Promise((resolve) => {
     const s = http.createServer((request, response) => {
       const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
@@ -195,6 +195,18 @@ async function openGame(go) {
                              { timeout: waitLimit });
 }
 
+// Runs a check beside the game (tests/web) in a page of its own: what it
+// printed, by the name of each line.
+async function runCheck(name) {
+  const other = await context.newPage();
+  await other.goto(`${origin}/check.html?${name}`);
+  await other.waitForFunction(() => window.lines.includes('done'), null, { timeout: waitLimit });
+  const lines = await other.evaluate(() => window.lines);
+  await other.close();
+  return Object.fromEntries(lines.filter((l) => l.startsWith('{')).map((l) => JSON.parse(l))
+    .map((r) => [r.name, r]));
+}
+
 function compressedSizes() {
   const sizes = {};
   let gzip = 0, brotli = 0, raw = 0;
@@ -236,7 +248,10 @@ before(async () => {
   page = await context.newPage();
   page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
   page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') console.log(`page ${m.type()}: ${m.text()}`);
+    if (m.type() === 'error' || m.type() === 'warning') {
+      console.log(`page ${m.type()}: ${m.text()}`);
+      if (/navigation|mesh/i.test(m.text())) navigationWarnings.push(m.text());
+    }
     if (m.text().includes('WebGL:')) webglErrors.push(m.text());
   });
 });
@@ -283,6 +298,9 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
   assert.deepEqual(Object.keys(await readBalances()).sort(), ['Gold', 'Juice']);
   await shot('1-island.png');
   assert.deepEqual(webglErrors, [], 'the renderer makes calls WebGL2 refuses');
+  // The island walks its baked mesh: a bake that did not fit, built again
+  // at load, or a walker left off the mesh would say so.
+  assert.deepEqual(navigationWarnings, []);
   // Frames on the island while nothing happens, on this machine's CPU.
   const counted = await page.evaluate(async () => {
     const from = window.bramblewick.framesShown(), start = performance.now();
@@ -456,11 +474,7 @@ test('a browser without WebGL2 gets a message, not a blank page or a download', 
 });
 
 test('web requests go through the browser\'s fetch: body, headers, answers and failures', async () => {
-  const other = await context.newPage();
-  await other.goto(`${origin}/requests.html`);
-  await other.waitForFunction(() => window.lines.includes('done'), null, { timeout: waitLimit });
-  const results = Object.fromEntries((await other.evaluate(() => window.lines))
-    .filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)).map((r) => [r.name, r]));
+  const results = await runCheck('web_request_check');
   assert.equal(results.echo.code, 200);
   assert.equal(results.echo.error, '');
   assert.deepEqual(JSON.parse(results.echo.body), {
@@ -482,5 +496,19 @@ test('web requests go through the browser\'s fetch: body, headers, answers and f
   // No answer at all: code 0 and a reason.
   assert.equal(results.unreachable.code, 0);
   assert.notEqual(results.unreachable.error, '');
-  await other.close();
+});
+
+test('the walkers in the browser are Detour\'s: two meeting head-on pass, a barrier carves', async () => {
+  const results = await runCheck('navigation_check');
+  // As on the desktop: each steps aside, neither walks through the other
+  // (their radii add up to 0.6 m), and both get there.
+  const meeting = results.meeting;
+  assert.deepEqual(meeting.arrived, [true, true], `after ${meeting.seconds} s`);
+  assert.ok(meeting.closest > 0.7, `${meeting.closest} m apart at the nearest`);
+  assert.ok(meeting.aside > 0.2, `${meeting.aside} m aside at the most`);
+  figures.headOnMeeting = meeting;
+  assert.deepEqual(results.carving, {
+    name: 'carving', baked: true, fromBake: true,
+    crossesWhileCarving: false, crossesAfterStopping: true, crossesCarvingAgain: false,
+  });
 });

@@ -10,47 +10,17 @@
 #include "engine/objects/Transform.h"
 #include "engine/render/RenderComponents.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/NavigationScenes.h"
 
 namespace {
 
 using Engine::SceneObject;
 using Engine::Vector3;
 
+using namespace Testing::NavigationScenes;
+
 class NavigationTest : public Testing::EngineFixture {
 protected:
-    SceneObject* Box(const char* name, SceneObject* parent, Vector3 at, Vector3 scale) {
-        SceneObject* node = SceneObject::Create(name, parent->GetTransform());
-        node->GetTransform()->SetLocalPosition(at);
-        node->GetTransform()->SetLocalScale(scale);
-        node->AddComponent<Engine::MeshVisual>()->mesh = "Box";
-        return node;
-    }
-    // A 20 x 20 floor, its top at y = 0.
-    SceneObject* Island() {
-        SceneObject* island = SceneObject::Create("Island");
-        island->AddComponent<Engine::NavigationSurface>();
-        Box("Floor", island, {0, -0.1f, 0}, {20, 0.2f, 20});
-        return island;
-    }
-    // Two halves joined by a narrow bridge at x = 0.
-    SceneObject* BridgedIsland() {
-        SceneObject* island = SceneObject::Create("Island");
-        island->AddComponent<Engine::NavigationSurface>();
-        Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
-        Box("East", island, {6, -0.1f, 0}, {8, 0.2f, 8});
-        Box("Bridge", island, {0, -0.1f, 0}, {4.5f, 0.2f, 2});
-        return island;
-    }
-    Engine::NavigationObstacle* Wall(SceneObject* island, Vector3 at, Vector3 scale) {
-        auto* obstacle = Box("Wall", island, at, scale)->AddComponent<Engine::NavigationObstacle>();
-        return obstacle;
-    }
-    Engine::NavMeshAgent* Walker(Vector3 at) {
-        SceneObject* node = SceneObject::Create("Walker");
-        node->GetTransform()->SetPosition(at);
-        return node->AddComponent<Engine::NavMeshAgent>();
-    }
-
     Engine::Navigation& navigation = runtime->GetNavigation();
 };
 
@@ -129,6 +99,16 @@ TEST_F(NavigationTest, ACarvingObstacleBlocksTheWayUntilItIsSwitchedOff) {
     EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
 }
 
+// Two minions meeting head-on on a path step aside and pass: neither walks
+// through the other, and both get where they were going.
+TEST_F(NavigationTest, TwoWalkersMeetingHeadOnStepAsideAndPass) {
+    const Meeting m = MeetHeadOn(*runtime);
+    EXPECT_TRUE(m.arrived[0] && m.arrived[1]) << "after " << m.seconds << " s";
+    EXPECT_GT(m.closest, 0.7f);  // their radii add up to 0.6
+    EXPECT_GT(m.aside, 0.2f);
+    EXPECT_LT(m.seconds, 9.0f);  // 6 s of walking at 2 m/s, and the detour
+}
+
 // A broken file's obstacle, vastly bigger than the island, carves the
 // island it covers and no tile beyond (walking all the tiles it could ever
 // reach would hold the game for minutes); one of no finite size carves
@@ -151,9 +131,6 @@ TEST_F(NavigationTest, AnObstacleFarBiggerThanTheIslandCarvesOnlyTheIsland) {
 }
 
 TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
-#ifdef BRAMBLEWICK_GRID_NAVIGATION
-    GTEST_SKIP() << "the grid is made as the surface starts; bakes are Detour's tiles";
-#endif
     SceneObject* island = SceneObject::Create("Island");
     auto* surface = island->AddComponent<Engine::NavigationSurface>();
     SceneObject* west = Box("West", island, {-6, -0.1f, 0}, {8, 0.2f, 8});
@@ -186,7 +163,7 @@ TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
 // A bake of the geometry as it stands whose numbers or tiles are broken (a
 // file edited by hand, a merge gone wrong) never makes the mesh: the
 // surface builds it from the geometry and walks, with a warning that names
-// the bake and its field. The grid reads no tiles and walks as ever.
+// the bake and its field.
 TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
     struct Case {
         const char* name;
@@ -221,17 +198,8 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
     SceneObject* island = Island();
     auto* surface = island->GetComponent<Engine::NavigationSurface>();
     Engine::NavigationBake good;
-#ifdef BRAMBLEWICK_GRID_NAVIGATION
-    // The grid cannot bake; it looks at no more than this.
-    good.geometryHash = surface->GeometryHash();
-    good.origin = {-10, -0.2f, -10};
-    good.tilesX = good.tilesY = 2;
-    good.tiles.assign(4, "AAAA");
-    good.tilesHash = good.TilesHash();
-#else
     ASSERT_TRUE(surface->Bake(good));
     ASSERT_EQ(good.tiles.size(), 4u);  // one layer a tile
-#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.Sink().Clear();
@@ -256,12 +224,8 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
                 warnings.push_back(e.text);
             }
         }
-#ifdef BRAMBLEWICK_GRID_NAVIGATION
-        EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
-#else
         ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
         EXPECT_NE(warnings[0].find(c.told), std::string::npos) << warnings[0];
-#endif
     }
     surface->bake = nullptr;
 }
@@ -473,7 +437,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnbuildableCase{"RadiusOfTooManyCells",
                         [](Engine::NavigationSurface& s) { s.agentRadius = 20.0f; },
                         "agentRadius: 20 is more than 64 cells of 0.2"},
-#ifndef BRAMBLEWICK_GRID_NAVIGATION
         // Every setting in range, but the floor needs more tiles than a mesh numbers.
         UnbuildableCase{"TooManyTiles",
                         [](Engine::NavigationSurface& s) {
@@ -482,7 +445,6 @@ INSTANTIATE_TEST_SUITE_P(
                             s.agentRadius = 0.1f;
                         },
                         "tileSize: 250 by 250 tiles of 8 cells are more than the mesh can number"},
-#endif
         UnbuildableCase{"NoMaxSlope", [](Engine::NavigationSurface& s) { s.maxSlope = -1.0f; },
                         "maxSlope: -1 is outside 0 to 90"}),
     [](const auto& info) { return std::string(info.param.name); });
