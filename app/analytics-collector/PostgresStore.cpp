@@ -133,8 +133,8 @@ private:
             throw StoreUnavailable(fmt::format("{} cannot be reached: {}", _describe, why));
         }
         // Each commit waits for the server's disk, whatever the server's default.
-        for (const char* sql :
-             {"SET synchronous_commit = on", "SET client_encoding = 'UTF8'", kCreateTable}) {
+        for (const char* sql : {"SET synchronous_commit = on", "SET client_encoding = 'UTF8'",
+                                "SET client_min_messages = warning", kCreateTable}) {
             PGresult* result = PQexec(connection, sql);
             const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
             const std::string why = done ? "" : Trim(PQresultErrorMessage(result));
