@@ -47,8 +47,9 @@ Server::Server(Settings settings, Keys keys, std::unique_ptr<EventStore> store)
     const size_t threads = _settings.threads == 0 ? 1 : _settings.threads;
     _http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     _http->set_payload_max_length(_settings.bodyLimit);
-    // A kept connection holds a worker: idle ones are let go soon.
-    _http->set_keep_alive_timeout(2);
+    // One request a connection: a kept connection would hold a worker while
+    // idle, and go on taking batches for a while after Stop().
+    _http->set_keep_alive_max_count(1);
     _http->set_read_timeout(10);
     _http->set_write_timeout(10);
     Routes();
