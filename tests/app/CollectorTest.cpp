@@ -22,6 +22,7 @@
 #include "app/analytics-collector/EventStore.h"
 #include "app/analytics-collector/Keys.h"
 #include "engine/core/Exceptions.h"
+#include "engine/serialization/Json.h"
 #include "tests/support/PostgresCluster.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -421,6 +422,69 @@ TEST_P(CollectorServer, ClientsAtOnceStoreEveryEventOnce) {
     EXPECT_EQ(Reader().Rows().size(), distinct);
     EXPECT_EQ(stored, distinct);
     EXPECT_EQ(stored + duplicates, size_t{kClients * kBatches * kPerBatch});
+}
+
+// What the report makes of a small store: two devices (one back for a
+// second session an hour later, which the minutes of play leave out) and
+// an event whose batch named no device.
+TEST_P(CollectorServer, TheReportReadsTheStore) {
+    auto collector = Start();
+    auto at = [](int minutes) {
+        return fmt::format("2027-01-03T{:02}:{:02}:00.000Z", 5 + minutes / 60, minutes % 60);
+    };
+    auto step = [&](const std::string& id, int number, int minutes) {
+        return EventJson(id, "tutorial_step_completed", fmt::format(R"({{"step":{}}})", number),
+                         at(minutes));
+    };
+    auto from = [](const std::string& device, const std::vector<std::string>& events) {
+        std::string body = BatchJson(events);
+        return R"({"device":")" + device + "\"," + body.substr(1);
+    };
+    std::vector<std::string> played = {EventJson("b0", "session_start", "{}", at(0)),
+                                       EventJson("b1", "tutorial_started", "{}", at(0))};
+    for (int k = 1; k <= 7; ++k) {
+        played.push_back(step("b-step" + std::to_string(k), k, 2 * k));
+    }
+    played.push_back(EventJson("b9", "tutorial_completed", "{}", at(15)));
+    played.push_back(EventJson("b10", "level_started", R"({"level_id":1})", at(15)));
+    played.push_back(EventJson("b11", "level_started", R"({"level_id":2})", at(20)));
+    for (const std::string& body :
+         {from("A", {EventJson("a0", "session_start", "{}", at(0)),
+                     EventJson("a1", "tutorial_started", "{}", at(0)), step("a2", 1, 1),
+                     step("a3", 2, 3)}),
+          from("A", {EventJson("a4", "session_start", "{}", at(60)), step("a5", 3, 62)}),
+          from("B", played), BatchJson({EventJson("u1", "tutorial_started")})}) {
+        ASSERT_EQ(collector->Post(body)->status, 200) << body;
+    }
+    const std::string command =
+        std::string("/usr/bin/python3 ") + BRAMBLEWICK_REPORT +
+        (GetParam() == StoreKind::Sqlite ? " --sqlite '" : " --postgres '") + _where + "' --json";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        text.append(buffer, n);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << text;
+    const Engine::JsonValue report = Engine::ParseJson(text);
+    EXPECT_EQ(report.Find("players")->Text(), "2");
+    EXPECT_EQ(report.Find("unnamed_events")->Text(), "1");
+    std::vector<std::string> funnel;
+    for (const auto& row : report.Find("funnel")->Items()) {
+        funnel.push_back(row.Find("players")->Text());
+    }
+    EXPECT_EQ(funnel, (std::vector<std::string>{"3", "2", "2", "2", "1", "1", "1"}));
+    EXPECT_EQ(report.Find("finished")->Text(), "1");
+    std::map<std::string, std::string> medians;
+    for (const auto& row : report.Find("step_minutes")->Items()) {
+        medians[row.Find("step")->Text()] = row.Find("median")->Text();
+    }
+    EXPECT_EQ(medians["2"], "1.5");  // A at minute 1, B at 2
+    EXPECT_EQ(medians["4"], "5.5");  // A at 3 + 2 of its second session, B at 6
+    EXPECT_EQ(report.Find("sessions_per_player")->Dump(), R"({"1":1,"2":1})");
+    EXPECT_EQ(report.Find("levels")->Dump(), R"([{"level":1,"players":1,"median_minute":15.0},)"
+                                             R"({"level":2,"players":1,"median_minute":20.0}])");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CollectorServer,
