@@ -2,11 +2,12 @@
 # The bot plays a new install's tutorial headless against the real
 # collector on loopback, in three runs: the collector is stopped while the
 # bot harvests for step 2 and started again at step 3; the game is killed
-# in step 4; in the second run the collector is stopped at step 6's goal and
-# the game killed at step 7 with events still queued; the third run ends the
-# tutorial and quits. Then every event the game recorded (the lines its log
-# shows) is in the store exactly once, as recorded, nothing else is, and
-# the report's funnel has the player at each step the bot went through.
+# in step 4; the second run plays steps 4 to 6 with the collector away and
+# is killed in step 7 with its events still queued; the third, with the
+# collector back, ends the tutorial and quits. Then every event the game
+# recorded (the lines its log shows) is in the store exactly once, as
+# recorded, nothing else is, and the report's funnel has the player at
+# each step the bot went through. About 4 CPU seconds.
 set -uo pipefail
 game=$1 collector=$2 report=$3
 work=$(mktemp -d)
@@ -89,7 +90,8 @@ play() {
 
 start_collector
 play 1 10 "step 2 lands" stop "step 3 lands" start "step 4 lands" kill
-play 2 10 "step 6 goal" stop "step 7 lands" kill
+stop_collector
+play 2 10 "step 7 lands" kill
 start_collector
 play 3 4
 for run in 1 2; do
