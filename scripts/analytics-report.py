@@ -139,8 +139,9 @@ def figures(rows, source):
     sessions = {}
     for device, own in by_device.items():
         sessions[device] = sum(1 for e in own if e.name == "session_start")
-        first_step, first_level, curve = {}, {}, []
-        for minute, event in play_minutes(own):
+        first_step, first_level, curve = {}, {}, [(0.0, 0)]
+        timed = play_minutes(own)
+        for minute, event in timed:
             step = step_reached(event)
             if step is not None and step not in first_step:
                 first_step[step] = minute
@@ -152,8 +153,9 @@ def figures(rows, source):
             minutes[step].append(minute)
         for level, minute in first_level.items():
             levels[level].append(minute)
-        if curve:
-            progress[device] = curve
+        # The home's level from the first minute to the last one played.
+        curve.append((timed[-1][0], curve[-1][1]))
+        progress[device] = curve
 
     step_minutes = []
     for step in range(1, STEPS + 2):
@@ -217,6 +219,7 @@ def plot(report, path):
 
     matplotlib.use("Agg")  # no display needed
     import matplotlib.pyplot as plt
+    from matplotlib.ticker import MaxNLocator
 
     figure, ((funnel, timing), (sessions, levels)) = plt.subplots(2, 2, figsize=(12, 8.5))
     figure.suptitle(f"Bramblewick analytics: {report['players']} players, "
@@ -253,21 +256,22 @@ def plot(report, path):
     sessions.set_xlabel("sessions")
     sessions.set_ylabel("players")
 
-    for device, curve in report["progress"].items():
-        xs = [m for m, _ in curve]
-        ys = [lvl for _, lvl in curve]
-        levels.step(xs + [xs[-1] * 1.05 + 0.1], ys + [ys[-1]], where="post", alpha=0.35,
+    for curve in report["progress"].values():
+        levels.step([m for m, _ in curve], [lvl for _, lvl in curve], where="post", alpha=0.4,
                     color="#3cb371")
     if report["levels"]:
         levels.plot([r["median_minute"] for r in report["levels"]],
                     [r["level"] for r in report["levels"]], "o-", color="#1f6f43",
                     label="median minute a level is reached")
         levels.legend(loc="lower right")
-    else:
-        levels.text(0.5, 0.5, "no level yet", ha="center", transform=levels.transAxes)
+    if not report["progress"]:
+        levels.text(0.5, 0.5, "no player named its device", ha="center",
+                    transform=levels.transAxes)
     levels.set_title("Home level over play time (a line a player)")
     levels.set_xlabel("minutes of play")
     levels.set_ylabel("home level")
+    for axes in (funnel, sessions, levels):
+        axes.yaxis.set_major_locator(MaxNLocator(integer=True))
 
     figure.tight_layout()
     figure.savefig(path, dpi=90)
