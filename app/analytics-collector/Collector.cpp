@@ -71,6 +71,20 @@ void Server::Routes() {
                 return httplib::Server::HandlerResponse::Unhandled;
             }
             if (_keys.Accepts(request.get_header_value("Authorization"))) {
+                // A compressed body would be inflated whole before its size is
+                // checked: a few hundred kilobytes of gzip can ask for gigabytes.
+                const std::string encoding = request.get_header_value("Content-Encoding");
+                if (!encoding.empty() && encoding != "identity") {
+                    ++_tally.malformed;
+                    Note(fmt::format("415 from {}: a body in \"{}\" encoding", request.remote_addr,
+                                     encoding.substr(0, 40)));
+                    response.status = 415;
+                    response.set_content(
+                        "{\"error\":\"send the body uncompressed\","
+                        "\"field\":\"Content-Encoding\"}",
+                        "application/json");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
                 return httplib::Server::HandlerResponse::Unhandled;
             }
             ++_tally.unauthorized;

@@ -9,6 +9,7 @@
 //   400 {"error":...,"field":...}    a malformed batch, naming the field
 //   401                              no key or a wrong one (counted)
 //   413                              a body over the limit
+//   415                              a compressed body
 //   503 with Retry-After             the store cannot take them now
 #include <atomic>
 #include <cstddef>

@@ -246,10 +246,10 @@ public:
         _thread.join();
     }
 
-    httplib::Result Post(const std::string& body, const std::string& key = kKey) const {
+    httplib::Result Post(const std::string& body, const std::string& key = kKey,
+                         httplib::Headers headers = {}) const {
         httplib::Client client("127.0.0.1", _port);
         client.set_read_timeout(20);
-        httplib::Headers headers;
         if (!key.empty()) {
             headers.emplace("Authorization", "Bearer " + key);
         }
@@ -326,6 +326,7 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
         std::string body, key;
         int status;
         std::string field;  // named in the answer of a 400
+        httplib::Headers headers = {};
     };
     const std::vector<Case> cases = {
         {good, "", 401, ""},
@@ -337,9 +338,11 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
         {BatchJson({EventJson("fine"), R"({"name":"x","time":"2027-01-03T05:43:41Z"})"}), kKey, 400,
          "events[1].id"},
         {R"({"events":[{"id":"n","name":"x","time":"now"}]})", kKey, 400, "events[0].time"},
+        // Inflated, it could be any size: refused before it is read.
+        {good, kKey, 415, "", {{"Content-Encoding", "gzip"}}},
     };
     for (const Case& c : cases) {
-        auto answer = collector->Post(c.body, c.key);
+        auto answer = collector->Post(c.body, c.key, c.headers);
         ASSERT_TRUE(answer) << c.body.substr(0, 80);
         EXPECT_EQ(answer->status, c.status) << c.body.substr(0, 80);
         if (c.status == 400) {
@@ -356,7 +359,7 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
     const auto counts = collector->Counts();
     EXPECT_EQ(counts.unauthorized, 4u);
     EXPECT_EQ(counts.tooLarge, 1u);
-    EXPECT_EQ(counts.malformed, 3u);
+    EXPECT_EQ(counts.malformed, 4u);
     EXPECT_EQ(counts.stored, 0u);
     const auto stats = collector->Get("/stats");
     EXPECT_NE(stats->body.find("\"unauthorized\":4"), std::string::npos) << stats->body;
