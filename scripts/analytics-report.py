@@ -186,8 +186,13 @@ def step_label(step):
     return "finished" if step == STEPS + 1 else f"step {step}"
 
 
+def plural(count, word):
+    return f"{count} {word}{'' if count == 1 else 's'}"
+
+
 def print_text(report):
-    print(f"{report['events']} events from {report['players']} players in {report['source']}")
+    print(f"{plural(report['events'], 'event')} from {plural(report['players'], 'player')} "
+          f"in {report['source']}")
     if report["unnamed_events"]:
         print(f"  {report['unnamed_events']} events came in batches that named no device: "
               "each counts as a player of its own in the funnel, and has no minute of play")
@@ -202,15 +207,15 @@ def print_text(report):
         print("  none: no step came with its device")
     for row in report["step_minutes"]:
         print(f"  {step_label(row['step']):>8}  {row['q1']:6.1f} / {row['median']:6.1f} / "
-              f"{row['q3']:6.1f}  ({row['players']} players)")
+              f"{row['q3']:6.1f}  ({plural(row['players'], 'player')})")
     print("\nSessions per player:")
     for count, players in report["sessions_per_player"].items():
-        print(f"  {count:>3} session{'s' if count != '1' else ' '}  {players} players")
+        print(f"  {count:>3} session{'s' if count != '1' else ' '}  {plural(players, 'player')}")
     print("\nHome level over play time (players reaching it, median minute):")
     if not report["levels"]:
         print("  none yet")
     for row in report["levels"]:
-        print(f"  level {row['level']:>2}  {row['players']:6} players  "
+        print(f"  level {row['level']:>2}  {plural(row['players'], 'player'):>10}  "
               f"{row['median_minute']:6.1f} min")
 
 

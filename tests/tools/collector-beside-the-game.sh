@@ -161,8 +161,12 @@ for id, event in recorded.items():
 if steps_ended != set(range(1, 8)):
     fail(f"the bot ended the tutorial's steps {sorted(steps_ended)}, not all seven")
 
-figures = json.loads(subprocess.run([report, "--sqlite", store, "--json"], check=True,
-                                    capture_output=True, text=True).stdout)
+picture = store + ".png"
+figures = json.loads(subprocess.run([report, "--sqlite", store, "--json", "--png", picture],
+                                    check=True, capture_output=True, text=True).stdout)
+with open(picture, "rb") as file:
+    if file.read(8) != b"\x89PNG\r\n\x1a\n":
+        fail(f"the report's picture {picture} is not a PNG")
 funnel = [row["players"] for row in figures["funnel"]]
 if funnel != [1] * 7 or figures["finished"] != 1:
     fail(f"the report's funnel is {funnel}, finished {figures['finished']}: "
