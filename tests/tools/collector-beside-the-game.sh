@@ -7,7 +7,7 @@
 # collector back, ends the tutorial and quits. Then every event the game
 # recorded (the lines its log shows) is in the store exactly once, as
 # recorded, nothing else is, and the report's funnel has the player at
-# each step the bot went through. About 4 CPU seconds.
+# each step the bot went through. About 5 CPU seconds.
 set -uo pipefail
 game=$1 collector=$2 report=$3
 work=$(mktemp -d)
