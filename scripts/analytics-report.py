@@ -26,7 +26,7 @@ import sqlite3
 import statistics
 import sys
 from collections import defaultdict
-from datetime import datetime
+from datetime import datetime, timedelta, timezone
 
 STEPS = 7
 
@@ -62,7 +62,10 @@ def read_postgres(connection):
 
 
 def parse_time(text):
-    return datetime.fromisoformat(text[:-1] + "+00:00" if text.endswith("Z") else text)
+    """A UTC time as the collector keeps it: 2027-01-03T05:43:41.123Z."""
+    base, _, fraction = text.rstrip("Z").partition(".")
+    moment = datetime.strptime(base, "%Y-%m-%dT%H:%M:%S").replace(tzinfo=timezone.utc)
+    return moment + timedelta(microseconds=int((fraction + "000000")[:6]))
 
 
 class Event:
@@ -72,11 +75,13 @@ class Event:
         try:
             self.properties = json.loads(properties)
         except ValueError:
+            self.properties = None
+        if not isinstance(self.properties, dict):
             self.properties = {}
 
     def number(self, key):
         value = self.properties.get(key)
-        return value if isinstance(value, int) else None
+        return value if isinstance(value, int) and not isinstance(value, bool) else None
 
 
 def play_minutes(events):
@@ -119,7 +124,12 @@ def quartiles(values):
 
 
 def figures(rows, source):
-    events = [Event(row) for row in rows]
+    events, unreadable = [], 0
+    for row in rows:
+        try:
+            events.append(Event(row))
+        except (TypeError, ValueError):
+            unreadable += 1  # written by something other than the collector
     by_device = defaultdict(list)
     unnamed = []
     for event in events:
@@ -171,6 +181,7 @@ def figures(rows, source):
         "events": len(events),
         "players": len(by_device),
         "unnamed_events": len(unnamed),
+        "unreadable_events": unreadable,
         "funnel": funnel,
         "finished": len(reached[STEPS + 1]),
         "step_minutes": step_minutes,
@@ -193,6 +204,9 @@ def plural(count, word):
 def print_text(report):
     print(f"{plural(report['events'], 'event')} from {plural(report['players'], 'player')} "
           f"in {report['source']}")
+    if report["unreadable_events"]:
+        print(f"  {plural(report['unreadable_events'], 'event')} left out: "
+              "a time that is not a UTC time")
     if report["unnamed_events"]:
         print(f"  {report['unnamed_events']} events came in batches that named no device: "
               "each counts as a player of its own in the funnel, and has no minute of play")

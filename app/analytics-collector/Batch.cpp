@@ -168,7 +168,9 @@ bool IsUtcTime(std::string_view text) {
         (month == 2 && day == 29 && !leap)) {
         return false;
     }
-    return hour < 24 && minute < 60 && second < 61;  // 60: a leap second
+    // No leap second: the clocks that send them and the tools that read
+    // the store have none.
+    return hour < 24 && minute < 60 && second < 60;
 }
 
 std::variant<Batch, BatchFault> ReadBatch(std::string_view body) {
