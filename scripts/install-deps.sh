@@ -12,6 +12,7 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0
   clang libclang-rt-14-dev ccache
   python3-matplotlib
+  libsqlite3-dev libpq-dev postgresql python3-psycopg2
 )
 
 missing=()

@@ -17,7 +17,7 @@ if ! command -v clang++ >/dev/null ||
     exit 0
 fi
 
-targets=(profile_load record_reader asset_file scene)
+targets=(profile_load record_reader asset_file scene collector_batch)
 cmake --preset test >/dev/null
 cmake --build --preset test --target "${targets[@]/#/fuzz_}"
 crashes=build/test/crashes
