@@ -3,6 +3,7 @@
 // SQLite file and into a PostgreSQL database (a throwaway cluster of the
 // benchmark's own, with the server's default durability: fsync on).
 #include <benchmark/benchmark.h>
+
 #include <httplib.h>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "app/analytics-collector/Collector.h"
+#include "bench/Brief.h"
 #include "tests/support/PostgresCluster.h"
 
 namespace {
@@ -107,11 +109,11 @@ BENCHMARK(EventsPerSecond)
     ->Teardown(Stop)
     ->Threads(kClients)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(Bench::Brief() ? 0.001 : 2.0);
 BENCHMARK(EventsPerSecond)
     ->Name("CollectorEvents/PostgreSQL/8clients/batch50")
     ->Setup(StartPostgres)
     ->Teardown(Stop)
     ->Threads(kClients)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(Bench::Brief() ? 0.001 : 2.0);

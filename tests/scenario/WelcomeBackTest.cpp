@@ -135,7 +135,16 @@ TEST_F(WelcomeBackTest, TwoHoursAwayArePaidOnceWhenTakenAndKeptOverAKill) {
     EXPECT_NE(shown("Card/Message").find("(2 h)"), std::string::npos) << shown("Card/Message");
     const uint32_t before = Juice();
 
-    // Killed before the tap: what is on disk is what the next start finds.
+    // Killed before the tap: what is on disk is what the next start finds
+    // (once the writer thread has put down what the frame handed it).
+    for (Engine::Scene* scene : world()->Scenes()) {
+        for (Engine::SceneObject* root : scene->Roots()) {
+            for (auto* manager :
+                 root->FindAllInTree<Zembrin::Tessel::Backbone::Users::UserManager>()) {
+                manager->FinishWriting();
+            }
+        }
+    }
     const std::string onDisk = Engine::ReadAllText((folder / "main.save").string());
     EXPECT_NE(onDisk.find(R"(OfferedJuice\\\":)" + std::to_string(brought)), std::string::npos)
         << "the offer is written as soon as it is made";
