@@ -478,6 +478,10 @@ void AnalyticsClient::SendBatch() {
     const size_t count = std::min(kBatchSize, _pending.size());
     std::string body = "{\"sent\":";
     AppendJsonString(body, UtcNow());
+    if (!_device.empty()) {
+        body += ",\"device\":";
+        AppendJsonString(body, _device);
+    }
     body += ",\"events\":[";
     for (size_t i = 0; i < count; ++i) {
         if (i > 0) {

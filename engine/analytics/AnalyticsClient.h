@@ -98,6 +98,9 @@ public:
     void SetEndpoint(std::string url);
     // Writes each event and each batch's outcome to the log.
     void SetVerbose(bool verbose) { _verbose = verbose; }
+    // Which device the batches come from, sent beside their events so that a
+    // collector can tell players apart; none when empty.
+    void SetDevice(std::string device) { _device = std::move(device); }
     // Smaller caps than the defaults, for tests and tools.
     void SetQueueLimits(size_t events, size_t bytes);
 
@@ -153,6 +156,7 @@ private:
     std::string _endpointSet;
     std::string _endpoint;
     std::string _apiKey;
+    std::string _device;
     bool _verbose = false;
     bool _started = false;
     bool _sendable = false;

@@ -34,6 +34,7 @@ void AnalyticsHelper::OnStart() {
     }
     client->SetEndpoint(serverUrl);
     client->SetVerbose(true);
+    client->SetDevice(Engine::Device::UniqueId());
     client->Start(apiKey);
     _client = client;
     SessionFirst();

@@ -153,6 +153,7 @@ TEST_F(AnalyticsClientTest, AnEndpointThatIsNoWebAddressIsNamedAndEventsStayLoca
 TEST_F(AnalyticsClientTest, BatchesGoWithTheKeyInTheirHeaderAndLeaveTheQueueWhenAccepted) {
     Testing::LocalHttpServer server;
     Client().SetVerbose(true);
+    Client().SetDevice("device-7");
     StartSendingTo(server.BaseUrl() + "/events", "secret-key-123");
     for (int i = 0; i < 70; ++i) {
         Client().Record("tick", {{"n", i}});
@@ -164,6 +165,8 @@ TEST_F(AnalyticsClientTest, BatchesGoWithTheKeyInTheirHeaderAndLeaveTheQueueWhen
     ASSERT_EQ(batches.size(), 2u);  // 50, then the 20 left
     for (const auto& batch : batches) {
         EXPECT_EQ(batch.authorization, "Bearer secret-key-123");
+        // Which player's events these are, for the collector.
+        EXPECT_EQ(Engine::ParseJson(batch.body, "a batch").Find("device")->Text(), "device-7");
     }
     const auto received = EventsReceived(server);
     ASSERT_EQ(received.size(), 70u);
