@@ -207,9 +207,17 @@ public:
 
 private:
     static std::filesystem::path Fresh() {
-        const auto data = BenchFolder("data");
-        std::filesystem::remove_all(data);  // a fresh profile each time
-        return data;
+        // This run's own: two runs at once (two checkouts' suites) must not
+        // take each other's profile away; gone when the run ends.
+        static const struct Own {
+            std::filesystem::path path = BenchFolder(fmt::format("data-{}", ::getpid()));
+            ~Own() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        } own;
+        std::filesystem::remove_all(own.path);  // a fresh profile each time
+        return own.path;
     }
     static std::filesystem::path Town(const std::string& assetsDir) {
         const auto data = Fresh();
