@@ -11,6 +11,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/sdl/SdlDisplay.h"
 #include "game/buildings/BuildingViews.h"
+#include "game/startup/LiveTuning.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -62,6 +63,18 @@ void BM_MainSceneSteadyFramesWithABuildingPopup(benchmark::State& state) {
 BENCHMARK(BM_MainSceneSteadyFramesWithABuildingPopup)
     ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
+
+// The same with live tuning on, watching every file the game has read on
+// disk: against the plain frames above, the watch's share of a frame.
+void BM_MainSceneSteadyFramesWatchingAssets(benchmark::State& state) {
+    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
+    Zembrin::Bramblewick::Scenes::LiveTuning tuning(game.Assets());
+    Engine::Connection stepping =
+        game.Runtime().FrameBegun.Add(Engine::Delegate<>::Kept([&] { tuning.Step(1.0 / 60.0); }));
+    TimeSteadyFrames(state, game);
+    state.counters["files"] = static_cast<double>(tuning.Watch().WatchedFiles());
+}
+BENCHMARK(BM_MainSceneSteadyFramesWatchingAssets)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // The same in a window (run it on a display, or under xvfb-run).
 void BM_MainSceneSteadyFramesWindowed(benchmark::State& state) {

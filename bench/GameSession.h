@@ -146,6 +146,7 @@ public:
     void Frame() { _runtime->Frame(1.0f / 60.0f); }
     double StartupMs() const { return _startupMs; }
     Engine::Runtime& Runtime() { return *_runtime; }
+    Engine::AssetDatabase& Assets() { return *_assets; }
 
 private:
     std::unique_ptr<Engine::AssetDatabase> _assets;

@@ -125,12 +125,12 @@ std::string Summarise(const std::vector<RunFigures>& runs) {
     auto line = [&runs](const std::string& what, std::vector<double> values,
                         const char* unit) -> std::string {
         if (values.empty()) {
-            return fmt::format("  {:<28} never\n", what);
+            return fmt::format("  {:<38} never\n", what);
         }
         std::sort(values.begin(), values.end());
         const size_t n = values.size();
         const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-        std::string text = fmt::format("  {:<28} median {:6.1f}  range {:5.1f} to {:5.1f}{}", what,
+        std::string text = fmt::format("  {:<38} median {:6.1f}  range {:5.1f} to {:5.1f}{}", what,
                                        median, values.front(), values.back(), unit);
         if (n < runs.size()) {
             text += fmt::format("  (in {} of {} runs)", n, runs.size());

@@ -89,8 +89,9 @@ public:
     void SetEditCheck(EditCheck check) { _editCheck = std::move(check); }
     // Raised after an asset took the values of its edited file.
     Event<Asset&> Reloaded;
-    // The files read so far, loaded or failed.
+    // The files read so far, loaded or failed, and how many.
     std::vector<std::string> ReadPaths() const;
+    size_t ReadCount() const { return _assets.size() + _failed.size(); }
 
     // A value put in place of what the file at `path` says, at `field` as
     // the checker names it ("fields._levelsData[1]._passPrice.Volume"), each

@@ -2,34 +2,37 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+
+#include "engine/platform/FileSystem.h"
 
 namespace Engine {
 
 FileStamp StampOnDisk(const std::string& fullPath) {
-    std::error_code ec;
-    const auto time = std::filesystem::last_write_time(fullPath, ec);
-    if (ec) {
+    FileStamp stamp;
+    if (!FileTimeAndSize(fullPath, stamp.time, stamp.size)) {
         return {};
     }
-    const auto size = std::filesystem::file_size(fullPath, ec);
-    if (ec) {
-        return {};
-    }
-    return {static_cast<int64_t>(time.time_since_epoch().count()), static_cast<int64_t>(size)};
+    return stamp;
 }
 
 AssetWatch::AssetWatch(AssetDatabase& database, FileStamps stamps)
     : _database(database), _stamps(std::move(stamps)) {
     Refresh();
     for (const auto& file : _files) {
-        _seen[file] = _stamps(_database.FullPath(file));
+        _seen[file.path] = _stamps(file.full);
     }
 }
 
 void AssetWatch::Refresh() {
-    _files = _database.ReadPaths();
     _next = 0;
+    if (_database.ReadCount() == _files.size()) {
+        return;  // the same files: nothing is made anew
+    }
+    _files.clear();
+    for (auto& path : _database.ReadPaths()) {
+        std::string full = _database.FullPath(path);
+        _files.push_back({std::move(path), std::move(full)});
+    }
 }
 
 void AssetWatch::Step(double realSeconds) {
@@ -45,12 +48,14 @@ void AssetWatch::Step(double realSeconds) {
     _credit = std::max(0.0, _credit - static_cast<double>(count));
     std::vector<std::string> changed;
     for (size_t i = 0; i < count; ++i) {
-        const std::string& file = _files[_next++];
-        const FileStamp stamp = _stamps(_database.FullPath(file));
-        auto [seen, isNew] = _seen.emplace(file, stamp);
-        if (!isNew && !(seen->second == stamp)) {
+        const File& file = _files[_next++];
+        const FileStamp stamp = _stamps(file.full);
+        auto seen = _seen.find(file.path);
+        if (seen == _seen.end()) {
+            _seen.emplace(file.path, stamp);
+        } else if (!(seen->second == stamp)) {
             seen->second = stamp;
-            changed.push_back(file);
+            changed.push_back(file.path);
         }
     }
     if (changed.empty()) {
@@ -87,7 +92,9 @@ void AssetWatch::Step(double realSeconds) {
     Refresh();
     _next = _files.size();
     for (const auto& file : _files) {
-        _seen.emplace(file, _stamps(_database.FullPath(file)));
+        if (!_seen.count(file.path)) {
+            _seen.emplace(file.path, _stamps(file.full));
+        }
     }
     if (!applied.empty()) {
         Applied.Raise(applied);

@@ -56,7 +56,11 @@ private:
 
     AssetDatabase& _database;
     FileStamps _stamps;
-    std::vector<std::string> _files;
+    struct File {
+        std::string path;  // as the database names it
+        std::string full;  // on disk
+    };
+    std::vector<File> _files;
     std::map<std::string, FileStamp> _seen;
     size_t _next = 0;
     double _credit = 0.0;

@@ -80,15 +80,20 @@ TEST_F(SeedSummaryTest, SumsUpRunsAsMedianAndRange) {
     const std::string text = Summarise({run(3.0, 2.0, {{"Home 1", 4.0}}),
                                         run(5.0, 1.0, {{"Home 1", 6.0}, {"Home 2", 9.0}}),
                                         run(4.0, 4.0, {{"Home 1", 5.0}})});
-    EXPECT_NE(text.find("tutorial done at minute      median    4.0  range   3.0 to   5.0"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("tutorial done at minute                median    4.0  range   3.0 to   5.0"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("longest wait after it        median    2.0  range   1.0 to   4.0 minutes"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "longest wait after it                  median    2.0  range   1.0 to   4.0 minutes"),
+        std::string::npos)
         << text;
-    EXPECT_NE(text.find("Home 2 first at minute       median    9.0  range   9.0 to   9.0  (in 1 "
-                        "of 3 runs)"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "Home 2 first at minute                 median    9.0  range   9.0 to   9.0  (in 1 "
+            "of 3 runs)"),
+        std::string::npos)
         << text;
     EXPECT_EQ(SeedFile("out/balance.csv", 3), "out/balance-seed3.csv");
     EXPECT_EQ(SeedFile("a.b/run", 2), "a.b/run-seed2");
