@@ -118,11 +118,20 @@ void LiveTuning::Step(double realSeconds) {
     if (_reload && _reload->IsCompleted()) {
         _reload.reset();
         ScenesReloaded.Raise();
-        if (!_waitingScenes.empty() || _waitingTemplates) {
-            _reload.emplace(ReloadScenes(std::exchange(_waitingScenes, {}),
-                                         std::exchange(_waitingTemplates, false)));
-        }
     }
+    StartWaitingReload();
+}
+
+void LiveTuning::StartWaitingReload() {
+    // Not while the game moves from one core scene to another (the loading
+    // screen handing over to the island): that hand-over owns the scenes.
+    const bool settled =
+        Manager::CoreScenes().size() == 1 && Manager::LoadedCoreScenes().size() == 1;
+    if (_reload || !settled || (_waitingScenes.empty() && !_waitingTemplates)) {
+        return;
+    }
+    _reload.emplace(
+        ReloadScenes(std::exchange(_waitingScenes, {}), std::exchange(_waitingTemplates, false)));
 }
 
 void LiveTuning::CheckEdit(const Engine::Asset& live, const Engine::Asset& fresh,
@@ -195,15 +204,9 @@ void LiveTuning::HandleApplied(const std::vector<Engine::Asset*>& assets) {
             }
         }
     }
-    if (scenes.empty() && !templates) {
-        return;
-    }
-    if (ReloadingScenes()) {
-        _waitingScenes.insert(_waitingScenes.end(), scenes.begin(), scenes.end());
-        _waitingTemplates = _waitingTemplates || templates;
-        return;
-    }
-    _reload.emplace(ReloadScenes(std::move(scenes), templates));
+    _waitingScenes.insert(_waitingScenes.end(), scenes.begin(), scenes.end());
+    _waitingTemplates = _waitingTemplates || templates;
+    StartWaitingReload();
 }
 
 Engine::Task<> LiveTuning::ReloadScenes(std::vector<std::string> scenePaths, bool templates) {

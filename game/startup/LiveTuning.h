@@ -50,6 +50,7 @@ private:
     void CheckEdit(const Engine::Asset& live, const Engine::Asset& fresh,
                    std::vector<Engine::AssetProblem>& problems) const;
     void ShowBanner(const std::string& text);
+    void StartWaitingReload();
     Engine::Task<> ReloadScenes(std::vector<std::string> scenePaths, bool templates);
 
     Engine::AssetDatabase& _database;
@@ -59,7 +60,7 @@ private:
     Engine::Ref<Engine::SceneObject> _banner;
     Engine::Ref<Engine::Text> _bannerLabel;
     std::optional<Engine::Task<>> _reload;
-    // Edits that came while the scenes reloaded, taken after.
+    // Edits waiting for the scenes to settle (a reload or a hand-over).
     std::vector<std::string> _waitingScenes;
     bool _waitingTemplates = false;
 };
