@@ -15,6 +15,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/minions/Minions.h"
+#include "game/startup/LiveTuning.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -65,6 +66,20 @@ void BM_MainSceneSteadyFramesWithABuildingPopup(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainSceneSteadyFramesWithABuildingPopup)
+    ->Iterations(Bench::Count(1000))
+    ->Unit(benchmark::kMicrosecond);
+
+// The same with live tuning on, watching every file the game has read on
+// disk: against the plain frames above, the watch's share of a frame.
+void BM_MainSceneSteadyFramesWatchingAssets(benchmark::State& state) {
+    Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
+    Zembrin::Bramblewick::Scenes::LiveTuning tuning(game.Assets());
+    Engine::Connection stepping =
+        game.Runtime().FrameBegun.Add(Engine::Delegate<>::Kept([&] { tuning.Step(1.0 / 60.0); }));
+    TimeSteadyFrames(state, game);
+    state.counters["files"] = static_cast<double>(tuning.Watch().WatchedFiles());
+}
+BENCHMARK(BM_MainSceneSteadyFramesWatchingAssets)
     ->Iterations(Bench::Count(1000))
     ->Unit(benchmark::kMicrosecond);
 

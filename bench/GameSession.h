@@ -274,6 +274,7 @@ public:
         return n;
     }
     Engine::Runtime& Runtime() { return *_runtime; }
+    Engine::AssetDatabase& Assets() { return *_assets; }
 
 private:
     std::unique_ptr<Engine::AssetDatabase> _assets;

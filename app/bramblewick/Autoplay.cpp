@@ -131,18 +131,22 @@ private:
         }
         const Vector3 from = character->GetTransform()->Position();
         const float now = bot.Now();
-        BushController* best = nullptr;
-        float bestDistance = 1e9f;
+        // The nearest, or one of those about as near, as a player picks.
+        constexpr float kAboutAsNear = 1.5f;
+        std::vector<std::pair<float, BushController*>> near;
         for (BushController* bush : bot.Eyes().BushesWithBerries()) {
             if (AvoidedUntil(bush) > now) {
                 continue;
             }
-            const float d = Flat(from, bush->GetTransform()->Position());
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = bush;
-            }
+            near.emplace_back(Flat(from, bush->GetTransform()->Position()), bush);
         }
+        std::stable_sort(near.begin(), near.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t close = 0;
+        while (close < near.size() && near[close].first <= near.front().first + kAboutAsNear) {
+            ++close;
+        }
+        BushController* best = near.empty() ? nullptr : near[bot.Pick(close)].second;
         _bush = best;
         _within = 1.3f;
         _turns = 0;
@@ -296,6 +300,23 @@ public:
         std::optional<int64_t> waitsOnShop;
         const std::string name = PopupName(buttons.front().path);
         const bool spends = bot.MaySpendIn(name);
+        // Of the purchases it can pay, the first, or any, as a player picks.
+        std::vector<const Sight::ShownButton*> payable;
+        for (const auto& button : buttons) {
+            if (!button.locked && button.Price() && button.pressable && spends) {
+                payable.push_back(&button);
+            }
+        }
+        if (!payable.empty()) {
+            if (name == kShopPopup) {
+                // A new shop level may unlock upgrades: a fresh look at them.
+                bot.ForgetCheapest(kUpgradesPopup);
+                bot.SetWaitsOnShop(std::nullopt);
+            }
+            bot.Tap(*payable[bot.Pick(payable.size())]);
+            _nextTap = now + 0.5f;
+            return;
+        }
         for (const auto& button : buttons) {
             if (button.locked) {
                 // "Shop LVL 2" under a padlock: not for sale until the shop is.
@@ -306,16 +327,6 @@ public:
                 continue;
             }
             const auto price = button.Price();
-            if (price && button.pressable && spends) {
-                if (name == kShopPopup) {
-                    // A new shop level may unlock upgrades: a fresh look at them.
-                    bot.ForgetCheapest(kUpgradesPopup);
-                    bot.SetWaitsOnShop(std::nullopt);
-                }
-                bot.Tap(button);
-                _nextTap = now + 0.5f;
-                return;
-            }
             if (price && (!cheapest || *price < *cheapest)) {
                 cheapest = price;
             }
@@ -584,8 +595,9 @@ private:
                 return &place;
             }
         }
-        // An upgrade waiting on the shop's next level puts the shop first.
-        Place* due = nullptr;
+        // An upgrade waiting on the shop's next level puts the shop first;
+        // else the first it can pay, or any, as a player picks.
+        std::vector<Place*> due;
         for (auto& place : _places) {
             if (now < place.nextVisit || !Shown(place.view.Get()) || !bot.MaySpendIn(place.popup)) {
                 continue;
@@ -595,10 +607,10 @@ private:
                 if (place.popup == kShopPopup && bot.WaitsOnShop()) {
                     return &place;
                 }
-                due = due ? due : &place;
+                due.push_back(&place);
             }
         }
-        return due;
+        return due.empty() ? nullptr : due[bot.Pick(due.size())];
     }
 
     std::vector<Place> _places;
@@ -617,7 +629,7 @@ public:
 
 // ---- Bot
 
-Bot::Bot(Finger& finger) : _finger(finger) {
+Bot::Bot(Finger& finger, uint64_t seed) : _finger(finger), _seed(seed), _choices(seed) {
     _goals.push_back(std::make_unique<FollowGuide>());
     _goals.push_back(std::make_unique<TakeWelcomeBack>());
     _goals.push_back(std::make_unique<AnswerPopup>());
@@ -635,6 +647,17 @@ Bot::~Bot() = default;
 
 float Bot::Now() const {
     return Engine::Time::SinceStart();
+}
+
+size_t Bot::Pick(size_t count) {
+    if (count <= 1 || _seed == 1) {
+        return 0;
+    }
+    // SplitMix64: the bot's draws leave the game's random source alone.
+    uint64_t z = (_choices += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<size_t>((z ^ (z >> 31)) % count);
 }
 
 std::string Bot::Describe() const {

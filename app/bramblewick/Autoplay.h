@@ -50,7 +50,10 @@ public:
 // finger, through the same input a person's touches take.
 class Bot {
 public:
-    explicit Bot(Finger& finger);
+    // `seed` varies the choices where a player's would vary (which bush of
+    // two near ones, which of the purchases it can pay first); seed 1 makes
+    // the first choice every time, the game the scenario tests know.
+    explicit Bot(Finger& finger, uint64_t seed = 1);
     ~Bot();
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -84,6 +87,10 @@ public:
 
     float Now() const;  // seconds of game time
 
+    // One of `count` equal choices (0 when there is one, and always with
+    // seed 1).
+    size_t Pick(size_t count);
+
     // What the bot remembers of prices it saw, by the popup that showed
     // them: the cheapest it could not pay at its last look.
     std::optional<int64_t> CheapestSeen(std::string_view popup) const;
@@ -104,6 +111,8 @@ private:
     void Steer(Engine::Vector2 direction);
 
     Finger& _finger;
+    uint64_t _seed;
+    uint64_t _choices;  // the state of its own draws, apart from the game's
     Sight _sight;
     std::vector<std::unique_ptr<Goal>> _goals;
     Goal* _acting = nullptr;

@@ -1,5 +1,6 @@
 #include "app/bramblewick/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -48,7 +49,46 @@ const char* UsageText() {
            "  --monkey         random taps, drags, holds, several fingers and pauses, with\n"
            "                   checks after every frame; at the end the save must load\n"
            "                   whole and the bot play on from it (exits with 4 if not)\n"
-           "  --seed S         with --monkey: the seed of its touches (default 1)\n";
+           "  --seed S         with --monkey: the seed of its touches (default 1)\n"
+           "  --seeds K        with --simulate: K runs, the bot's choices seeded 1 to K\n"
+           "                   (seed 1 plays as a run without it), each run's series in\n"
+           "                   FILE-seedN.csv, and a summary of them all: the median and\n"
+           "                   the range of the minute the tutorial ends, the longest wait\n"
+           "                   for a purchase after it and the minute of each first level\n"
+           "  --set ASSET.FIELD=VALUE\n"
+           "                   with --simulate: play with that value in place of the\n"
+           "                   asset file's, the field as asset-check names it, e.g.\n"
+           "                   buildings/Home.json._levelsData[1]._passPrice.Volume=30;\n"
+           "                   may be given again for more\n"
+           "  --watch-assets   take the edits of asset files while the game runs (on by\n"
+           "                   default in a window reading the source tree's assets)\n"
+           "  --no-watch-assets  do not\n";
+}
+
+std::optional<CommandLine::Setting> ParseSetting(const std::string& text, std::string& error) {
+    const size_t equals = text.find('=');
+    const size_t file = text.find(".json");
+    if (equals == std::string::npos || file == std::string::npos || file > equals ||
+        file + 5 >= equals || text[file + 5] != '.') {
+        error =
+            "--set expects ASSET.FIELD=VALUE like "
+            "buildings/Home.json._levelsData[1]._passPrice.Volume=30, not \"" +
+            text + "\"";
+        return std::nullopt;
+    }
+    CommandLine::Setting setting;
+    setting.asset = text.substr(0, file + 5);
+    setting.field = text.substr(file + 6, equals - file - 6);
+    setting.value = text.substr(equals + 1);
+    // The checker names an asset's own fields under "fields"; a scene's
+    // and a template's trees under "objects" and "root".
+    const std::string_view first =
+        std::string_view(setting.field)
+            .substr(0, std::min(setting.field.find_first_of(".["), setting.field.size()));
+    if (first != "fields" && first != "objects" && first != "root" && first != "name") {
+        setting.field = "fields." + setting.field;
+    }
+    return setting;
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
@@ -172,6 +212,30 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             result.taps.push_back(tap);
+        } else if (arg == "--watch-assets" || arg == "--no-watch-assets") {
+            result.watchAssets = arg == "--watch-assets";
+        } else if (arg == "--set") {
+            const std::string* text = value("--set");
+            if (!text) {
+                return std::nullopt;
+            }
+            auto setting = ParseSetting(*text, error);
+            if (!setting) {
+                return std::nullopt;
+            }
+            result.settings.push_back(std::move(*setting));
+        } else if (arg == "--seeds") {
+            const std::string* text = value("--seeds");
+            if (!text) {
+                return std::nullopt;
+            }
+            auto [end, ec] =
+                std::from_chars(text->data(), text->data() + text->size(), result.seeds);
+            if (ec != std::errc() || end != text->data() + text->size() || result.seeds < 1 ||
+                result.seeds > 1000) {
+                error = "--seeds expects a number of runs from 1 to 1000, not \"" + *text + "\"";
+                return std::nullopt;
+            }
         } else if (arg == "--autoplay") {
             result.autoplay = true;
         } else if (arg == "--monkey") {
@@ -246,6 +310,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (result.seedGiven && !result.monkey) {
         error = "--seed goes with --monkey";
+        return std::nullopt;
+    }
+    if ((!result.settings.empty() || result.seeds > 1) && !result.simulate) {
+        error =
+            std::string(result.settings.empty() ? "--seeds" : "--set") + " goes with --simulate";
         return std::nullopt;
     }
     if (!result.csvPath.empty() && !result.autoplay) {

@@ -49,6 +49,21 @@ struct CommandLine {
     bool monkey = false;
     uint64_t seed = 1;
     bool seedGiven = false;
+    // Live tuning: the running game takes the edits of its asset files.
+    // Unset: on in a window that reads the source tree's own assets.
+    std::optional<bool> watchAssets;
+    // --set ASSET.field=value: what a simulation changes in the assets,
+    // the field as the asset checker names it.
+    struct Setting {
+        std::string asset;  // "buildings/Home.json"
+        std::string field;  // "fields._levelsData[1]._passPrice.Volume"
+        std::string value;  // JSON text, or a plain text
+    };
+    std::vector<Setting> settings;
+    // --seeds K: the simulation runs K times, the bot's choices seeded 1..K.
+    int seeds = 1;
+    // The seed of the bot's choices in this run (1: the first choice always).
+    uint64_t botSeed = 1;
     int windowWidth = 540;
     int windowHeight = 960;
 };
@@ -59,5 +74,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                                             std::string& error);
 
 const char* UsageText();
+
+// "buildings/Home.json._levelsData[1]._passPrice.Volume=30" as the asset,
+// the field (under "fields." unless it names a scene's or template's tree)
+// and the value; nothing, with `error` naming what is wrong, for a text
+// of another shape.
+std::optional<CommandLine::Setting> ParseSetting(const std::string& text, std::string& error);
 
 }  // namespace Bramblewick

@@ -14,11 +14,13 @@
 #include "app/bramblewick/CommandLine.h"
 #include "app/bramblewick/Monkey.h"
 #include "app/bramblewick/Progress.h"
+#include "app/bramblewick/SeedSummary.h"
 #include "app/bramblewick/SoftLockWatch.h"
 #include "app/bramblewick/TutorialTrace.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
@@ -33,6 +35,7 @@
 #include "framework/scenes/AssetScenesManager.h"
 #include "game/GameTypes.h"
 #include "game/startup/FailureScreen.h"
+#include "game/startup/LiveTuning.h"
 #include "game/startup/StartupControllers.h"
 
 namespace {
@@ -217,12 +220,30 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
     Zembrin::Bramblewick::RegisterGameTypes();
     if (commandLine.simulate) {
         Engine::Log::SetSinks({std::make_shared<QuietLogSink>()});
+        // Each run of a simulation from the same start as a run of its own.
+        Engine::Random::Seed(Engine::Random::kStartSeed);
     }
     Engine::AnalyticsClient::SetOverrides(AnalyticsOverridesFor(commandLine));
 
     auto errors = std::make_shared<Bramblewick::Autoplay::ErrorTally>();
     Engine::Log::AddSink(errors);
     Engine::AssetDatabase assets(commandLine.assetsDir);
+    // What-if: the simulation plays with these values in place of the
+    // files'. Each file is read now, so that a wrong field or value stops
+    // the run before it starts, naming what it was.
+    for (const auto& setting : commandLine.settings) {
+        assets.SetOverride(setting.asset, setting.field, setting.value);
+    }
+    for (const auto& setting : commandLine.settings) {
+        try {
+            assets.Load(setting.asset);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "bramblewick: --set %s.%s=%s does not load: %s\n",
+                         setting.asset.c_str(), setting.field.c_str(), setting.value.c_str(),
+                         e.what());
+            return 2;
+        }
+    }
 
     std::unique_ptr<Engine::SdlDisplay> display;
     if (!commandLine.headless) {
@@ -279,7 +300,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         Engine::Connection playing, reporting, tracing, watchingSoftLocks;
         if (commandLine.autoplay) {
             finger = std::make_unique<DisplayFinger>(display.get());
-            bot = std::make_unique<Bramblewick::Autoplay::Bot>(*finger);
+            bot = std::make_unique<Bramblewick::Autoplay::Bot>(*finger, commandLine.botSeed);
             progress = std::make_unique<Bramblewick::Autoplay::Progress>(assets);
             softLocks = std::make_unique<Bramblewick::Autoplay::SoftLockWatch>();
             if (!commandLine.csvPath.empty()) {
@@ -375,6 +396,19 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
             }
         });
         Engine::Connection backgrounding = runtime.FrameBegun.Add(background);
+
+        // Live tuning: on in a window on the source tree's own assets, where
+        // a designer edits them; elsewhere when asked.
+        std::unique_ptr<Zembrin::Bramblewick::Scenes::LiveTuning> tuning;
+        Engine::Connection tuningStep;
+        if (commandLine.watchAssets.value_or(display != nullptr &&
+                                             commandLine.assetsDir == BRAMBLEWICK_ASSETS_DIR)) {
+            tuning = std::make_unique<Zembrin::Bramblewick::Scenes::LiveTuning>(assets);
+            tuningStep = runtime.FrameBegun.Add(
+                Engine::Delegate<>::Kept([&] { tuning->Step(Engine::Time::RealDelta()); }));
+            Engine::Log::Message("Live tuning: the game takes the edits of " +
+                                 commandLine.assetsDir);
+        }
 
         Engine::Log::Message(fmt::format("Bramblewick starting {}, data in {}",
                                          display ? "in a window" : "headless",
@@ -506,6 +540,38 @@ int RunMonkey(const Bramblewick::CommandLine& commandLine) {
 
 }  // namespace
 
+// --simulate N --seeds K: K runs with the bot's choices seeded 1 to K, each
+// run's series in its own file, and the figures of all of them summed up.
+int RunSeeds(const Bramblewick::CommandLine& commandLine) {
+    std::vector<Bramblewick::Autoplay::RunFigures> runs;
+    int worst = 0;
+    for (int seed = 1; seed <= commandLine.seeds; ++seed) {
+        Bramblewick::CommandLine run = commandLine;
+        run.botSeed = static_cast<uint64_t>(seed);
+        run.csvPath = Bramblewick::Autoplay::SeedFile(commandLine.csvPath, seed);
+        Engine::Clock::Reset();  // a new launch
+        std::printf("simulate: seed %d of %d, series in %s\n", seed, commandLine.seeds,
+                    run.csvPath.c_str());
+        std::fflush(stdout);
+        const int status = Run(run);
+        if (status != 0 && status != kStuck) {
+            return status;
+        }
+        worst = std::max(worst, status);
+        std::string error;
+        auto figures = Bramblewick::Autoplay::ReadRunFigures(run.csvPath, error);
+        if (!figures) {
+            std::fprintf(stderr, "bramblewick: %s\n", error.c_str());
+            return 1;
+        }
+        runs.push_back(std::move(*figures));
+    }
+    std::printf("simulate: %d runs of %g game minutes, the median and the range of:\n%s",
+                commandLine.seeds, commandLine.minutes,
+                Bramblewick::Autoplay::Summarise(runs).c_str());
+    return worst;
+}
+
 int main(int argc, char** argv) {
     // First of all: a signal sent as the game starts (to the background, or
     // told to quit) would otherwise end it at once.
@@ -524,7 +590,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return commandLine->monkey ? RunMonkey(*commandLine) : Run(*commandLine);
+        return commandLine->monkey      ? RunMonkey(*commandLine)
+               : commandLine->seeds > 1 ? RunSeeds(*commandLine)
+                                        : Run(*commandLine);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bramblewick: %s\n", e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "engine/assets/Asset.h"
 
 #include "engine/assets/FieldLoader.h"
+#include "engine/reflection/TypeRegistry.h"
 #include "engine/serialization/Json.h"
 
 namespace Engine {
@@ -15,6 +16,12 @@ void Asset::LoadContent(const JsonValue& document, AssetLoadContext& context) {
     const JsonValue* fields = document.Find("fields");
     FieldLoader loader(context, "fields");
     load(*this, loader, fields ? *fields : none);
+}
+
+void Asset::TakeContentOf(Asset& fresh) {
+    if (const auto* entry = TypeRegistry<Asset>::FindFor(*this)) {
+        entry->copyFields(*this, fresh);
+    }
 }
 
 }  // namespace Engine

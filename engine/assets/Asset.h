@@ -24,6 +24,14 @@ public:
     // Called once its fields have loaded.
     virtual void OnActivate() {}
 
+    // Takes what `fresh` read, the same file read again while the game runs,
+    // so that whoever holds this asset sees the new values. The default
+    // copies the type's fields; scenes and templates take the new tree.
+    virtual void TakeContentOf(Asset& fresh);
+    // False for an asset whose edit only the next start reads (one that
+    // keeps where a running load stands).
+    virtual bool TakesEditsWhileRunning() const { return true; }
+
     std::string LogContextName() const override { return _path.empty() ? Name() : _path; }
 
 protected:

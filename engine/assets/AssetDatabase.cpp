@@ -1,6 +1,7 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "engine/assets/FieldLoader.h"
@@ -145,31 +146,29 @@ Asset* AssetDatabase::LoadForReference(const std::string& asWritten,
     return LoadFile(path, problems);
 }
 
-Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem>& problems) {
-    const size_t firstProblem = problems.size();
-    auto fail = [&](std::string field, std::string message) -> Asset* {
-        problems.push_back({path, std::move(field), std::move(message)});
-        _failed[path].assign(problems.begin() + static_cast<std::ptrdiff_t>(firstProblem),
-                             problems.end());
-        return nullptr;
-    };
+struct AssetDatabase::Header {
+    JsonValue document;
+    const TypeRegistry<Asset>::Entry* entry = nullptr;
+    std::string guid;
+    std::string name;
+};
 
+std::optional<AssetDatabase::Header> AssetDatabase::ReadHeader(
+    const std::string& path, std::vector<AssetProblem>& problems) {
+    auto fail = [&](std::string field, std::string message) -> std::optional<Header> {
+        problems.push_back({path, std::move(field), std::move(message)});
+        return std::nullopt;
+    };
     if (auto why = WhyOutside(path)) {
         return fail({}, *why);
     }
-    const std::string fullPath = _root + "/" + path;
-    std::string text;
+    Header header;
     try {
-        text = ReadAllText(fullPath);
+        header.document = ParseJson(ReadAllText(_root + "/" + path), path);
     } catch (const std::exception& e) {
         return fail({}, e.what());
     }
-    JsonValue document;
-    try {
-        document = ParseJson(text, path);
-    } catch (const std::exception& e) {
-        return fail({}, e.what());
-    }
+    const JsonValue& document = header.document;
     if (!document.IsObject()) {
         return fail({}, "an asset file holds one JSON object");
     }
@@ -177,30 +176,55 @@ Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem
     if (!type || !type->IsString()) {
         return fail("type", "missing: every asset names its type");
     }
-    const auto* entry = TypeRegistry<Asset>::Find(type->Text());
-    if (!entry) {
+    header.entry = TypeRegistry<Asset>::Find(type->Text());
+    if (!header.entry) {
         return fail("type", "unknown asset type \"" + type->Text() + "\"");
     }
     const JsonValue* guid = document.Find("guid");
     if (!guid || !guid->IsString() || guid->Text().empty()) {
         return fail("guid", "missing: every asset has a stable GUID");
     }
-    if (Asset* other = FindByGuid(guid->Text())) {
-        return fail("guid", "the same GUID as \"" + other->AssetPath() + "\"");
+    header.guid = guid->Text();
+    const size_t before = problems.size();
+    ApplyOverrides(path, header.document, problems);
+    if (problems.size() != before) {
+        return std::nullopt;
     }
     for (const auto& member : document.Members()) {
         if (std::find(kHeaderKeys.begin(), kHeaderKeys.end(), member.first) == kHeaderKeys.end()) {
             problems.push_back({path, member.first, "unknown key"});
         }
     }
-    std::string name = std::filesystem::path(path).stem().string();
+    header.name = std::filesystem::path(path).stem().string();
     if (const JsonValue* n = document.Find("name")) {
         if (n->IsString()) {
-            name = n->Text();
+            header.name = n->Text();
         } else {
             problems.push_back({path, "name", "expected a string"});
         }
     }
+    return header;
+}
+
+Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem>& problems) {
+    const size_t firstProblem = problems.size();
+    auto failed = [&]() -> Asset* {
+        _failed[path].assign(problems.begin() + static_cast<std::ptrdiff_t>(firstProblem),
+                             problems.end());
+        return nullptr;
+    };
+    std::optional<Header> header = ReadHeader(path, problems);
+    if (!header) {
+        return failed();
+    }
+    if (Asset* other = FindByGuid(header->guid)) {
+        problems.push_back({path, "guid", "the same GUID as \"" + other->AssetPath() + "\""});
+        return failed();
+    }
+    const JsonValue& document = header->document;
+    const auto* entry = header->entry;
+    const std::string& name = header->name;
+    const JsonValue* guid = document.Find("guid");
 
     // Registered before its fields load, so that assets may refer to each other.
     std::unique_ptr<Asset> asset = entry->create();
@@ -236,6 +260,169 @@ Asset* AssetDatabase::LoadFile(const std::string& path, std::vector<AssetProblem
         problems.push_back({path, {}, std::string("OnActivate failed: ") + e.what()});
     }
     return raw;
+}
+
+std::vector<AssetProblem> AssetDatabase::Reload(std::string_view asWritten) {
+    const std::string path = NormalPath(asWritten);
+    std::vector<AssetProblem> problems;
+    auto live = _assets.find(path);
+    if (live == _assets.end()) {
+        if (_failed.erase(path) > 0) {
+            LoadFile(path, problems);
+        }
+        return problems;
+    }
+    Asset& asset = *live->second;
+    std::optional<Header> header = ReadHeader(path, problems);
+    if (!header) {
+        return problems;
+    }
+    const auto* entry = TypeRegistry<Asset>::FindFor(asset);
+    if (header->entry != entry) {
+        problems.push_back({path, "type",
+                            "the running game keeps the type " +
+                                (entry ? entry->name : std::string("it had")) +
+                                ": a new type is read at the next start"});
+        return problems;
+    }
+    if (header->guid != asset.Guid()) {
+        problems.push_back({path, "guid",
+                            "the running game keeps the GUID " + asset.Guid() +
+                                ": a new GUID is read at the next start"});
+        return problems;
+    }
+    // Read into an asset of its own first: a file that does not load whole
+    // leaves the one in use as it was.
+    std::unique_ptr<Asset> fresh = header->entry->create();
+    fresh->SetName(header->name);
+    fresh->_guid = header->guid;
+    fresh->_path = path;
+    AssetLoadContext context;
+    context.database = this;
+    context.file = path;
+    context.problems = &problems;
+    fresh->LoadContent(header->document, context);
+    if (problems.empty() && _editCheck) {
+        _editCheck(asset, *fresh, problems);
+    }
+    if (!problems.empty()) {
+        return problems;
+    }
+    if (asset.TakesEditsWhileRunning()) {
+        asset.SetName(header->name);
+        asset.TakeContentOf(*fresh);
+        _replaced.push_back(std::move(fresh));
+        Reloaded.Raise(asset);
+    }
+    return problems;
+}
+
+std::vector<std::string> AssetDatabase::ReadPaths() const {
+    std::vector<std::string> paths;
+    paths.reserve(_assets.size() + _failed.size());
+    for (const auto& entry : _assets) {
+        paths.push_back(entry.first);
+    }
+    for (const auto& entry : _failed) {
+        paths.push_back(entry.first);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void AssetDatabase::SetOverride(std::string path, std::string field, std::string value) {
+    _overrides.push_back({NormalPath(path), std::move(field), std::move(value)});
+}
+
+namespace {
+// "fields._levelsData[1].Volume" as its steps: names, and indices as "[1]".
+std::vector<std::string> FieldSteps(const std::string& field) {
+    std::vector<std::string> steps;
+    std::string name;
+    for (size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '.' || c == '[') {
+            if (!name.empty()) {
+                steps.push_back(std::move(name));
+                name.clear();
+            }
+            if (c == '[') {
+                const size_t close = field.find(']', i);
+                steps.push_back(
+                    field.substr(i, close == std::string::npos ? close : close - i + 1));
+                i = close == std::string::npos ? field.size() : close;
+            }
+        } else {
+            name += c;
+        }
+    }
+    if (!name.empty()) {
+        steps.push_back(std::move(name));
+    }
+    return steps;
+}
+}  // namespace
+
+void AssetDatabase::ApplyOverrides(const std::string& path, JsonValue& document,
+                                   std::vector<AssetProblem>& problems) const {
+    for (const auto& change : _overrides) {
+        if (change.path != path) {
+            continue;
+        }
+        auto fail = [&](std::string why) {
+            problems.push_back({path, change.field, "cannot be set: " + std::move(why)});
+        };
+        const std::vector<std::string> steps = FieldSteps(change.field);
+        if (steps.empty()) {
+            fail("no field named");
+            continue;
+        }
+        JsonValue* at = &document;
+        std::string reached;
+        bool ok = true;
+        for (size_t i = 0; i < steps.size() && ok; ++i) {
+            const std::string& step = steps[i];
+            const bool last = i + 1 == steps.size();
+            if (step[0] == '[') {
+                size_t index = 0;
+                const auto [end, ec] =
+                    std::from_chars(step.data() + 1, step.data() + step.size() - 1, index);
+                if (step.back() != ']' || ec != std::errc() ||
+                    end != step.data() + step.size() - 1) {
+                    fail("\"" + step + "\" is no index");
+                    ok = false;
+                } else if (!at->IsArray()) {
+                    fail((reached.empty() ? std::string("the file") : reached) + " is no list");
+                    ok = false;
+                } else if (index >= at->Items().size()) {
+                    fail((reached.empty() ? std::string("the file") : reached) + " has " +
+                         std::to_string(at->Items().size()) + " entries");
+                    ok = false;
+                } else {
+                    at = &at->Items()[index];
+                }
+            } else if (!at->IsObject()) {
+                fail((reached.empty() ? std::string("the file") : reached) +
+                     " is no record of fields");
+                ok = false;
+            } else {
+                // A field the file leaves out may be set: the type says
+                // whether it has one of that name.
+                const JsonValue* found = static_cast<const JsonValue*>(at)->Find(step);
+                at = found ? const_cast<JsonValue*>(found)
+                           : &at->Set(step, last ? JsonValue() : JsonValue::Object());
+            }
+            reached += (step[0] == '[' || reached.empty() ? "" : ".") + step;
+        }
+        if (!ok) {
+            continue;
+        }
+        try {
+            *at = ParseJson(change.value, "the value of " + change.field);
+        } catch (const std::exception&) {
+            *at = JsonValue::String(change.value);
+        }
+    }
 }
 
 std::vector<std::string> AssetDatabase::AssetFiles() const {

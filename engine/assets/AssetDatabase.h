@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
+#include "engine/core/Event.h"
 #include "engine/core/Exceptions.h"
 
 namespace Engine {
@@ -72,7 +74,36 @@ public:
     // added to `problems`.
     Asset* LoadForReference(const std::string& path, std::vector<AssetProblem>& problems);
 
+    // Reads the file at `path` again into the asset already loaded from it
+    // (the same object: every holder sees the new values), or, for a file
+    // that failed before, tries it anew. A file that does not load whole
+    // changes nothing, and its problems are returned; so are those of a
+    // change the running game cannot take (another type or GUID). A file
+    // never read is left alone.
+    std::vector<AssetProblem> Reload(std::string_view path);
+    // What the running game checks of an edit before an asset takes it,
+    // beyond the file's own checks (a level table that no longer holds the
+    // level the player has): each problem refuses the edit.
+    using EditCheck =
+        std::function<void(const Asset& live, const Asset& fresh, std::vector<AssetProblem>&)>;
+    void SetEditCheck(EditCheck check) { _editCheck = std::move(check); }
+    // Raised after an asset took the values of its edited file.
+    Event<Asset&> Reloaded;
+    // The files read so far, loaded or failed, and how many.
+    std::vector<std::string> ReadPaths() const;
+    size_t ReadCount() const { return _assets.size() + _failed.size(); }
+
+    // A value put in place of what the file at `path` says, at `field` as
+    // the checker names it ("fields._levelsData[1]._passPrice.Volume"), each
+    // time the file is read; `value` is JSON text, or else a plain text.
+    // The file's own checks then judge it like any other value.
+    void SetOverride(std::string path, std::string field, std::string value);
+
 private:
+    struct Header;
+    std::optional<Header> ReadHeader(const std::string& path, std::vector<AssetProblem>& problems);
+    void ApplyOverrides(const std::string& path, JsonValue& document,
+                        std::vector<AssetProblem>& problems) const;
     Asset* LoadFile(const std::string& path, std::vector<AssetProblem>& problems);
 
     std::string _root;
@@ -80,6 +111,14 @@ private:
     std::unordered_map<std::string, Asset*> _byGuid;
     std::unordered_map<std::string, std::vector<AssetProblem>> _failed;
     std::vector<std::unique_ptr<Asset>> _broken;
+    // What reloads left behind (old trees of scenes and templates), kept for
+    // whoever may still look at them.
+    std::vector<std::unique_ptr<Asset>> _replaced;
+    struct Override {
+        std::string path, field, value;
+    };
+    std::vector<Override> _overrides;
+    EditCheck _editCheck;
     AssetDatabase* _previous = nullptr;
     // Found on first use, for each path asked about.
     mutable std::optional<std::string> _resolvedRoot;

@@ -27,6 +27,13 @@ void SceneAsset::LoadContent(const JsonValue& document, AssetLoadContext& contex
     builder.ResolveRefs(roots);
 }
 
+void SceneAsset::TakeContentOf(Asset& fresh) {
+    // The scenes already made from the old roots keep their own copies.
+    if (auto* other = dynamic_cast<SceneAsset*>(&fresh)) {
+        std::swap(_roots, other->_roots);
+    }
+}
+
 Scene* SceneAsset::Clone(World& world, bool activate) const {
     Scene* scene = world.CreateScene(Name(), AssetPath(), false);
     std::vector<const SceneObject*> originals;

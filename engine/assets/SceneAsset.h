@@ -24,6 +24,8 @@ public:
     template <class Self, class V>
     static void Reflect(Self&, V&) {}
 
+    void TakeContentOf(Asset& fresh) override;
+
 protected:
     void LoadContent(const JsonValue& document, AssetLoadContext& context) override;
 

@@ -19,4 +19,11 @@ void Template::LoadContent(const JsonValue& document, AssetLoadContext& context)
     }
 }
 
+void Template::TakeContentOf(Asset& fresh) {
+    // The old tree goes with the fresh asset: copies made from it live on.
+    if (auto* other = dynamic_cast<Template*>(&fresh); other && other->_root) {
+        std::swap(_root, other->_root);
+    }
+}
+
 }  // namespace Engine

@@ -28,7 +28,7 @@ RandomState Seeded(uint64_t seed) {
 }
 
 RandomState& State() {
-    static RandomState state = Seeded(0x42A5EEDull);
+    static RandomState state = Seeded(Random::kStartSeed);
     return state;
 }
 

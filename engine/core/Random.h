@@ -8,6 +8,8 @@ namespace Engine {
 // conversions, so a seed gives the same sequence on every compiler and library.
 class Random {
 public:
+    // The seed the source starts the program with.
+    static constexpr uint64_t kStartSeed = 0x42A5EEDull;
     static void Seed(uint64_t seed);
     static uint32_t NextUInt();
     // Uniform in [0, 1).

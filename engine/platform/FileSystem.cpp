@@ -82,6 +82,16 @@ std::string TemporaryFor(const std::string& path) {
     return path + ".tmp";
 }
 
+bool FileTimeAndSize(const std::string& path, int64_t& time, int64_t& size) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    time = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    size = static_cast<int64_t>(info.st_size);
+    return true;
+}
+
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);

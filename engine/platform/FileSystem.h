@@ -24,6 +24,10 @@ private:
 };
 
 bool FileExists(const std::string& path);
+// When the file was last written (nanoseconds of the system's clock) and
+// its size; false when there is no such file. Asks the system once and
+// allocates nothing, so a watch may ask it every frame.
+bool FileTimeAndSize(const std::string& path, int64_t& time, int64_t& size);
 // The whole file; throws Engine::Exception naming the path and the reason.
 std::string ReadAllText(const std::string& path);
 // Writes to a temporary file beside `path`, flushes it to disk, then renames

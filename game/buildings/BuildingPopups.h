@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Event.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
@@ -286,7 +287,12 @@ protected:
             this->Keep(
                 this->BuyButton()->Clicked.Add(this, &SellingBuildingPopup::HandleButtonClick));
         }
+        if (auto* assets = Engine::AssetDatabase::Current()) {
+            this->Keep(assets->Reloaded.Add(this, &SellingBuildingPopup::HandleTuningEdit));
+        }
     }
+    // A level table edited while the game runs: the card shows the new one.
+    void HandleTuningEdit(Engine::Asset&) { UpdateTextContent(); }
     void OnBuildingAssigned() override {
         this->Keep(
             this->Building()->LevelChanged().Add(this, &SellingBuildingPopup::UpdateTextContent));

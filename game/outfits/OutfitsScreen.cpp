@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Exceptions.h"
 #include "framework/backbone/economics/Economics.h"
 #include "game/harvesting/FloatingTexts.h"
@@ -23,6 +24,9 @@ void HoverOutfitBlock::OnStart() {
     Keep(_outfitsComponent->CurrentHoverOutfit().ValueChanged().Add(
         this, &HoverOutfitBlock::HandleHoverOutfitChange));
     Keep(_state.ValueChanged().Add(this, &HoverOutfitBlock::HandleStateChange));
+    if (auto* assets = Engine::AssetDatabase::Current()) {
+        Keep(assets->Reloaded.Add(this, &HoverOutfitBlock::HandleTuningEdit));
+    }
     // Coins come and go while the screen is open: the button follows them.
     Keep(
         _economicComponent->TransactionProcessed.Add(this, &HoverOutfitBlock::HandleBalanceChange));

@@ -68,6 +68,8 @@ protected:
 private:
     // The button's look again, when the balance may have changed.
     void HandleBalanceChange() { HandleStateChange(_state.Value()); }
+    // A price edited while the game runs shows at once.
+    void HandleTuningEdit(Engine::Asset&) { HandleBalanceChange(); }
 
     Engine::Ref<Engine::SceneObject> _selectionBorder;
     Engine::Ref<Engine::SceneObject> _lockingOverlay;

@@ -71,6 +71,11 @@ public:
     virtual int32_t LevelsAmount() const = 0;
     virtual void SetLevel(int32_t level) = 0;
     virtual void IncreaseLevel() = 0;
+    // Puts the modifier of the current level back on the stat, made anew
+    // from the level record (its tuning edited while the game runs); the
+    // level stays and nobody is told of a change of level. A ladder that
+    // keeps no modifier has none to make.
+    virtual void RefreshModifier() {}
 };
 
 template <class TValue>
@@ -122,6 +127,15 @@ public:
         }
         Modifier = std::move(made);
         TargetStat->AddModifier(Modifier.get());
+    }
+
+    void RefreshModifier() override {
+        if (!Modifier || !TargetStat) {
+            return;
+        }
+        auto made = CreateModifier();
+        TargetStat->ReplaceModifier(Modifier.get(), made.get());
+        Modifier = std::move(made);
     }
 
     void IncreaseLevel() override {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Exceptions.h"
 #include "engine/objects/Clone.h"
 #include "framework/backbone/economics/Economics.h"
@@ -201,6 +202,9 @@ void UpgradesProgressBar<TValue, TStatModel>::OnStart() {
         Keep(_shop->LevelChanged().Add(this, &UpgradesProgressBar::UpdateButton));
     }
     Keep(_buyButton->Clicked.Add(this, &UpgradesProgressBar::Upgrade));
+    if (auto* assets = Engine::AssetDatabase::Current()) {
+        Keep(assets->Reloaded.Add(this, &UpgradesProgressBar::HandleTuningEdit));
+    }
     _progressBar->ApplySegmentsAmount(_statUpgrades->LevelsAmount());
     UpdateUI();
 }
@@ -218,6 +222,12 @@ void UpgradesProgressBar<TValue, TStatModel>::Upgrade() {
     if (auto* sounds = Harvesting::UiSoundManger::Instance()) {
         sounds->PlayRewardSound();
     }
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::HandleTuningEdit(Engine::Asset&) {
+    _progressBar->ApplySegmentsAmount(_statUpgrades->LevelsAmount());
+    UpdateUI();
 }
 
 template <class TValue, class TStatModel>

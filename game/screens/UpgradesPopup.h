@@ -172,6 +172,8 @@ public:
 
 protected:
     void OnStart() override;
+    // A tuning edited while the game runs: the row shows the new table.
+    void HandleTuningEdit(Engine::Asset&);
     void SetValueText(std::string text);
     void SetDeltaText(std::string text);
 

@@ -57,6 +57,33 @@ TEST(CommandLine, ReadsEveryOption) {
     ASSERT_TRUE(cl) << error;
     EXPECT_TRUE(cl->simulate && cl->autoplay && cl->headless && cl->fast);
     EXPECT_DOUBLE_EQ(cl->minutes, 30.0);
+    EXPECT_EQ(cl->seeds, 1);
+    EXPECT_FALSE(cl->watchAssets);
+
+    // What-if: the fields as the asset checker names them, "fields." taken
+    // as said where it is left out.
+    cl = ParseCommandLine({"--simulate", "30", "--csv", "b.csv", "--seeds", "5", "--set",
+                           "buildings/Home.json._levelsData[1]._passPrice.Volume=30", "--set",
+                           "outfits/Bubble.json.fields._price.Volume=", "--set",
+                           "templates/Tree.json.root.name=Big tree=2"},
+                          error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->seeds, 5);
+    ASSERT_EQ(cl->settings.size(), 3u);
+    EXPECT_EQ(cl->settings[0].asset, "buildings/Home.json");
+    EXPECT_EQ(cl->settings[0].field, "fields._levelsData[1]._passPrice.Volume");
+    EXPECT_EQ(cl->settings[0].value, "30");
+    EXPECT_EQ(cl->settings[1].field, "fields._price.Volume");
+    EXPECT_EQ(cl->settings[1].value, "");
+    EXPECT_EQ(cl->settings[2].field, "root.name");
+    EXPECT_EQ(cl->settings[2].value, "Big tree=2");
+
+    cl = ParseCommandLine({"--no-watch-assets"}, error);
+    ASSERT_TRUE(cl && cl->watchAssets) << error;
+    EXPECT_FALSE(*cl->watchAssets);
+    cl = ParseCommandLine({"--headless", "--watch-assets"}, error);
+    ASSERT_TRUE(cl && cl->watchAssets) << error;
+    EXPECT_TRUE(*cl->watchAssets);
 
     cl = ParseCommandLine({"--monkey", "--minutes", "3", "--seed", "18446744073709551615"}, error);
     ASSERT_TRUE(cl) << error;
@@ -73,35 +100,43 @@ TEST(CommandLine, BadArgumentsAreNamed) {
         std::vector<std::string> args;
         const char* mentions;
     };
-    for (const auto& c :
-         std::vector<Case>{{{"--frames"}, "--frames needs a value"},
-                           {{"--frames", "ten"}, "\"ten\""},
-                           {{"--frames", "-3"}, "\"-3\""},
-                           {{"--frames", "12x"}, "\"12x\""},
-                           {{"--hold-at", "-1"}, "--hold-at expects a whole number"},
-                           {{"--data-dir", ""}, "--data-dir"},
-                           {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
-                           {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
-                           {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
-                           {{"--tap", "0.5"}, "\"0.5\""},
-                           {{"--tap", "0.5,1.5"}, "--tap"},
-                           {{"--tap", "0.5,0.5@"}, "--tap"},
-                           {{"--tap", "0.5,0.5x"}, "--tap"},
-                           {{"--lift", "soon"}, "--lift expects"},
-                           {{"--minutes", "0"}, "\"0\""},
-                           {{"--minutes", "soon"}, "game minutes"},
-                           {{"--simulate", "-5"}, "\"-5\""},
-                           {{"--simulate", "30"}, "--simulate needs --csv"},
-                           {{"--csv", ""}, "--csv expects a file"},
-                           {{"--csv", "a.csv"}, "--csv goes with --autoplay"},
-                           {{"--monkey", "--seed", "-1"}, "\"-1\""},
-                           {{"--monkey", "--seed", "7x"}, "\"7x\""},
-                           {{"--seed", "7"}, "--seed goes with --monkey"},
-                           {{"--monkey", "--autoplay"}, "--monkey plays by itself"},
-                           {{"--monkey", "--simulate", "3", "--csv", "a.csv"}, "--monkey plays"},
-                           {{"--analytics-url"}, "--analytics-url needs"},
-                           {{"--analytics-url", "events.example.org"}, "\"events.example.org\""},
-                           {{"--wat"}, "\"--wat\""}}) {
+    for (const auto& c : std::vector<Case>{
+             {{"--frames"}, "--frames needs a value"},
+             {{"--frames", "ten"}, "\"ten\""},
+             {{"--frames", "-3"}, "\"-3\""},
+             {{"--frames", "12x"}, "\"12x\""},
+             {{"--hold-at", "-1"}, "--hold-at expects a whole number"},
+             {{"--data-dir", ""}, "--data-dir"},
+             {{"--drag", "0.5,0.5,0.5"}, "\"0.5,0.5,0.5\""},
+             {{"--drag", "0.5,0.5,0.5,2"}, "fractions"},
+             {{"--drag", "0.5,0.5,0.5,0.5,"}, "--drag"},
+             {{"--tap", "0.5"}, "\"0.5\""},
+             {{"--tap", "0.5,1.5"}, "--tap"},
+             {{"--tap", "0.5,0.5@"}, "--tap"},
+             {{"--tap", "0.5,0.5x"}, "--tap"},
+             {{"--lift", "soon"}, "--lift expects"},
+             {{"--minutes", "0"}, "\"0\""},
+             {{"--minutes", "soon"}, "game minutes"},
+             {{"--simulate", "-5"}, "\"-5\""},
+             {{"--simulate", "30"}, "--simulate needs --csv"},
+             {{"--csv", ""}, "--csv expects a file"},
+             {{"--csv", "a.csv"}, "--csv goes with --autoplay"},
+             {{"--monkey", "--seed", "-1"}, "\"-1\""},
+             {{"--monkey", "--seed", "7x"}, "\"7x\""},
+             {{"--seed", "7"}, "--seed goes with --monkey"},
+             {{"--monkey", "--autoplay"}, "--monkey plays by itself"},
+             {{"--monkey", "--simulate", "3", "--csv", "a.csv"}, "--monkey plays"},
+             {{"--analytics-url"}, "--analytics-url needs"},
+             {{"--analytics-url", "events.example.org"}, "\"events.example.org\""},
+             {{"--simulate", "3", "--csv", "a.csv", "--set", "Home.json=3"}, "\"Home.json=3\""},
+             {{"--simulate", "3", "--csv", "a.csv", "--set", "a.json.b"},
+              "--set expects ASSET.FIELD=VALUE"},
+             {{"--simulate", "3", "--csv", "a.csv", "--set", "a.txt.b=1"}, "\"a.txt.b=1\""},
+             {{"--set", "a.json.b=1"}, "--set goes with --simulate"},
+             {{"--simulate", "3", "--csv", "a.csv", "--seeds", "0"}, "\"0\""},
+             {{"--simulate", "3", "--csv", "a.csv", "--seeds", "two"}, "\"two\""},
+             {{"--autoplay", "--seeds", "2"}, "--seeds goes with --simulate"},
+             {{"--wat"}, "\"--wat\""}}) {
         std::string error;
         EXPECT_FALSE(ParseCommandLine(c.args, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
@@ -112,11 +147,11 @@ TEST(CommandLine, BadArgumentsAreNamed) {
 TEST(CommandLine, HelpNamesEveryOptionTheParserTakes) {
     const std::string usage = Bramblewick::UsageText();
     for (const char* option :
-         {"--help",   "--headless", "--fast",  "--hold-at",       "--frames",
-          "--lift",   "--data-dir", "--stats", "--no-instancing", "--screenshot",
-          "--window", "--drag",     "--tap",   "--autoplay",      "--monkey",
-          "--seed",   "--simulate", "--csv",   "--analytics-url", "--assets",
-          "--minutes"}) {
+         {"--help",    "--headless", "--fast",  "--hold-at",       "--frames",
+          "--lift",    "--data-dir", "--stats", "--no-instancing", "--screenshot",
+          "--window",  "--drag",     "--tap",   "--autoplay",      "--monkey",
+          "--seed",    "--simulate", "--csv",   "--analytics-url", "--assets",
+          "--minutes", "--seeds",    "--set",   "--watch-assets",  "--no-watch-assets"}) {
         SCOPED_TRACE(option);
         std::string error;
         ParseCommandLine({option}, error);

@@ -55,31 +55,7 @@ protected:
     }
     uint32_t Coins() { return Balance("economy/Gold.json"); }
     uint32_t Juice() { return Balance("economy/Juice.json"); }
-    Engine::Vector3 CharacterAt() { return Main()->Find("Character")->GetTransform()->Position(); }
 
-    // The finger on the stick, turned every frame towards `target` on the
-    // ground, until `arrived` holds; lifted after.
-    template <class Done>
-    bool WalkTo(Engine::Vector3 target, Done arrived, int maxFrames = 900) {
-        const Engine::Vector2 size = Engine::Screen::Size();
-        const Engine::Vector2 centre(size.x * 0.5f, size.y * 0.4f);
-        Engine::PointerRouter::Press(centre);
-        Frame();
-        bool done = false;
-        for (int i = 0; i < maxFrames && !done; ++i) {
-            const Engine::Vector3 to = target - CharacterAt();
-            const float length = std::hypot(to.x, to.z);
-            const Engine::Vector2 way =
-                length > 1e-3f ? Engine::Vector2(to.x, to.z) / length : Engine::Vector2(0.0f);
-            // Up the screen is north (+z) on the island.
-            Engine::PointerRouter::Move(centre + way * (0.15f * size.x));
-            Frame();
-            done = arrived();
-        }
-        Engine::PointerRouter::Release(centre);
-        Frame();
-        return done;
-    }
     // A finger on the middle of what the object shows, lifted at once.
     void Tap(Engine::SceneObject* object) {
         ASSERT_NE(object, nullptr);

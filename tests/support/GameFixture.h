@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,7 +12,10 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/objects/Scene.h"
+#include "engine/objects/SceneObject.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/PointerRouter.h"
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/TutorialComponent.h"
@@ -92,6 +96,32 @@ protected:
             ->Current;
     }
 
+    Engine::Vector3 CharacterAt() {
+        return world()->FindScene("Main")->Find("Character")->GetTransform()->Position();
+    }
+    // The finger on the stick, turned every frame towards `target` on the
+    // ground, until `arrived` holds; lifted after.
+    template <class Done>
+    bool WalkTo(Engine::Vector3 target, Done arrived, int maxFrames = 900) {
+        const Engine::Vector2 size = Engine::Screen::Size();
+        const Engine::Vector2 centre(size.x * 0.5f, size.y * 0.4f);
+        Engine::PointerRouter::Press(centre);
+        Frame();
+        bool done = false;
+        for (int i = 0; i < maxFrames && !done; ++i) {
+            const Engine::Vector3 to = target - CharacterAt();
+            const float length = std::hypot(to.x, to.z);
+            const Engine::Vector2 way =
+                length > 1e-3f ? Engine::Vector2(to.x, to.z) / length : Engine::Vector2(0.0f);
+            // Up the screen is north (+z) on the island.
+            Engine::PointerRouter::Move(centre + way * (0.15f * size.x));
+            Frame();
+            done = arrived();
+        }
+        Engine::PointerRouter::Release(centre);
+        Frame();
+        return done;
+    }
     void ExpectNoErrors() {
         for (const auto& e : log.Entries()) {
             EXPECT_LT(e.level, Engine::LogLevel::Error) << e.text;

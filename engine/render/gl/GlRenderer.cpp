@@ -416,6 +416,16 @@ struct GlRenderer::Impl {
             }
             batches[it->second].members.push_back(renderer);
         }
+        // A batch no renderer draws any more goes: its material may have gone
+        // with its renderers (a scene unloaded, its own material instances too).
+        const size_t before = batches.size();
+        std::erase_if(batches, [](const Batch& batch) { return batch.members.empty(); });
+        if (batches.size() != before) {
+            batchIndex.clear();
+            for (size_t i = 0; i < batches.size(); ++i) {
+                batchIndex.emplace(batches[i].key, i);
+            }
+        }
         gatheredVersion = MeshVisual::ListVersion();
     }
     bool GatheredStill() const {

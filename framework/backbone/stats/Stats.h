@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -139,6 +140,20 @@ public:
     }
 
     void RecountCurrent() { _current->SetValue(CountCurrentValue(_initial)); }
+    // `modifier` in the place of `old`, keeping the order they apply in.
+    void ReplaceModifier(IModifier<TValue>* old, IModifier<TValue>* modifier) {
+        auto it = std::find(_modifiers.begin(), _modifiers.end(), old);
+        if (it == _modifiers.end() || !modifier) {
+            throw Engine::Exception("Modifier is not in list of modifers!");
+        }
+        *it = modifier;
+        RecountCurrent();
+    }
+    // A new initial value (its creator's tuning edited while the game runs).
+    void SetInitial(TValue initial) {
+        _initial = initial;
+        RecountCurrent();
+    }
 
 protected:
     virtual TValue CountCurrentValue(TValue basic) const {
