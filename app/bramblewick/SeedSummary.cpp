@@ -13,7 +13,7 @@ namespace Bramblewick::Autoplay {
 namespace {
 
 // The columns before the levels and after them.
-constexpr size_t kFixed = 4;  // seconds, coins, juice, backpack
+constexpr size_t kFixed = 4;  // seconds, coins, juice, backpack (then minion_juice, a total)
 constexpr size_t kTail = 3;   // minions, tutorial, event
 
 std::vector<std::string> Split(const std::string& line) {
@@ -50,7 +50,9 @@ std::optional<RunFigures> ReadRunFigures(const std::string& csvPath, std::string
         error = csvPath + ": line 1 is not a bot's time series header";
         return std::nullopt;
     }
-    // The levels' columns and the minions; the tutorial apart.
+    // The levels' columns and the minions; the tutorial apart. The minions'
+    // juice so far is a running total, not a level.
+    const size_t fixed = kFixed + (header.size() > kFixed && header[kFixed] == "minion_juice");
     const size_t tutorial = header.size() - 2;
     std::vector<double> start(header.size(), 0.0);
     std::vector<std::map<int64_t, double>> reached(header.size());
@@ -74,7 +76,7 @@ std::optional<RunFigures> ReadRunFigures(const std::string& csvPath, std::string
             }
         }
         minute = values[0] / 60.0;
-        for (size_t i = kFixed; i < tutorial; ++i) {
+        for (size_t i = fixed; i < tutorial; ++i) {
             if (number == 2) {
                 start[i] = values[i];
             }
@@ -90,7 +92,7 @@ std::optional<RunFigures> ReadRunFigures(const std::string& csvPath, std::string
             purchases.push_back(minute);
         }
     }
-    for (size_t i = kFixed; i < tutorial; ++i) {
+    for (size_t i = fixed; i < tutorial; ++i) {
         for (const auto& [level, at] : reached[i]) {
             figures.firstReached.emplace_back(fmt::format("{} {}", header[i], level), at);
         }

@@ -13,8 +13,9 @@ namespace {
 using namespace Bramblewick::Autoplay;
 namespace fs = std::filesystem;
 
+// As the game writes it: the minions' juice so far is a total, not a level.
 constexpr const char* kHeader =
-    "seconds,coins,juice,backpack,MoveSpeed,Home,minions,tutorial,event\n";
+    "seconds,coins,juice,backpack,minion_juice,MoveSpeed,Home,minions,tutorial,event\n";
 
 class SeedSummaryTest : public ::testing::Test {
 protected:
@@ -33,12 +34,12 @@ TEST_F(SeedSummaryTest, ReadsTheTutorialTheLongestWaitAfterItAndEachFirstLevel) 
     // the run ends at 8: the longest wait after it is 3 to 7. The home
     // jumps two levels in one row.
     const std::string path = Write("run.csv", std::string(kHeader) +
-                                                  "0,10,0,0,0,0,0,0,start\n"
-                                                  "60,5,0,0,1,0,0,0,MoveSpeed 1\n"
-                                                  "120,5,0,0,1,0,0,1,\n"
-                                                  "180,1,0,0,1,2,1,1,Home 2\n"
-                                                  "420,0,0,0,2,2,1,1,MoveSpeed 2\n"
-                                                  "480,9,0,0,2,2,1,1,quit\n");
+                                                  "0,10,0,0,0,0,0,0,0,start\n"
+                                                  "60,5,0,0,0,1,0,0,0,MoveSpeed 1\n"
+                                                  "120,5,0,0,0,1,0,0,1,\n"
+                                                  "180,1,0,0,0,1,2,1,1,Home 2\n"
+                                                  "420,0,0,0,40,2,2,1,1,MoveSpeed 2\n"
+                                                  "480,9,0,0,95,2,2,1,1,quit\n");
     std::string error;
     const auto figures = ReadRunFigures(path, error);
     ASSERT_TRUE(figures) << error;
