@@ -103,7 +103,11 @@ def call(path, component, method, argument=None):
 
 # A label over something on the island stays inside the screen: it slides in
 # from an edge it would cross and fades as the thing it names goes off.
-SCREEN_KEPT = [{"type": "CanvasGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {}}]
+# Labels in the world stay on screen, and under the balances and the
+# backpack's bar, which would cover them at the top.
+SCREEN_KEPT = [{"type": "CanvasGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {
+    "keepBelow": ["HUD/Safe Area/Currencies/Coins", "HUD/Safe Area/Currencies/Juice",
+                  "HUD/Safe Area/Container"]}}]
 
 
 def click_sound():
