@@ -1137,9 +1137,11 @@ hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
 make_panel(hint, show=0.35, hide=0.3, hidden=True)
 
 # What to do, at the bottom; it counts the juice while the player collects.
+# It stands under the building cards, which the player walks through on the
+# way and which would cover it.
 PANEL = "HUD/Safe Area/Tutorial Panel"
 safe_area["children"].append(ui(
-    "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 190), size=(820, 120)),
+    "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(820, 120)),
     {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
     image([0.13, 0.16, 0.22, 0.7], "Rounded", mode=1),
     {"type": "TutorialBottomPanel", "fields": {"_canvasGroup": PANEL, "_text": f"{PANEL}/Text"}},

@@ -225,6 +225,34 @@ TEST_F(HudLayoutTest, NoHudButtonThatCanBeSeenOrTappedLiesUnderAPopupsControl) {
     }
 }
 
+// The tutorial's instruction at the bottom ("Build your home") reads whole
+// while the card of a building the player walks through is open.
+TEST_F(HudLayoutTest, TheTutorialsInstructionStaysClearOfTheBuildingCards) {
+    Start();
+    const char* const cards[] = {
+        "templates/buildings/HomePopup.json",     "templates/buildings/ShopPopup.json",
+        "templates/buildings/MinionPopup.json",   "templates/buildings/JuiceProcessorPopup.json",
+        "templates/buildings/ExchangePopup.json",
+    };
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        Use(screen);
+        const Rect panel = OnScreen(Hud("Tutorial Panel"));
+        for (const char* card : cards) {
+            SCOPED_TRACE(card);
+            auto& spawner = Spawner("Building Popups");
+            auto* popup = spawner.CreatePopup(*assets->Load<Engine::Template>(card));
+            auto show = popup->Show();
+            Frames(30);
+            const Rect shown = OnScreen(popup->Owner()->Find("Card"));
+            EXPECT_FALSE(Overlap(panel, shown)) << "the instruction at " << Describe(panel)
+                                                << " lies under the card at " << Describe(shown);
+            popup->CloseAndDestroySync();
+            Frames(30);
+        }
+    }
+}
+
 // Where a label's corners fall on the screen, from where it now stands in
 // the world, turned to the camera.
 Rect LabelOnScreen(const Zembrin::Tessel::UI::ScreenKeptLabel& label, Vector2 screen) {
