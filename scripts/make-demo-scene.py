@@ -121,7 +121,11 @@ def call(path, component, method, argument=None):
 
 # A label over something on the island stays inside the screen: it slides in
 # from an edge it would cross and fades as the thing it names goes off.
-SCREEN_KEPT = [{"type": "CanvasGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {}}]
+# Labels in the world stay on screen, and under the balances and the
+# backpack's bar, which would cover them at the top.
+SCREEN_KEPT = [{"type": "CanvasGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {
+    "keepBelow": ["HUD/Safe Area/Currencies/Coins", "HUD/Safe Area/Currencies/Juice",
+                  "HUD/Safe Area/Container"]}}]
 
 
 def click_sound():
@@ -840,13 +844,17 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
               "_upgradeTextContainer": f"{root}/Card/Upgrade Text",
               "_buildTextContainer": f"{root}/Card/Build Text",
               "_maxLevelTextContainer": f"{root}/Card/Max Text",
+              "_offerContainer": f"{root}/Card/Offer",
               "_tutorialController": f"{root}/Guide"}
     fields.update(extra_fields)
+    # The rows of what the next level brings go with the buy button at the
+    # last level.
+    offer = ui("Offer", rect((0, 0), (1, 1), size=(0, 0)), children=rows)
     card = ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, height)),
               image("#fff6e6", "Rounded", mode=1), children=[
         heading(root, colour),
         explanation("Build Text", texts[0]), explanation("Upgrade Text", texts[1], False),
-        explanation("Max Text", texts[2], False)] + rows + [buy_button(root, "Card/Buy")])
+        explanation("Max Text", texts[2], False), offer, buy_button(root, "Card/Buy")])
     write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
         root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
         {"type": f"{kind}BuildingPopup", "fields": fields},
@@ -858,21 +866,21 @@ building_popup("Home", 760, "#ff9a3c",
                [note_row("Next Level", -240)],
                ["Build your home to open up the island", "Upgrade to reach further",
                 "Your home is complete!"],
-               {"_maxLevelChangeText": "Home Popup/Card/Next Level/Value",
+               {"_maxLevelChangeText": "Home Popup/Card/Offer/Next Level/Value",
                 "_levelOpensTexts": [home_level_opens(level, HOME_LEVELS - 1)
                                      for level in range(HOME_LEVELS)]})
 building_popup("Shop", 761, "#ff6fa0",
                [note_row("Upgrade Limit", -240)],
                ["Build the shop to raise your upgrades", "Upgrade for higher upgrade levels",
                 "The shop is complete!"],
-               {"_maxLevelChangeText": "Shop Popup/Card/Upgrade Limit/Value",
+               {"_maxLevelChangeText": "Shop Popup/Card/Offer/Upgrade Limit/Value",
                 "_limitText": "Upgrades up to level {1}"})
 building_popup("Minion", 762, "#4d8fd6",
                [value_row("Minions", -240, "Minions"), value_row("Bonus", -345, "Harvest bonus")],
                ["Build a hut for helpers", "Upgrade for more helpers",
                 "The hut is full of helpers!"],
-               {"_minionsAmountText": "Minion Popup/Card/Minions/Value",
-                "_harvestBonusText": "Minion Popup/Card/Bonus/Value"}, height=700)
+               {"_minionsAmountText": "Minion Popup/Card/Offer/Minions/Value",
+                "_harvestBonusText": "Minion Popup/Card/Offer/Bonus/Value"}, height=700)
 
 # The juice processor's own popup sells nothing: its level and its rate (its
 # levels are sold on the exchange card, beside the rate they change).
@@ -1147,9 +1155,11 @@ hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
 make_panel(hint, show=0.35, hide=0.3, hidden=True)
 
 # What to do, at the bottom; it counts the juice while the player collects.
+# It stands under the building cards, which the player walks through on the
+# way and which would cover it.
 PANEL = "HUD/Safe Area/Tutorial Panel"
 safe_area["children"].append(ui(
-    "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 190), size=(820, 120)),
+    "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(820, 120)),
     {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
     image([0.13, 0.16, 0.22, 0.7], "Rounded", mode=1),
     {"type": "TutorialBottomPanel", "fields": {"_canvasGroup": PANEL, "_text": f"{PANEL}/Text"}},

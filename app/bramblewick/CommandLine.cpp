@@ -31,7 +31,8 @@ const char* UsageText() {
            "                   (F12 in the window saves one at any time)\n"
            "  --stats          print draw calls, triangles and frame time once a second\n"
            "  --no-instancing  one draw call per object, to measure instancing\n"
-           "  --window WxH     the window's size in pixels (default 540x960)\n"
+           "  --window WxH     the window's size in pixels (default 540x960); headless,\n"
+           "                   the screen's size the interface is laid out on\n"
            "  --drag X,Y,X,Y   at frame 100 press at the first point and slide to the\n"
            "                   second, holding on (fractions of the screen, y from the top)\n"
            "  --lift N         with --drag: lift the finger N frames after it went down\n"
@@ -162,6 +163,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
             result.windowWidth = w;
             result.windowHeight = h;
+            result.windowGiven = true;
         } else if (arg == "--drag") {
             const std::string* text = value("--drag");
             if (!text) {

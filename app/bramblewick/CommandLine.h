@@ -66,6 +66,15 @@ struct CommandLine {
     uint64_t botSeed = 1;
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false;
+
+    // The screen a headless game lays its interface out on: the window's
+    // size when one is asked for (the bot and the monkey on a phone's
+    // screen), else none and the design's own 1080 x 1920.
+    std::optional<std::array<int, 2>> HeadlessScreen() const {
+        return windowGiven ? std::optional(std::array<int, 2>{windowWidth, windowHeight})
+                           : std::nullopt;
+    }
 };
 
 // Parses the game's arguments; on a bad one returns nothing and sets `error`

@@ -263,6 +263,9 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         }
     }
     Engine::Application::SetHeadless(display == nullptr);
+    if (const auto screen = commandLine.HeadlessScreen(); screen && !display) {
+        Engine::Screen::SetSize(Engine::Vector2((*screen)[0], (*screen)[1]));
+    }
     Engine::Audio::SetClipRoot(commandLine.assetsDir);
     if (display) {
         const Engine::SignalsHeldForNewThreads held;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
@@ -14,10 +15,12 @@ using Engine::Rect;
 using Engine::Vector2;
 using Engine::Vector3;
 
-LabelPlacement PlaceLabel(const Rect& label, Vector2 named, const Rect& area, float margin) {
+LabelPlacement PlaceLabel(const Rect& label, Vector2 named, const Rect& area, float margin,
+                          float ceiling) {
     LabelPlacement placement;
     const Vector2 low = area.min + Vector2(margin);
-    const Vector2 high = area.Max() - Vector2(margin);
+    Vector2 high = area.Max() - Vector2(margin);
+    high.y = std::max(low.y, std::min(high.y, ceiling - margin));
     for (int axis = 0; axis < 2; ++axis) {
         const float from = label.min[axis], to = label.min[axis] + label.size[axis];
         if (label.size[axis] > high[axis] - low[axis]) {
@@ -71,7 +74,8 @@ void ScreenKeptLabel::OnLateFrame() {
         const Vector3 scale = self->WorldScale();
         const Vector2 perCanvasUnit = Vector2(scale.x, scale.y) * perUnit;
         const Rect label{toScreen(at) + area.min * perCanvasUnit, area.size * perCanvasUnit};
-        _placement = PlaceLabel(label, toScreen(of), Engine::Screen::SafeArea(), margin * screen.x);
+        _placement = PlaceLabel(label, toScreen(of), Engine::Screen::SafeArea(), margin * screen.x,
+                                Ceiling());
         const Engine::Transform* eye = camera->GetTransform();
         self->SetPosition(
             home + (eye->Right() * _placement.shift.x + eye->Up() * _placement.shift.y) / perUnit);
@@ -80,6 +84,17 @@ void ScreenKeptLabel::OnLateFrame() {
     if (Engine::CanvasGroup* group = _group.Get()) {
         group->alpha = _placement.alpha;
     }
+}
+
+float ScreenKeptLabel::Ceiling() const {
+    float ceiling = std::numeric_limits<float>::infinity();
+    for (const auto& part : keepBelow) {
+        const Engine::UiRect* rect = part.Get();
+        if (rect && rect->Owner()->IsActiveInTree()) {
+            ceiling = std::min(ceiling, rect->ScreenRect().min.y);
+        }
+    }
+    return ceiling;
 }
 
 void ScreenKeptLabel::CheckSettings(Engine::SettingsReport& report) const {

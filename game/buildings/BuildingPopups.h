@@ -168,6 +168,7 @@ public:
         v.Field("_upgradeTextContainer", self._upgradeTextContainer);
         v.Field("_buildTextContainer", self._buildTextContainer);
         v.Field("_maxLevelTextContainer", self._maxLevelTextContainer);
+        v.Field("_offerContainer", self._offerContainer);
         v.Field("_tutorialController", self._tutorialController);
     }
 
@@ -200,6 +201,7 @@ public:
         ShowIf(_buildTextContainer.Get(), !built && !max);
         ShowIf(_upgradeTextContainer.Get(), built && !max);
         ShowIf(_maxLevelTextContainer.Get(), max);
+        ShowIf(_offerContainer.Get(), !max);
         if (_buyButtonController) {
             ShowIf(_buyButtonController->Owner(), !max);
         }
@@ -243,6 +245,10 @@ private:
     Engine::Ref<Engine::SceneObject> _upgradeTextContainer;
     Engine::Ref<Engine::SceneObject> _buildTextContainer;
     Engine::Ref<Engine::SceneObject> _maxLevelTextContainer;
+    // What the next level brings (the value rows); may be empty. A card
+    // opened at the last level has no next level to tell of: the rows go
+    // with the buy button rather than stand empty or show a stale offer.
+    Engine::Ref<Engine::SceneObject> _offerContainer;
     // Points at the buy button during the tutorial; may be empty.
     Engine::Ref<Tutorial::PopupTutorialController> _tutorialController;
     std::shared_ptr<TBuilding> _building;

@@ -93,6 +93,12 @@ TEST(CommandLine, ReadsEveryOption) {
     cl = ParseCommandLine({"--monkey"}, error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->seed, 1u);
+    EXPECT_FALSE(cl->HeadlessScreen());  // the design's own screen
+
+    // Headless, a window's size is the screen the interface is laid out on.
+    cl = ParseCommandLine({"--headless", "--window", "390x844"}, error);
+    ASSERT_TRUE(cl && cl->HeadlessScreen()) << error;
+    EXPECT_EQ(*cl->HeadlessScreen(), (std::array<int, 2>{390, 844}));
 }
 
 TEST(CommandLine, BadArgumentsAreNamed) {

@@ -225,50 +225,121 @@ TEST_F(HudLayoutTest, NoHudButtonThatCanBeSeenOrTappedLiesUnderAPopupsControl) {
     }
 }
 
+// The tutorial's instruction at the bottom ("Build your home") reads whole
+// while the card of a building the player walks through is open.
+TEST_F(HudLayoutTest, TheTutorialsInstructionStaysClearOfTheBuildingCards) {
+    Start();
+    const char* const cards[] = {
+        "templates/buildings/HomePopup.json",     "templates/buildings/ShopPopup.json",
+        "templates/buildings/MinionPopup.json",   "templates/buildings/JuiceProcessorPopup.json",
+        "templates/buildings/ExchangePopup.json",
+    };
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        Use(screen);
+        const Rect panel = OnScreen(Hud("Tutorial Panel"));
+        for (const char* card : cards) {
+            SCOPED_TRACE(card);
+            auto& spawner = Spawner("Building Popups");
+            auto* popup = spawner.CreatePopup(*assets->Load<Engine::Template>(card));
+            auto show = popup->Show();
+            Frames(30);
+            const Rect shown = OnScreen(popup->Owner()->Find("Card"));
+            EXPECT_FALSE(Overlap(panel, shown)) << "the instruction at " << Describe(panel)
+                                                << " lies under the card at " << Describe(shown);
+            popup->CloseAndDestroySync();
+            Frames(30);
+        }
+    }
+}
+
+// Where a label's corners fall on the screen, from where it now stands in
+// the world, turned to the camera.
+Rect LabelOnScreen(const Zembrin::Tessel::UI::ScreenKeptLabel& label, Vector2 screen) {
+    const Engine::Camera* camera = Engine::Camera::Current();
+    const Engine::Matrix4 viewProjection =
+        camera->ProjectionMatrix(screen.x / screen.y) * camera->ViewMatrix();
+    const Vector3 right = camera->GetTransform()->Right(), up = camera->GetTransform()->Up();
+    const Rect area = label.GetComponent<Engine::Canvas>()->Area();
+    const Vector3 scale = label.GetTransform()->WorldScale();
+    const Vector3 at = label.GetTransform()->Position();
+    Rect corners{Vector2(1e9f), Vector2(0)};
+    Vector2 high(-1e9f);
+    for (const Vector2 corner : {area.min, area.Max(), Vector2(area.min.x, area.Max().y),
+                                 Vector2(area.Max().x, area.min.y)}) {
+        const Vector3 world = at + right * corner.x * scale.x + up * corner.y * scale.y;
+        const Engine::Vector4 clip = viewProjection * Engine::Vector4(world, 1.0f);
+        const Vector2 point = (Vector2(clip.x, clip.y) / clip.w * 0.5f + 0.5f) * screen;
+        corners.min = glm::min(corners.min, point);
+        high = glm::max(high, point);
+    }
+    corners.size = high - corners.min;
+    return corners;
+}
+
+// The labels that show, with their names.
+std::vector<std::pair<std::string, const Zembrin::Tessel::UI::ScreenKeptLabel*>> ShownLabels(
+    Engine::Scene& scene) {
+    std::vector<std::pair<std::string, const Zembrin::Tessel::UI::ScreenKeptLabel*>> shown;
+    for (Engine::SceneObject* root : scene.Roots()) {
+        for (const auto* label : root->FindAllInTree<Zembrin::Tessel::UI::ScreenKeptLabel>()) {
+            const Engine::SceneObject* object = label->Owner();
+            if (object->IsActiveInTree() && label->Alpha() > 0.0f) {
+                shown.emplace_back(object->Parent()->Name() + "/" + object->Name(), label);
+            }
+        }
+    }
+    return shown;
+}
+
 TEST_F(HudLayoutTest, TheLabelsOverTheIslandStayInsideTheScreen) {
     Start();
-    const Engine::Camera* camera = Engine::Camera::Current();
-    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(Engine::Camera::Current(), nullptr);
     for (const ScreenCase& screen : kScreens) {
         SCOPED_TRACE(screen.what);
         Use(screen);
         const Rect safe = Engine::Screen::SafeArea();
-        const Engine::Matrix4 viewProjection =
-            camera->ProjectionMatrix(screen.size.x / screen.size.y) * camera->ViewMatrix();
-        const Vector3 right = camera->GetTransform()->Right(), up = camera->GetTransform()->Up();
-        int shown = 0;
-        for (Engine::SceneObject* root : Main()->Roots()) {
-            for (const auto* label : root->FindAllInTree<Zembrin::Tessel::UI::ScreenKeptLabel>()) {
-                const Engine::SceneObject* object = label->Owner();
-                if (!object->IsActiveInTree() || label->Alpha() <= 0.0f) {
-                    continue;
-                }
-                ++shown;
-                // Where the label's corners fall, from where it now stands
-                // in the world, turned to the camera.
-                const Rect area = label->GetComponent<Engine::Canvas>()->Area();
-                const Vector3 scale = object->GetTransform()->WorldScale();
-                const Vector3 at = object->GetTransform()->Position();
-                Rect corners{Vector2(1e9f), Vector2(0)};
-                Vector2 high(-1e9f);
-                for (const Vector2 corner :
-                     {area.min, area.Max(), Vector2(area.min.x, area.Max().y),
-                      Vector2(area.Max().x, area.min.y)}) {
-                    const Vector3 world = at + right * corner.x * scale.x + up * corner.y * scale.y;
-                    const Engine::Vector4 clip = viewProjection * Engine::Vector4(world, 1.0f);
-                    const Vector2 point =
-                        (Vector2(clip.x, clip.y) / clip.w * 0.5f + 0.5f) * screen.size;
-                    corners.min = glm::min(corners.min, point);
-                    high = glm::max(high, point);
-                }
-                corners.size = high - corners.min;
-                EXPECT_TRUE(Inside(corners, safe))
-                    << object->Parent()->Name() << "/" << object->Name() << " at "
-                    << Describe(corners) << " is cut by the screen's edge";
-            }
+        const auto shown = ShownLabels(*Main());
+        for (const auto& [name, label] : shown) {
+            const Rect corners = LabelOnScreen(*label, screen.size);
+            EXPECT_TRUE(Inside(corners, safe))
+                << name << " at " << Describe(corners) << " is cut by the screen's edge";
         }
         // The character's tag and the signs of the buildings round the start.
-        EXPECT_GE(shown, 3);
+        EXPECT_GE(shown.size(), 3u);
+    }
+}
+
+// South of the buildings, their signs and the hut's stand at the top of the
+// screen, where the balances and the backpack's bar would cover them.
+TEST_F(HudLayoutTest, TheLabelsAtTheTopKeepUnderTheBalancesAndTheBar) {
+    Start();
+    ASSERT_NE(Engine::Camera::Current(), nullptr);
+    // The stick held down the screen (south), past the shop's side.
+    const Engine::Transform* character = Main()->Find("Character")->GetTransform();
+    const Vector2 centre = Engine::Screen::Size() * Vector2(0.5f, 0.4f);
+    Engine::PointerRouter::Press(centre);
+    Frame();
+    Engine::PointerRouter::Move(centre + Vector2(0.3f, -1.0f) * 80.0f);
+    for (int i = 0; i < 600 && character->Position().z > -9.5f; ++i) {
+        Frame();
+    }
+    Engine::PointerRouter::Release(centre);
+    Frames(120);  // the camera has followed
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        Use(screen);
+        const Rect coins = OnScreen(Hud("Currencies/Coins")),
+                   juice = OnScreen(Hud("Currencies/Juice")), bar = OnScreen(Hud("Container"));
+        int atTheTop = 0;
+        for (const auto& [name, label] : ShownLabels(*Main())) {
+            const Rect corners = LabelOnScreen(*label, screen.size);
+            atTheTop += corners.Max().y > bar.min.y - corners.size.y ? 1 : 0;
+            EXPECT_FALSE(Overlap(corners, coins) || Overlap(corners, juice) ||
+                         Overlap(corners, bar))
+                << name << " at " << Describe(corners) << " lies under the HUD's top";
+        }
+        EXPECT_GE(atTheTop, 1);  // the case is there to see
     }
 }
 

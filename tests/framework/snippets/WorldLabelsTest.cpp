@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -18,6 +19,8 @@ struct PlaceCase {
     Vector2 named;
     Vector2 shift;
     float alpha;
+    // The lowest edge of the interface along the top (the balances).
+    float ceiling = std::numeric_limits<float>::infinity();
 };
 void PrintTo(const PlaceCase& c, std::ostream* out) {
     *out << c.what;
@@ -32,7 +35,7 @@ class PlaceLabelTest : public ::testing::TestWithParam<PlaceCase> {};
 TEST_P(PlaceLabelTest, KeepsTheLabelInsideAndFadesItAsWhatItNamesLeaves) {
     const PlaceCase& c = GetParam();
     SCOPED_TRACE(c.what);
-    const auto placed = PlaceLabel(c.label, c.named, kSafe, kMargin);
+    const auto placed = PlaceLabel(c.label, c.named, kSafe, kMargin, c.ceiling);
     EXPECT_NEAR(placed.shift.x, c.shift.x, 1e-3f);
     EXPECT_NEAR(placed.shift.y, c.shift.y, 1e-3f);
     EXPECT_NEAR(placed.alpha, c.alpha, 1e-3f);
@@ -42,6 +45,7 @@ TEST_P(PlaceLabelTest, KeepsTheLabelInsideAndFadesItAsWhatItNamesLeaves) {
         EXPECT_GE(shown.min.x, kSafe.min.x + kMargin - 1e-3f);
         EXPECT_LE(shown.Max().x, kSafe.Max().x - kMargin + 1e-3f);
     }
+    EXPECT_LE(shown.Max().y, std::min(kSafe.Max().y, c.ceiling) - kMargin + 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,6 +94,24 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Vector2(320, -10), Vector2(100, 30)},
                                 Vector2(370, 0),
                                 Vector2(-30, 20),
-                                1.0f}));
+                                1.0f},
+                      PlaceCase{"under the balances along the top (\"Build Hu\"): moved below them",
+                                {Vector2(100, 660), Vector2(100, 30)},
+                                Vector2(150, 640),
+                                Vector2(0, -40),
+                                1.0f,
+                                660.0f},
+                      PlaceCase{"its building behind the balances: moved below, not faded",
+                                {Vector2(100, 720), Vector2(100, 30)},
+                                Vector2(150, 700),
+                                Vector2(0, -100),
+                                1.0f,
+                                660.0f},
+                      PlaceCase{"below the balances already: left alone",
+                                {Vector2(100, 400), Vector2(100, 30)},
+                                Vector2(150, 380),
+                                Vector2(0),
+                                1.0f,
+                                660.0f}));
 
 }  // namespace

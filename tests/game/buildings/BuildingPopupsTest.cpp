@@ -67,8 +67,8 @@ TEST_F(BuildingPopupsTest, AtLevelZeroItOffersTheBuildAtFullOpacityOnlyWhenThePl
         EXPECT_FLOAT_EQ(Button().alpha, c.opacity);
         EXPECT_EQ(Button().interactable, c.clickable);
         EXPECT_EQ(ShadowOn(), c.clickable);
-        EXPECT_EQ(Shown("Card/Minions/Value"), "0 + 1");
-        EXPECT_EQ(Shown("Card/Bonus/Value"), "0 + 5");
+        EXPECT_EQ(Shown("Card/Offer/Minions/Value"), "0 + 1");
+        EXPECT_EQ(Shown("Card/Offer/Bonus/Value"), "0 + 5");
         Place("Character", {0, 0, -30});
         Frames(20);
     }
@@ -88,8 +88,9 @@ TEST_F(BuildingPopupsTest, BuyingUpgradesTheOfferUntilOnlyTheMaxTextIsLeft) {
     EXPECT_FALSE(Active("Card/Build Text"));
     EXPECT_TRUE(Active("Card/Upgrade Text"));
     // From 1 minion with bonus 5 to 2 minions with bonus 8.
-    EXPECT_EQ(Shown("Card/Minions/Value"), "1 + 1");
-    EXPECT_EQ(Shown("Card/Bonus/Value"), "5 + 3");
+    EXPECT_EQ(Shown("Card/Offer/Minions/Value"), "1 + 1");
+    EXPECT_EQ(Shown("Card/Offer/Bonus/Value"), "5 + 3");
+    EXPECT_TRUE(Active("Card/Offer"));
 
     ClickBuy();
     EXPECT_EQ(Coins(), 0u);
@@ -98,8 +99,19 @@ TEST_F(BuildingPopupsTest, BuyingUpgradesTheOfferUntilOnlyTheMaxTextIsLeft) {
     EXPECT_FALSE(Active("Card/Build Text"));
     EXPECT_FALSE(Active("Card/Buy"));
     EXPECT_EQ(Shown("Card/Heading/Level/Text"), "2 LVL");
-    EXPECT_EQ(Shown("Card/Minions/Value"), "1 + 1");  // kept from the last offer
-    EXPECT_EQ(Shown("Card/Bonus/Value"), "5 + 3");
+    EXPECT_EQ(Shown("Card/Offer/Minions/Value"), "1 + 1");  // kept from the last offer
+    EXPECT_EQ(Shown("Card/Offer/Bonus/Value"), "5 + 3");
+    // No next level to tell of: the rows go with the button.
+    EXPECT_FALSE(Active("Card/Offer"));
+
+    // A card opened at the last level never showed an offer: its rows would
+    // stand empty, or show the template's "0 + 0".
+    Place("Character", {0, 0, -30});
+    Frames(20);
+    popup = Open({20, 0, 0});
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(Active("Card/Max Text"));
+    EXPECT_FALSE(Active("Card/Offer"));
 }
 
 TEST_F(BuildingPopupsTest, ALowerNextValueShowsANegativeGain) {
