@@ -72,6 +72,11 @@ bool BakeScene(const std::string& root, const std::string& scenePath, std::strin
         auto* scene = database.Load<Engine::SceneAsset>(scenePath);
         bool ok = true;
         int surfaces = 0;
+        // Every obstacle of the scene carves the finished tiles, wherever it stands.
+        std::vector<const Engine::SceneObject*> roots;
+        for (const auto& r : scene->Roots()) {
+            roots.push_back(r.get());
+        }
         EachSurface(*scene, [&](const Engine::NavigationSurface& surface) {
             ++surfaces;
             const std::string where = scenePath + ": " + surface.Owner()->Path();
@@ -80,7 +85,7 @@ bool BakeScene(const std::string& root, const std::string& scenePath, std::strin
                 return;
             }
             Engine::NavigationBake baked;
-            if (!surface.Bake(baked)) {
+            if (!surface.Bake(baked, roots)) {
                 report += where + ": the mesh could not be built\n";
                 ok = false;
                 return;

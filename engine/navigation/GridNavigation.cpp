@@ -600,7 +600,13 @@ std::string Detail::LayerProblem(const NavigationSurface&, const Detail::TileGri
     return {};
 }
 
-bool NavigationSurface::Bake(NavigationBake& /*into*/) const {
+std::string Detail::FinishedTileProblem(const NavigationSurface&, const Detail::LayerPlace&,
+                                        const std::vector<unsigned char>&) {
+    return {};
+}
+
+bool NavigationSurface::Bake(NavigationBake& /*into*/,
+                             const std::vector<const SceneObject*>& /*roots*/) const {
     Log::Error("This build walks a grid and cannot bake navigation tiles: bake on the desktop",
                this);
     return false;

@@ -56,7 +56,10 @@ broken_bake 'f["tilesY"] = 1000000' \
 broken_bake 'f["tiles"][0] = "QUJD" * 2000' \
     'tiles[0]: is not a tile layer of this version: it begins otherwise'
 broken_bake 'f["tiles"][1] = f["tiles"][0]' 'tiles[1]: tile 0, 0, layer 0 is tiles[0] already'
-broken_bake 'del f["tiles"][3:]' 'tiles: the 3 tile layers are not those baked'
+broken_bake 'f["finishedTiles"][0] = f["finishedTiles"][1]' \
+    'finishedTiles[0]: it is tile 1, 0, layer 0, not that of its layer (0, 0, layer 0)'
+broken_bake 'del f["tiles"][3:]' \
+    'tiles: the 3 tile layers, their finished tiles or where they lie are not those baked'
 
 # The first rock two metres east (its x is the first line after its name)
 # after the bake: the bake is stale.
