@@ -69,6 +69,15 @@ cmp -s "$work/assets/scenes/Main.json" "$assets/scenes/Main.json" &&
     fail "the rock did not move: the scene's layout is not what this test expects"
 checked 'scenes/Main.json: Island.bake: the baked navigation mesh "navigation/Main.json" is stale'
 
+# The shop a metre east after the bake: the walkable geometry is the same
+# (it stands beside the island's tree), but the finished tiles under it were
+# carved otherwise.
+fresh
+sed -i '/"name": "Shop"/,/\]/ s/^\( *\)0.0,$/\11.0,/' "$work/assets/scenes/Main.json"
+cmp -s "$work/assets/scenes/Main.json" "$assets/scenes/Main.json" &&
+    fail "the shop did not move: the scene's layout is not what this test expects"
+checked 'scenes/Main.json: Island.bake: the baked navigation mesh "navigation/Main.json" was carved by other obstacles than the scene'"'"'s: the game makes 1 of its tiles at each start'
+
 # A crowd the game cannot hold: refused at load, the game stops with the line.
 fresh
 sed -i 's/"maxAgents": 128/"maxAgents": -1/' "$work/assets/scenes/Main.json"
