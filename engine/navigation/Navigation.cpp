@@ -1008,13 +1008,15 @@ bool NavigationSurface::Build() {
             grid = Detail::GridOf(*this, geometry);
         }
         std::vector<std::string> problems;
-        if (GridFits(*this, grid)) {
+        if (TileBits(MaxTiles(grid.tilesX, grid.tilesY)) <= kMaxTileBits) {
             Detail::ReadBake(*this, grid, *bake, tiles.layers, tiles.finished,
                              [&](const std::string& field, const std::string& message) {
                                  problems.push_back(field + ": " + message);
                              });
         } else {
-            problems.push_back("tilesX: the tiles are more than the mesh can number");
+            problems.push_back(
+                fmt::format("tilesX: {} by {} tiles are more than the mesh can number", grid.tilesX,
+                            grid.tilesY));
         }
         _fromBake = problems.empty();
         if (!_fromBake) {
