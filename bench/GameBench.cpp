@@ -202,7 +202,8 @@ BENCHMARK(BM_TownDrawCalls)->Iterations(Bench::Count(100))->Unit(benchmark::kMic
 // How long the island's surface takes to make its mesh from its bake: the
 // main scene copied into a runtime of its own, the mesh made before its
 // first frame (once the trees sway, their geometry is not the bake's).
-double BakeLoadMs(const std::string& assets) {
+// `made` is how many tiles it made rather than took finished.
+double BakeLoadMs(const std::string& assets, int& made) {
     Engine::ScopedLogCapture quiet;  // the scene's game parts miss their profile here
     Engine::Clock::Reset();
     Engine::AssetDatabase database(assets);
@@ -213,6 +214,7 @@ double BakeLoadMs(const std::string& assets) {
     const auto t0 = Clock::now();
     const bool ok = surface->Build() && surface->LoadedFromBake();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    made = surface->TilesMade();
     return ok ? ms : -1.0;
 }
 
@@ -241,6 +243,7 @@ void BM_StartUpTenfold(benchmark::State& state) {
     const std::string tenfold = Bench::TenfoldIsland();
     StartFigures one{1e30, 1e30}, ten{1e30, 1e30};
     double bakeOne = 1e30, bakeTen = 1e30;
+    int madeOne = 0, madeTen = 0;
     const auto best = [](StartFigures& into, const StartFigures& run) {
         into.startMs = std::min(into.startMs, run.startMs);
         into.quitMs = std::min(into.quitMs, run.quitMs);
@@ -249,8 +252,8 @@ void BM_StartUpTenfold(benchmark::State& state) {
         for (int i = 0; i < Bench::Count(5, 1); ++i) {
             best(one, StartAndQuit(BRAMBLEWICK_ASSETS_DIR));
             best(ten, StartAndQuit(tenfold));
-            bakeOne = std::min(bakeOne, BakeLoadMs(BRAMBLEWICK_ASSETS_DIR));
-            bakeTen = std::min(bakeTen, BakeLoadMs(tenfold));
+            bakeOne = std::min(bakeOne, BakeLoadMs(BRAMBLEWICK_ASSETS_DIR, madeOne));
+            bakeTen = std::min(bakeTen, BakeLoadMs(tenfold, madeTen));
         }
     }
     state.counters["ms_1x"] = one.startMs;
@@ -260,6 +263,9 @@ void BM_StartUpTenfold(benchmark::State& state) {
     state.counters["quit_ms_10x"] = ten.quitMs;
     state.counters["bake_load_ms_1x"] = bakeOne;
     state.counters["bake_load_ms_10x"] = bakeTen;
+    // Tiles a start made from their layers: none when the bake is current.
+    state.counters["tiles_made_1x"] = madeOne;
+    state.counters["tiles_made_10x"] = madeTen;
 }
 BENCHMARK(BM_StartUpTenfold)->Iterations(1)->Unit(benchmark::kMillisecond);
 

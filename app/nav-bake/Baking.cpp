@@ -45,6 +45,15 @@ std::string GuidFor(const std::string& path) {
                        h & 0xfff, (h >> 20) & 0xfff, h & 0xffffffffffffull);
 }
 
+// Every obstacle of the scene carves the finished tiles, wherever it stands.
+std::vector<const Engine::SceneObject*> RootsOf(const Engine::SceneAsset& scene) {
+    std::vector<const Engine::SceneObject*> roots;
+    for (const auto& r : scene.Roots()) {
+        roots.push_back(r.get());
+    }
+    return roots;
+}
+
 template <class F>
 void EachSurface(const Engine::SceneAsset& scene, F&& call) {
     for (const auto& root : scene.Roots()) {
@@ -72,6 +81,7 @@ bool BakeScene(const std::string& root, const std::string& scenePath, std::strin
         auto* scene = database.Load<Engine::SceneAsset>(scenePath);
         bool ok = true;
         int surfaces = 0;
+        const std::vector<const Engine::SceneObject*> roots = RootsOf(*scene);
         EachSurface(*scene, [&](const Engine::NavigationSurface& surface) {
             ++surfaces;
             const std::string where = scenePath + ": " + surface.Owner()->Path();
@@ -80,7 +90,7 @@ bool BakeScene(const std::string& root, const std::string& scenePath, std::strin
                 return;
             }
             Engine::NavigationBake baked;
-            if (!surface.Bake(baked)) {
+            if (!surface.Bake(baked, roots)) {
                 report += where + ": the mesh could not be built\n";
                 ok = false;
                 return;
@@ -124,11 +134,30 @@ std::vector<Engine::AssetProblem> BakeProblems(Engine::AssetDatabase& database) 
             }
             // A bake of this geometry that still cannot make its mesh: the
             // fault is in the bake's own file.
+            bool fits = true;
             surface.ForEachBakeProblem([&](const std::string& field, const std::string& message) {
                 problems.push_back({path, "fields." + field,
                                     message + " (for " + surface.Owner()->Path() + " in " + file +
                                         "; run nav-bake)"});
+                fits = false;
             });
+            // One whose finished tiles were carved by other obstacles than
+            // the scene's: the game makes those tiles at every start.
+            Engine::NavigationBake fresh;
+            if (fits && surface.Bake(fresh, RootsOf(*scene)) &&
+                fresh.finishedTiles != surface.bake->finishedTiles) {
+                size_t differ = 0;
+                for (size_t i = 0; i < fresh.finishedTiles.size(); ++i) {
+                    differ += i >= surface.bake->finishedTiles.size() ||
+                              fresh.finishedTiles[i] != surface.bake->finishedTiles[i];
+                }
+                problems.push_back(
+                    {file, surface.Owner()->Path() + ".bake",
+                     fmt::format("the baked navigation mesh \"{}\" was carved by other obstacles "
+                                 "than the scene's: the game makes {} of its tiles at each start "
+                                 "(run nav-bake)",
+                                 path, differ)});
+            }
         });
     }
     return problems;

@@ -66,27 +66,44 @@ bool Focus(Vector3& focus) {
 
 // --- The crowd -----------------------------------------------------------------
 
-// Tiles are kept as they are: small enough not to need packing.
-struct PlainCompressor final : dtTileCacheCompressor {
-    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+// Tiles are kept packed by runs, as the bake holds them. While the
+// obstacles of a start are taken in (`skipping`), no tile unpacks: the tile
+// cache then notes which tiles each obstacle touches without making them.
+struct RunCompressor final : dtTileCacheCompressor {
+    bool skipping = false;
+    int maxCompressedSize(const int bufferSize) override {
+        return bufferSize + bufferSize / 128 + 1;  // plain bytes at worst
+    }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
-        if (bufferSize > maxCompressedSize) {
+        const std::vector<unsigned char> packed =
+            Detail::Pack(buffer, static_cast<size_t>(bufferSize));
+        if (packed.size() > static_cast<size_t>(maxCompressedSize)) {
             return DT_FAILURE | DT_BUFFER_TOO_SMALL;
         }
-        std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
-        *compressedSize = bufferSize;
+        std::memcpy(compressed, packed.data(), packed.size());
+        *compressedSize = static_cast<int>(packed.size());
         return DT_SUCCESS;
     }
     dtStatus decompress(const unsigned char* compressed, const int compressedSize,
                         unsigned char* buffer, const int maxBufferSize, int* bufferSize) override {
-        if (compressedSize > maxBufferSize) {
-            return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        if (skipping) {
+            return DT_FAILURE;
         }
-        std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
-        *bufferSize = compressedSize;
+        // The buffer has room for a layer's heights, areas and connections
+        // and the regions the tile cache works out: the first three unpack
+        // whole, or the layer is broken.
+        const size_t expected = static_cast<size_t>(maxBufferSize) / 4 * 3;
+        unpacked.clear();
+        if (!Detail::Unpack(compressed, static_cast<size_t>(compressedSize), expected, unpacked) ||
+            unpacked.size() != expected) {
+            return DT_FAILURE | DT_INVALID_PARAM;
+        }
+        std::memcpy(buffer, unpacked.data(), unpacked.size());
+        *bufferSize = static_cast<int>(expected);
         return DT_SUCCESS;
     }
+    std::vector<unsigned char> unpacked;
 };
 
 // Every polygon of a built tile is walkable ground.
@@ -109,7 +126,7 @@ Vector3 V(const float* p) {
 }  // namespace
 
 struct Navigation::Impl {
-    PlainCompressor compressor;
+    RunCompressor compressor;
     WalkableFlags meshProcess;
     dtTileCacheAlloc allocator;
     dtNavMesh* mesh = nullptr;
@@ -171,25 +188,30 @@ struct Navigation::Impl {
         return true;
     }
 
-    void AddObstacle(NavigationObstacle* o) {
-        if (!tileCache || o->_ref || !o->carving) {
-            return;
-        }
+    // Offers the obstacle's box, kept to the tiles that exist, to the tile
+    // cache: a box far bigger than the island would have it walk every tile
+    // it could ever hold.
+    dtStatus AddBox(const NavigationObstacle& o, dtObstacleRef& ref) const {
         Vector3 lo, hi;
-        if (!Detail::CarvedBox(*o, lo, hi)) {
-            return;
+        if (!Detail::CarvedBox(o, lo, hi)) {
+            return DT_SUCCESS;  // carves nothing, said so
         }
-        // A box far bigger than the island would have the tile cache walk
-        // every tile it could ever hold; the tiles that exist are enough.
         lo.x = std::clamp(lo.x, coverLow[0], coverHigh[0]);
         hi.x = std::clamp(hi.x, coverLow[0], coverHigh[0]);
         lo.z = std::clamp(lo.z, coverLow[1], coverHigh[1]);
         hi.z = std::clamp(hi.z, coverLow[1], coverHigh[1]);
+        return tileCache->addBoxObstacle(&lo.x, &hi.x, &ref);
+    }
+
+    void AddObstacle(NavigationObstacle* o) {
+        if (!tileCache || o->_ref || !o->carving) {
+            return;
+        }
         dtObstacleRef ref = 0;
-        const dtStatus status = tileCache->addBoxObstacle(&lo.x, &hi.x, &ref);
+        const dtStatus status = AddBox(*o, ref);
         if (dtStatusSucceed(status)) {
             o->_ref = ref;
-            pending = true;
+            pending = pending || ref != 0;
         } else if (dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
             if (std::find(waiting.begin(), waiting.end(), o) == waiting.end()) {
                 waiting.push_back(o);
@@ -219,9 +241,14 @@ struct Navigation::Impl {
         tileCache->update(deltaTime, mesh, &upToDate);
         pending = !upToDate;
         if (!waiting.empty()) {
+            // Once the tile cache is full again the rest wait as they are.
             retrying.swap(waiting);
             for (NavigationObstacle* o : retrying) {
-                AddObstacle(o);
+                if (waiting.empty()) {
+                    AddObstacle(o);
+                } else {
+                    waiting.push_back(o);
+                }
             }
             retrying.clear();
         }
@@ -407,12 +434,13 @@ struct Tiles {
     float origin[3] = {0, 0, 0};
     int tilesX = 0, tilesY = 0;
     std::vector<std::vector<unsigned char>> layers;
+    std::vector<Detail::FinishedTile> finished;  // from a bake, one a layer
 };
 
 // --- Baking --------------------------------------------------------------------
 
 // A layer as the tile cache keeps it: its header, then its heights, areas
-// and connections, a byte a cell each (the plain compressor packs nothing).
+// and connections, a byte a cell each, packed by runs.
 constexpr size_t kLayerHeader = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t(3);
 // A polygon reference has 22 bits for the tile and the polygon; fewer than
 // 256 polygons a tile is a surface cut too fine to walk.
@@ -495,7 +523,7 @@ bool BuildTiles(const NavigationSurface& s, const Geometry& g, const Detail::Til
     out.tilesY = grid.tilesY;
     out.layers.clear();
 
-    PlainCompressor compressor;
+    RunCompressor compressor;
     rcContext ctx(false);
     std::vector<unsigned char> areas(static_cast<size_t>(ntris));
     const float cs = s.cellSize;
@@ -570,26 +598,54 @@ bool BuildTiles(const NavigationSurface& s, const Geometry& g, const Detail::Til
     return true;
 }
 
-// Whether every layer of the tile at tx, ty is in the mesh already.
-bool MadeAt(const Navigation::Impl& d, int tx, int ty) {
-    constexpr int kMostLayers = 32;
-    dtCompressedTileRef refs[kMostLayers];
-    const int n = d.tileCache->getTilesAt(tx, ty, refs, kMostLayers);
-    for (int i = 0; i < n; ++i) {
-        const dtCompressedTile* tile = d.tileCache->getTileByRef(refs[i]);
-        if (!tile || !tile->header || !d.mesh->getTileAt(tx, ty, tile->header->tlayer)) {
-            return false;
+// The key of the obstacles carving each layer as the tile cache has taken
+// them in: the same boxes on a tile, in any order, give the same key.
+std::vector<uint64_t> ObstacleKeys(const Navigation::Impl& d,
+                                   const std::vector<dtCompressedTileRef>& refs) {
+    const dtTileCache& cache = *d.tileCache;
+    std::vector<int> layerOf(static_cast<size_t>(cache.getTileCount()), -1);
+    for (size_t i = 0; i < refs.size(); ++i) {
+        layerOf[cache.decodeTileIdTile(refs[i])] = static_cast<int>(i);
+    }
+    std::vector<uint64_t> sums(refs.size(), 0), counts(refs.size(), 0);
+    for (int i = 0; i < cache.getObstacleCount(); ++i) {
+        const dtTileCacheObstacle* ob = cache.getObstacle(i);
+        if (ob->state == DT_OBSTACLE_EMPTY || ob->state == DT_OBSTACLE_REMOVING) {
+            continue;
+        }
+        float box[6];
+        rcVcopy(box, ob->box.bmin);
+        rcVcopy(box + 3, ob->box.bmax);
+        const uint64_t h = Detail::MixWords(ob->type, box, sizeof box);
+        for (int t = 0; t < ob->ntouched; ++t) {
+            const unsigned slot = cache.decodeTileIdTile(ob->touched[t]);
+            if (slot < layerOf.size() && layerOf[slot] >= 0) {
+                sums[static_cast<size_t>(layerOf[slot])] += h;
+                ++counts[static_cast<size_t>(layerOf[slot])];
+            }
         }
     }
-    return n > 0;
+    std::vector<uint64_t> keys(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const uint64_t both[2] = {sums[i], counts[i]};
+        keys[i] = Detail::MixWords(Detail::kHashStart, both, sizeof both);
+    }
+    return keys;
 }
 
-// Makes the tile cache and the mesh from `tiles`, the obstacles carved in. A
+// Makes the tile cache and the mesh from `tiles`, the obstacles carved in:
+// those of the navigation, or `carved` when given (a bake's, which keeps no
+// reference to them). Each tile whose obstacles are those its finished tile
+// was carved with is taken finished; the others are made from their layers,
+// each once, and counted in `made`. `keys` are each layer's obstacles. A
 // tile the tile cache does not take is named in `failedTile`: from a bake,
 // it fails the whole; built here, it stays out (a hole, with a warning).
 // Other failures are logged. The navigation is released when it fails.
 bool MakeMesh(Navigation::Impl& d, const NavigationSurface& s, const Tiles& tiles, bool fromBake,
-              std::string& failedTile) {
+              std::string& failedTile, int& made,
+              const std::vector<const NavigationObstacle*>* carved = nullptr,
+              std::vector<uint64_t>* keys = nullptr) {
+    made = 0;
     const float tileSpan = static_cast<float>(s.tileSize) * s.cellSize;
     d.coverLow[0] = tiles.origin[0];
     d.coverLow[1] = tiles.origin[2];
@@ -629,6 +685,7 @@ bool MakeMesh(Navigation::Impl& d, const NavigationSurface& s, const Tiles& tile
         d.Release();
         return false;
     }
+    std::vector<dtCompressedTileRef> refs(tiles.layers.size(), 0);
     for (size_t i = 0; i < tiles.layers.size(); ++i) {
         const auto& layer = tiles.layers[i];
         const int size = static_cast<int>(layer.size());
@@ -637,7 +694,7 @@ bool MakeMesh(Navigation::Impl& d, const NavigationSurface& s, const Tiles& tile
             std::memcpy(data, layer.data(), layer.size());
         }
         if (!data || dtStatusFailed(
-                         d.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                         d.tileCache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, &refs[i]))) {
             dtFree(data);
             failedTile = fmt::format("tiles[{}]", i);
             if (!fromBake) {
@@ -647,32 +704,88 @@ bool MakeMesh(Navigation::Impl& d, const NavigationSurface& s, const Tiles& tile
             return false;
         }
     }
-    // The obstacles go in first: a tile under one is made once, carved,
-    // rather than made plain and then made again.
-    for (NavigationObstacle* o : d.obstacles) {
-        d.AddObstacle(o);
+    // The obstacles go in first, the tile cache only noting the tiles each
+    // touches: then every tile is made once, carved.
+    d.compressor.skipping = true;
+    if (carved) {
+        for (const NavigationObstacle* o : *carved) {
+            dtObstacleRef ref = 0;
+            while (dtStatusDetail(d.AddBox(*o, ref), DT_BUFFER_TOO_SMALL)) {
+                d.Update(0.0f);
+            }
+        }
+    } else {
+        for (NavigationObstacle* o : d.obstacles) {
+            d.AddObstacle(o);
+        }
     }
-    for (int i = 0; i < 1024 && d.pending; ++i) {
+    d.pending = true;
+    for (int i = 0; i < (1 << 24) && d.pending; ++i) {
         d.Update(0.0f);
     }
-    for (int ty = 0; ty < tiles.tilesY; ++ty) {
-        for (int tx = 0; tx < tiles.tilesX; ++tx) {
-            if (MadeAt(d, tx, ty) ||
-                dtStatusSucceed(d.tileCache->buildNavMeshTilesAt(tx, ty, d.mesh))) {
-                continue;
+    d.compressor.skipping = false;
+
+    const std::vector<uint64_t> obstacleKeys = ObstacleKeys(d, refs);
+    for (size_t i = 0; i < tiles.layers.size(); ++i) {
+        const bool finished =
+            i < tiles.finished.size() && tiles.finished[i].obstacles == obstacleKeys[i];
+        if (finished && tiles.finished[i].bytes.empty()) {
+            continue;  // carved away whole
+        }
+        if (finished) {
+            const auto& bytes = tiles.finished[i].bytes;
+            const int size = static_cast<int>(bytes.size());
+            auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+            if (data) {
+                std::memcpy(data, bytes.data(), bytes.size());
             }
-            failedTile = fmt::format("tile {}, {}", tx, ty);
-            if (fromBake) {
+            if (!data ||
+                dtStatusFailed(d.mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                failedTile = fmt::format("finishedTiles[{}]", i);
                 d.Release();
                 return false;
             }
-            Log::Warning(fmt::format("The navigation tile {}, {} could not be made: the surface "
-                                     "has a hole there",
-                                     tx, ty),
-                         &s);
+            continue;
         }
+        ++made;
+        if (dtStatusSucceed(d.tileCache->buildNavMeshTile(refs[i], d.mesh))) {
+            continue;
+        }
+        const auto* header = d.tileCache->getTileByRef(refs[i])->header;
+        failedTile = fmt::format("tile {}, {}", header->tx, header->ty);
+        if (fromBake) {
+            d.Release();
+            return false;
+        }
+        Log::Warning(fmt::format("The navigation tile {}, {} could not be made: the surface "
+                                 "has a hole there",
+                                 header->tx, header->ty),
+                     &s);
+    }
+    if (keys) {
+        *keys = obstacleKeys;
     }
     return true;
+}
+
+// A finished tile as the bake keeps it: the links and each polygon's first
+// link are made again as the tile joins a mesh, so they go as nothing (the
+// tile as the tile cache made it, before it joined) and pack away.
+std::vector<unsigned char> Settled(const dtMeshTile& tile) {
+    std::vector<unsigned char> bytes(tile.data, tile.data + tile.dataSize);
+    const dtMeshHeader& h = *tile.header;
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const size_t polys = align(sizeof(dtMeshHeader)) + align(12 * size_t(h.vertCount));
+    const size_t links = polys + align(sizeof(dtPoly) * size_t(h.polyCount));
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, bytes.data() + polys + sizeof p * size_t(i), sizeof p);
+        p.firstLink = 0;
+        std::memcpy(bytes.data() + polys + sizeof p * size_t(i), &p, sizeof p);
+    }
+    std::memset(bytes.data() + links, 0, sizeof(dtLink) * size_t(h.maxLinkCount));
+    return bytes;
 }
 
 }  // namespace
@@ -703,9 +816,14 @@ std::string Detail::LayerProblem(const NavigationSurface& s, const Detail::TileG
                            s.tileSize, s.tileSize);
     }
     const size_t cells = size_t(h.width) * h.height;
-    if (layer.size() != kLayerHeader + 3 * cells) {
-        return fmt::format("{} bytes are not the {} of a layer of {} by {} cells", layer.size(),
-                           kLayerHeader + 3 * cells, h.width, h.height);
+    std::vector<unsigned char> grids;
+    if (!Detail::Unpack(layer.data() + kLayerHeader, layer.size() - kLayerHeader, 3 * cells,
+                        grids) ||
+        grids.size() != 3 * cells) {
+        return fmt::format(
+            "its {} bytes after the header do not unpack to the {} of a layer of {} "
+            "by {} cells",
+            layer.size() - kLayerHeader, 3 * cells, h.width, h.height);
     }
     if (h.minx > h.maxx || h.maxx >= h.width || h.miny > h.maxy || h.maxy >= h.height ||
         h.hmin > h.hmax) {
@@ -722,9 +840,11 @@ std::string Detail::LayerProblem(const NavigationSurface& s, const Detail::TileG
     }
     // The tile cache follows a connection without looking where it leads:
     // one out of the layer would read beyond it.
-    const unsigned char* cons = layer.data() + kLayerHeader + 2 * cells;
+    // Only the cells along the edges can.
+    const unsigned char* cons = grids.data() + 2 * cells;
     for (int y = 0; y < h.height; ++y) {
-        for (int x = 0; x < h.width; ++x) {
+        const int step = y == 0 || y == h.height - 1 ? 1 : std::max(1, h.width - 1);
+        for (int x = 0; x < h.width; x += step) {
             const int c = cons[x + y * h.width] & 0xf;  // towards -x, +z, +x, -z
             if ((x == 0 && (c & 1)) || (y == h.height - 1 && (c & 2)) ||
                 (x == h.width - 1 && (c & 4)) || (y == 0 && (c & 8))) {
@@ -736,7 +856,79 @@ std::string Detail::LayerProblem(const NavigationSurface& s, const Detail::TileG
     return {};
 }
 
-bool NavigationSurface::Bake(NavigationBake& into) const {
+std::string Detail::FinishedTileProblem(const NavigationSurface& s, const Detail::LayerPlace& place,
+                                        const std::vector<unsigned char>& tile) {
+    if (tile.size() < sizeof(dtMeshHeader)) {
+        return fmt::format("{} bytes are not a finished tile: its header alone is {}", tile.size(),
+                           sizeof(dtMeshHeader));
+    }
+    dtMeshHeader h;
+    std::memcpy(&h, tile.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
+        return "is not a finished tile of this version: it begins otherwise";
+    }
+    if (h.x != place.tx || h.y != place.ty || h.layer != place.layer) {
+        return fmt::format("it is tile {}, {}, layer {}, not that of its layer ({}, {}, layer {})",
+                           h.x, h.y, h.layer, place.tx, place.ty, place.layer);
+    }
+    // What the tile cache makes: polygons with their detail, no tree, no links off the mesh.
+    if (h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 1 || h.detailVertCount < 0 ||
+        h.detailTriCount < 0 || h.detailMeshCount != h.polyCount || h.bvNodeCount != 0 ||
+        h.offMeshConCount != 0 || h.polyCount > 65535 || h.vertCount > 65535 ||
+        h.maxLinkCount > (1 << 24) || h.detailVertCount > (1 << 24) ||
+        h.detailTriCount > (1 << 24)) {
+        return "its counts are not those of a tile the tile cache makes";
+    }
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    const size_t verts = align(sizeof(dtMeshHeader)),
+                 polys = verts + align(12 * size_t(h.vertCount));
+    const size_t links = polys + align(sizeof(dtPoly) * size_t(h.polyCount));
+    const size_t details = links + align(sizeof(dtLink) * size_t(h.maxLinkCount));
+    const size_t detailVerts = details + align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+    const size_t detailTris = detailVerts + align(12 * size_t(h.detailVertCount));
+    const size_t end = detailTris + align(4 * size_t(h.detailTriCount));
+    if (tile.size() != end) {
+        return fmt::format("{} bytes are not the {} its counts make", tile.size(), end);
+    }
+    const float span = static_cast<float>(s.tileSize) * s.cellSize;
+    for (int i = 0; i < 3 * h.vertCount; ++i) {
+        float v;
+        std::memcpy(&v, tile.data() + verts + 4 * size_t(i), 4);
+        const int axis = i % 3;
+        if (!std::isfinite(v) || v < h.bmin[axis] - span || v > h.bmax[axis] + span) {
+            return fmt::format("its vertex {} lies outside the tile", i / 3);
+        }
+    }
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, tile.data() + polys + sizeof p * size_t(i), sizeof p);
+        dtPolyDetail pd;
+        std::memcpy(&pd, tile.data() + details + sizeof pd * size_t(i), sizeof pd);
+        bool fits = p.vertCount >= 3 && p.vertCount <= DT_VERTS_PER_POLYGON &&
+                    p.getType() == DT_POLYTYPE_GROUND &&
+                    size_t(pd.vertBase) + pd.vertCount <= size_t(h.detailVertCount) &&
+                    size_t(pd.triBase) + pd.triCount <= size_t(h.detailTriCount);
+        for (int j = 0; fits && j < p.vertCount; ++j) {
+            const unsigned short nei = p.neis[j];
+            fits = p.verts[j] < h.vertCount &&
+                   ((nei & DT_EXT_LINK) ? (nei & ~DT_EXT_LINK) <= 7 : nei <= h.polyCount);
+        }
+        for (unsigned t = 0; fits && t < pd.triCount; ++t) {
+            const unsigned char* tri = tile.data() + detailTris + 4 * (size_t(pd.triBase) + t);
+            for (int k = 0; k < 3; ++k) {
+                fits = fits && tri[k] < p.vertCount + pd.vertCount;
+            }
+        }
+        if (!fits) {
+            return fmt::format("its polygon {} reaches beyond the tile's vertices or neighbours",
+                               i);
+        }
+    }
+    return {};
+}
+
+bool NavigationSurface::Bake(NavigationBake& into,
+                             const std::vector<const SceneObject*>& roots) const {
     if (!Detail::SettingsFit(*this)) {
         return false;
     }
@@ -750,13 +942,35 @@ bool NavigationSurface::Bake(NavigationBake& into) const {
     if (!GridFits(*this, grid) || !BuildTiles(*this, geometry, grid, tiles)) {
         return false;
     }
-    into.geometryHash = HashOf(*this, geometry);
+    // The tiles finished apart from the running navigation, with the
+    // obstacles that carve as the scene stands.
+    Navigation::Impl finished;
+    const std::vector<const NavigationObstacle*> carved = Detail::CarvingObstaclesOf(*this, roots);
+    std::vector<uint64_t> keys;
+    std::string failedTile;
+    int made = 0;
+    if (!MakeMesh(finished, *this, tiles, false, failedTile, made, &carved, &keys)) {
+        return false;
+    }
+    into.geometryHash = HashOf(*this);
     into.origin = V(tiles.origin);
     into.tilesX = tiles.tilesX;
     into.tilesY = tiles.tilesY;
     into.tiles.clear();
-    for (const auto& layer : tiles.layers) {
+    into.finishedTiles.clear();
+    for (size_t i = 0; i < tiles.layers.size(); ++i) {
+        const auto& layer = tiles.layers[i];
         into.tiles.push_back(Detail::ToBase64(layer));
+        dtTileCacheLayerHeader h;
+        std::memcpy(&h, layer.data(), sizeof h);
+        std::vector<unsigned char> record(sizeof keys[i]);
+        std::memcpy(record.data(), &keys[i], sizeof keys[i]);
+        if (const dtMeshTile* tile = finished.mesh->getTileAt(h.tx, h.ty, h.tlayer)) {
+            const std::vector<unsigned char> bytes = Settled(*tile);
+            const std::vector<unsigned char> packed = Detail::Pack(bytes.data(), bytes.size());
+            record.insert(record.end(), packed.begin(), packed.end());
+        }
+        into.finishedTiles.push_back(Detail::ToBase64(record));
     }
     into.tilesHash = into.TilesHash();
     return true;
@@ -776,23 +990,34 @@ bool NavigationSurface::Build() {
     Navigation::Impl& d = *nav->_impl;
     d.Release();
     _fromBake = false;
+    _tilesMade = 0;
 
-    const Geometry geometry = GatherOf(*this);
-    if (geometry.tris.empty()) {
-        Log::Warning("No walkable geometry under the navigation surface", this);
-        return false;
-    }
-    const Detail::TileGrid grid = Detail::GridOf(*this, geometry);
-    if (!GridFits(*this, grid)) {
-        return false;
-    }
+    // A bake of this geometry as written needs no look at the geometry: the
+    // hash of what it is made from says so.
     Tiles tiles;
-    if (bake && bake->geometryHash == HashOf(*this, geometry)) {
+    Geometry geometry;
+    bool gathered = false;
+    if (bake && bake->geometryHash == HashOf(*this)) {
+        Detail::TileGrid grid;
+        if (bake->tilesHash == bake->TilesHash()) {
+            grid = Detail::GridOfBake(*this, *bake);
+        } else {
+            // Not as baked: the geometry tells what is wrong.
+            geometry = GatherOf(*this);
+            gathered = true;
+            grid = Detail::GridOf(*this, geometry);
+        }
         std::vector<std::string> problems;
-        Detail::ReadBake(*this, grid, *bake, tiles.layers,
-                         [&](const std::string& field, const std::string& message) {
-                             problems.push_back(field + ": " + message);
-                         });
+        if (TileBits(MaxTiles(grid.tilesX, grid.tilesY)) <= kMaxTileBits) {
+            Detail::ReadBake(*this, grid, *bake, tiles.layers, tiles.finished,
+                             [&](const std::string& field, const std::string& message) {
+                                 problems.push_back(field + ": " + message);
+                             });
+        } else {
+            problems.push_back(
+                fmt::format("tilesX: {} by {} tiles are more than the mesh can number", grid.tilesX,
+                            grid.tilesY));
+        }
         _fromBake = problems.empty();
         if (!_fromBake) {
             Log::Warning(fmt::format("The baked navigation mesh does not fit its surface ({}): "
@@ -810,7 +1035,7 @@ bool NavigationSurface::Build() {
         rcVcopy(tiles.origin, &bake->origin.x);
         tiles.tilesX = bake->tilesX;
         tiles.tilesY = bake->tilesY;
-        if (!MakeMesh(d, *this, tiles, true, failedTile)) {
+        if (!MakeMesh(d, *this, tiles, true, failedTile, _tilesMade)) {
             if (failedTile.empty()) {
                 return false;
             }
@@ -822,10 +1047,21 @@ bool NavigationSurface::Build() {
             _fromBake = false;
         }
     }
-    if (!_fromBake && (!BuildTiles(*this, geometry, grid, tiles) ||
-                       !MakeMesh(d, *this, tiles, false, failedTile))) {
-        d.Release();
-        return false;
+    if (!_fromBake) {
+        if (!gathered) {
+            geometry = GatherOf(*this);
+        }
+        if (geometry.tris.empty()) {
+            Log::Warning("No walkable geometry under the navigation surface", this);
+            return false;
+        }
+        const Detail::TileGrid grid = Detail::GridOf(*this, geometry);
+        tiles.finished.clear();
+        if (!GridFits(*this, grid) || !BuildTiles(*this, geometry, grid, tiles) ||
+            !MakeMesh(d, *this, tiles, false, failedTile, _tilesMade)) {
+            d.Release();
+            return false;
+        }
     }
 
     const int present = static_cast<int>(d.agents.size());

@@ -13,13 +13,16 @@ namespace Engine {
 
 class FieldCheck;
 class NavMeshAgent;
+class SceneObject;
 class NavigationObstacle;
 
 // A surface's navigation mesh made ahead of time (the nav-bake tool writes
-// it): its tiles as the tile cache keeps them, where they start, and a hash
-// of the geometry and settings they were made from, so that a scene whose
-// geometry changed since can be told from one that did not; and a hash of
-// the tiles as written, so that one missing or changed since shows.
+// it): its tiles as the tile cache keeps them and each one finished, carved
+// by the obstacles the scene holds, where they start, and a hash of what
+// the walkable geometry is made from and the settings, so that a scene
+// whose geometry changed since can be told from one that did not; and a
+// hash of the tiles and where they lie as written, so that one missing or
+// changed since shows.
 class NavigationBake : public Asset {
 public:
     std::string geometryHash;
@@ -27,9 +30,14 @@ public:
     Vector3 origin{0.0f};
     int32_t tilesX = 0;
     int32_t tilesY = 0;
-    // base64, one per tile layer; a tile of no ground has none, so there
-    // are often fewer than tilesX by tilesY.
+    // base64, one per tile layer, packed by runs; a tile of no ground has
+    // none, so there are often fewer than tilesX by tilesY.
     std::vector<std::string> tiles;
+    // base64, one per layer in the same order: the key of the obstacles
+    // carved into it, then the finished tile packed by runs. A start whose
+    // obstacles on a tile are the same takes it as it is; otherwise it
+    // makes the tile from its layer.
+    std::vector<std::string> finishedTiles;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -39,6 +47,7 @@ public:
         v.Field("tilesX", self.tilesX);
         v.Field("tilesY", self.tilesY);
         v.Field("tiles", self.tiles);
+        v.Field("finishedTiles", self.finishedTiles);
     }
 
     // The asset file's text, under the given GUID.
@@ -97,11 +106,16 @@ public:
     // The hash of the walkable geometry and the settings; works on a
     // scene's prototypes as well as on live objects.
     std::string GeometryHash() const;
-    // Builds the tiles from the geometry into `into` without making a mesh;
-    // false, with the reason logged, when it fails.
-    bool Bake(NavigationBake& into) const;
+    // Builds the tiles from the geometry into `into`, and each one finished
+    // with the carving obstacles under `roots` carved in (the scene's roots;
+    // none: the surface's own tree); false, with the reason logged, when it
+    // fails.
+    bool Bake(NavigationBake& into, const std::vector<const SceneObject*>& roots = {}) const;
     // Whether the mesh running came from the bake.
     bool LoadedFromBake() const { return _fromBake; }
+    // How many tiles the last Build made from their layers rather than took
+    // finished from the bake (every one when it built from the geometry).
+    int TilesMade() const { return _tilesMade; }
     // What keeps a bake made from the geometry and settings as they are now
     // from making the mesh: numbers that do not fit them, tile layers that
     // do not read or do not belong, one missing or changed; each as a field
@@ -132,6 +146,7 @@ protected:
 
 private:
     bool _fromBake = false;
+    int _tilesMade = 0;
     int _expectedWalkers = -1;  // not told
 };
 

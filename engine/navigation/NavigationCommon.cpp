@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include <fmt/core.h>
 
@@ -32,15 +34,6 @@ std::string Number(float value) {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// FNV-1a, from `h` on.
-uint64_t Mixed(uint64_t h, const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h = (h ^ bytes[i]) * 1099511628211ull;
-    }
-    return h;
-}
-constexpr uint64_t kFnvStart = 1469598103934665603ull;
 }  // namespace
 
 namespace Detail {
@@ -49,9 +42,11 @@ namespace {
 
 // Raises the bake format's number when the tiles would come out otherwise
 // (or the file holds other fields): every bake made before is then stale.
-constexpr uint64_t kBakeFormat = 2;
+constexpr uint64_t kBakeFormat = 3;
 
-void GatherUnder(const SceneObject* node, bool marked, bool anyMarked, Geometry& geometry) {
+// Calls `visit` with each walkable visual under `node`.
+template <class F>
+void VisitUnder(const SceneObject* node, bool marked, bool anyMarked, F& visit) {
     // An object's own flag, not its state in a live scene: a scene's
     // prototypes gather what its live copy does.
     if (!node->IsActive()) {
@@ -62,63 +57,140 @@ void GatherUnder(const SceneObject* node, bool marked, bool anyMarked, Geometry&
     if ((marked || !anyMarked) && !node->GetComponent<NavigationObstacle>()) {
         for (const auto& c : node->Components()) {
             const auto* r = dynamic_cast<const MeshVisual*>(c.get());
-            if (!r || c->IsDestroyed()) {
-                continue;
-            }
-            const Mesh* mesh = r->GetMesh();
-            const Matrix4& m = r->GetTransform()->WorldMatrix();
-            const int base = static_cast<int>(geometry.verts.size() / 3);
-            for (const auto& v : mesh->vertices) {
-                const Vector3 w(m * Vector4(v.position, 1.0f));
-                geometry.verts.insert(geometry.verts.end(), {w.x, w.y, w.z});
-            }
-            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-                // Recast wants counter-clockwise seen from above: the other way round.
-                geometry.tris.insert(geometry.tris.end(),
-                                     {base + static_cast<int>(mesh->indices[i]),
-                                      base + static_cast<int>(mesh->indices[i + 2]),
-                                      base + static_cast<int>(mesh->indices[i + 1])});
+            if (r && !c->IsDestroyed()) {
+                visit(*r);
             }
         }
     }
     for (const auto& child : node->Children()) {
-        GatherUnder(child.get(), marked, anyMarked, geometry);
+        VisitUnder(child.get(), marked, anyMarked, visit);
     }
+}
+
+template <class F>
+void VisitWalkable(const NavigationSurface& s, F&& visit) {
+    const bool anyMarked = !s.Owner()->FindAllInTree<NavigationGeometry>(true).empty();
+    VisitUnder(s.Owner(), false, anyMarked, visit);
+}
+
+void CarvingUnder(const SceneObject* node, std::vector<const NavigationObstacle*>& out) {
+    if (!node->IsActive()) {
+        return;
+    }
+    for (const auto& c : node->Components()) {
+        const auto* o = dynamic_cast<const NavigationObstacle*>(c.get());
+        if (o && !c->IsDestroyed() && o->Enabled() && o->carving) {
+            out.push_back(o);
+        }
+    }
+    for (const auto& child : node->Children()) {
+        CarvingUnder(child.get(), out);
+    }
+}
+
+// A word's bits spread over the whole hash.
+uint64_t Spread(uint64_t h) {
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
 }
 
 }  // namespace
 
+void ForEachWalkableVisual(const NavigationSurface& s,
+                           const std::function<void(const MeshVisual&)>& visit) {
+    VisitWalkable(s, visit);
+}
+
 Geometry GatherOf(const NavigationSurface& s) {
     Geometry geometry;
-    const bool anyMarked = !s.Owner()->FindAllInTree<NavigationGeometry>(true).empty();
-    GatherUnder(s.Owner(), false, anyMarked, geometry);
+    VisitWalkable(s, [&](const MeshVisual& r) {
+        const Mesh* mesh = r.GetMesh();
+        const Matrix4& m = r.GetTransform()->WorldMatrix();
+        const int base = static_cast<int>(geometry.verts.size() / 3);
+        for (const auto& v : mesh->vertices) {
+            const Vector3 w(m * Vector4(v.position, 1.0f));
+            geometry.verts.insert(geometry.verts.end(), {w.x, w.y, w.z});
+        }
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            // Recast wants counter-clockwise seen from above: the other way round.
+            geometry.tris.insert(geometry.tris.end(),
+                                 {base + static_cast<int>(mesh->indices[i]),
+                                  base + static_cast<int>(mesh->indices[i + 2]),
+                                  base + static_cast<int>(mesh->indices[i + 1])});
+        }
+    });
     return geometry;
 }
 
-std::string HashOf(const NavigationSurface& s, const Geometry& g) {
-    // FNV-1a over the geometry to the millimetre (so that the last bit of
-    // a float does not count) and over every setting the tiles depend on.
-    uint64_t h = kFnvStart;
-    auto mix = [&h](int64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            const auto byte = static_cast<unsigned char>((v >> (8 * i)) & 0xff);
-            h = Mixed(h, &byte, 1);
+std::vector<const NavigationObstacle*> CarvingObstaclesOf(
+    const NavigationSurface& s, const std::vector<const SceneObject*>& roots) {
+    std::vector<const NavigationObstacle*> out;
+    if (roots.empty()) {
+        const SceneObject* top = s.Owner();
+        while (top->Parent()) {
+            top = top->Parent();
         }
+        CarvingUnder(top, out);
+    }
+    for (const SceneObject* root : roots) {
+        CarvingUnder(root, out);
+    }
+    return out;
+}
+
+uint64_t MixWords(uint64_t h, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = size;  // the length too, so that a cut-off run of zeros shows
+    for (size_t k = 0; i + k < size; ++k) {
+        tail ^= uint64_t(bytes[i + k]) << (8 * (k + 1));
+    }
+    return Spread(h ^ tail);
+}
+
+std::string HashOf(const NavigationSurface& s) {
+    // Each walkable mesh once by its vertices and triangles, and each visual
+    // by its mesh and where it stands: to the millimetre and a hundred
+    // thousandth of its turn and scale, so that the last bit of a float does
+    // not count. The settings the tiles depend on too.
+    uint64_t h = kHashStart;
+    auto mix = [&h](int64_t v) { h = MixWords(h, &v, sizeof v); };
+    auto scaled = [](float v, double by) {
+        return static_cast<int64_t>(std::floor(double(v) * by + 0.5));
     };
-    auto mm = [](float v) { return static_cast<int64_t>(std::llround(double(v) * 1000.0)); };
     mix(static_cast<int64_t>(kBakeFormat));
     for (float v :
          {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.maxSlope, s.cellSize, s.cellHeight}) {
-        mix(mm(v));
+        mix(scaled(v, 1000.0));
     }
     mix(s.tileSize);
-    mix(static_cast<int64_t>(g.verts.size()));
-    for (float v : g.verts) {
-        mix(mm(v));
-    }
-    for (int i : g.tris) {
-        mix(i);
-    }
+    std::unordered_map<const Mesh*, uint64_t> meshes;
+    VisitWalkable(s, [&](const MeshVisual& r) {
+        const Mesh* mesh = r.GetMesh();
+        auto [it, added] = meshes.try_emplace(mesh, 0);
+        if (added) {
+            uint64_t m =
+                MixWords(kHashStart, mesh->indices.data(), mesh->indices.size() * sizeof(uint32_t));
+            for (const auto& v : mesh->vertices) {
+                m = MixWords(m, &v.position, sizeof v.position);
+            }
+            it->second = m;
+        }
+        mix(static_cast<int64_t>(it->second));
+        const Matrix4& w = r.GetTransform()->WorldMatrix();
+        for (int c = 0; c < 4; ++c) {
+            for (int row = 0; row < 3; ++row) {
+                mix(scaled(w[c][row], c == 3 ? 1000.0 : 100000.0));
+            }
+        }
+    });
     return fmt::format("{:016x}", h);
 }
 
@@ -172,10 +244,10 @@ std::string ToBase64(const std::vector<unsigned char>& bytes) {
 
 bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
     static const auto table = [] {
-        std::array<int8_t, 256> t{};
+        std::array<int16_t, 256> t{};
         t.fill(-1);
         for (int i = 0; i < 64; ++i) {
-            t[static_cast<unsigned char>(kBase64[i])] = static_cast<int8_t>(i);
+            t[static_cast<unsigned char>(kBase64[i])] = static_cast<int16_t>(i);
         }
         return t;
     }();
@@ -183,37 +255,105 @@ bool FromBase64(const std::string& text, std::vector<unsigned char>& bytes) {
     if (text.size() % 4 != 0) {
         return false;
     }
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        uint32_t n = 0;
-        int pad = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            const char ch = text[i + k];
-            if (ch == '=' && i + 4 == text.size() && k >= 2) {
-                ++pad;
-                n <<= 6;
-                continue;
-            }
-            const int8_t v = table[static_cast<unsigned char>(ch)];
-            if (v < 0 || pad > 0) {
+    if (text.empty()) {
+        return true;
+    }
+    const size_t n = text.size();
+    const size_t pad = text[n - 1] == '=' ? (text[n - 2] == '=' ? 2 : 1) : 0;
+    bytes.resize(n / 4 * 3);
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned char* out = bytes.data();
+    for (size_t i = 0; i < n; i += 4, out += 3) {
+        const bool last = i + 4 == n;
+        const int a = table[in[i]], b = table[in[i + 1]];
+        const int c = last && pad == 2 ? 0 : table[in[i + 2]];
+        const int d = last && pad >= 1 ? 0 : table[in[i + 3]];
+        // A character outside the alphabet (a '=' too, but at the end) is -1.
+        if ((a | b | c | d) < 0) {
+            bytes.clear();
+            return false;
+        }
+        const uint32_t v =
+            (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+        out[0] = static_cast<unsigned char>(v >> 16);
+        out[1] = static_cast<unsigned char>(v >> 8);
+        out[2] = static_cast<unsigned char>(v);
+    }
+    bytes.resize(bytes.size() - pad);
+    return true;
+}
+
+std::vector<unsigned char> Pack(const unsigned char* data, size_t size) {
+    // A byte below 128 is that many and one bytes as they stand; one above,
+    // a run of three and up of the byte after it.
+    constexpr size_t kLongest = 130, kMostPlain = 128;
+    std::vector<unsigned char> out;
+    out.reserve(size / 8 + 16);
+    size_t plain = 0;  // bytes as they stand, not yet written
+    auto flush = [&](size_t end) {
+        for (size_t start = end - plain; start < end; start += kMostPlain) {
+            const size_t n = std::min(kMostPlain, end - start);
+            out.push_back(static_cast<unsigned char>(n - 1));
+            out.insert(out.end(), data + start, data + start + n);
+        }
+        plain = 0;
+    };
+    for (size_t i = 0; i < size;) {
+        size_t run = 1;
+        while (i + run < size && run < kLongest && data[i + run] == data[i]) {
+            ++run;
+        }
+        if (run >= 3) {
+            flush(i);
+            out.push_back(static_cast<unsigned char>(128 + run - 3));
+            out.push_back(data[i]);
+            i += run;
+        } else {
+            plain += run;
+            i += run;
+        }
+    }
+    flush(size);
+    return out;
+}
+
+bool Unpack(const unsigned char* packed, size_t size, size_t limit,
+            std::vector<unsigned char>& out) {
+    for (size_t i = 0; i < size;) {
+        const unsigned char token = packed[i++];
+        if (token < 128) {
+            const size_t n = size_t(token) + 1;
+            if (i + n > size || out.size() + n > limit) {
                 return false;
             }
-            n = (n << 6) | static_cast<uint32_t>(v);
-        }
-        bytes.push_back(static_cast<unsigned char>(n >> 16));
-        if (pad < 2) {
-            bytes.push_back(static_cast<unsigned char>(n >> 8));
-        }
-        if (pad < 1) {
-            bytes.push_back(static_cast<unsigned char>(n));
+            out.insert(out.end(), packed + i, packed + i + n);
+            i += n;
+        } else {
+            const size_t n = size_t(token) - 128 + 3;
+            if (i >= size || out.size() + n > limit) {
+                return false;
+            }
+            out.insert(out.end(), n, packed[i++]);
         }
     }
     return true;
 }
 
+TileGrid GridOfBake(const NavigationSurface& s, const NavigationBake& bake) {
+    TileGrid grid;
+    grid.origin = bake.origin;
+    grid.tilesX = bake.tilesX;
+    grid.tilesY = bake.tilesY;
+    grid.cellsX = double(bake.tilesX) * s.tileSize;
+    grid.cellsZ = double(bake.tilesY) * s.tileSize;
+    return grid;
+}
+
 void ReadBake(const NavigationSurface& s, const TileGrid& grid, const NavigationBake& bake,
-              std::vector<std::vector<unsigned char>>& layers, const BakeReport& report) {
+              std::vector<std::vector<unsigned char>>& layers, std::vector<FinishedTile>& finished,
+              const BakeReport& report) {
     layers.clear();
+    finished.clear();
     // The numbers first: the layers are read against them.
     bool fits = true;
     auto count = [&](const char* field, int value, int expected, const char* axis) {
@@ -274,11 +414,55 @@ void ReadBake(const NavigationSurface& s, const TileGrid& grid, const Navigation
             }
         }
     }
-    // Each layer reads, yet one may be missing, another's or changed.
+    // A finished tile a layer, each where its layer lies. One too many or
+    // too few leaves the hash to tell which list changed.
+    const bool paired = bake.finishedTiles.size() == bake.tiles.size();
+    if (!paired) {
+        report("finishedTiles", fmt::format("{} finished tiles are not one for each of the {} tile "
+                                            "layers",
+                                            bake.finishedTiles.size(), bake.tiles.size()));
+    } else {
+        finished.resize(bake.finishedTiles.size());
+        std::vector<unsigned char> bytes;
+        for (size_t i = 0; i < bake.finishedTiles.size(); ++i) {
+            const std::string field = fmt::format("finishedTiles[{}]", i);
+            FinishedTile& tile = finished[i];
+            constexpr size_t kKey = sizeof tile.obstacles;
+            if (!FromBase64(bake.finishedTiles[i], bytes)) {
+                report(field, "the text is not base64");
+                each = false;
+                continue;
+            }
+            // Far more than any tile holds: a packing that says otherwise is broken.
+            constexpr size_t kMostBytes = size_t(1) << 24;
+            if (bytes.size() < kKey ||
+                !Unpack(bytes.data() + kKey, bytes.size() - kKey, kMostBytes, tile.bytes)) {
+                report(field, "does not unpack: it is cut short");
+                each = false;
+                continue;
+            }
+            std::memcpy(&tile.obstacles, bytes.data(), kKey);
+            if (places[i].tx < 0 || tile.bytes.empty()) {
+                continue;  // its layer is reported; a tile carved away has no bytes
+            }
+            const std::string problem = FinishedTileProblem(s, places[i], tile.bytes);
+            if (!problem.empty()) {
+                report(field, problem);
+                each = false;
+            }
+        }
+    }
+    // Each reads, yet one may be missing, another's or changed.
     if (each && bake.tilesHash != bake.TilesHash()) {
-        report("tiles", fmt::format("the {} tile layers are not those baked (one missing, added or "
-                                    "changed since): their hash is {}, not the tilesHash \"{}\"",
-                                    bake.tiles.size(), bake.TilesHash(), bake.tilesHash));
+        report("tiles",
+               fmt::format("the {} tile layers, their finished tiles or where they lie are "
+                           "not those baked (one missing, added or changed since): their "
+                           "hash is {}, not the tilesHash \"{}\"",
+                           bake.tiles.size(), bake.TilesHash(), bake.tilesHash));
+    }
+    if (!each || !paired) {
+        layers.clear();
+        finished.clear();
     }
 }
 
@@ -338,26 +522,29 @@ void LogShortRoom(const NavigationSurface& surface, int expected, int room) {
 }  // namespace Detail
 
 std::string NavigationSurface::GeometryHash() const {
-    return Detail::HashOf(*this, Detail::GatherOf(*this));
+    return Detail::HashOf(*this);
 }
 
 void NavigationSurface::ForEachBakeProblem(const Detail::BakeReport& report) const {
-    if (!bake) {
-        return;
-    }
-    const Detail::Geometry geometry = Detail::GatherOf(*this);
-    if (bake->geometryHash != Detail::HashOf(*this, geometry)) {
+    if (!bake || bake->geometryHash != Detail::HashOf(*this)) {
         return;
     }
     std::vector<std::vector<unsigned char>> layers;
-    Detail::ReadBake(*this, Detail::GridOf(*this, geometry), *bake, layers, report);
+    std::vector<Detail::FinishedTile> finished;
+    Detail::ReadBake(*this, Detail::GridOf(*this, Detail::GatherOf(*this)), *bake, layers, finished,
+                     report);
 }
 
 std::string NavigationBake::TilesHash() const {
-    uint64_t h = kFnvStart;
-    for (const auto& tile : tiles) {
-        const uint64_t size = tile.size();
-        h = Mixed(Mixed(h, &size, sizeof size), tile.data(), tile.size());
+    uint64_t h = Detail::MixWords(Detail::kHashStart, &origin, sizeof origin);
+    const int32_t counts[2] = {tilesX, tilesY};
+    h = Detail::MixWords(h, counts, sizeof counts);
+    for (const auto* list : {&tiles, &finishedTiles}) {
+        const uint64_t n = list->size();
+        h = Detail::MixWords(h, &n, sizeof n);
+        for (const auto& tile : *list) {
+            h = Detail::MixWords(h, tile.data(), tile.size());
+        }
     }
     return fmt::format("{:016x}", h);
 }
@@ -367,14 +554,21 @@ std::string NavigationBake::FileText(const std::string& guid) const {
         "{{\n  \"type\": \"NavigationBake\",\n  \"guid\": \"{}\",\n  \"fields\": {{\n"
         "    \"geometryHash\": \"{}\",\n    \"tilesHash\": \"{}\",\n"
         "    \"origin\": [{}, {}, {}],\n"
-        "    \"tilesX\": {},\n    \"tilesY\": {},\n    \"tiles\": [",
+        "    \"tilesX\": {},\n    \"tilesY\": {},\n",
         guid, geometryHash, tilesHash, origin.x, origin.y, origin.z, tilesX, tilesY);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        text += i ? ",\n      \"" : "\n      \"";
-        text += tiles[i];
-        text += '"';
-    }
-    text += tiles.empty() ? "]\n  }\n}\n" : "\n    ]\n  }\n}\n";
+    auto list = [&text](const char* name, const std::vector<std::string>& items, bool last) {
+        text += fmt::format("    \"{}\": [", name);
+        for (size_t i = 0; i < items.size(); ++i) {
+            text += i ? ",\n      \"" : "\n      \"";
+            text += items[i];
+            text += '"';
+        }
+        text += items.empty() ? "]" : "\n    ]";
+        text += last ? "\n" : ",\n";
+    };
+    list("tiles", tiles, false);
+    list("finishedTiles", finishedTiles, true);
+    text += "  }\n}\n";
     return text;
 }
 

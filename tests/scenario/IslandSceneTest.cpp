@@ -98,7 +98,9 @@ protected:
 TEST_F(IslandSceneTest, TheIslandKnowsEveryBushAndTheAreasBehindTheBridgesAreRicher) {
     Load();
     ASSERT_TRUE(runtime->GetNavigation().HasMesh());
-    EXPECT_TRUE(scene->Find("Island")->GetComponent<Engine::NavigationSurface>()->LoadedFromBake());
+    const auto* surface = scene->Find("Island")->GetComponent<Engine::NavigationSurface>();
+    EXPECT_TRUE(surface->LoadedFromBake());
+    EXPECT_EQ(surface->TilesMade(), 0);  // every obstacle at the start carved in by the bake
     const auto& known = scene->Find("Island")->GetComponent<IslandController>()->bushControllers;
     const auto home = Row("Home"), grove = Row("Grove"), point = Row("Point");
     ASSERT_EQ(known.size(), home.size() + grove.size() + point.size());

@@ -56,7 +56,10 @@ broken_bake 'f["tilesY"] = 1000000' \
 broken_bake 'f["tiles"][0] = "QUJD" * 2000' \
     'tiles[0]: is not a tile layer of this version: it begins otherwise'
 broken_bake 'f["tiles"][1] = f["tiles"][0]' 'tiles[1]: tile 0, 0, layer 0 is tiles[0] already'
-broken_bake 'del f["tiles"][3:]' 'tiles: the 3 tile layers are not those baked'
+broken_bake 'f["finishedTiles"][0] = f["finishedTiles"][1]' \
+    'finishedTiles[0]: it is tile 1, 0, layer 0, not that of its layer (0, 0, layer 0)'
+broken_bake 'del f["tiles"][3:]' \
+    'tiles: the 3 tile layers, their finished tiles or where they lie are not those baked'
 
 # The first rock two metres east (its x is the first line after its name)
 # after the bake: the bake is stale.
@@ -65,6 +68,15 @@ sed -i '/"name": "Rock (1)"/,/\]/ s/^\( *\)-4.5,$/\1-2.5,/' "$work/assets/scenes
 cmp -s "$work/assets/scenes/Main.json" "$assets/scenes/Main.json" &&
     fail "the rock did not move: the scene's layout is not what this test expects"
 checked 'scenes/Main.json: Island.bake: the baked navigation mesh "navigation/Main.json" is stale'
+
+# The shop a metre east after the bake: the walkable geometry is the same
+# (it stands beside the island's tree), but the finished tiles under it were
+# carved otherwise.
+fresh
+sed -i '/"name": "Shop"/,/\]/ s/^\( *\)0.0,$/\11.0,/' "$work/assets/scenes/Main.json"
+cmp -s "$work/assets/scenes/Main.json" "$assets/scenes/Main.json" &&
+    fail "the shop did not move: the scene's layout is not what this test expects"
+checked 'scenes/Main.json: Island.bake: the baked navigation mesh "navigation/Main.json" was carved by other obstacles than the scene'"'"'s: the game makes 1 of its tiles at each start'
 
 # A crowd the game cannot hold: refused at load, the game stops with the line.
 fresh

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/NavigationCommon.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/RenderComponents.h"
@@ -142,12 +143,21 @@ TEST_F(NavigationTest, ABakedMeshLoadsAndCarvesAndAStaleOneIsBuiltAgain) {
     surface->bake = &bake;
     Frame();
     EXPECT_TRUE(surface->LoadedFromBake());
+    EXPECT_EQ(surface->TilesMade(), 0);  // the barrier carved in already
     std::vector<Vector3> corners;
     EXPECT_FALSE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
     barrier->SetCarving(false);
     for (int i = 0; i < 10 && navigation.ObstaclesPending(); ++i) {
         Frame();
     }
+    EXPECT_TRUE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
+
+    // Made again without the barrier the bake carved: the tiles under it
+    // are made from their layers, the others taken finished.
+    ASSERT_TRUE(surface->Build());
+    EXPECT_TRUE(surface->LoadedFromBake());
+    EXPECT_GT(surface->TilesMade(), 0);
+    EXPECT_LT(surface->TilesMade(), static_cast<int>(bake.tiles.size()));
     EXPECT_TRUE(navigation.FindPath({-6, 0, 0}, {6, 0, 0}, corners));
 
     // The west half grows north by half a metre: the bake no longer fits.
@@ -190,7 +200,23 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
         {"a tile twice", [](Engine::NavigationBake& b) { b.tiles[1] = b.tiles[0]; },
          "tiles[1]: tile 0, 0, layer 0 is tiles[0] already"},
         {"a tile missing", [](Engine::NavigationBake& b) { b.tiles.pop_back(); },
-         "tiles: the 3 tile layers are not those baked"},
+         "tiles: the 3 tile layers, their finished tiles or where they lie are not those baked"},
+        {"a finished tile's obstacles changed",
+         [](Engine::NavigationBake& b) {
+             char& first = b.finishedTiles[2][0];
+             first = first == 'A' ? 'B' : 'A';
+         },
+         "tiles: the 4 tile layers, their finished tiles or where they lie are not those baked"},
+        {"a finished tile missing", [](Engine::NavigationBake& b) { b.finishedTiles.pop_back(); },
+         "finishedTiles: 3 finished tiles are not one for each of the 4 tile layers"},
+        {"a finished tile not base64", [](Engine::NavigationBake& b) { b.finishedTiles[0] = "%"; },
+         "finishedTiles[0]: the text is not base64"},
+        {"a finished tile cut short",
+         [](Engine::NavigationBake& b) { b.finishedTiles[1].resize(40); },
+         "finishedTiles[1]: 33 bytes are not a finished tile: its header alone is 100"},
+        {"a finished tile of another layer",
+         [](Engine::NavigationBake& b) { std::swap(b.finishedTiles[0], b.finishedTiles[1]); },
+         "finishedTiles[0]: it is tile 1, 0, layer 0, not that of its layer (0, 0, layer 0)"},
         {"more tiles than there is room for",
          [](Engine::NavigationBake& b) { b.tiles.resize(17, b.tiles[0]); },
          "tiles: 17 tile layers are more than 2 by 2 tiles hold (16)"},
@@ -210,6 +236,7 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
         broken.tilesX = good.tilesX;
         broken.tilesY = good.tilesY;
         broken.tiles = good.tiles;
+        broken.finishedTiles = good.finishedTiles;
         c.damage(broken);
         surface->bake = &broken;
         ASSERT_TRUE(surface->Build());
@@ -228,6 +255,44 @@ TEST_F(NavigationTest, ABrokenBakeIsBuiltFromTheGeometryWithItsFieldNamed) {
         EXPECT_NE(warnings[0].find(c.told), std::string::npos) << warnings[0];
     }
     surface->bake = nullptr;
+}
+
+// Tiles are packed by runs: whatever the bytes, they unpack as they were,
+// and a packing cut short or bigger than its room does not unpack.
+TEST(NavigationPacking, BytesComeBackAsTheyWereAndACutPackingIsRefused) {
+    std::vector<unsigned char> mixed;
+    for (int i = 0; i < 1000; ++i) {
+        mixed.push_back(static_cast<unsigned char>(i % 7 == 0 ? i : 0xff));
+    }
+    const std::vector<std::vector<unsigned char>> cases = {
+        {},
+        {7},
+        {1, 1},
+        {1, 1, 1},
+        std::vector<unsigned char>(300, 0),
+        std::vector<unsigned char>(129, 5),
+        {1, 2, 3, 4, 5, 5, 5, 6},
+        mixed,
+    };
+    for (const auto& bytes : cases) {
+        const auto packed = Engine::Detail::Pack(bytes.data(), bytes.size());
+        std::vector<unsigned char> back;
+        ASSERT_TRUE(Engine::Detail::Unpack(packed.data(), packed.size(), bytes.size(), back));
+        EXPECT_EQ(back, bytes);
+        if (!bytes.empty()) {
+            back.clear();
+            EXPECT_FALSE(
+                Engine::Detail::Unpack(packed.data(), packed.size(), bytes.size() - 1, back));
+        }
+        for (size_t cut = 1; cut < packed.size(); ++cut) {
+            back.clear();
+            const bool read = Engine::Detail::Unpack(packed.data(), cut, bytes.size(), back);
+            EXPECT_TRUE(!read || back.size() < bytes.size()) << cut;
+        }
+    }
+    const auto plain = Engine::Detail::Pack(mixed.data(), 200);
+    EXPECT_LT(Engine::Detail::Pack(cases[4].data(), 300).size(), 10u);
+    EXPECT_LE(plain.size(), 200u + 200u / 128 + 1);
 }
 
 TEST_F(NavigationTest, AStoppedAgentHoldsAndTurnsTowardsWhereItWalks) {
