@@ -1,6 +1,7 @@
 // asset-check DIR: loads every asset, scene and template under DIR and
-// prints every problem it finds, a missing first scene and a navigation
-// bake older than its scene or broken among them. Exits 1 when there is
+// prints every problem it finds, a missing first scene, a text missing from
+// a language and a navigation bake older than its scene or broken among
+// them. Exits 1 when there is
 // one, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
     auto problems = database.CheckAll();
     if (auto first = Zembrin::Bramblewick::Scenes::FirstSceneProblem(database)) {
         problems.push_back(std::move(*first));
+    }
+    for (auto& text : Zembrin::Bramblewick::Scenes::LanguageProblems(database)) {
+        problems.push_back(std::move(text));
     }
     for (auto& bake : Bramblewick::Tools::BakeProblems(database)) {
         problems.push_back(std::move(bake));
