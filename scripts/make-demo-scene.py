@@ -82,7 +82,7 @@ class T(str):
     words are there, in every language, never here."""
 
 
-def text(value, size, colour="#ffffff", alignment=4, shadow=True, upper=False, fit=0.7):
+def text(value, size, colour="#ffffff", alignment=4, shadow=True, upper=False, fit=0.7, wrap=True):
     # Keyed texts shrink to fit their boxes, down to `fit` of their size
     # (0: never); a literal is a number or a mark the game writes over.
     if not isinstance(value, T) and any(c.isalpha() for c in value):
@@ -95,6 +95,8 @@ def text(value, size, colour="#ffffff", alignment=4, shadow=True, upper=False, f
             fields["upperCase"] = True
     if fit:
         fields["minFontSize"] = round(size * fit, 1)
+    if not wrap:
+        fields["wrap"] = False
     parts = [{"type": "Text", "fields": fields}]
     if shadow:
         parts.append({"type": "TextShadow", "fields": {"color": [0, 0, 0, 0.35],
@@ -557,7 +559,7 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
     # What to do, for a first look at the island.
     ui("Hint", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(760, 96)),
        image([0.13, 0.16, 0.22, 0.45], "Rounded", mode=1), children=[
-        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("hud.walk_to_bush"), 48))])])]}
+        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("tutorial.walk"), 48))])])]}
 
 # Popups go on their own canvas above the HUD; while one is open nothing
 # beneath it takes a touch. Like the HUD they keep the whole design on
@@ -716,7 +718,8 @@ def buy_button(root, path):
                   "_priceText": f"{p}/Price", "_shadow": f"{p}/Label",
                   "_buildButtonLabel": "card.build", "_upgradeButtonLabel": "card.upgrade"}},
               children=[
-        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
+        # Clear of the coin, however long the word.
+        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(216, 110)),
            text(T("card.build"), 60, alignment=3)),
         ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-180, 0), size=(70, 70)),
            image("#ffc93c", "Circle")),
@@ -878,7 +881,7 @@ def processor_upgrade_row():
                "_currencyIcon": f"{button}/Coin", "_priceText": f"{button}/Price",
                "_shadow": f"{button}/Label", "_buildButtonLabel": "card.build",
                "_upgradeButtonLabel": "card.upgrade"}}, children=[
-            ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(160, 90)),
+            ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(150, 90)),
                text(T("card.upgrade"), 40, alignment=3)),
             ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-96, 0), size=(48, 48)),
                image("#ffc93c", "Circle")),
@@ -943,8 +946,10 @@ def build_sign(label):
         rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
         *SCREEN_KEPT],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
-                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("island.build_" + label.lower().replace(" ", "_")), 56,
-                                                                        shadow=False))]}
+                     # A margin each side, so a long name stays off the sign's edges.
+                     ui("Text", rect((0, 0), (1, 1), size=(-36, 0)),
+                        text(T("island.build_" + label.lower().replace(" ", "_")), 56,
+                             shadow=False, fit=0.55, wrap=False))]}
 
 
 def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4,
@@ -975,7 +980,8 @@ exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components"
         rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
         *SCREEN_KEPT],
      "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
-                  ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("island.sell_juice"), 56, shadow=False))]}]}
+                  ui("Text", rect((0, 0), (1, 1), size=(-36, 0)),
+                     text(T("island.sell_juice"), 56, shadow=False, fit=0.55, wrap=False))]}]}
 # The coins an exchange gives rise over the processor; the coin display
 # sets its own scale, so the label under it carries the world canvas.
 GOLD = f"{PROCESSOR}/Floating Gold/Label"
@@ -1092,7 +1098,6 @@ make_panel(controls["children"][0], show=0.2, hide=0.2)
 # over it, shown only while the tutorial teaches walking.
 HINT = "HUD/Safe Area/Hint"
 hint = find_child(safe_area, "Hint")
-find_child(hint, "Text")["components"][1]["fields"]["key"] = "tutorial.walk"
 hint["children"].append(ui("Hand", rect((0.5, 1), pos=(0, 170), size=(120, 120)),
                            image("#ffffff", "Circle"), children=[
                                ui("Ring", rect((0, 0), (1, 1), size=(-24, -24)),

@@ -72,14 +72,19 @@ std::string Grouped(uint64_t magnitude, const LocaleTexts* language) {
 std::string Number(int64_t value, const LocaleTexts* language) {
     const uint64_t magnitude =
         value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    return (value < 0 ? "-" : "") + Grouped(magnitude, language);
+    std::string out = value < 0 ? "-" : "";
+    out += Grouped(magnitude, language);
+    return out;
 }
 
 std::string Tenths(int64_t tenths, const LocaleTexts* language) {
     const uint64_t magnitude =
         tenths < 0 ? uint64_t(0) - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
-    return (tenths < 0 ? "-" : "") + Grouped(magnitude / 10, language) +
-           (language ? language->decimalSeparator : ".") + std::to_string(magnitude % 10);
+    std::string out = tenths < 0 ? "-" : "";
+    out += Grouped(magnitude / 10, language);
+    out += language ? language->decimalSeparator : ".";
+    out += static_cast<char>('0' + magnitude % 10);
+    return out;
 }
 
 std::string Upper(std::string_view text, const LocaleTexts* language) {
@@ -226,20 +231,26 @@ std::string Localization::UpperCase(std::string_view text, const LocaleKey* in) 
 }
 
 #ifdef __EMSCRIPTEN__
-EM_JS(char*, BrowserLanguages, (), {
+// The browser's languages, best first, joined by ':' as UTF-8 into `target`
+// (a null target asks the length).
+// clang-format off
+EM_JS(int, BrowserLanguages, (char* target), {
     const list = (navigator.languages && navigator.languages.length) ? navigator.languages
-                                                                     : [navigator.language || ""];
-    return stringToNewUTF8(list.join(":"));
+                                                                      : [navigator.language || ""];
+    const bytes = new TextEncoder().encode(list.join(":"));
+    if (target) {
+        HEAPU8.set(bytes, target);
+    }
+    return bytes.length;
 });
+// clang-format on
 #endif
 
 std::vector<std::string> Localization::DeviceLanguages() {
     std::string joined;
 #ifdef __EMSCRIPTEN__
-    if (char* list = BrowserLanguages()) {
-        joined = list;
-        std::free(list);
-    }
+    joined.resize(static_cast<size_t>(BrowserLanguages(nullptr)));
+    BrowserLanguages(joined.data());
 #else
     // As the desktop's programs read them: LANGUAGE (a list) counts only
     // beside a locale that is set, LC_ALL overrides LC_MESSAGES and LANG.
@@ -279,26 +290,27 @@ std::vector<std::string> Localization::DeviceLanguages() {
 }
 
 const Locale* Localization::BestFor(const std::vector<std::string>& preferred) {
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return s;
+    // Codes compare without case; "de-AT" and "de" share the language "de".
+    auto same = [](std::string_view a, std::string_view b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
     };
+    auto language = [](std::string_view code) { return code.substr(0, code.find('-')); };
     for (const std::string& wanted : preferred) {
-        const std::string code = lower(wanted);
-        const std::string language = code.substr(0, code.find('-'));
-        const Locale* same = nullptr;
         const Locale* sameLanguage = nullptr;
         for (const auto& locale : State().available) {
-            const std::string offered = lower(locale.key.Code());
-            if (offered == code) {
-                same = &locale;
-            } else if (!sameLanguage && offered.substr(0, offered.find('-')) == language) {
+            if (same(locale.key.Code(), wanted)) {
+                return &locale;
+            }
+            if (!sameLanguage && same(language(locale.key.Code()), language(wanted))) {
                 sameLanguage = &locale;
             }
         }
-        if (same || sameLanguage) {
-            return same ? same : sameLanguage;
+        if (sameLanguage) {
+            return sameLanguage;
         }
     }
     return nullptr;
