@@ -49,11 +49,19 @@ void OfferLanguages(Engine::AssetDatabase& assets) {
     }
     assets.Load<Engine::LanguageList>(kLanguages)->Install();
     const auto& offered = Engine::Localization::OfferedLocales();
-    const Engine::Locale* device =
-        Engine::Localization::BestFor(Engine::Localization::DeviceLanguages());
-    if (device || !offered.empty()) {
-        Engine::Localization::ChooseLocale(device ? device->key : offered.front().key);
+    const std::vector<std::string> wanted = Engine::Localization::DeviceLanguages();
+    const Engine::Locale* device = Engine::Localization::BestFor(wanted);
+    if (!device && offered.empty()) {
+        return;
     }
+    const Engine::Locale& chosen = device ? *device : offered.front();
+    Engine::Localization::ChooseLocale(chosen.key);
+    std::string asked;
+    for (const std::string& code : wanted) {
+        asked += (asked.empty() ? "" : ", ") + code;
+    }
+    Engine::Log::Message("Speaking " + chosen.name + " (" + chosen.key.Code() +
+                         "), the device asks for " + (asked.empty() ? "none" : asked));
 }
 
 std::vector<Engine::AssetProblem> LanguageProblems(Engine::AssetDatabase& assets) {
