@@ -95,9 +95,27 @@ def image(colour, sprite="", **fields):
     return {"type": "Image", "fields": f}
 
 
-def text(value, size, colour="#ffffff", alignment=4, shadow=True):
-    parts = [{"type": "Text", "fields": {"text": value, "fontSize": size, "color": colour,
-                                          "alignment": alignment, "takesPointer": False}}]
+class T(str):
+    """A text by its key in the string tables, assets/locales/*.json: the
+    words are there, in every language, never here."""
+
+
+def text(value, size, colour="#ffffff", alignment=4, shadow=True, upper=False, fit=0.7, wrap=True):
+    # Keyed texts shrink to fit their boxes, down to `fit` of their size
+    # (0: never); a literal is a number or a mark the game writes over.
+    if not isinstance(value, T) and any(c.isalpha() for c in value):
+        raise ValueError(f"a player's text in the scene: {value!r}; give its key, T(...)")
+    fields = {"text": "" if isinstance(value, T) else value, "fontSize": size, "color": colour,
+              "alignment": alignment, "takesPointer": False}
+    if isinstance(value, T):
+        fields["key"] = str(value)
+        if upper:
+            fields["upperCase"] = True
+    if fit:
+        fields["minFontSize"] = round(size * fit, 1)
+    if not wrap:
+        fields["wrap"] = False
+    parts = [{"type": "Text", "fields": fields}]
     if shadow:
         parts.append({"type": "TextShadow", "fields": {"color": [0, 0, 0, 0.35],
                                                    "offset": [0, -4]}})
@@ -367,7 +385,7 @@ def bridge(name, level, centre, along_x):
         {"name": "Sign", "position": [board_at, 1.9, -0.06] if along_x else [0, 1.9, board_at - 0.06],
          "scale": 0.01, "components": [
              rect(size=(190, 70)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
-             ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("HOME LVL: 0", 40, "#4a2f16",
+             ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("", 40, "#4a2f16",
                                                                shadow=False))]}]}
 
 
@@ -376,8 +394,8 @@ north_gap = (HOME["sand"] + (grove_c[1] - GROVE["sand"])) / 2
 east_gap = (HOME["sand"] + (point_c[0] - POINT["sand"])) / 2
 # Each bridge, the home level that opens it and what lies behind it (the
 # home's card says what its next level opens).
-BRIDGES = [("North Bridge", 1, "the grove", (0.0, north_gap), False),
-           ("East Bridge", 3, "the golden point", (east_gap, 0.0), True)]
+BRIDGES = [("North Bridge", 1, "grove", (0.0, north_gap), False),
+           ("East Bridge", 3, "golden_point", (east_gap, 0.0), True)]
 bridges = {"name": "Bridges", "children": [
     bridge(name, level, centre, along_x) for name, level, _, centre, along_x in BRIDGES]}
 
@@ -444,7 +462,7 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
         rect(size=(240, 70)),
         {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}}, *SCREEN_KEPT], "children": [
         ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image([0.13, 0.16, 0.22, 0.6], "Rounded", mode=1)),
-        ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text("You", 44, shadow=False))]}]}
+        ui("Name", rect((0, 0), (1, 1), size=(0, 0)), text(T("island.you"), 44, shadow=False))]}]}
 
 # A minion: a small mint worker with a sprout on its head, a juice tank on
 # its back and its own hoover, made by a minion building at its door. It
@@ -517,7 +535,7 @@ def container_view():
         # Under the bar while nothing more fits.
         dict(ui("Full", rect((0.5, 0), pivot=(0.5, 1), pos=(0, -10), size=(420, 70)),
                 image("#ff6b6b", "Rounded", mode=1), children=[
-                    ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Backpack full!", 40))]),
+                    ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("hud.backpack_full"), 40))]),
              active=False)])
 
 
@@ -573,7 +591,7 @@ hud = {"name": "HUD", "components": [{"type": "Canvas", "fields": {"drawOrder": 
     # What to do, for a first look at the island.
     ui("Hint", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 70), size=(760, 96)),
        image([0.13, 0.16, 0.22, 0.45], "Rounded", mode=1), children=[
-        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Drag to walk up to a bush", 48))])])]}
+        ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("tutorial.walk"), 48))])])]}
 
 # Popups go on their own canvas above the HUD; while one is open nothing
 # beneath it takes a touch. Like the HUD they keep the whole design on
@@ -730,9 +748,11 @@ def buy_button(root, path):
               {"type": "BuildingBuyButtonController", "fields": {
                   "_canvasGroup": p, "_labelText": f"{p}/Label", "_currencyIcon": f"{p}/Coin",
                   "_priceText": f"{p}/Price", "_shadow": f"{p}/Label",
-                  "_buildButtonLabel": "Build", "_upgradeButtonLabel": "Upgrade"}}, children=[
-        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(250, 110)),
-           text("Build", 60, alignment=3)),
+                  "_buildButtonLabel": "card.build", "_upgradeButtonLabel": "card.upgrade"}},
+              children=[
+        # Clear of the coin, however long the word.
+        ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(40, 0), size=(216, 110)),
+           text(T("card.build"), 60, alignment=3)),
         ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-180, 0), size=(70, 70)),
            image("#ffc93c", "Circle")),
         ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(140, 110)),
@@ -767,8 +787,8 @@ def note_row(name, y):
 def home_level_opens(level, top):
     for _, opens_at, area, _, _ in BRIDGES:
         if opens_at == level:
-            return f"Opens {area}"
-    return "The finest house" if level == top else "A bigger house"
+            return f"card.home.opens_{area}"
+    return "card.home.finest" if level == top else "card.home.bigger"
 
 
 def heading(root, colour, size=64):
@@ -780,7 +800,7 @@ def heading(root, colour, size=64):
         ui("Name", rect((0, 0), (1, 1), pos=(-40, 0), size=(-120, 0)), text("", size)),
         ui("Level", rect((1, 0.5), pivot=(0.5, 0.5), pos=(-20, 0), size=(150, 80)),
            image("#2b2b3a", "Rounded", mode=1), children=[
-               ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("0 LVL", 36, shadow=False))])])
+               ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("", 36, shadow=False))])])
 
 
 # The tutorial's hand: a finger that touches the screen, drawn from the
@@ -864,21 +884,19 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
 HOME_LEVELS = BUILDING_LOOKS["Home"][1]
 building_popup("Home", 760, "#ff9a3c",
                [note_row("Next Level", -240)],
-               ["Build your home to open up the island", "Upgrade to reach further",
-                "Your home is complete!"],
+               [T("card.home.build"), T("card.home.upgrade"), T("card.home.max")],
                {"_maxLevelChangeText": "Home Popup/Card/Offer/Next Level/Value",
                 "_levelOpensTexts": [home_level_opens(level, HOME_LEVELS - 1)
                                      for level in range(HOME_LEVELS)]})
 building_popup("Shop", 761, "#ff6fa0",
                [note_row("Upgrade Limit", -240)],
-               ["Build the shop to raise your upgrades", "Upgrade for higher upgrade levels",
-                "The shop is complete!"],
+               [T("card.shop.build"), T("card.shop.upgrade"), T("card.shop.max")],
                {"_maxLevelChangeText": "Shop Popup/Card/Offer/Upgrade Limit/Value",
-                "_limitText": "Upgrades up to level {1}"})
+                "_limitText": "card.shop.limit"})
 building_popup("Minion", 762, "#4d8fd6",
-               [value_row("Minions", -240, "Minions"), value_row("Bonus", -345, "Harvest bonus")],
-               ["Build a hut for helpers", "Upgrade for more helpers",
-                "The hut is full of helpers!"],
+               [value_row("Minions", -240, T("card.minion.minions")),
+                value_row("Bonus", -345, T("card.minion.bonus"))],
+               [T("card.minion.build"), T("card.minion.upgrade"), T("card.minion.max")],
                {"_minionsAmountText": "Minion Popup/Card/Offer/Minions/Value",
                 "_harvestBonusText": "Minion Popup/Card/Offer/Bonus/Value"}, height=700)
 
@@ -894,8 +912,8 @@ write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid
            image("#fff6e6", "Rounded", mode=1), children=[
             # The longest name of the four: a smaller heading keeps it on one line.
             heading(JP, "#a64dff", size=46),
-            explanation("Hint", "Sell and upgrade on the yellow pad"),
-            value_row("Rate", -240, "Rate", width=460)])])})
+            explanation("Hint", T("card.processor.hint")),
+            value_row("Rate", -240, T("card.processor.rate"), width=460)])])})
 
 # The exchange: what the juice is worth in coins, the rate, the processor's
 # next level with its buy button, and the sell button (dimmed while the juice
@@ -916,13 +934,13 @@ def processor_upgrade_row():
                   "_maxLevelTextContainer": f"{UP}/Max Text"}}, children=[
         ui("Offer", rect((0, 0), (1, 1), size=(0, 0)), children=[
             ui("Label", rect((0, 1), pivot=(0, 1), pos=(30, -12), size=(400, 60)),
-               text("Faster vat", 44, "#6b3a10", alignment=3, shadow=False)),
+               text(T("exchange.faster_vat"), 44, "#6b3a10", alignment=3, shadow=False)),
             ui("Drop", rect((0, 0), pivot=(0, 0), pos=(30, 22), size=(50, 50)),
                image("#a64dff", "Drop", keepAspect=True)),
             ui("Change", rect((0, 0), pivot=(0, 0), pos=(92, 10), size=(330, 74)),
                text("0 \u2192 0", 54, "#a64dff", alignment=3, shadow=False))]),
         dict(ui("Max Text", rect((0, 0), (1, 1), size=(0, 0)),
-                text("The vat is at its fastest!", 44, "#6b3a10", shadow=False)), active=False),
+                text(T("exchange.vat_max"), 44, "#6b3a10", shadow=False)), active=False),
         ui("Buy", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(330, 120)),
            {"type": "CanvasGroup", "fields": {}},
            image("#4cc25a", "Rounded", mode=1, takesPointer=True),
@@ -931,10 +949,10 @@ def processor_upgrade_row():
            {"type": "BuildingBuyButtonController", "fields": {
                "_canvasGroup": button, "_labelText": f"{button}/Label",
                "_currencyIcon": f"{button}/Coin", "_priceText": f"{button}/Price",
-               "_shadow": f"{button}/Label", "_buildButtonLabel": "Build",
-               "_upgradeButtonLabel": "Upgrade"}}, children=[
-            ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(160, 90)),
-               text("Upgrade", 40, alignment=3)),
+               "_shadow": f"{button}/Label", "_buildButtonLabel": "card.build",
+               "_upgradeButtonLabel": "card.upgrade"}}, children=[
+            ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(24, 0), size=(150, 90)),
+               text(T("card.upgrade"), 40, alignment=3)),
             ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-96, 0), size=(48, 48)),
                image("#ffc93c", "Circle")),
             ui("Price", rect((1, 0.5), pivot=(1, 0.5), pos=(-10, 0), size=(82, 90)),
@@ -952,10 +970,10 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
         ui("Card", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 240), size=(860, 720)),
            image("#fff6e6", "Rounded", mode=1), children=[
             ui("Heading", rect((0.5, 1), size=(600, 120)), image("#a64dff", "Rounded", mode=1),
-               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("SELL JUICE", 64))]),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text(T("exchange.title"), 64, upper=True))]),
             ui("Worth", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -90), size=(780, 140)), children=[
                 ui("Label", rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(420, 100)),
-                   text("You get", 54, "#6b3a10", alignment=3, shadow=False)),
+                   text(T("exchange.you_get"), 54, "#6b3a10", alignment=3, shadow=False)),
                 ui("Coin", rect((1, 0.5), pivot=(1, 0.5), pos=(-250, 0), size=(100, 100)),
                    image("#ffc93c", "Circle"), children=[
                        ui("Rim", rect((0, 0), (1, 1), size=(-20, -20)), image("#e0a21b", "Ring"))]),
@@ -964,7 +982,7 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
             ui("Rate", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -240), size=(780, 96)),
                image("#ffe7c2", "Rounded", mode=1), children=[
                 ui("Label", rect((0, 0), (1, 1), pos=(30, 0), size=(-60, 0)),
-                   text("Juice for one coin", 46, "#6b3a10", alignment=3, shadow=False)),
+                   text(T("exchange.rate"), 46, "#6b3a10", alignment=3, shadow=False)),
                 ui("Drop", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(56, 56)),
                    image("#a64dff", "Drop", keepAspect=True)),
                 ui("Value", rect((1, 0.5), pivot=(1, 0.5), pos=(-100, 0), size=(200, 90)),
@@ -979,7 +997,7 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
                {"type": "BuyButtonController", "fields": {"_canvasGroup": SELL,
                                                           "_shadow": f"{SELL}/Label"}},
                click_sound(), children=[
-                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Sell", 64))])]),
+                   ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text(T("exchange.sell"), 64))])]),
         guide(EX, "Card/Exchange")])})
 
 
@@ -998,8 +1016,10 @@ def build_sign(label):
         rect(size=(440, 110)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
         *SCREEN_KEPT],
         "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#4cc25a", "Rounded", mode=1)),
-                     ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(f"Build {label}", 56,
-                                                                        shadow=False))]}
+                     # A margin each side, so a long name stays off the sign's edges.
+                     ui("Text", rect((0, 0), (1, 1), size=(-36, 0)),
+                        text(T("island.build_" + label.lower().replace(" ", "_")), 56,
+                             shadow=False, fit=0.55, wrap=False))]}
 
 
 def building(name, view, position, popup_field, popup, extra_fields=None, children=None, size=2.4,
@@ -1031,7 +1051,8 @@ exchange_pad = {"name": "Exchange Pad", "position": [-1.8, 0, 3.6], "components"
         rect(size=(340, 100)), {"type": "Canvas", "fields": {"worldSpace": True, "faceCamera": True}},
         *SCREEN_KEPT],
      "children": [ui("Back", rect((0, 0), (1, 1), size=(0, 0)), image("#a64dff", "Rounded", mode=1)),
-                  ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Sell juice", 56, shadow=False))]}]}
+                  ui("Text", rect((0, 0), (1, 1), size=(-36, 0)),
+                     text(T("island.sell_juice"), 56, shadow=False, fit=0.55, wrap=False))]}]}
 # The coins an exchange gives rise over the processor; the coin display
 # sets its own scale, so the label under it carries the world canvas.
 GOLD = f"{PROCESSOR}/Floating Gold/Label"
@@ -1148,7 +1169,6 @@ make_panel(controls["children"][0], show=0.2, hide=0.2)
 # over it, shown only while the tutorial teaches walking.
 HINT = "HUD/Safe Area/Hint"
 hint = find_child(safe_area, "Hint")
-find_child(hint, "Text")["components"][1]["fields"]["text"] = "Drag anywhere to walk"
 hint["children"].append(hand("Hand", rect((0.5, 1), pivot=(0.5, 1), pos=(0, 250), size=(130, 210))))
 hint["components"].append({"type": "MovementTutorialAnimation", "fields": {
     "deltaT": 0.05, "arm": f"{HINT}/Hand", "coef": 110.0}})
@@ -1181,7 +1201,7 @@ hud["children"].append(ui(
         hand("Arrow", rect((1, 1), pivot=(0.5, 0.5), pos=(-200, -200), size=(110, 110)), 0.75,
              rotation=[0, 0, -90]),
         ui("Words", rect((1, 1), pivot=(1, 1), pos=(-140, -290), size=(640, 80)),
-           text("Upgrade your gear!", 52, alignment=5))]))
+           text(T("tutorial.upgrade_gear"), 52, alignment=5))]))
 
 # The arrow on the ground: it walks with the character and lies flat,
 # pointing from the character to the target.
@@ -1209,7 +1229,7 @@ write("templates/BonusPopup.json", {"type": "Template", "guid": guid(2401), "roo
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
         ui("Card", rect(pos=(0, 40), size=(820, 700)), image("#fff6e6", "Rounded", mode=1), children=[
             ui("Ribbon", rect((0.5, 1), size=(600, 130)), image("#ff9a3c", "Rounded", mode=1),
-               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("A gift for you!", 66))]),
+               children=[ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text(T("gift.title"), 66))]),
             ui("Flare", rect(pos=(0, 70), size=(440, 440)), image([1.0, 0.88, 0.4, 0.7], "Star")),
             ui("Coin", rect(pos=(-70, 70), size=(170, 170)), image("#ffc93c", "Circle"), children=[
                 ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image("#e0a21b", "Ring"))]),
@@ -1221,7 +1241,7 @@ write("templates/BonusPopup.json", {"type": "Template", "guid": guid(2401), "roo
                    call(f"{GIFT}/Card/Take", "SoundSource", "Play"),
                    call(GIFT, "BonusPopup", "HandleClick")]}},
                {"type": "SoundSource", "fields": {"clip": "sounds/coin.wav", "volume": 0.8}},
-               children=[ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Take", 66))])])])})
+               children=[ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text(T("gift.take"), 66))])])])})
 
 
 def camera_move(target, duration=1.2):
@@ -1498,8 +1518,8 @@ def switch(path, controller):
               {"type": controller, "fields": {"_toggle": path,
                                               "_userCarrier": "profile/UserCarrier.json"}},
               click_sound(), children=[
-                  look("On", "#4cc25a", 1, "ON", 0, True),
-                  look("Off", "#b9b4c4", 0, "OFF", 1, False)])
+                  look("On", "#4cc25a", 1, T("settings.on"), 0, True),
+                  look("Off", "#b9b4c4", 0, T("settings.off"), 1, False)])
 
 
 def setting_row(name, y, label, controller):
@@ -1511,17 +1531,37 @@ def setting_row(name, y, label, controller):
                   switch(path, controller)])
 
 
+# The language row: a button that shows the chosen language in its own
+# words and moves on to the next at a press.
+def language_row(y):
+    path = "Settings Popup/Card/Language/Choice"
+    return ui("Language", rect((0.5, 1), pivot=(0.5, 1), pos=(0, y), size=(700, 150)),
+              image("#ffe7c2", "Rounded", mode=1), children=[
+                  ui("Label", rect((0, 0), (1, 1), pos=(40, 0), size=(-80, 0)),
+                     text(T("settings.language"), 60, "#6b3a10", alignment=3, shadow=False)),
+                  ui("Choice", rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(300, 110)),
+                     image("#4d8fd6", "Rounded", mode=1, takesPointer=True),
+                     {"type": "Button", "fields": {"Clicked": [
+                         call(path, "LanguageSwitchController", "SwitchLanguage"),
+                         call(path, "SoundSource", "Play")]}},
+                     {"type": "LanguageSwitchController", "fields": {
+                         "_nameText": f"{path}/Name", "_userCarrier": "profile/UserCarrier.json"}},
+                     click_sound(), children=[
+                         ui("Name", rect((0, 0), (1, 1), size=(-30, 0)), text("", 46))])])
+
+
 write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "root": ui(
     "Settings Popup", rect((0, 0), (1, 1), size=(0, 0)),
     {"type": "CanvasGroup", "fields": {}},
     {"type": "Popup", "fields": {"_showTime": 0.25, "_hideTime": 0.2}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
-        ui("Card", rect(pos=(0, 40), size=(820, 530)), image("#fff6e6", "Rounded", mode=1), children=[
+        ui("Card", rect(pos=(0, -50), size=(820, 710)), image("#fff6e6", "Rounded", mode=1), children=[
             ui("Ribbon", rect((0.5, 1), pos=(0, 0), size=(560, 130)),
                image("#ff9a3c", "Rounded", mode=1), children=[
-                   ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text("Settings", 72))]),
-            setting_row("Sound", -110, "Sound", "MasterSoundToggleController"),
-            setting_row("Vibration", -290, "Vibration", "VibrationsToggleController"),
+                   ui("Title", rect((0, 0), (1, 1), size=(0, 0)), text(T("settings.title"), 72))]),
+            setting_row("Sound", -110, T("settings.sound"), "MasterSoundToggleController"),
+            setting_row("Vibration", -290, T("settings.vibration"), "VibrationsToggleController"),
+            language_row(-470),
             ui("Close", rect((1, 1), pivot=(0.5, 0.5), pos=(-20, -20), size=(110, 110)),
                image("#ff5d5d", "Circle", takesPointer=True),
                {"type": "Button", "fields": {"Clicked": [
@@ -1590,19 +1630,17 @@ def play_on(root, kind, label):
 # message from these texts and puts the copy's path under it.
 SAVE = "Save Popup"
 write("templates/DamagedSavePopup.json", {"type": "Template", "guid": guid(2501), "root": popup_card(
-    SAVE, "DamagedSavePopup", "Oh, berries!", 900, [
+    SAVE, "DamagedSavePopup", T("save.damaged.title"), 900, [
         save_berry(),
         *message_and_note("Copy Place", 340, -600),
-        play_on(SAVE, "DamagedSavePopup", "Let's play!")],
+        play_on(SAVE, "DamagedSavePopup", T("save.damaged.play"))],
     fields={
         "_message": f"{SAVE}/Card/Message", "_copyPlace": f"{SAVE}/Card/Copy Place",
-        "_unreadableText": "Your saved game could not be read, so the island starts fresh.",
-        "_readInPartText": "Part of your saved game could not be read. "
-                           "The rest of your progress is here: play on!",
-        "_copyKeptText": "A copy of the old save was kept:",
-        "_copyInPageStorageText": "A copy of the old save was kept in this browser's storage.",
-        "_noCopyText": "It could not be copied, so it stays as it was and this game is not "
-                       "saved over it."},
+        "_unreadableText": "save.damaged.unreadable",
+        "_readInPartText": "save.damaged.read_in_part",
+        "_copyKeptText": "save.damaged.copy_kept",
+        "_copyInPageStorageText": "save.damaged.copy_in_browser",
+        "_noCopyText": "save.damaged.no_copy"},
     width=860)})
 
 # Progress that cannot be written: the same card, the berry with a cross on
@@ -1610,16 +1648,15 @@ write("templates/DamagedSavePopup.json", {"type": "Template", "guid": guid(2501)
 # file that could not be written).
 UNSAVED = "Save Failed Popup"
 write("templates/SaveFailedPopup.json", {"type": "Template", "guid": guid(2502), "root": popup_card(
-    UNSAVED, "SaveFailedPopup", "Not saved!", 860, [
+    UNSAVED, "SaveFailedPopup", T("save.failed.title"), 860, [
         save_berry([ui("Badge", rect(pos=(52, -52), size=(70, 70)), image("#ff5d5d", "Circle"),
                        children=[ui("Cross", rect((0, 0), (1, 1), size=(-30, -30)),
                                     image("#ffffff", "Cross"))])]),
         *message_and_note("Reason", 300, -560),
-        play_on(UNSAVED, "SaveFailedPopup", "Play on")],
+        play_on(UNSAVED, "SaveFailedPopup", T("save.failed.play"))],
     fields={
         "_message": f"{UNSAVED}/Card/Message", "_reason": f"{UNSAVED}/Card/Reason",
-        "_failedText": "Your progress could not be saved! The game tries again at every save, "
-                       "but until one works, closing the game loses what you did since."},
+        "_failedText": "save.failed.message"},
     width=860)})
 
 # Back after a while away: the same card with a jar of juice, how long the
@@ -1627,7 +1664,7 @@ write("templates/SaveFailedPopup.json", {"type": "Template", "guid": guid(2502),
 # that takes it (no cross: nothing is paid until it is pressed).
 WELCOME = "Welcome Back Popup"
 write("templates/WelcomeBackPopup.json", {"type": "Template", "guid": guid(2503), "root": popup_card(
-    WELCOME, "WelcomeBackPopup", "Welcome back!", 820, [
+    WELCOME, "WelcomeBackPopup", T("welcome.title"), 820, [
         ui("Jar", rect((0.5, 1), pos=(0, -190), size=(150, 150)), children=[
             ui("Glass", rect((0, 0), (1, 1), size=(-20, 0)), image("#cfe9ff", "Rounded", mode=1)),
             ui("Juice", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 8), size=(110, 90)),
@@ -1644,12 +1681,11 @@ write("templates/WelcomeBackPopup.json", {"type": "Template", "guid": guid(2503)
                call(f"{WELCOME}/Card/Take", "SoundSource", "Play"),
                call(WELCOME, "WelcomeBackPopup", "Take")]}},
            click_sound(), children=[
-               ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text("Collect", 60))])],
+               ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text(T("welcome.collect"), 60))])],
     fields={
         "_message": f"{WELCOME}/Card/Message", "_amount": f"{WELCOME}/Card/Amount",
-        "_messageText": "Your minions kept harvesting while you were away ({time}). "
-                        "They brought you:",
-        "_amountText": "{juice} juice", "_hourUnit": "h", "_minuteUnit": "min"},
+        "_messageText": "welcome.message", "_amountText": "welcome.amount",
+        "_hoursText": "welcome.hours", "_minutesText": "welcome.minutes"},
     width=860, closable=False)})
 
 # A level of an upgrade's bar: grey until bought, green once bought, gold
@@ -1671,11 +1707,11 @@ def coin_icon(name, pos, size):
 # One upgrade row: its name, the value and the next level's gain, a bar of one
 # segment per level, and a green button with the price (MAX once all bought).
 UPGRADE_ROWS = [  # the order the player reads them in
-    ("Speed", "Walk speed", "FloatUpgradesProgressBar", "stats/MoveSpeed.json"),
-    ("Power", "Hoover power", "IntUpgradesProgressBar", "stats/HooverPower.json"),
-    ("Backpack", "Backpack", "UintUpgradesProgressBar", "stats/ContainerCapacity.json"),
-    ("Reach", "Hoover reach", "FloatUpgradesProgressBar", "stats/HooverSize.json"),
-    ("Bonus", "Juice bonus", "FloatUpgradesProgressBar", "stats/LootBonus.json"),
+    ("Speed", T("upgrades.speed"), "FloatUpgradesProgressBar", "stats/MoveSpeed.json"),
+    ("Power", T("upgrades.power"), "IntUpgradesProgressBar", "stats/HooverPower.json"),
+    ("Backpack", T("upgrades.backpack"), "UintUpgradesProgressBar", "stats/ContainerCapacity.json"),
+    ("Reach", T("upgrades.reach"), "FloatUpgradesProgressBar", "stats/HooverSize.json"),
+    ("Bonus", T("upgrades.bonus"), "FloatUpgradesProgressBar", "stats/LootBonus.json"),
 ]
 
 
@@ -1714,12 +1750,12 @@ def upgrade_row(key, label, kind, model, y):
                "_currencyIcon": f"{button}/Price/Coin Ring/Coin", "_priceText": f"{button}/Price/Amount",
                "_shadow": f"{button}/Price/Amount", "_priceContainer": f"{button}/Price",
                "_maxedContainer": f"{button}/Maxed", "_lockedContainer": f"{button}/Locked",
-               "_lockedText": f"{button}/Locked/Text", "_lockedLabel": "Shop LVL"}}, children=[
+               "_lockedText": f"{button}/Locked/Text", "_lockedLabel": "upgrades.shop_level"}}, children=[
             ui("Price", rect((0, 0), (1, 1), size=(0, 0)), children=[
                 coin_icon("Coin", (22, 0), 62),
                 ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
                    text("0", 54, alignment=4))]),
-            dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text("MAX", 54)), active=False),
+            dict(ui("Maxed", rect((0, 0), (1, 1), size=(0, 0)), text(T("upgrades.max"), 54)), active=False),
             # A level the shop does not sell yet: a plate of the card's colours
             # over the green, a padlock and the shop level it waits on.
             dict(ui("Locked", rect((0, 0), (1, 1), size=(0, 0)),
@@ -1744,7 +1780,7 @@ upgrades_guide = ui(
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.6])),
         hand("Arrow", rect(pos=(307, 270), size=(100, 100)), 0.7)])
 write("templates/UpgradesPopup.json", {"type": "Template", "guid": guid(2202), "root": popup_card(
-    "Upgrades Popup", "UpgradesPopup", "Upgrades", 1330,
+    "Upgrades Popup", "UpgradesPopup", T("upgrades.title"), 1330,
     [upgrade_row(key, label, kind, model, -120 - 238 * i)
      for i, (key, label, kind, model) in enumerate(UPGRADE_ROWS)],
     fields={"_tutorial": "Upgrades Popup/Guide"}, over=[upgrades_guide])})
@@ -1783,8 +1819,8 @@ def outfit_block(asset, name, colour, rim):
                ui("Shine", rect((0.5, 0.5), pos=(-22, 24), size=(30, 30)),
                   image([1, 1, 1, 0.6], "Circle"))]),
         ui("Name", rect((0, 0.5), pivot=(0, 0.5), pos=(250, 0), size=(320, 90)),
-           text(name, 58, "#6b3a10", alignment=3, shadow=False)),
-        badge("Wear", "#4cc25a", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("Wear", 54))]),
+           text(T("outfits." + name.lower()), 58, "#6b3a10", alignment=3, shadow=False)),
+        badge("Wear", "#4cc25a", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("outfits.wear"), 54))]),
         ui("Locked", rect((0, 0), (1, 1), size=(0, 0)), children=[
             ui("Veil", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
                image([0.2, 0.16, 0.25, 0.55], "Circle"), children=[
@@ -1804,11 +1840,11 @@ def outfit_block(asset, name, colour, rim):
             ui("Left", rect((0, 0), (0, 1), pivot=(0, 0.5), size=(10, 0)), image(frame)),
             ui("Right", rect((1, 0), (1, 1), pivot=(1, 0.5), size=(10, 0)), image(frame)),
             badge("Worn", "#f5a81f", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
-                                         text("Worn", 54))])])])
+                                         text(T("outfits.worn"), 54))])])])
 
 
 write("templates/OutfitsPopup.json", {"type": "Template", "guid": guid(2203), "root": popup_card(
-    "Outfits Popup", "OutfitsPopup", "Outfits", 1030, [
+    "Outfits Popup", "OutfitsPopup", T("outfits.title"), 1030, [
         ui("Viewport", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(900, 870)),
            {"type": "UiVisual", "fields": {"color": [1, 1, 1, 0]}}, {"type": "RectMask", "fields": {}},
            {"type": "ScrollView", "fields": {"content": "Outfits Popup/Card/Viewport/Content"}},
@@ -1845,7 +1881,7 @@ write("scenes/Loader.json", {"type": "Scene", "guid": guid(6), "name": "Loader",
             ui("Berry", rect((0, 0), (1, 1), size=(0, 0)), image("#8e3fd6", "Circle")),
             ui("Shine", rect(pos=(-55, 50), size=(60, 60)), image([1, 1, 1, 0.45], "Circle")),
             ui("Leaf", rect((0.5, 1), pos=(30, 10), size=(90, 60)), image("#3fa34d", "Circle"))]),
-        ui("Caption", rect(pos=(0, -120), size=(700, 120)), text("Loading...", 84, "#6b3a10"))]},
+        ui("Caption", rect(pos=(0, -120), size=(700, 120)), text(T("loading.caption"), 84, "#6b3a10"))]},
     {"name": "Camera", "position": [0, 0, -9], "components": [
         {"type": "Camera", "fields": {"fieldOfView": 40, "background": "#ffd97a"}}]}]})
 for n, (name, deps) in enumerate([("Profile", []), ("Loader", ["Profile"]), ("Main", ["Profile"])]):

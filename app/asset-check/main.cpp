@@ -1,7 +1,8 @@
 // asset-check DIR: loads every asset, scene and template under DIR and
-// prints every problem it finds, a missing first scene, a navigation bake
-// older than its scene or broken and a volume layer reacted to that no
-// volume is on among them. Exits 1 when there is one, 2 on bad usage.
+// prints every problem it finds, a missing first scene, a text missing from
+// a language, a navigation bake older than its scene or broken and a volume
+// layer reacted to that no volume is on among them. Exits 1 when there is
+// one, 2 on bad usage.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     auto problems = database.CheckAll();
     if (auto first = Zembrin::Bramblewick::Scenes::FirstSceneProblem(database)) {
         problems.push_back(std::move(*first));
+    }
+    for (auto& text : Zembrin::Bramblewick::Scenes::LanguageProblems(database)) {
+        problems.push_back(std::move(text));
     }
     for (auto& bake : Bramblewick::Tools::BakeProblems(database)) {
         problems.push_back(std::move(bake));

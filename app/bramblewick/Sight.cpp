@@ -37,6 +37,23 @@ bool Within(const Engine::SceneObject* object, const Engine::SceneObject* ancest
     return false;
 }
 
+// What a text says in the game's first language, its whole numbers written
+// plainly: the words the bot knows, whichever language is shown.
+std::string ReadInEnglish(const Engine::Text& text) {
+    if (text.key.empty()) {
+        return text.GetText();
+    }
+    std::vector<Engine::TextArgument> plain = text.Arguments();
+    for (auto& a : plain) {
+        if (a.kind == Engine::TextArgument::Kind::Number) {
+            a = Engine::TextArgument::OfPlain(std::to_string(a.number));
+        }
+    }
+    const auto& offered = Engine::Localization::OfferedLocales();
+    return Engine::Localization::Compose(text.key, plain, text.upperCase,
+                                         offered.empty() ? nullptr : &offered.front().key);
+}
+
 template <class T>
 std::vector<T*> AllShown(const Engine::World& world) {
     std::vector<T*> all;
@@ -71,6 +88,10 @@ std::optional<int64_t> Sight::ShownNumber(const char* path) const {
     const auto* text = object->GetComponent<Engine::Text>();
     if (!text) {
         return std::nullopt;
+    }
+    // The figure itself, in whatever language the game speaks.
+    if (const auto number = text->ShownNumber()) {
+        return number;
     }
     const std::string& shown = text->GetText();
     int64_t value = 0;
@@ -173,9 +194,12 @@ std::vector<Sight::ShownButton> Sight::Buttons(bool withDimmed) const {
             continue;  // covered, or nothing there takes the touch
         }
         ShownButton entry{button, area, {}, button->Owner()->Path(), pressable};
+        // Read as an English player reads it, with the numbers ungrouped,
+        // so the bot plays the same in every language.
         for (const Engine::Text* text : button->Owner()->FindAllInTree<Engine::Text>()) {
-            if (!text->GetText().empty()) {
-                entry.label += (entry.label.empty() ? "" : " ") + text->GetText();
+            const std::string read = ReadInEnglish(*text);
+            if (!text->GetText().empty() && !read.empty()) {
+                entry.label += (entry.label.empty() ? "" : " ") + read;
             }
         }
         // What a player reads on an upgrade the shop does not sell yet.

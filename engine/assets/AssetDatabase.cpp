@@ -14,7 +14,8 @@ namespace Engine {
 namespace {
 AssetDatabase* g_database = nullptr;
 
-const std::vector<std::string> kHeaderKeys = {"type", "guid", "name", "fields", "objects", "root"};
+const std::vector<std::string> kHeaderKeys = {"type",    "guid", "name", "fields",
+                                              "objects", "root", "texts"};
 }  // namespace
 
 std::string AssetProblem::ToString() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/ui/UiAtlas.h"
 #include "engine/ui/UiMesh.h"
 
@@ -88,23 +89,6 @@ void AddSliced(UiMesh& mesh, const Rect& r, const Sprite& sprite, float scale, R
     }
 }
 
-// Decodes one UTF-8 sequence at i; a broken one gives U+FFFD and moves on.
-char32_t NextCodepoint(const std::string& s, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i++);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
-        return 0xFFFD;
-    }
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) {
-            return 0xFFFD;
-        }
-        c = (c << 6) | (byte(i++) & 0x3F);
-    }
-    return c;
-}
 }  // namespace
 
 const Sprite& Image::Resolve() {
@@ -264,21 +248,171 @@ Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAl
     return Vector2(width, blockHeight);
 }
 
-void Text::SetText(std::string text) {
+float FittingFontSize(const std::string& text, float fontSize, float minFontSize, Vector2 size,
+                      bool wrap) {
+    if (minFontSize <= 0.0f || minFontSize >= fontSize || text.empty()) {
+        return fontSize;
+    }
+    // Kept between calls, as the layout's lines are: measuring allocates once.
+    static std::vector<PlacedGlyph> scratch;
+    auto fits = [&](float s) {
+        const Vector2 block = LayoutText(text, s, size, TextAlign::TopLeft, wrap, scratch);
+        return block.x <= size.x + 0.5f && block.y <= size.y + 0.5f;
+    };
+    if (fits(fontSize)) {
+        return fontSize;
+    }
+    // The largest size that fits, to a tenth of a unit; wrapping makes the
+    // fit step-wise, so it is searched rather than scaled.
+    float low = minFontSize, high = fontSize;
+    if (!fits(low)) {
+        return minFontSize;
+    }
+    while (high - low > 0.1f) {
+        const float mid = (low + high) * 0.5f;
+        (fits(mid) ? low : high) = mid;
+    }
+    return low;
+}
+
+// Every live text, so a change of language reaches each at once.
+struct LiveTextList {
+    static std::vector<Text*>& Texts() {
+        static std::vector<Text*> texts;
+        return texts;
+    }
+    static void RelocalizeAll() {
+        // A text made meanwhile is composed already; copy the list first.
+        const std::vector<Text*> texts = Texts();
+        for (Text* text : texts) {
+            text->Relocalize();
+        }
+    }
+    static void Enlist(Text* text) {
+        static const bool listening = [] {
+            Localization::Changed() += Event<>::Handler(&RelocalizeAll);
+            return true;
+        }();
+        (void)listening;
+        text->_registry = Texts().size();
+        Texts().push_back(text);
+    }
+    static void Delist(Text* text) {
+        auto& texts = Texts();
+        const size_t at = text->_registry;
+        if (at >= texts.size() || texts[at] != text) {
+            return;
+        }
+        texts[at] = texts.back();
+        texts.pop_back();
+        if (at < texts.size()) {
+            texts[at]->_registry = at;
+        }
+    }
+};
+
+Text::Text() {
+    LiveTextList::Enlist(this);
+}
+
+Text::~Text() {
+    LiveTextList::Delist(this);
+}
+
+void Text::OnCreate() {
+    Relocalize();
+}
+
+void Text::Show(std::string text) {
     if (text != _text) {
         _text = std::move(text);
         ++_revision;
     }
 }
 
+void Text::SetText(std::string text) {
+    key.clear();
+    _arguments.clear();
+    Show(std::move(text));
+}
+
+bool Text::SameAs(std::string_view textKey, std::span<const TextArgument> arguments) const {
+    return key == textKey &&
+           std::equal(arguments.begin(), arguments.end(), _arguments.begin(), _arguments.end());
+}
+
+void Text::Keep(std::string_view textKey, std::span<const TextArgument> arguments) {
+    if (SameAs(textKey, arguments)) {
+        return;
+    }
+    key.assign(textKey);
+    _arguments.assign(arguments.begin(), arguments.end());
+    Relocalize();
+}
+
+void Text::SetKey(std::string_view textKey) {
+    Keep(textKey, {});
+}
+
+void Text::SetKey(std::string_view textKey, const TextArgument& a) {
+    Keep(textKey, std::span<const TextArgument>(&a, 1));
+}
+
+void Text::SetKey(std::string_view textKey, const TextArgument& a, const TextArgument& b) {
+    const TextArgument both[2] = {a, b};
+    Keep(textKey, both);
+}
+
+void Text::SetNumber(int64_t value) {
+    // "{0}" is no key of any table: it shows the number alone.
+    if (key == "{0}" && _arguments.size() == 1 && _arguments[0].number == value &&
+        _arguments[0].kind == TextArgument::Kind::Number) {
+        return;
+    }
+    SetKey("{0}", TextArgument::Of(value));
+}
+
+void Text::SetUpperCase(bool upper) {
+    if (upper != upperCase) {
+        upperCase = upper;
+        Relocalize();
+    }
+}
+
+std::optional<int64_t> Text::ShownNumber() const {
+    for (const TextArgument& a : _arguments) {
+        if (a.kind == TextArgument::Kind::Number) {
+            return a.number;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Text::ComposeIn(const LocaleKey* locale) const {
+    if (key.empty()) {
+        return _text;
+    }
+    return Localization::Compose(key, _arguments, upperCase, locale);
+}
+
+void Text::Relocalize() {
+    if (!key.empty()) {
+        Show(Localization::Compose(key, _arguments, upperCase));
+    }
+}
+
+float Text::FittedFontSize(Vector2 size) const {
+    return FittingFontSize(_text, fontSize, minFontSize, size, wrap);
+}
+
 void Text::Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) {
-    const LayoutKey key{_revision, fontSize, rect.size, alignment, wrap};
-    if (!(key == _layoutKey)) {
+    const LayoutKey layout{_revision, fontSize, minFontSize, rect.size, alignment, wrap};
+    if (!(layout == _layoutKey)) {
         // Room for a short text from the start: a counter gaining a digit
         // does not make its text allocate again.
         _glyphs.reserve(std::max<size_t>(_text.size(), 16));
-        LayoutText(_text, fontSize, rect.size, alignment, wrap, _glyphs);
-        _layoutKey = key;
+        LayoutText(_text, FittedFontSize(rect.size), rect.size, alignment, wrap, _glyphs);
+        _layoutKey = layout;
     }
     const Rgba8 rgba = ToRgba8(color, alpha);
     if (rgba.a == 0) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/platform/Localization.h"
 #include "engine/ui/UiVisual.h"
 
 namespace Engine {
@@ -74,12 +78,28 @@ struct PlacedGlyph {
 Vector2 LayoutText(const std::string& text, float fontSize, Vector2 size, TextAlign alignment,
                    bool wrap, std::vector<PlacedGlyph>& out);
 
-// A text in the interface font.
+// The font size at which `text` fits a box of `size`: `fontSize` when it
+// does, else smaller, but never below `minFontSize` (no shrinking when that
+// is 0 or not below `fontSize`). A text fits when its lines are no wider
+// and its block no taller than the box.
+float FittingFontSize(const std::string& text, float fontSize, float minFontSize, Vector2 size,
+                      bool wrap);
+
+// A text in the interface font. With a `key` it shows that text of the
+// chosen language, its "{0}", "{1}" filled with the values set with it, and
+// follows a change of language at once.
 class Text : public UiVisual {
 public:
     float fontSize = 40.0f;
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;
+    std::string key;
+    bool upperCase = false;
+    // Where a long text stops shrinking to fit its box (0: it does not).
+    float minFontSize = 0.0f;
+
+    Text();
+    ~Text() override;
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -88,22 +108,53 @@ public:
         v.Field("fontSize", self.fontSize);
         v.Field("alignment", self.alignment);
         v.Field("wrap", self.wrap);
+        v.Field("key", self.key);
+        v.Field("upperCase", self.upperCase);
+        v.Field("minFontSize", self.minFontSize);
     }
 
+    void OnCreate() override;
+
     const std::string& GetText() const { return _text; }
-    // Counts the writes that changed the text.
+    // Shows the text as it is: no key, no language.
     void SetText(std::string text);
+    // Shows the text of `key` with these values; nothing is done (nor
+    // allocated) when they are those shown.
+    void SetKey(std::string_view textKey);
+    void SetKey(std::string_view textKey, const TextArgument& a);
+    void SetKey(std::string_view textKey, const TextArgument& a, const TextArgument& b);
+    // A number as the language writes it.
+    void SetNumber(int64_t value);
+    void SetUpperCase(bool upper);
+    const std::vector<TextArgument>& Arguments() const { return _arguments; }
+    // The first number among the values, for readers that want the figure.
+    std::optional<int64_t> ShownNumber() const;
+    // What it would show in another language (keyless texts as they are).
+    std::string ComposeIn(const LocaleKey* locale) const;
+    // Composes the text again in the chosen language.
+    void Relocalize();
+    // Counts the writes that changed the text.
     uint32_t Revision() const { return _revision; }
+    // The size it is drawn at in a box of `size`.
+    float FittedFontSize(Vector2 size) const;
 
     void Emit(UiMesh& mesh, const Rect& rect, float scale, float alpha) override;
 
 private:
+    friend struct LiveTextList;
+    void Show(std::string text);
+    bool SameAs(std::string_view textKey, std::span<const TextArgument> arguments) const;
+    void Keep(std::string_view textKey, std::span<const TextArgument> arguments);
+
     std::string _text;
+    std::vector<TextArgument> _arguments;
+    size_t _registry = SIZE_MAX;  // where it stands among the live texts
     uint32_t _revision = 0;
     // The last layout, kept while nothing it depends on changes.
     struct LayoutKey {
         uint32_t revision = UINT32_MAX;
         float fontSize = 0.0f;
+        float minFontSize = 0.0f;
         Vector2 size{0.0f};
         TextAlign alignment = TextAlign::Center;
         bool wrap = true;

@@ -165,7 +165,11 @@ void UiAtlas::PackFont() {
     for (int c = 160; c < 256; ++c) {
         codepoints.push_back(c);
     }
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2192}) {
+    // The letters and marks of the game's languages past Latin-1: the French
+    // ligatures and capital Y with diaeresis, the German low quote, the
+    // French narrow no-break space and single guillemets.
+    for (int c : {0x0152, 0x0153, 0x0178, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D,
+                  0x201E, 0x2022, 0x2026, 0x202F, 0x2039, 0x203A, 0x20AC, 0x2192}) {
         codepoints.push_back(c);
     }
     std::vector<stbtt_packedchar> packed(codepoints.size());

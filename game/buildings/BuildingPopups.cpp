@@ -6,24 +6,22 @@
 
 namespace Zembrin::Bramblewick::Buildings {
 
-std::string CurrentPlusGain(int64_t current, int64_t next) {
+void ShowCurrentPlusGain(Engine::Text* text, int64_t current, int64_t next) {
+    if (!text) {
+        return;
+    }
     const int64_t gain = next - current;
-    return gain < 0 ? fmt::format("{} - {}", current, -gain)
-                    : fmt::format("{} + {}", current, gain);
+    using Engine::TextArgument;
+    gain < 0
+        ? text->SetKey("card.current_minus_loss", TextArgument::Of(current),
+                       TextArgument::Of(-gain))
+        : text->SetKey("card.current_plus_gain", TextArgument::Of(current), TextArgument::Of(gain));
 }
 
-std::string FillInLevelValues(const std::string& text, int64_t current, int64_t next) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 3, "{0}") == 0 || text.compare(i, 3, "{1}") == 0) {
-            out += std::to_string(text[i + 1] == '0' ? current : next);
-            i += 2;
-        } else {
-            out += text[i];
-        }
+void ShowLevelValues(Engine::Text* text, const std::string& key, int64_t current, int64_t next) {
+    if (text) {
+        text->SetKey(key, Engine::TextArgument::Of(current), Engine::TextArgument::Of(next));
     }
-    return out;
 }
 
 // --- Buy buttons ---------------------------------------------------------------
@@ -44,7 +42,7 @@ void BuyButtonController::SetPrice(const CurrencyVolume& price) {
         _currencyIcon->sprite = price.currency->Icon();
     }
     if (_priceText && (!_priceShown || _shownPrice != price.Volume)) {
-        _priceText->SetText(fmt::format("{}", price.Volume));
+        _priceText->SetNumber(price.Volume);
         _shownPrice = price.Volume;
         _priceShown = true;
     }
@@ -66,26 +64,21 @@ void BuyButtonController::HandleClick() {
 void BuildingBuyButtonController::SetCurrentLevel(uint32_t level) {
     const int label = level == 0 ? 0 : 1;
     if (label != _shownLabel && LabelText()) {
-        LabelText()->SetText(label == 0 ? _buildButtonLabel : _upgradeButtonLabel);
+        LabelText()->SetKey(label == 0 ? _buildButtonLabel : _upgradeButtonLabel);
         _shownLabel = label;
     }
 }
 
 void NameAndLevelController::SetName(const std::string& value) {
-    std::string upper = value;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
     if (_nameText) {
-        _nameText->SetText(std::move(upper));
+        _nameText->SetUpperCase(true);
+        _nameText->SetKey(value);
     }
 }
 
 void NameAndLevelController::SetLevel(uint32_t level) {
     if (_levelText && (!_levelShown || _shownLevel != level)) {
-        _levelText->SetText(fmt::format("{} LVL", level));
+        _levelText->SetKey("card.level", Engine::TextArgument::Of(level));
         _shownLevel = level;
         _levelShown = true;
     }
@@ -96,30 +89,31 @@ void NameAndLevelController::SetLevel(uint32_t level) {
 void HomeBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
     const size_t nextLevel = size_t(Building()->Level()) + 1;
     if (nextLevel < _levelOpensTexts.size() && !_levelOpensTexts[nextLevel].empty()) {
-        Show(_maxLevelChangeText.Get(),
-             FillInLevelValues(_levelOpensTexts[nextLevel], current.MaxIslandLevel(),
-                               next.MaxIslandLevel()));
+        Buildings::ShowLevelValues(_maxLevelChangeText.Get(), _levelOpensTexts[nextLevel],
+                                   current.MaxIslandLevel(), next.MaxIslandLevel());
         return;
     }
-    Show(_maxLevelChangeText.Get(),
-         CurrentPlusGain(current.MaxIslandLevel(), next.MaxIslandLevel()));
+    ShowCurrentPlusGain(_maxLevelChangeText.Get(), current.MaxIslandLevel(), next.MaxIslandLevel());
 }
 
 void MinionBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
-    Show(_harvestBonusText.Get(), CurrentPlusGain(current.HarvestBonus(), next.HarvestBonus()));
-    Show(_minionsAmountText.Get(), CurrentPlusGain(current.MinionsAmount(), next.MinionsAmount()));
+    ShowCurrentPlusGain(_harvestBonusText.Get(), current.HarvestBonus(), next.HarvestBonus());
+    ShowCurrentPlusGain(_minionsAmountText.Get(), current.MinionsAmount(), next.MinionsAmount());
 }
 
 void ShopBuildingPopup::ShowLevelValues(const LevelData& current, const LevelData& next) {
-    Show(_maxLevelChangeText.Get(),
-         _limitText.empty()
-             ? CurrentPlusGain(current.UpgradesMaxLevel(), next.UpgradesMaxLevel())
-             : FillInLevelValues(_limitText, current.UpgradesMaxLevel(), next.UpgradesMaxLevel()));
+    if (_limitText.empty()) {
+        ShowCurrentPlusGain(_maxLevelChangeText.Get(), current.UpgradesMaxLevel(),
+                            next.UpgradesMaxLevel());
+        return;
+    }
+    Buildings::ShowLevelValues(_maxLevelChangeText.Get(), _limitText, current.UpgradesMaxLevel(),
+                               next.UpgradesMaxLevel());
 }
 
 void JuiceProcessorBuildingPopup::OnCreate() {
     if (Heading()) {
-        Heading()->SetName("Juice Processor");
+        Heading()->SetName("building.processor");
     }
 }
 
@@ -132,7 +126,7 @@ void JuiceProcessorBuildingPopup::Refresh() {
     }
     const uint32_t rate = Building()->JuiceToGoldRatio();
     if (_rateText && (!_rateShown || rate != _shownRate)) {
-        _rateText->SetText(fmt::format("{} juice = 1 coin", rate));
+        _rateText->SetKey("card.processor_rate", Engine::TextArgument::Of(rate));
         _shownRate = rate;
         _rateShown = true;
     }
@@ -174,7 +168,8 @@ void JuiceProcessorUpgradeRow::Refresh() {
     const int64_t rate = _building->JuiceToGoldRatio();
     const int64_t next = _building->NextLevelData().JuiceToGoldRatio();
     if (_rateChangeText && (rate != _shownRate || next != _shownNextRate)) {
-        _rateChangeText->SetText(fmt::format("{} \u2192 {}", rate, next));
+        _rateChangeText->SetKey("exchange.rate_change", Engine::TextArgument::Of(rate),
+                                Engine::TextArgument::Of(next));
         _shownRate = rate;
         _shownNextRate = next;
     }

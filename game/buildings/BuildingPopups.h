@@ -25,12 +25,13 @@ using Content::Buildings::MinionBuilding;
 using Content::Buildings::ShopBuilding;
 using Tessel::Economics::CurrencyVolume;
 
-// "{current} + {gain}", the gain counted with its sign: a next level that
-// gives less shows "{current} - {loss}", never a wrapped-round number.
-std::string CurrentPlusGain(int64_t current, int64_t next);
-// An editor's text with "{0}" for the current level's value and "{1}" for
-// the next one's: "Upgrades up to level {1}" shows "Upgrades up to level 5".
-std::string FillInLevelValues(const std::string& text, int64_t current, int64_t next);
+// Shows "{current} + {gain}", the gain counted with its sign: a next level
+// that gives less shows "{current} - {loss}", never a wrapped-round number.
+void ShowCurrentPlusGain(Engine::Text* text, int64_t current, int64_t next);
+// Shows the text of an editor's key with "{0}" for the current level's value
+// and "{1}" for the next one's: "Upgrades up to level {1}" shows
+// "Upgrades up to level 5".
+void ShowLevelValues(Engine::Text* text, const std::string& key, int64_t current, int64_t next);
 
 // A buy button with its price; dimmed and not clickable while the player
 // cannot pay. The upgrades screen uses it too.
@@ -97,8 +98,8 @@ public:
     void SetCurrentLevel(uint32_t level);
 
 private:
-    std::string _buildButtonLabel = "Build";
-    std::string _upgradeButtonLabel = "Upgrade";
+    std::string _buildButtonLabel = "card.build";
+    std::string _upgradeButtonLabel = "card.upgrade";
     int _shownLabel = -1;  // 0 build, 1 upgrade
 };
 
@@ -111,7 +112,7 @@ public:
         v.Field("_levelText", self._levelText);
     }
 
-    // Upper-cases the ASCII letters only, the same everywhere.
+    // The name's text by key, in the capitals of the player's language.
     void SetName(const std::string& value);
     void SetLevel(uint32_t level);
 
@@ -304,12 +305,6 @@ protected:
             this->Building()->LevelChanged().Add(this, &SellingBuildingPopup::UpdateTextContent));
         UpdateTextContent();
     }
-
-    static void Show(Engine::Text* text, const std::string& value) {
-        if (text) {
-            text->SetText(value);
-        }
-    }
 };
 
 // The home's card says what the next level opens ("Opens the grove"): a
@@ -325,7 +320,7 @@ public:
     }
 
 protected:
-    const char* DisplayedName() const override { return "Home"; }
+    const char* DisplayedName() const override { return "building.home"; }
     void ShowLevelValues(const LevelData& current, const LevelData& next) override;
 
 private:
@@ -344,7 +339,7 @@ public:
     }
 
 protected:
-    const char* DisplayedName() const override { return "Minion"; }
+    const char* DisplayedName() const override { return "building.minion"; }
     void ShowLevelValues(const LevelData& current, const LevelData& next) override;
 
 private:
@@ -364,7 +359,7 @@ public:
     }
 
 protected:
-    const char* DisplayedName() const override { return "Shop"; }
+    const char* DisplayedName() const override { return "building.shop"; }
     void ShowLevelValues(const LevelData& current, const LevelData& next) override;
 
 private:

@@ -51,8 +51,11 @@ void SetAlpha(Engine::UiVisual* visual, float alpha) {
     }
 }
 
-std::string Plus(uint32_t value) {
-    return fmt::format("+{}", value);
+// "+N", the number as the player's language writes it.
+void ShowPlus(Engine::Text* text, uint32_t value) {
+    if (text) {
+        text->SetKey("float.plus", Engine::TextArgument::Of(value));
+    }
 }
 
 }  // namespace
@@ -92,9 +95,7 @@ void FloatingItem::KeepOpen() {
 void FloatingItem::Show() {
     _fade.Kill();  // a fade under way is called off, not finished
     SetAlpha(textLabel.Get(), 1.0f);
-    if (textLabel) {
-        textLabel->SetText(Plus(_value));
-    }
+    ShowPlus(textLabel.Get(), _value);
 }
 
 void FloatingItem::FadeOut() {
@@ -222,9 +223,7 @@ void FloatingGold::Initialize(const Vector3& position, uint32_t value) {
     self->SetLocalScale(Vector3(0.1f));
     SetAlpha(_sprite.Get(), 1.0f);
     SetAlpha(_text.Get(), 1.0f);
-    if (_text) {
-        _text->SetText(Plus(value));
-    }
+    ShowPlus(_text.Get(), value);
     Engine::Tweens::MoveY(self, 3.5f + Engine::Random::Between(0.0f, 0.1f), 3.0f);
     Engine::Tweens::Scale(self, self->LocalScale().x + 0.05f, 0.33f);
     if (_sprite) {
@@ -265,11 +264,11 @@ void HooverContainerFillView::OnFrame() {
     // The texts are written when their numbers change.
     if (_currentAmountText && _shownAmount != amount) {
         _shownAmount = amount;
-        _currentAmountText->SetText(std::to_string(amount));
+        _currentAmountText->SetNumber(amount);
     }
     if (_capacityText && _shownCapacity != capacity) {
         _shownCapacity = capacity;
-        _capacityText->SetText(std::to_string(capacity));
+        _capacityText->SetNumber(capacity);
     }
     const bool full = amount >= capacity;
     if (_fullMark && _fullMark->IsActive() != full) {

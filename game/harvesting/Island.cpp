@@ -208,7 +208,7 @@ void BridgeController::OnStart() {
     }
     if (signLabel) {
         signLabel->Owner()->SetActive(true);
-        signLabel->SetText(fmt::format("HOME LVL: {}", lvlIndex));
+        signLabel->SetKey("island.bridge_sign", Engine::TextArgument::Of(lvlIndex));
     }
     if (!_userCarrier || !_userCarrier->Current) {
         throw Engine::InvalidOperation("The bridge has no profile to read the home's level from: " +

@@ -69,11 +69,11 @@ void JuiceExchangePopup::Refresh() {
     const int64_t result = CountExchangeGoldToJuiceResult();
     const int64_t rate = CurrentGoldPrice();
     if (_exchangeResultText && result != _shownResult) {
-        _exchangeResultText->SetText(fmt::format("{}", result));
+        _exchangeResultText->SetNumber(result);
         _shownResult = result;
     }
     if (_exchangeRateText && rate != _shownRate) {
-        _exchangeRateText->SetText(fmt::format("{}", rate));
+        _exchangeRateText->SetNumber(rate);
         _shownRate = rate;
     }
     // Nothing to sell: a tap would only empty the backpack for no coin.

@@ -56,7 +56,7 @@ void HoverOutfitBlock::HandleStateChange(OutfitBlockState state) {
         _buyButton->interactable = state == OutfitBlockState::Unlocked || CanBuy();
     }
     if (_priceText) {
-        _priceText->SetText(std::to_string(_outfit->Price().Volume));
+        _priceText->SetNumber(_outfit->Price().Volume);
     }
     if (_selectionBorder) {
         _selectionBorder->SetActive(state == OutfitBlockState::Selected);

@@ -15,6 +15,8 @@ void RegisterScreenTypes() {
         "MasterSoundToggleController");
     Engine::Register<Screens::VibrationsToggleController, Engine::Component>(
         "VibrationsToggleController");
+    Engine::Register<Screens::LanguageSwitchController, Engine::Component>(
+        "LanguageSwitchController");
     Engine::Register<Screens::DeviceSettingsController, Engine::Component>(
         "DeviceSettingsController");
     Engine::Register<Screens::UpgradesBuyButtonController, Engine::Component>(

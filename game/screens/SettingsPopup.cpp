@@ -1,6 +1,8 @@
 #include "game/screens/SettingsPopup.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Localization.h"
 #include "engine/services/Audio.h"
 #include "engine/services/Haptics.h"
 
@@ -50,6 +52,56 @@ void VibrationsToggleController::OnStart() {
 
 void VibrationsToggleController::ApplyVibrationsState(bool state) {
     _vibrationComponent->IsOn = state;
+}
+
+// --- The language -------------------------------------------------------------------
+
+void LanguageSwitchController::OnStart() {
+    _localization = ProfileOf(_userCarrier)
+                        .GetComponent<Tessel::Backbone::Users::Components::LocalizationComponent>();
+    ShowChosen();
+}
+
+void LanguageSwitchController::ShowChosen() {
+    const Engine::Locale* chosen = Engine::Localization::ChosenLocale();
+    if (_nameText) {
+        _nameText->SetText(chosen ? chosen->name : std::string());
+    }
+}
+
+void LanguageSwitchController::SwitchLanguage() {
+    const auto& offered = Engine::Localization::OfferedLocales();
+    if (offered.empty()) {
+        return;
+    }
+    const Engine::Locale* chosen = Engine::Localization::ChosenLocale();
+    size_t next = 0;
+    for (size_t i = 0; chosen && i < offered.size(); ++i) {
+        if (offered[i] == *chosen) {
+            next = (i + 1) % offered.size();
+        }
+    }
+    ChooseLanguage(offered[next].key.Code());
+}
+
+void LanguageSwitchController::ChooseLanguage(const std::string& code) {
+    const Engine::Locale* locale = Engine::Localization::FindLocale({code});
+    if (!locale || !_localization) {
+        Engine::Log::Warning("The game offers no language \"" + code + "\"", this);
+        return;
+    }
+    // Remembered and chosen: the texts change as the locale does.
+    _localization->RememberLocale(*locale);
+    if (!Engine::Localization::ChosenLocale() ||
+        !(*Engine::Localization::ChosenLocale() == *locale)) {
+        Engine::Localization::ChooseLocale(locale->key);
+    }
+    // Written at once, as a purchase is: a choice of language is progress
+    // the player would miss.
+    if (_userCarrier && _userCarrier->Current) {
+        _userCarrier->Current->NoteProgress();
+    }
+    ShowChosen();
 }
 
 // --- The device -----------------------------------------------------------------------

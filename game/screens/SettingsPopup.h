@@ -4,6 +4,7 @@
 
 #include "engine/objects/Component.h"
 #include "engine/objects/Object.h"
+#include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/SettingsComponents.h"
 #include "framework/snippets/SmallControls.h"
@@ -51,6 +52,37 @@ private:
     Engine::Ref<Tessel::UI::SimpleToggle> _toggle;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     std::shared_ptr<Users::VibrationSettings::VibrationSettingsComponent> _vibrationComponent;
+};
+
+// The settings popup's language row: its button shows the chosen language
+// in its own words ("Deutsch") and a press moves on to the next language the
+// game offers, remembered in the profile; every text on screen follows at
+// once.
+class LanguageSwitchController : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_nameText", self._nameText);
+        v.Field("_userCarrier", self._userCarrier);
+    }
+    template <class M>
+    static void Methods(M& m) {
+        m.Method("SwitchLanguage", &LanguageSwitchController::SwitchLanguage);
+    }
+
+    void SwitchLanguage();
+    // Chooses the language with this code, as a press that lands on it does.
+    void ChooseLanguage(const std::string& code);
+
+protected:
+    void OnStart() override;
+
+private:
+    void ShowChosen();
+
+    Engine::Ref<Engine::Text> _nameText;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    std::shared_ptr<Tessel::Backbone::Users::Components::LocalizationComponent> _localization;
 };
 
 // Puts the profile's switches into effect on the device for as long as the

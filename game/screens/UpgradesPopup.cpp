@@ -50,7 +50,8 @@ void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLev
     SetShown(_lockedContainer, true);
     // Written only when it changes: every transaction refreshes the rows.
     if (_lockedText && (!_lockTextShown || _shownShopLevel != shopLevel)) {
-        _lockedText->SetText(shopLevel ? fmt::format("{} {}", _lockedLabel, *shopLevel) : "");
+        shopLevel ? _lockedText->SetKey(_lockedLabel, Engine::TextArgument::Of(*shopLevel))
+                  : _lockedText->SetText("");
         _shownShopLevel = shopLevel;
         _lockTextShown = true;
     }
@@ -135,22 +136,28 @@ void SegmentedProgressBar::SetProgress(int32_t progress) {
 
 // --- Texts ------------------------------------------------------------------------------
 
-std::string FormatOneDecimal(float value) {
-    // Halves away from zero, as the interface's number format rounds.
-    const double tenths = std::round(static_cast<double>(value) * 10.0);
-    if (tenths == 0.0) {
-        return "0.0";  // never "-0.0"
-    }
-    return fmt::format("{:.1f}", tenths / 10.0);
+std::string ShownValue::Composed() const {
+    return Engine::Localization::Compose(key, std::span<const Engine::TextArgument>(&value, 1));
 }
 
-std::string FormatGain(float gain) {
-    const std::string shown = FormatOneDecimal(gain);
-    return shown.front() == '-' ? shown : fmt::format("+{}", shown);
+ShownValue FormatOneDecimal(float value) {
+    // Halves away from zero, as the interface's number format rounds; a
+    // whole count of tenths is never "-0.0".
+    const auto tenths = static_cast<int64_t>(std::round(static_cast<double>(value) * 10.0));
+    return {"{0}", Engine::TextArgument::OfTenths(tenths)};
 }
 
-std::string FormatGain(int64_t gain) {
-    return fmt::format("{:+d}", gain);
+ShownValue FormatGain(float gain) {
+    const ShownValue shown = FormatOneDecimal(gain);
+    return {shown.value.number < 0 ? "{0}" : "upgrades.gain", shown.value};
+}
+
+ShownValue FormatGain(int64_t gain) {
+    return {gain < 0 ? "{0}" : "upgrades.gain", Engine::TextArgument::Of(gain)};
+}
+
+ShownValue FormatWhole(int64_t value) {
+    return {"{0}", Engine::TextArgument::Of(value)};
 }
 
 void FloatUpgradesProgressBar::UpdateValueText() {
@@ -161,7 +168,7 @@ void FloatUpgradesProgressBar::UpdateDeltaText() {
 }
 
 void IntUpgradesProgressBar::UpdateValueText() {
-    SetValueText(std::to_string(TheStat().CurrentValue()));
+    SetValueText(FormatWhole(TheStat().CurrentValue()));
 }
 void IntUpgradesProgressBar::UpdateDeltaText() {
     SetDeltaText(FormatGain(static_cast<int64_t>(Ladder().NextModifierValue()) -
@@ -169,7 +176,7 @@ void IntUpgradesProgressBar::UpdateDeltaText() {
 }
 
 void UintUpgradesProgressBar::UpdateValueText() {
-    SetValueText(std::to_string(TheStat().CurrentValue()));
+    SetValueText(FormatWhole(TheStat().CurrentValue()));
 }
 void UintUpgradesProgressBar::UpdateDeltaText() {
     // Signed, so that a ladder whose values fall shows what is lost.
@@ -271,20 +278,22 @@ bool UpgradesProgressBar<TValue, TStatModel>::IsLocked() const {
 
 template <class TValue, class TStatModel>
 void UpgradesProgressBar<TValue, TStatModel>::ResetDeltaText() {
-    SetDeltaText("");
-}
-
-template <class TValue, class TStatModel>
-void UpgradesProgressBar<TValue, TStatModel>::SetValueText(std::string text) {
-    if (_currentValue) {
-        _currentValue->SetText(std::move(text));
+    if (_valueDelta) {
+        _valueDelta->SetText("");
     }
 }
 
 template <class TValue, class TStatModel>
-void UpgradesProgressBar<TValue, TStatModel>::SetDeltaText(std::string text) {
+void UpgradesProgressBar<TValue, TStatModel>::SetValueText(const ShownValue& value) {
+    if (_currentValue) {
+        _currentValue->SetKey(value.key, value.value);
+    }
+}
+
+template <class TValue, class TStatModel>
+void UpgradesProgressBar<TValue, TStatModel>::SetDeltaText(const ShownValue& value) {
     if (_valueDelta) {
-        _valueDelta->SetText(std::move(text));
+        _valueDelta->SetKey(value.key, value.value);
     }
 }
 

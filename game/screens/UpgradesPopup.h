@@ -75,7 +75,7 @@ private:
     Engine::Ref<Engine::SceneObject> _maxedContainer;
     Engine::Ref<Engine::SceneObject> _lockedContainer;
     Engine::Ref<Engine::Text> _lockedText;
-    std::string _lockedLabel = "Shop LVL";
+    std::string _lockedLabel = "upgrades.shop_level";
     float _lockedOpacity = 1.0f;
     bool _locked = false;
     std::optional<uint32_t> _shownShopLevel;
@@ -139,10 +139,17 @@ private:
 };
 
 // The value texts of the rows: one decimal for floats, and a gain that
-// carries its sign ("+0.3", "-2").
-std::string FormatOneDecimal(float value);
-std::string FormatGain(float gain);
-std::string FormatGain(int64_t gain);
+// carries its sign ("+0.3", "-2"), each a key with its number, so that the
+// player's language writes it.
+struct ShownValue {
+    std::string_view key;
+    Engine::TextArgument value;
+    std::string Composed() const;
+};
+ShownValue FormatOneDecimal(float value);
+ShownValue FormatGain(float gain);
+ShownValue FormatGain(int64_t gain);
+ShownValue FormatWhole(int64_t value);
 
 // One row of the upgrades popup: a stat's value, the next level's gain, a
 // segment per level and the button that buys the next one, while the shop's
@@ -174,8 +181,8 @@ protected:
     void OnStart() override;
     // A tuning edited while the game runs: the row shows the new table.
     void HandleTuningEdit(Engine::Asset&);
-    void SetValueText(std::string text);
-    void SetDeltaText(std::string text);
+    void SetValueText(const ShownValue& value);
+    void SetDeltaText(const ShownValue& value);
 
     Users::Upgrades::ISpecificStatUpgrades<TValue>& Ladder() const { return *_statUpgrades; }
     ZembrinGames::Tessel::Stats::Stat<TValue>& TheStat() const { return *_stat; }

@@ -33,7 +33,13 @@ Engine::Scene* ShowStartupFailure(const std::string& message) {
     auto* text = label->AddComponent<Engine::Text>();
     text->fontSize = 34.0f;
     text->color = Engine::Color{0.42f, 0.23f, 0.06f, 1.0f};
-    text->SetText("Bramblewick could not start.\n\n" + message);
+    // What went wrong is the exception's own words, as they stand; the
+    // heading in English when the texts themselves could not be read.
+    if (Engine::Localization::HasText("startup.failed")) {
+        text->SetKey("startup.failed", Engine::TextArgument::OfPlain(message));
+    } else {
+        text->SetText("Bramblewick could not start.\n\n" + message);
+    }
     return scene;
 }
 

@@ -14,7 +14,7 @@ void SaveFailedPopup::Tell(const SaveWrites& writes) {
     if (!Engine::Application::DataInPageStorage() && !writes.failedFile.empty()) {
         reason += ":\n" + PathToFit(writes.failedFile, _reason.Get());
     }
-    TellWithNote(_message.Get(), _failedText, _reason.Get(), reason);
+    TellWithNote(_message.Get(), _failedText, {}, _reason.Get(), reason);
 }
 
 void SaveFailedPopup::CheckSettings(Engine::SettingsReport& report) const {

@@ -48,11 +48,18 @@ std::string PathToFit(const std::string& path, const Engine::Text* text) {
     return PathInLines(place, text->fontSize, rect ? rect->layout.size.x : 600.0f);
 }
 
-void TellWithNote(Engine::Text* message, const std::string& messageText, Engine::Text* note,
-                  const std::string& noteText) {
+void TellWithNote(Engine::Text* message, const std::string& messageKey,
+                  const std::string& secondKey, Engine::Text* note, const std::string& noteText) {
     float messageBottom = 0.0f;  // under the message's top, in interface units
     if (message) {
-        message->SetText(messageText);
+        if (secondKey.empty()) {
+            message->SetKey(messageKey);
+        } else {
+            // Two paragraphs, each in the player's language.
+            message->SetKey("{0}\n\n{1}", Engine::TextArgument::OfKey(messageKey),
+                            Engine::TextArgument::OfKey(secondKey));
+        }
+        const std::string& messageText = message->GetText();
         if (const auto* rect = message->GetComponent<Engine::UiRect>()) {
             std::vector<Engine::PlacedGlyph> glyphs;
             messageBottom = rect->layout.offset.y -
@@ -73,17 +80,17 @@ void TellWithNote(Engine::Text* message, const std::string& messageText, Engine:
 
 void DamagedSavePopup::Tell(const SaveDamage& damage) {
     const bool inPart = damage.kind == SaveDamage::Kind::ReadInPart;
-    std::string message = inPart ? _readInPartText : _unreadableText;
+    const std::string& message = inPart ? _readInPartText : _unreadableText;
     std::string place;
+    const std::string* copy = &_copyKeptText;
     if (damage.keptAs.empty()) {
-        message += "\n\n" + _noCopyText;
+        copy = &_noCopyText;
     } else if (Engine::Application::DataInPageStorage()) {
-        message += "\n\n" + _copyInPageStorageText;
+        copy = &_copyInPageStorageText;
     } else {
-        message += "\n\n" + _copyKeptText;
         place = PathToFit(damage.keptAs, _copyPlace.Get());
     }
-    TellWithNote(_message.Get(), message, _copyPlace.Get(), place);
+    TellWithNote(_message.Get(), message, *copy, _copyPlace.Get(), place);
 }
 
 void DamagedSavePopup::CheckSettings(Engine::SettingsReport& report) const {

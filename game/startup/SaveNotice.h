@@ -165,9 +165,10 @@ void StartupNotice::CheckNoticeFields(Engine::SettingsReport& report, const char
 std::string PathInLines(const std::string& path, float fontSize, float width);
 // A path as a person reads it, in lines that fit the width of `text`.
 std::string PathToFit(const std::string& path, const Engine::Text* text);
-// Sets a popup's message, and right under it, however many lines the
-// message took, its note (hidden when empty).
-void TellWithNote(Engine::Text* message, const std::string& messageText, Engine::Text* note,
-                  const std::string& noteText);
+// Sets a popup's message (the texts of its keys, a paragraph each), and
+// right under it, however many lines the message took, its note (hidden
+// when empty; a file's place or the system's words, shown as they are).
+void TellWithNote(Engine::Text* message, const std::string& messageKey,
+                  const std::string& secondKey, Engine::Text* note, const std::string& noteText);
 
 }  // namespace Zembrin::Bramblewick::Startup

@@ -1,16 +1,21 @@
 #include "game/startup/StartupControllers.h"
 
 #include <chrono>
+#include <unordered_set>
 
 #include <fmt/core.h>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/FieldLoader.h"
 #include "engine/assets/SceneAsset.h"
+#include "engine/assets/StringTable.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Localization.h"
 #include "engine/reflection/TypeRegistry.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/scenes/AssetScenesManager.h"
 
@@ -36,9 +41,82 @@ std::optional<Engine::AssetProblem> FirstSceneProblem(const Engine::AssetDatabas
     return std::nullopt;  // whatever else is wrong with it, its load says
 }
 
+void OfferLanguages(Engine::AssetDatabase& assets) {
+    if (!assets.KindOf(kLanguages)) {
+        Engine::Log::Warning(std::string("There is no ") + kLanguages +
+                             ": the texts show their keys");
+        return;
+    }
+    assets.Load<Engine::LanguageList>(kLanguages)->Install();
+    const auto& offered = Engine::Localization::OfferedLocales();
+    const std::vector<std::string> wanted = Engine::Localization::DeviceLanguages();
+    const Engine::Locale* device = Engine::Localization::BestFor(wanted);
+    if (!device && offered.empty()) {
+        return;
+    }
+    const Engine::Locale& chosen = device ? *device : offered.front();
+    Engine::Localization::ChooseLocale(chosen.key);
+    std::string asked;
+    for (const std::string& code : wanted) {
+        asked += (asked.empty() ? "" : ", ") + code;
+    }
+    Engine::Log::Message("Speaking " + chosen.name + " (" + chosen.key.Code() +
+                         "), the device asks for " + (asked.empty() ? "none" : asked));
+}
+
+std::vector<Engine::AssetProblem> LanguageProblems(Engine::AssetDatabase& assets) {
+    std::vector<Engine::AssetProblem> problems;
+    if (!assets.KindOf(kLanguages)) {
+        problems.push_back(
+            {kLanguages, {}, "there is no such file: the game's texts come from it"});
+        return problems;
+    }
+    const Engine::LanguageList* list = nullptr;
+    try {
+        list = assets.Load<Engine::LanguageList>(kLanguages);
+    } catch (const std::exception&) {
+        return problems;  // its load reports it
+    }
+    if (list->tables.empty() || !list->tables.front()) {
+        problems.push_back({kLanguages, "fields.tables", "names no language"});
+        return problems;
+    }
+    for (auto& [file, problem] : list->Gaps()) {
+        problems.push_back({file, {}, problem});
+    }
+    const Engine::StringTable& first = *list->tables.front();
+    std::unordered_set<std::string> keys;
+    for (const auto& [key, text] : first.Texts()) {
+        keys.insert(key);
+    }
+    auto check = [&](const std::string& file, const Engine::SceneObject& root) {
+        for (const Engine::Text* text : root.FindAllInTree<Engine::Text>(true)) {
+            if (!text->key.empty() && !keys.count(text->key)) {
+                problems.push_back({file, text->Owner()->Path() + ": Text.key",
+                                    "\"" + text->key + "\" is no text of " + first.AssetPath()});
+            }
+        }
+    };
+    for (const std::string& path : assets.AssetFiles()) {
+        if (!assets.IsLoaded(path)) {
+            continue;
+        }
+        Engine::Asset* asset = assets.Load(path);
+        if (const auto* scene = dynamic_cast<const Engine::SceneAsset*>(asset)) {
+            for (const auto& root : scene->Roots()) {
+                check(path, *root);
+            }
+        } else if (const auto* tree = dynamic_cast<const Engine::Template*>(asset)) {
+            check(path, tree->Prototype());
+        }
+    }
+    return problems;
+}
+
 void OpenFirstScene() {
     auto open = []() -> Engine::Task<> {
         try {
+            OfferLanguages(Engine::AssetDatabase::Require());
             if (auto problem = FirstSceneProblem(Engine::AssetDatabase::Require())) {
                 throw Engine::BadFormat(problem->ToString());
             }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoading.h"
 #include "engine/core/Task.h"
 #include "engine/objects/Component.h"
@@ -31,8 +32,19 @@ void StartupStopped(const std::exception& e);
 std::optional<Engine::AssetProblem> FirstSceneProblem(const Engine::AssetDatabase& assets);
 
 // Opens the first scene from the current asset database, as the game
-// starts; when it cannot be opened, start-up stops with the reason.
+// starts, in the languages of the assets, the device's own where the game
+// has it (the profile's choice, once read, comes over it); when it cannot
+// be opened, start-up stops with the reason.
 void OpenFirstScene();
+// Offers the languages the asset database names and chooses the device's
+// where the game has it, else the first; throws for a broken table.
+void OfferLanguages(Engine::AssetDatabase& assets);
+inline constexpr const char* kLanguages = "locales/Languages.json";
+// What is wrong with the game's texts: a text a language lacks (it shows
+// the first language's), one it has that the first lacks or whose values
+// differ, and a key a scene or template names that the first language does
+// not have. Every other asset problem is CheckAll's.
+std::vector<Engine::AssetProblem> LanguageProblems(Engine::AssetDatabase& assets);
 
 }  // namespace Zembrin::Bramblewick::Scenes
 

@@ -1,9 +1,8 @@
 #include "game/startup/WelcomeBack.h"
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
+#include "engine/platform/Localization.h"
 #include "engine/reflection/SettingsCheck.h"
 #include "game/analytics/AnalyticsHelper.h"
 
@@ -12,38 +11,30 @@ namespace Zembrin::Bramblewick::Startup {
 using Users::AwayEarnings::AwayEarningsComponent;
 using Users::AwayEarnings::AwayOffer;
 
-namespace {
-
-std::string Filled(std::string text, const std::string& key, const std::string& value) {
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-        text.replace(at, key.size(), value);
-        at += value.size();
+std::string AwayTimeText(uint32_t minutes, const std::string& hoursKey,
+                         const std::string& minutesKey) {
+    using Engine::Localization;
+    using Engine::TextArgument;
+    const TextArgument hours[] = {TextArgument::Of(minutes / 60)};
+    const TextArgument rest[] = {TextArgument::Of(minutes % 60)};
+    if (minutes < 60) {
+        return Localization::Compose(minutesKey, rest);
     }
-    return text;
-}
-
-}  // namespace
-
-std::string AwayTimeText(uint32_t minutes, const std::string& hourUnit,
-                         const std::string& minuteUnit) {
-    const uint32_t hours = minutes / 60;
-    const uint32_t rest = minutes % 60;
-    if (hours == 0) {
-        return fmt::format("{} {}", rest, minuteUnit);
+    if (minutes % 60 == 0) {
+        return Localization::Compose(hoursKey, hours);
     }
-    if (rest == 0) {
-        return fmt::format("{} {}", hours, hourUnit);
-    }
-    return fmt::format("{} {} {} {}", hours, hourUnit, rest, minuteUnit);
+    return Localization::Compose(hoursKey, hours) + " " + Localization::Compose(minutesKey, rest);
 }
 
 void WelcomeBackPopup::Tell(const AwayOffer& offer) {
+    // The popup is open only at start, with the settings out of reach, so
+    // the time is written once in the language of the moment.
     if (auto* message = _message.Get()) {
-        message->SetText(
-            Filled(_messageText, "{time}", AwayTimeText(offer.minutes, _hourUnit, _minuteUnit)));
+        message->SetKey(_messageText, Engine::TextArgument::OfPlain(
+                                          AwayTimeText(offer.minutes, _hoursText, _minutesText)));
     }
     if (auto* amount = _amount.Get()) {
-        amount->SetText(Filled(_amountText, "{juice}", std::to_string(offer.juice)));
+        amount->SetKey(_amountText, Engine::TextArgument::Of(offer.juice));
     }
 }
 
@@ -54,14 +45,14 @@ void WelcomeBackPopup::CheckSettings(Engine::SettingsReport& report) const {
     if (!_amount) {
         report.Problem("_amount", "names no text for the juice");
     }
-    if (_messageText.find("{time}") == std::string::npos) {
-        report.Problem("_messageText", "has no {time}: the player would not see how long");
-    }
-    if (_amountText.find("{juice}") == std::string::npos) {
-        report.Problem("_amountText", "has no {juice}: the player would not see how much");
-    }
-    if (_hourUnit.empty() || _minuteUnit.empty()) {
-        report.Problem(_hourUnit.empty() ? "_hourUnit" : "_minuteUnit", "is empty");
+    const std::pair<const char*, const std::string*> keys[] = {{"_messageText", &_messageText},
+                                                               {"_amountText", &_amountText},
+                                                               {"_hoursText", &_hoursText},
+                                                               {"_minutesText", &_minutesText}};
+    for (const auto& [field, key] : keys) {
+        if (key->empty()) {
+            report.Problem(field, "names no text: the player would be told nothing");
+        }
     }
 }
 

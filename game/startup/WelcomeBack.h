@@ -17,9 +17,10 @@ class SettingsReport;
 
 namespace Zembrin::Bramblewick::Startup {
 
-// "1 h 5 min", "2 h", "45 min": how long the minions worked, in few letters.
-std::string AwayTimeText(uint32_t minutes, const std::string& hourUnit,
-                         const std::string& minuteUnit);
+// "1 h 5 min", "2 h", "45 min": how long the minions worked, in few letters,
+// from the texts of the hours ("{0} h") and the minutes ("{0} min").
+std::string AwayTimeText(uint32_t minutes, const std::string& hoursKey,
+                         const std::string& minutesKey);
 
 // Tells the player what the minions brought while they were away, with a
 // button that takes it.
@@ -35,8 +36,8 @@ public:
         v.Field("_amount", self._amount);
         v.Field("_messageText", self._messageText);
         v.Field("_amountText", self._amountText);
-        v.Field("_hourUnit", self._hourUnit);
-        v.Field("_minuteUnit", self._minuteUnit);
+        v.Field("_hoursText", self._hoursText);
+        v.Field("_minutesText", self._minutesText);
     }
     template <class M>
     static void Methods(M& m) {
@@ -44,8 +45,8 @@ public:
         m.Method("Take", &WelcomeBackPopup::Take);
     }
 
-    // The message with the time away in it ("{time}"), and the juice
-    // ("{juice}") in large letters under it.
+    // The message with the time away in it ("{0}"), and the juice ("{0}")
+    // in large letters under it; each field names a text by key.
     void Tell(const Users::AwayEarnings::AwayOffer& offer);
     void Take() { TakePressed.Raise(); }
 
@@ -56,8 +57,8 @@ private:
     Engine::Ref<Engine::Text> _amount;
     std::string _messageText;
     std::string _amountText;
-    std::string _hourUnit;
-    std::string _minuteUnit;
+    std::string _hoursText;
+    std::string _minutesText;
 };
 
 // Counts the time the player was away as the island starts (the minions'

@@ -132,13 +132,24 @@ void TutorialBottomPanel::FadeTo(float alpha) {
     _fade = Engine::Tweens::Fade(group, alpha, kFadeTime);
 }
 
-void TutorialBottomPanel::SetText(const std::string& text) {
+Engine::Text* TutorialBottomPanel::Shown() {
     Engine::CanvasGroup* group = _canvasGroup.Get();
     if (group && (group->alpha < 1.0f || (_fade.IsActive() && _fadingTo < 1.0f))) {
         FadeTo(1.0f);
     }
-    if (Engine::Text* label = _text.Get()) {
-        label->SetText(text);
+    return _text.Get();
+}
+
+void TutorialBottomPanel::SetText(const std::string& key) {
+    if (Engine::Text* label = Shown()) {
+        label->SetKey(key);
+    }
+}
+
+void TutorialBottomPanel::SetText(const std::string& key, const Engine::TextArgument& a,
+                                  const Engine::TextArgument& b) {
+    if (Engine::Text* label = Shown()) {
+        label->SetKey(key, a, b);
     }
 }
 
@@ -164,7 +175,8 @@ void CollectTargetTextController::OnFrame() {
         if (amount != _shownAmount || target != _shownTarget) {
             _shownAmount = amount;
             _shownTarget = target;
-            panel->SetText(fmt::format("Collect {0} / {1}", amount, target));
+            panel->SetText("tutorial.collect", Engine::TextArgument::Of(amount),
+                           Engine::TextArgument::Of(target));
         }
         return;
     }

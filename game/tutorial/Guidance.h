@@ -105,7 +105,10 @@ public:
         v.Field("_text", self._text);
     }
 
-    void SetText(const std::string& text);
+    // The text of `key` in the player's language, with its values.
+    void SetText(const std::string& key);
+    void SetText(const std::string& key, const Engine::TextArgument& a,
+                 const Engine::TextArgument& b);
     void ClosePanel();
     const Engine::Tween& CurrentFade() const { return _fade; }
 
@@ -113,6 +116,7 @@ private:
     void FadeTo(float alpha);
 
     Engine::Ref<Engine::CanvasGroup> _canvasGroup;
+    Engine::Text* Shown();
     Engine::Ref<Engine::Text> _text;
     Engine::Tween _fade;
     float _fadingTo = -1.0f;

@@ -283,7 +283,7 @@ Engine::Task<> ExchangeJuiceStep::Execute() {
     }
     co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveTo,
                         BuildingViewsHideState::JuiceExchange, _cameraStayMilliseconds, _moveBack);
-    SetPanelText(_tutorialBottomPanel, "Exchange juice!");
+    SetPanelText(_tutorialBottomPanel, "tutorial.exchange");
     SetInterface(UiHideState::HarvestingData);
     co_await _harvesterClearTask;
     auto* view = _juiceProcessorBuildingView.Get();
@@ -355,7 +355,7 @@ Engine::Task<> MinionStep::Execute() {
     auto* view = _minionBuildingView.Get();
     ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
     SetInterface(UiHideState::HarvestingData);
-    SetPanelText(_tutorialBottomPanel, "Build minions house!");
+    SetPanelText(_tutorialBottomPanel, "tutorial.build_minions");
     co_await _minionUpgradeTask;
     view = _minionBuildingView.Get();
     WaitForClosing(view ? view->CurrentPopup() : nullptr, _waitForPopupClose, _closing);
@@ -606,7 +606,7 @@ Engine::Task<> UpgradeHomeStep::Execute() {
                             _moveBackToCharacter);
         auto* view = _homeBuildingView.Get();
         ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
-        SetPanelText(_tutorialBottomPanel, "Build your home");
+        SetPanelText(_tutorialBottomPanel, "tutorial.build_home");
         SetInterface(UiHideState::UpgradesTutorial);
         co_await _waitForUpgrade;
         FadeOutPanel();

@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/objects/Scene.h"
+#include "engine/platform/Localization.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
 #include "framework/backbone/components/EconomicComponent.h"
@@ -489,8 +490,11 @@ TEST_F(AutoplayTest, ABuildingAtItsLastLevelIsNotVisitedAgain) {
 // Every stat at the unbuilt shop's limit, and the shop dearer than any of
 // them: the locked upgrades are no price, to the bot or to the soft-lock
 // watch; the bot buys the shop's level and then an upgrade past the old limit.
+// The game speaks French: the bot reads its labels by key, not as shown
+// ("Boutique niv. 1"), and its figures as figures.
 TEST_F(AutoplayTest, AStatWaitingOnTheShopSendsTheBotToBuyTheShop) {
     Start();
+    ASSERT_TRUE(Engine::Localization::ChooseLocale({"fr"}));
     BuyAllBut(0);
     auto& shop = *Buildings().Shop();
     shop.SetLevel(0);

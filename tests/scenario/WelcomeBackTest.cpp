@@ -15,6 +15,7 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/Localization.h"
 #include "engine/services/Preferences.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
@@ -131,7 +132,7 @@ TEST_F(WelcomeBackTest, TwoHoursAwayArePaidOnceWhenTakenAndKeptOverAKill) {
     auto shown = [&](const char* path) {
         return popup->Owner()->Find(path)->GetComponent<Engine::Text>()->GetText();
     };
-    EXPECT_EQ(shown("Card/Amount"), std::to_string(brought) + " juice");
+    EXPECT_EQ(shown("Card/Amount"), Engine::Localization::FormatNumber(brought) + " juice");
     EXPECT_NE(shown("Card/Message").find("(2 h)"), std::string::npos) << shown("Card/Message");
     const uint32_t before = Juice();
 
@@ -155,7 +156,7 @@ TEST_F(WelcomeBackTest, TwoHoursAwayArePaidOnceWhenTakenAndKeptOverAKill) {
     popup = Offered();
     ASSERT_NE(popup, nullptr) << "the offer outlives a kill";
     EXPECT_EQ(popup->Owner()->Find("Card/Amount")->GetComponent<Engine::Text>()->GetText(),
-              std::to_string(brought) + " juice")
+              Engine::Localization::FormatNumber(brought) + " juice")
         << "the cap was reached: the ten minutes since add nothing";
     EXPECT_EQ(Juice(), before) << "nothing is paid before the tap";
 

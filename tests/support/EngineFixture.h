@@ -10,6 +10,9 @@
 #include "engine/core/WallClock.h"
 #include "engine/objects/World.h"
 #include "engine/runtime/Runtime.h"
+#ifdef BRAMBLEWICK_ASSETS_DIR
+#include "tests/support/Languages.h"
+#endif
 
 namespace Testing {
 
@@ -18,6 +21,9 @@ namespace Testing {
 class EngineFixture : public ::testing::Test {
 protected:
     EngineFixture() {
+#ifdef BRAMBLEWICK_ASSETS_DIR
+        SpeakEnglish();
+#endif
         Engine::Clock::Reset();
         runtime = std::make_unique<Engine::Runtime>();
     }
@@ -32,7 +38,9 @@ protected:
         runtime = std::make_unique<Engine::Runtime>();
     }
 
-    void Frame(float dt = 1.0f / 60.0f) { runtime->Frame(dt); }
+    void Frame(float dt = 1.0f / 60.0f) {
+        runtime->Frame(dt);
+    }
     void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) {
             Frame(dt);
@@ -48,7 +56,9 @@ protected:
         }
     }
 
-    Engine::World* world() const { return &runtime->GetWorld(); }
+    Engine::World* world() const {
+        return &runtime->GetWorld();
+    }
 
     Engine::ScopedLogCapture log;
     Engine::ManualWallClock wallClock;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -35,6 +37,10 @@ protected:
     using Names = std::vector<std::string>;
 
     GameFixture() {
+        // A device in English: the game starts in English unless a test
+        // says otherwise.
+        ::setenv("LC_ALL", "en_GB.UTF-8", 1);
+        ::unsetenv("LANGUAGE");
         Zembrin::Bramblewick::RegisterGameTypes();
         folder = ScratchFolder("game");
         std::filesystem::remove_all(folder);

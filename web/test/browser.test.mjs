@@ -451,6 +451,19 @@ test('a save that cannot be read is told on screen, its copy kept in the page\'s
                              { timeout: waitLimit });
 });
 
+test('a browser in French starts the game in French', async () => {
+  const french = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height }, locale: 'fr-FR',
+  });
+  const other = await french.newPage();
+  const speaking = other.waitForEvent('console', {
+    predicate: (m) => m.text().includes('Speaking '), timeout: waitLimit,
+  });
+  await other.goto(`${origin}/index.html`);
+  assert.match((await speaking).text(), /Speaking Français \(fr\), the device asks for fr-FR/);
+  await french.close();
+});
+
 test('a browser without WebGL2 gets a message, not a blank page or a download', async () => {
   const plain = await browser.newContext({ viewport: { width: phone.width, height: phone.height } });
   const other = await plain.newPage();

@@ -29,7 +29,7 @@ void CurrencyView::ReadBalance() {
 
 void CurrencyView::Apply() {
     if (_text) {
-        _text->SetText(std::to_string(_currentVolume));
+        _text->SetNumber(_currentVolume);
     }
     _lastAppliedVolume = _currentVolume;
 }

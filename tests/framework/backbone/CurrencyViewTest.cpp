@@ -60,7 +60,7 @@ TEST_F(CurrencyViewTest, AViewMadeAtZeroShowsZeroUntilTheBalanceChanges) {
     EXPECT_EQ(text.Revision(), revision);
     Pay(TransactionKind::Deposit, 4294967295u - 1);
     Frame();
-    EXPECT_EQ(text.GetText(), "4294967294");  // plain digits, no grouping
+    EXPECT_EQ(text.GetText(), "4,294,967,294");  // thousands grouped as the language writes them
 }
 
 TEST_F(CurrencyViewTest, ADestroyedViewNoLongerListens) {

@@ -121,9 +121,17 @@ TEST_F(BuildingPopupsTest, ALowerNextValueShowsANegativeGain) {
     EXPECT_EQ(Shown("Card/Island Level/Value"), "2 + 2");
     ClickBuy();
     EXPECT_EQ(Shown("Card/Island Level/Value"), "4 - 1");
-    EXPECT_EQ(CurrentPlusGain(5, 5), "5 + 0");
-    EXPECT_EQ(CurrentPlusGain(0, 4294967295LL), "0 + 4294967295");
-    EXPECT_EQ(CurrentPlusGain(-2147483648LL, 2147483647), "-2147483648 + 4294967295");
+    // The widest values, grouped as the language writes thousands.
+    Engine::Text text;
+    const auto shown = [&](int64_t current, int64_t next) {
+        ShowCurrentPlusGain(&text, current, next);
+        return text.GetText();
+    };
+    EXPECT_EQ(shown(5, 5), "5 + 0");
+    EXPECT_EQ(shown(0, 4294967295LL), "0 + 4,294,967,295");
+    EXPECT_EQ(shown(-2147483648LL, 2147483647), "-2,147,483,648 + 4,294,967,295");
+    Engine::Localization::ChooseLocale({"de"});
+    EXPECT_EQ(text.GetText(), "-2.147.483.648 + 4.294.967.295");
 }
 
 // The home's card says what its next level opens, from its editor texts

@@ -133,11 +133,11 @@ TEST_F(UpgradesPopupTest, EachKindWritesItsValueAndItsSignedGain) {
     };
     for (const auto& n : numbers) {
         SCOPED_TRACE(n.value);
-        EXPECT_EQ(FormatOneDecimal(n.value), n.shown);
-        EXPECT_EQ(FormatGain(n.value), n.gain);
+        EXPECT_EQ(FormatOneDecimal(n.value).Composed(), n.shown);
+        EXPECT_EQ(FormatGain(n.value).Composed(), n.gain);
     }
-    EXPECT_EQ(FormatGain(int64_t{0}), "+0");
-    EXPECT_EQ(FormatGain(int64_t{-4294967295}), "-4294967295");
+    EXPECT_EQ(FormatGain(int64_t{0}).Composed(), "+0");
+    EXPECT_EQ(FormatGain(int64_t{-4294967295}).Composed(), "-4,294,967,295");
 }
 
 TEST_F(UpgradesPopupTest, CoinsArrivingOrLeavingChangeTheButtonAtOnce) {
