@@ -132,6 +132,9 @@ struct Navigation::Impl {
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
     std::vector<dtCrowdAgent*> coasting;
     int room = 0;  // the crowd's places
+    // Changes whenever the mesh may have: a tile carved or made again, a
+    // mesh made or let go.
+    uint32_t meshVersion = 1;
 
     Impl() {
         filter.setIncludeFlags(0xffff);
@@ -144,6 +147,7 @@ struct Navigation::Impl {
         dtFreeNavMeshQuery(query);
         dtFreeTileCache(tileCache);
         dtFreeNavMesh(mesh);
+        ++meshVersion;
         crowd = nullptr;
         room = 0;
         query = nullptr;
@@ -216,6 +220,9 @@ struct Navigation::Impl {
     // waited for room.
     void Update(float deltaTime) {
         bool upToDate = true;
+        if (pending) {
+            ++meshVersion;
+        }
         tileCache->update(deltaTime, mesh, &upToDate);
         pending = !upToDate;
         if (!waiting.empty()) {
@@ -921,15 +928,23 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!nav || _index < 0) {
         return false;
     }
+    Navigation::Impl& d = *nav->_impl;
     dtPolyRef ref = 0;
     Vector3 on;
-    if (!nav->_impl->Nearest(target, ref, on, 2.0f)) {
-        return false;
+    if (_asked.mesh == d.meshVersion && target == _asked.point) {
+        ref = static_cast<dtPolyRef>(_asked.ref);
+        on = _asked.on;
+    } else {
+        if (!d.Nearest(target, ref, on, 2.0f)) {
+            _asked.mesh = 0;
+            return false;
+        }
+        _asked = {target, on, ref, d.meshVersion};
     }
     // The same point again, with its plan still running, keeps that plan: a
     // new request would start the search over and, asked each frame, never
     // finish a long path.
-    const dtCrowdAgent* agent = nav->_impl->crowd->getAgent(_index);
+    const dtCrowdAgent* agent = d.crowd->getAgent(_index);
     const bool planned = agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
                          agent->targetState != DT_CROWDAGENT_TARGET_FAILED &&
                          agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
@@ -939,7 +954,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     _destination = on;
     _hasDestination = true;
     if (!stopped) {
-        nav->_impl->crowd->requestMoveTarget(_index, ref, &on.x);
+        d.crowd->requestMoveTarget(_index, ref, &on.x);
     }
     return true;
 }

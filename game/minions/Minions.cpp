@@ -146,7 +146,9 @@ bool MinionWalkState::IsRangeOff() const {
 // --- MinionController ----------------------------------------------------------
 
 MinionController::MinionController() {
-    _minionStates.emplace(MinionState::Walk, std::make_unique<MinionWalkState>());
+    auto walk = std::make_unique<MinionWalkState>();
+    _walkTicks = walk.get();
+    _minionStates.emplace(MinionState::Walk, std::move(walk));
 }
 
 void MinionController::Initialize(uint32_t harvestBonus, FloatingItemPool* floatingItemPool,
@@ -183,12 +185,8 @@ MinionWalkState& MinionController::WalkState() const {
 }
 
 void MinionController::OnFrame() {
-    const auto walk = _minionStates.find(MinionState::Walk);
-    if (walk == _minionStates.end()) {
-        return;
-    }
-    if (auto* tickable = dynamic_cast<ITickableState*>(walk->second.get())) {
-        tickable->Tick();
+    if (_walkTicks) {
+        _walkTicks->Tick();
     }
 }
 

@@ -341,6 +341,25 @@ TEST_F(NavigationTest, TheSameDestinationSetAgainKeepsThePlan) {
     EXPECT_GT(glm::length(walker->GetTransform()->Position() - held), 0.5f);
 }
 
+// Where a point lies on the mesh is kept from one ask to the next only
+// while the mesh stays as it was: carved under it, the point is sought again.
+TEST_F(NavigationTest, ThePointAskedAgainAfterACarvingIsSoughtAgain) {
+    SceneObject* island = Island();
+    auto* walker = Walker({0, 0, -6});
+    Frame();
+    const Vector3 goal(0, 0, 4);
+    ASSERT_TRUE(walker->SetDestination(goal));
+    EXPECT_LT(std::abs(walker->Destination().z - goal.z), 0.3f);
+    Wall(island, {0, 1, 4}, {6, 2, 3});
+    for (int i = 0; i < 10 && (i == 0 || navigation.ObstaclesPending()); ++i) {
+        Frame();
+    }
+    ASSERT_TRUE(walker->SetDestination(goal));
+    const Vector3 on = walker->Destination();
+    EXPECT_FALSE(std::abs(on.x) < 3.0f && std::abs(on.z - 4.0f) < 1.5f)
+        << "the destination " << on.x << ", " << on.z << " is inside the carving";
+}
+
 // A wall of a hundred small obstacles made at once, more than the tile
 // cache takes in one go: every one of them carves, none is lost.
 TEST_F(NavigationTest, ManyObstaclesMadeAtOnceAllCarve) {
