@@ -62,8 +62,11 @@ void WalkCycle::OnFrame() {
     const float step = std::sin(_phase);
     GetTransform()->SetLocalPosition(_restPosition +
                                      Vector3(0.0f, std::abs(step) * bounce * _weight, 0.0f));
-    GetTransform()->SetLocalRotation(
-        _restRotation * QuaternionFromEuler(Vector3(0.0f, 0.0f, step * roll * _weight)));
+    // A roll about z alone: what QuaternionFromEuler makes of (0, 0, angle),
+    // without its two turns by nothing.
+    const float half = glm::radians(step * roll * _weight) * 0.5f;
+    GetTransform()->SetLocalRotation(_restRotation *
+                                     Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half)));
 }
 
 }  // namespace Engine

@@ -61,7 +61,7 @@ void MinionWalkState::DoActive() {
     // Holding nothing, it searches only while some bush is free: the island
     // hears of every bush as it becomes free.
     const bool search = island && (held || island->AnyFreeBush());
-    closestBush = search ? island->ClosestFreeBush(position) : nullptr;
+    closestBush = search ? island->ClosestFreeBush(position, held) : nullptr;
     if (BushController* bush = closestBush.Get()) {
         _currentPoint = bush->GetTransform()->Position();
         if (agent) {
