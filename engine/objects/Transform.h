@@ -108,6 +108,13 @@ private:
     mutable Matrix4 _inverseWorld{1.0f};
     mutable bool _worldDirty = true;
     mutable bool _inverseDirty = true;
+    // The world rotation and scale, kept like the matrix until this object
+    // or a parent moves: a walker turned each frame asks for them up its
+    // whole chain of parents.
+    mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 _worldScale{1.0f};
+    mutable bool _rotationDirty = true;
+    mutable bool _scaleDirty = true;
     uint64_t _worldVersion = 1;
     ITransformListener* _listener = nullptr;
 };

@@ -57,11 +57,13 @@ void MinionWalkState::DoActive() {
     }
     Engine::NavMeshAgent* agent = _navMeshAgent.Get();
     IslandController* island = _islandController.Get();
-    const Vector3 position = _minionTransform ? _minionTransform->Position() : Vector3(0.0f);
     // Holding nothing, it searches only while some bush is free: the island
     // hears of every bush as it becomes free.
     const bool search = island && (held || island->AnyFreeBush());
-    closestBush = search ? island->ClosestFreeBush(position, held) : nullptr;
+    closestBush = search
+                      ? island->ClosestFreeBush(
+                            _minionTransform ? _minionTransform->Position() : Vector3(0.0f), held)
+                      : nullptr;
     if (BushController* bush = closestBush.Get()) {
         _currentPoint = bush->GetTransform()->Position();
         if (agent) {
