@@ -50,6 +50,9 @@ constexpr unsigned char kFullUpdate = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIM
 // surface in between: a big crowd costs what the part in view costs.
 constexpr uint32_t kFarSteeredPerFrame = 24;
 constexpr float kNearReach = 22.0f;
+// A far agent with nowhere to go, at rest (a minion waiting for a bush),
+// takes its turn this many times less often: it only answers a push.
+constexpr uint32_t kRestingSlower = 4;
 
 // Where the camera looks on the ground: the character is there.
 bool Focus(Vector3& focus) {
@@ -366,7 +369,12 @@ void Navigation::Step(float deltaTime) {
         }
         dtCrowdAgent* agent = d.crowd->getEditableAgent(a->_index);
         agent->params.maxSpeed = a->speed;
-        if ((d.turn + static_cast<uint32_t>(a->_index)) % turns != 0 && far(agent)) {
+        const bool resting = (agent->targetState == DT_CROWDAGENT_TARGET_NONE ||
+                              (agent->targetState == DT_CROWDAGENT_TARGET_VELOCITY &&
+                               dtVlenSqr(agent->targetPos) == 0.0f)) &&
+                             dtVlenSqr(agent->vel) < 1e-8f;
+        const uint32_t period = resting ? turns * kRestingSlower : turns;
+        if ((d.turn + static_cast<uint32_t>(a->_index)) % period != 0 && far(agent)) {
             agent->active = false;  // out of this step; it coasts below
             d.coasting.push_back(agent);
         }
