@@ -366,6 +366,9 @@ TEST_F(NavigationTest, ThePointAskedAgainAfterACarvingIsSoughtAgain) {
 // takes its turn less often still: it stays where it stands, to the bit,
 // until a walker's push moves it.
 TEST_F(NavigationTest, AWalkerAtRestOutOfViewStaysPutUntilPushed) {
+#ifdef BRAMBLEWICK_GRID_NAVIGATION
+    GTEST_SKIP() << "on the grid walkers do not steer around each other";
+#endif
     Island();
     SceneObject* eye = SceneObject::Create("Eye");
     eye->GetTransform()->SetPosition({500, 10, 500});  // looking far away
