@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -59,11 +60,23 @@ void WalkCycle::OnFrame() {
         _phase = 0.0f;
     }
     _phase += dt * stepsPerSecond * 3.14159265f * std::max(_weight, 0.5f);
+    Transform* self = GetTransform();
+    // Standing, as it stood last frame: the rest it would show again is
+    // what it shows.
+    if (_weight == 0.0f && _restShown &&
+        std::memcmp(&self->LocalPosition(), &_shownPosition, sizeof _shownPosition) == 0 &&
+        std::memcmp(&self->LocalRotation(), &_shownRotation, sizeof _shownRotation) == 0) {
+        return;
+    }
     const float step = std::sin(_phase);
-    GetTransform()->SetLocalPosition(_restPosition +
-                                     Vector3(0.0f, std::abs(step) * bounce * _weight, 0.0f));
-    GetTransform()->SetLocalRotation(
-        _restRotation * QuaternionFromEuler(Vector3(0.0f, 0.0f, step * roll * _weight)));
+    self->SetLocalPosition(_restPosition + Vector3(0.0f, std::abs(step) * bounce * _weight, 0.0f));
+    // A roll about z alone: what QuaternionFromEuler makes of (0, 0, angle),
+    // without its two turns by nothing.
+    const float half = glm::radians(step * roll * _weight) * 0.5f;
+    self->SetLocalRotation(_restRotation * Quaternion(std::cos(half), 0.0f, 0.0f, std::sin(half)));
+    _restShown = _weight == 0.0f;
+    _shownPosition = self->LocalPosition();
+    _shownRotation = self->LocalRotation();
 }
 
 }  // namespace Engine

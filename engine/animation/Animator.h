@@ -74,6 +74,10 @@ private:
     Quaternion _restRotation{1, 0, 0, 0};
     float _phase = 0.0f;
     float _weight = 0.0f;
+    // What the last frame showed, and whether it was the rest.
+    Vector3 _shownPosition{0.0f};
+    Quaternion _shownRotation{1, 0, 0, 0};
+    bool _restShown = false;
 };
 
 }  // namespace Engine

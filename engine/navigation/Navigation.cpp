@@ -50,6 +50,9 @@ constexpr unsigned char kFullUpdate = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIM
 // surface in between: a big crowd costs what the part in view costs.
 constexpr uint32_t kFarSteeredPerFrame = 24;
 constexpr float kNearReach = 22.0f;
+// A far agent with nowhere to go, at rest (a minion waiting for a bush),
+// takes its turn this many times less often: it only answers a push.
+constexpr uint32_t kRestingSlower = 4;
 
 // Where the camera looks on the ground: the character is there.
 bool Focus(Vector3& focus) {
@@ -149,6 +152,9 @@ struct Navigation::Impl {
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
     std::vector<dtCrowdAgent*> coasting;
     int room = 0;  // the crowd's places
+    // Changes whenever the mesh may have: a tile carved or made again, a
+    // mesh made or let go.
+    uint32_t meshVersion = 1;
 
     Impl() {
         filter.setIncludeFlags(0xffff);
@@ -161,6 +167,7 @@ struct Navigation::Impl {
         dtFreeNavMeshQuery(query);
         dtFreeTileCache(tileCache);
         dtFreeNavMesh(mesh);
+        ++meshVersion;
         crowd = nullptr;
         room = 0;
         query = nullptr;
@@ -238,6 +245,9 @@ struct Navigation::Impl {
     // waited for room.
     void Update(float deltaTime) {
         bool upToDate = true;
+        if (pending) {
+            ++meshVersion;
+        }
         tileCache->update(deltaTime, mesh, &upToDate);
         pending = !upToDate;
         if (!waiting.empty()) {
@@ -386,7 +396,12 @@ void Navigation::Step(float deltaTime) {
         }
         dtCrowdAgent* agent = d.crowd->getEditableAgent(a->_index);
         agent->params.maxSpeed = a->speed;
-        if ((d.turn + static_cast<uint32_t>(a->_index)) % turns != 0 && far(agent)) {
+        const bool resting = (agent->targetState == DT_CROWDAGENT_TARGET_NONE ||
+                              (agent->targetState == DT_CROWDAGENT_TARGET_VELOCITY &&
+                               dtVlenSqr(agent->targetPos) == 0.0f)) &&
+                             dtVlenSqr(agent->vel) < 1e-8f;
+        const uint32_t period = resting ? turns * kRestingSlower : turns;
+        if ((d.turn + static_cast<uint32_t>(a->_index)) % period != 0 && far(agent)) {
             agent->active = false;  // out of this step; it coasts below
             d.coasting.push_back(agent);
         }
@@ -1157,15 +1172,23 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!nav || _index < 0) {
         return false;
     }
+    Navigation::Impl& d = *nav->_impl;
     dtPolyRef ref = 0;
     Vector3 on;
-    if (!nav->_impl->Nearest(target, ref, on, 2.0f)) {
-        return false;
+    if (_asked.mesh == d.meshVersion && target == _asked.point) {
+        ref = static_cast<dtPolyRef>(_asked.ref);
+        on = _asked.on;
+    } else {
+        if (!d.Nearest(target, ref, on, 2.0f)) {
+            _asked.mesh = 0;
+            return false;
+        }
+        _asked = {target, on, ref, d.meshVersion};
     }
     // The same point again, with its plan still running, keeps that plan: a
     // new request would start the search over and, asked each frame, never
     // finish a long path.
-    const dtCrowdAgent* agent = nav->_impl->crowd->getAgent(_index);
+    const dtCrowdAgent* agent = d.crowd->getAgent(_index);
     const bool planned = agent->targetState != DT_CROWDAGENT_TARGET_NONE &&
                          agent->targetState != DT_CROWDAGENT_TARGET_FAILED &&
                          agent->targetState != DT_CROWDAGENT_TARGET_VELOCITY;
@@ -1175,7 +1198,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     _destination = on;
     _hasDestination = true;
     if (!stopped) {
-        nav->_impl->crowd->requestMoveTarget(_index, ref, &on.x);
+        d.crowd->requestMoveTarget(_index, ref, &on.x);
     }
     return true;
 }

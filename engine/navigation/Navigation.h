@@ -220,6 +220,16 @@ protected:
 private:
     friend class Navigation;
     int _index = -1;  // in the crowd
+    // The last point asked for and where it lies on the mesh, kept while
+    // the mesh stays as it was: asked again each frame, it is not sought
+    // again.
+    struct AskedPoint {
+        Vector3 point{0.0f};
+        Vector3 on{0.0f};
+        uint64_t ref = 0;
+        uint32_t mesh = 0;  // the mesh's version it was sought on; 0 for none
+    };
+    AskedPoint _asked;
     Vector3 _destination{0.0f};
     bool _hasDestination = false;
     bool _stoppedApplied = false;

@@ -41,6 +41,18 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::OnPhysicsStep() {
+    World::LeaveTurn(this, World::Turn::PhysicsStep);
+}
+
+void Component::OnFrame() {
+    World::LeaveTurn(this, World::Turn::Frame);
+}
+
+void Component::OnLateFrame() {
+    World::LeaveTurn(this, World::Turn::LateFrame);
+}
+
 Component::~Component() {
     EndOwnedWork();
 }

@@ -43,14 +43,16 @@ protected:
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
+    // The three per-frame hooks: one a component does not override is
+    // called once, and the world leaves it out of that turn from then on.
+    virtual void OnPhysicsStep();
     // Another object's volume began or stopped touching one of this
     // object's, at least one of them a trigger. `other` is null when it went
     // away while the triggers were being reported.
     virtual void OnTriggerEntered(Volume* /*other*/) {}
     virtual void OnTriggerLeft(Volume* /*other*/) {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    virtual void OnFrame();
+    virtual void OnLateFrame();
     virtual void OnPause(bool /*paused*/) {}
     virtual void OnQuit() {}
     virtual void OnDestroyed() {}
@@ -78,7 +80,11 @@ private:
     friend class World;
 
     SceneObject* _owner = nullptr;
-    int32_t _runIndex = -1;  // place in the world's running list
+    // Place in each of the world's turn lists (physics step, frame, late
+    // frame), and the turns whose hook it does not override.
+    int32_t _runIndex[3] = {-1, -1, -1};
+    uint8_t _idleTurns = 0;
+    bool _listed = false;  // in the world's turn lists, or joining them
     bool _enabled = true;
     bool _created = false;
     bool _started = false;

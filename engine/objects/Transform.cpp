@@ -85,6 +85,8 @@ void Transform::MarkMoved() {
     ++_worldVersion;
     _worldDirty = true;
     _inverseDirty = true;
+    _rotationDirty = true;
+    _scaleDirty = true;
     if (_listener) {
         _listener->OnTransformMoved(*this);
     }
@@ -122,8 +124,12 @@ void Transform::SetPosition(const Vector3& world) {
 }
 
 Quaternion Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? parent->Rotation() * _localRotation : _localRotation;
+    if (_rotationDirty) {
+        const Transform* parent = Parent();
+        _worldRotation = parent ? parent->Rotation() * _localRotation : _localRotation;
+        _rotationDirty = false;
+    }
+    return _worldRotation;
 }
 
 void Transform::SetRotation(const Quaternion& world) {
@@ -132,8 +138,12 @@ void Transform::SetRotation(const Quaternion& world) {
 }
 
 Vector3 Transform::WorldScale() const {
-    const Transform* parent = Parent();
-    return parent ? parent->WorldScale() * _localScale : _localScale;
+    if (_scaleDirty) {
+        const Transform* parent = Parent();
+        _worldScale = parent ? parent->WorldScale() * _localScale : _localScale;
+        _scaleDirty = false;
+    }
+    return _worldScale;
 }
 
 Vector3 Transform::ToWorld(const Vector3& local) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "engine/core/Math.h"
 #include "engine/objects/Component.h"
 
@@ -30,20 +32,29 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     bool IsChildOf(const Transform* ancestor) const;
 
+    // Setting what is already there (to the bit) moves nothing, and tells
+    // no one: a walker standing still costs nothing.
     const Vector3& LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const Vector3& p) {
-        _localPosition = p;
-        MarkMoved();
+        if (!Same(p, _localPosition)) {
+            _localPosition = p;
+            MarkMoved();
+        }
     }
     const Quaternion& LocalRotation() const { return _localRotation; }
     void SetLocalRotation(const Quaternion& r) {
-        _localRotation = glm::normalize(r);
-        MarkMoved();
+        const Quaternion normal = glm::normalize(r);
+        if (!Same(normal, _localRotation)) {
+            _localRotation = normal;
+            MarkMoved();
+        }
     }
     const Vector3& LocalScale() const { return _localScale; }
     void SetLocalScale(const Vector3& s) {
-        _localScale = s;
-        MarkMoved();
+        if (!Same(s, _localScale)) {
+            _localScale = s;
+            MarkMoved();
+        }
     }
     Vector3 LocalAngles() const { return EulerFromQuaternion(_localRotation); }
     void SetLocalAngles(const Vector3& degrees) { SetLocalRotation(QuaternionFromEuler(degrees)); }
@@ -85,6 +96,10 @@ private:
     friend class ObjectCloner;
     // This object and everything under it moved.
     void MarkMoved();
+    template <class T>
+    static bool Same(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
 
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -93,6 +108,13 @@ private:
     mutable Matrix4 _inverseWorld{1.0f};
     mutable bool _worldDirty = true;
     mutable bool _inverseDirty = true;
+    // The world rotation and scale, kept like the matrix until this object
+    // or a parent moves: a walker turned each frame asks for them up its
+    // whole chain of parents.
+    mutable Quaternion _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 _worldScale{1.0f};
+    mutable bool _rotationDirty = true;
+    mutable bool _scaleDirty = true;
     uint64_t _worldVersion = 1;
     ITransformListener* _listener = nullptr;
 };

@@ -198,7 +198,7 @@ void World::SyncComponent(Component* c) {
                 c->_startQueued = true;
                 _startQueue.push_back(alive);
             }
-        } else if (c->_runIndex == -1) {
+        } else if (!c->_listed) {
             AddRunning(c);
         }
     } else if (!shouldRun && c->_running) {
@@ -208,69 +208,108 @@ void World::SyncComponent(Component* c) {
     }
 }
 
-// A component's _runIndex: its place in _running (0 and up), in _joining
-// (-2 and down), or -1 for neither.
+// A component's _runIndex[turn]: its place in that turn's running list (0
+// and up), in its joining list (-2 and down), or -1 for neither.
 void World::AddRunning(Component* c) {
-    if (_walking > 0) {
-        // The list being walked must not move: join after the walk.
-        c->_runIndex = -2 - static_cast<int32_t>(_joining.size());
-        _joining.push_back(c);
-    } else {
-        c->_runIndex = static_cast<int32_t>(_running.size());
-        _running.push_back(c);
+    c->_listed = true;
+    for (int t = 0; t < kTurns; ++t) {
+        if (c->_idleTurns & (1u << t)) {
+            continue;  // nothing to do in this turn
+        }
+        TurnList& list = _turns[t];
+        if (_walking > 0) {
+            // The list being walked must not move: join after the walk.
+            c->_runIndex[t] = -2 - static_cast<int32_t>(list.joining.size());
+            list.joining.push_back(c);
+        } else {
+            c->_runIndex[t] = static_cast<int32_t>(list.running.size());
+            list.running.push_back(c);
+        }
     }
 }
 
-void World::RemoveRunning(Component* c) {
-    if (c->_runIndex >= 0) {
-        _running[static_cast<size_t>(c->_runIndex)] = nullptr;
-        ++_runningHoles;
-    } else if (c->_runIndex <= -2) {
-        _joining[static_cast<size_t>(-2 - c->_runIndex)] = nullptr;
+void World::Unlist(Component* c, int t) {
+    TurnList& list = _turns[t];
+    const int32_t index = c->_runIndex[t];
+    if (index >= 0) {
+        list.running[static_cast<size_t>(index)] = nullptr;
+        ++list.holes;
+    } else if (index <= -2) {
+        list.joining[static_cast<size_t>(-2 - index)] = nullptr;
     }
-    c->_runIndex = -1;
+    c->_runIndex[t] = -1;
     // Outside a walk the holes wait for the next walk's end, or until they
     // are half the list: a scene of n components taken down costs n, not n
     // squared, and the list stays no more than twice what runs.
-    if (_walking == 0 && _runningHoles * 2 > _running.size()) {
+    if (_walking == 0 && list.holes * 2 > list.running.size()) {
         CompactRunning();
     }
 }
 
-void World::CompactRunning() {
-    if (_runningHoles > 0) {
-        size_t kept = 0;
-        for (Component* c : _running) {
-            if (c) {
-                c->_runIndex = static_cast<int32_t>(kept);
-                _running[kept++] = c;
-            }
-        }
-        _running.resize(kept);
-        _runningHoles = 0;
+void World::RemoveRunning(Component* c) {
+    c->_listed = false;
+    for (int t = 0; t < kTurns; ++t) {
+        Unlist(c, t);
     }
-    for (Component* c : _joining) {
-        if (c) {
-            c->_runIndex = static_cast<int32_t>(_running.size());
-            _running.push_back(c);
-        }
-    }
-    _joining.clear();
 }
 
-size_t World::RunningCount() const {
+void World::LeaveTurn(Component* c, Turn turn) {
+    const int t = static_cast<int>(turn);
+    c->_idleTurns |= static_cast<uint8_t>(1u << t);
+    World* world = g_world;
+    const int32_t index = c->_runIndex[t];
+    if (!world || index == -1) {
+        return;
+    }
+    // Only the world that lists it there takes it out.
+    const TurnList& list = world->_turns[t];
+    const bool here = index >= 0 ? static_cast<size_t>(index) < list.running.size() &&
+                                       list.running[static_cast<size_t>(index)] == c
+                                 : static_cast<size_t>(-2 - index) < list.joining.size() &&
+                                       list.joining[static_cast<size_t>(-2 - index)] == c;
+    if (here) {
+        world->Unlist(c, t);
+    }
+}
+
+void World::CompactRunning() {
+    for (TurnList& list : _turns) {
+        if (list.holes > 0) {
+            size_t kept = 0;
+            for (Component* c : list.running) {
+                if (c) {
+                    c->_runIndex[&list - _turns] = static_cast<int32_t>(kept);
+                    list.running[kept++] = c;
+                }
+            }
+            list.running.resize(kept);
+            list.holes = 0;
+        }
+        for (Component* c : list.joining) {
+            if (c) {
+                c->_runIndex[&list - _turns] = static_cast<int32_t>(list.running.size());
+                list.running.push_back(c);
+            }
+        }
+        list.joining.clear();
+    }
+}
+
+size_t World::VisitedIn(Turn turn) const {
+    const TurnList& list = _turns[static_cast<int>(turn)];
     auto live = [](Component* c) { return c != nullptr; };
-    return static_cast<size_t>(std::count_if(_running.begin(), _running.end(), live) +
-                               std::count_if(_joining.begin(), _joining.end(), live));
+    return static_cast<size_t>(std::count_if(list.running.begin(), list.running.end(), live) +
+                               std::count_if(list.joining.begin(), list.joining.end(), live));
 }
 
 template <class F>
-void World::EachRunning(F&& call) {
+void World::EachRunning(Turn turn, F&& call) {
     ++_walking;
-    // Nothing moves in the list during a walk (joiners wait in _joining), so
+    // Nothing moves in the list during a walk (joiners wait in joining), so
     // the walk runs over a fixed array.
-    Component* const* running = _running.data();
-    const size_t count = _running.size();
+    const TurnList& list = _turns[static_cast<int>(turn)];
+    Component* const* running = list.running.data();
+    const size_t count = list.running.size();
     size_t i = 0;
     // One try around the whole walk: no cost per call while nothing throws.
     while (i < count) {
@@ -306,7 +345,7 @@ void World::StartPending() {
             }
             c->_started = true;
             Guarded(c, [&] { c->OnStart(); });
-            if (ref && c->_running && c->_runIndex == -1) {
+            if (ref && c->_running && !c->_listed) {
                 AddRunning(c);
             }
         }
@@ -314,15 +353,15 @@ void World::StartPending() {
 }
 
 void World::RunPhysicsStep() {
-    EachRunning([](Component* c) { c->OnPhysicsStep(); });
+    EachRunning(Turn::PhysicsStep, [](Component* c) { c->OnPhysicsStep(); });
 }
 
 void World::RunFrame() {
-    EachRunning([](Component* c) { c->OnFrame(); });
+    EachRunning(Turn::Frame, [](Component* c) { c->OnFrame(); });
 }
 
 void World::RunLateFrame() {
-    EachRunning([](Component* c) { c->OnLateFrame(); });
+    EachRunning(Turn::LateFrame, [](Component* c) { c->OnLateFrame(); });
 }
 
 void World::DestroyPending() {

@@ -52,8 +52,17 @@ public:
     void Pause(bool paused);
     void Quit();
 
+    // The per-frame turns; each visits only the components that do
+    // something in it.
+    enum class Turn : uint8_t { PhysicsStep = 0, Frame = 1, LateFrame = 2 };
     // How many components take part in OnFrame now.
-    size_t RunningCount() const;
+    size_t RunningCount() const { return VisitedIn(Turn::Frame); }
+    // How many components a turn visits now (one whose hook turned out to
+    // be the empty default is no longer among them).
+    size_t VisitedIn(Turn turn) const;
+    // A component's hook for the turn is the empty default: the current
+    // world visits it no more in that turn.
+    static void LeaveTurn(Component* component, Turn turn);
 
     // Brings the hooks of a subtree up to date with its activation.
     void RefreshActivation(SceneObject* root);
@@ -69,10 +78,20 @@ public:
     Event<Component*> ComponentStopped;
 
 private:
+    // The components a turn visits, in the order they began running; those
+    // that begin during a walk join after it.
+    struct TurnList {
+        std::vector<Component*> running;
+        std::vector<Component*> joining;
+        size_t holes = 0;  // the places of those gone, left empty in running
+    };
+    static constexpr int kTurns = 3;
+
     template <class F>
-    void EachRunning(F&& call);
+    void EachRunning(Turn turn, F&& call);
     void AddRunning(Component* component);
     void RemoveRunning(Component* component);
+    void Unlist(Component* component, int turn);
     void CompactRunning();
     template <class F>
     void EachLiveComponent(F&& call);
@@ -86,13 +105,11 @@ private:
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _defaultScene = nullptr;
     int32_t _nextSceneHandle = 1;
-    std::vector<Component*> _running;
-    std::vector<Component*> _joining;
+    TurnList _turns[kTurns];
     std::vector<Ref<Component>> _startQueue;
     std::vector<Ref<Object>> _destroyQueue;
     std::vector<DelayedDestroy> _delayedDestroys;
     int _walking = 0;
-    size_t _runningHoles = 0;  // the stopped components' places left empty in _running
     World* _previous = nullptr;
 };
 

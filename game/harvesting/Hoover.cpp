@@ -108,6 +108,9 @@ void HooverController::OnTriggerLeft(Engine::Volume* other) {
 }
 
 BushController* HooverController::GetClosestBush(const std::vector<BushController*>& bushes) const {
+    if (bushes.empty()) {
+        return nullptr;  // most frames of a hoover with nothing in reach
+    }
     const Vector3 self = GetTransform()->Position();
     BushController* closest = nullptr;
     float nearest = std::numeric_limits<float>::infinity();

@@ -24,6 +24,9 @@ namespace {
 // Enough cells for any island, few enough to keep the grid small.
 constexpr int32_t kMaxCellsASide = 128;
 constexpr float kCell = 4.0f;
+// Up to this many bushes told free, a search weighs those rather than walk
+// the grid.
+constexpr size_t kFewFree = 16;
 }  // namespace
 
 void IslandController::OnCreate() {
@@ -63,6 +66,13 @@ void IslandController::Reindex() {
     _members.clear();
     _freed.clear();
     _told.clear();
+    _indexOf.clear();
+    for (uint32_t i = 0; i < bushControllers.size(); ++i) {
+        if (const BushController* bush = bushControllers[i].Get()) {
+            _indexOf.emplace_back(bush, i);
+        }
+    }
+    std::sort(_indexOf.begin(), _indexOf.end());
     // Room for every bush told twice before a clean-up, so that telling
     // allocates nothing.
     _told.reserve(2 * bushControllers.size() + 1);
@@ -143,16 +153,21 @@ bool IslandController::AnyFreeBush() {
     return false;
 }
 
-BushController* IslandController::ClosestFreeBush(const Vector3& from) const {
+uint32_t IslandController::IndexOf(const BushController* bush) const {
+    const auto it = std::lower_bound(
+        _indexOf.begin(), _indexOf.end(), bush,
+        [](const auto& entry, const BushController* key) { return entry.first < key; });
+    return it != _indexOf.end() && it->first == bush ? it->second
+                                                     : std::numeric_limits<uint32_t>::max();
+}
+
+BushController* IslandController::ClosestFreeBush(const Vector3& from,
+                                                  const BushController* released) const {
     ++_searches;
     BushController* best = nullptr;
     float nearest = std::numeric_limits<float>::infinity();
     uint32_t bestIndex = std::numeric_limits<uint32_t>::max();
-    const auto consider = [&](uint32_t index) {
-        BushController* bush = bushControllers[index].Get();
-        if (!bush || !IsFree(*bush)) {
-            return;
-        }
+    const auto weigh = [&](BushController* bush, uint32_t index) {
         const float distance = glm::distance(from, bush->GetTransform()->Position());
         // The list's order settles equal distances, as a walk of it would.
         if (distance < nearest || (distance == nearest && index < bestIndex)) {
@@ -161,8 +176,29 @@ BushController* IslandController::ClosestFreeBush(const Vector3& from) const {
             bestIndex = index;
         }
     };
+    const auto consider = [&](uint32_t index) {
+        BushController* bush = bushControllers[index].Get();
+        if (bush && IsFree(*bush)) {
+            weigh(bush, index);
+        }
+    };
     if (_columns == 0) {
         return nullptr;
+    }
+    // Every free bush told, or is the one just let go: while those are
+    // few, they are all there is to weigh.
+    std::erase_if(_told, [](const auto& told) { return !told || !IsFree(*told); });
+    if (_told.size() <= kFewFree) {
+        for (const auto& told : _told) {
+            weigh(told.Get(), IndexOf(told.Get()));
+        }
+        if (released && IsFree(*released)) {
+            const uint32_t index = IndexOf(released);
+            if (index < bushControllers.size()) {
+                weigh(bushControllers[index].Get(), index);
+            }
+        }
+        return best;
     }
     const int32_t cx =
         std::clamp(static_cast<int32_t>(std::floor((from.x - _origin.x) / _cell)), 0, _columns - 1);

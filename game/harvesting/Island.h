@@ -34,7 +34,11 @@ public:
     // the whole list, found through a grid of the bushes' places, so that a
     // crowd of minions choosing every frame costs what its neighbourhood
     // holds rather than the whole island.
-    Harvesting::BushController* ClosestFreeBush(const Engine::Vector3& from) const;
+    // `released` is a bush let go quietly just before the search, free
+    // without having told. While few bushes are free (a crowd of minions
+    // holds the rest), those told are all it looks at.
+    Harvesting::BushController* ClosestFreeBush(
+        const Engine::Vector3& from, const Harvesting::BushController* released = nullptr) const;
     // Whether any bush is free, without a search: the bushes tell the island
     // as they become free (Freed), and it keeps those told until they are
     // taken or eaten, so that a crowd of minions finding nothing waits for
@@ -74,8 +78,12 @@ private:
     std::vector<uint32_t> _members;
     mutable uint64_t _searches = 0;
     // The bushes that told they were free, some taken since: every free
-    // bush is among them.
-    std::vector<Engine::Ref<Harvesting::BushController>> _told;
+    // bush is among them. A search takes the taken ones out.
+    mutable std::vector<Engine::Ref<Harvesting::BushController>> _told;
+    // Each bush's place in bushControllers, by its address: ties go to the
+    // first of the list whichever way a search went.
+    std::vector<std::pair<const Harvesting::BushController*, uint32_t>> _indexOf;
+    uint32_t IndexOf(const Harvesting::BushController* bush) const;
     std::vector<Engine::Connection> _freed;
     void BushFreed(Harvesting::BushController* bush);
 };

@@ -57,11 +57,13 @@ void MinionWalkState::DoActive() {
     }
     Engine::NavMeshAgent* agent = _navMeshAgent.Get();
     IslandController* island = _islandController.Get();
-    const Vector3 position = _minionTransform ? _minionTransform->Position() : Vector3(0.0f);
     // Holding nothing, it searches only while some bush is free: the island
     // hears of every bush as it becomes free.
     const bool search = island && (held || island->AnyFreeBush());
-    closestBush = search ? island->ClosestFreeBush(position) : nullptr;
+    closestBush = search
+                      ? island->ClosestFreeBush(
+                            _minionTransform ? _minionTransform->Position() : Vector3(0.0f), held)
+                      : nullptr;
     if (BushController* bush = closestBush.Get()) {
         _currentPoint = bush->GetTransform()->Position();
         if (agent) {
@@ -146,7 +148,9 @@ bool MinionWalkState::IsRangeOff() const {
 // --- MinionController ----------------------------------------------------------
 
 MinionController::MinionController() {
-    _minionStates.emplace(MinionState::Walk, std::make_unique<MinionWalkState>());
+    auto walk = std::make_unique<MinionWalkState>();
+    _walkTicks = walk.get();
+    _minionStates.emplace(MinionState::Walk, std::move(walk));
 }
 
 void MinionController::Initialize(uint32_t harvestBonus, FloatingItemPool* floatingItemPool,
@@ -183,12 +187,8 @@ MinionWalkState& MinionController::WalkState() const {
 }
 
 void MinionController::OnFrame() {
-    const auto walk = _minionStates.find(MinionState::Walk);
-    if (walk == _minionStates.end()) {
-        return;
-    }
-    if (auto* tickable = dynamic_cast<ITickableState*>(walk->second.get())) {
-        tickable->Tick();
+    if (_walkTicks) {
+        _walkTicks->Tick();
     }
 }
 

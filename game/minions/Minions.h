@@ -136,6 +136,8 @@ protected:
 
 private:
     std::map<MinionState, std::unique_ptr<IMinionState>> _minionStates;
+    // The walk state as a tickable one, looked up once: the table never changes.
+    ITickableState* _walkTicks = nullptr;
     Engine::Ref<Island::IslandController> _islandController;
     Engine::Ref<Engine::NavMeshAgent> _navMeshAgent;
     Engine::Ref<Harvesting::HooverController> _hooverController;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -368,6 +370,63 @@ TEST_F(NavigationTest, TheSameDestinationSetAgainKeepsThePlan) {
     ASSERT_TRUE(walker->SetDestination({0, 0, -8}));
     Frames(30, 1.0f / 30.0f);
     EXPECT_GT(glm::length(walker->GetTransform()->Position() - held), 0.5f);
+}
+
+// Where a point lies on the mesh is kept from one ask to the next only
+// while the mesh stays as it was: carved under it, the point is sought again.
+TEST_F(NavigationTest, ThePointAskedAgainAfterACarvingIsSoughtAgain) {
+    SceneObject* island = Island();
+    auto* walker = Walker({0, 0, -6});
+    Frame();
+    const Vector3 goal(0, 0, 4);
+    ASSERT_TRUE(walker->SetDestination(goal));
+    EXPECT_LT(std::abs(walker->Destination().z - goal.z), 0.3f);
+    Wall(island, {0, 1, 4}, {6, 2, 3});
+    for (int i = 0; i < 10 && (i == 0 || navigation.ObstaclesPending()); ++i) {
+        Frame();
+    }
+    ASSERT_TRUE(walker->SetDestination(goal));
+    const Vector3 on = walker->Destination();
+    EXPECT_FALSE(std::abs(on.x) < 3.0f && std::abs(on.z - 4.0f) < 1.5f)
+        << "the destination " << on.x << ", " << on.z << " is inside the carving";
+}
+
+// Out of view, walkers take turns, and one with nowhere to go at rest
+// takes its turn less often still: it stays where it stands, to the bit,
+// until a walker's push moves it.
+TEST_F(NavigationTest, AWalkerAtRestOutOfViewStaysPutUntilPushed) {
+#ifdef BRAMBLEWICK_GRID_NAVIGATION
+    GTEST_SKIP() << "on the grid walkers do not steer around each other";
+#endif
+    Island();
+    SceneObject* eye = SceneObject::Create("Eye");
+    eye->GetTransform()->SetPosition({500, 10, 500});  // looking far away
+    eye->AddComponent<Engine::Camera>();
+    auto* walker = Walker({-8, 0, 0});
+    std::vector<Engine::NavMeshAgent*> inTheWay;
+    for (float x : {-2.0f, 0.0f, 2.0f, 4.0f}) {
+        inTheWay.push_back(Walker({x, 0, 0.1f}));
+    }
+    auto* aside = Walker({0, 0, 7});
+    Frame();
+    std::vector<Vector3> before;
+    for (auto* standing : inTheWay) {
+        before.push_back(standing->GetTransform()->Position());
+    }
+    const Vector3 asideAt = aside->GetTransform()->Position();
+    ASSERT_TRUE(walker->SetDestination({8, 0, 0}));
+    for (int i = 0; i < 900 && walker->DistanceLeft() > 0.5f; ++i) {
+        Frame(1.0f / 60.0f);
+    }
+    EXPECT_LT(walker->DistanceLeft(), 0.5f) << "the walker never got through";
+    float pushed = 0.0f;
+    for (size_t i = 0; i < inTheWay.size(); ++i) {
+        pushed = std::max(pushed, glm::length(inTheWay[i]->GetTransform()->Position() - before[i]));
+    }
+    EXPECT_GT(pushed, 0.2f) << "no walker at rest in the way was pushed aside";
+    const Vector3 asideNow = aside->GetTransform()->Position();
+    EXPECT_EQ(std::memcmp(&asideNow, &asideAt, sizeof asideNow), 0)
+        << "the one aside moved to " << asideNow.x << ", " << asideNow.z;
 }
 
 // A wall of a hundred small obstacles made at once, more than the tile

@@ -8,6 +8,7 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
+#include "engine/objects/World.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -159,6 +160,72 @@ TEST_F(LifecycleTest, ComponentsStoppedBetweenFramesLeaveTheOthersInOrder) {
     EXPECT_EQ(framesRun(), (Calls{"3"}));
     probes[0]->SetEnabled(true);
     EXPECT_EQ(framesRun(), (Calls{"3", "0"}));
+}
+
+// Components that do something in only some of the turns, and one that
+// does nothing in any.
+class FrameOnly : public Component {
+protected:
+    void OnFrame() override { g_calls.push_back(Owner()->Name() + ".OnFrame"); }
+};
+class LateOnly : public Component {
+protected:
+    void OnLateFrame() override { g_calls.push_back(Owner()->Name() + ".OnLateFrame"); }
+};
+class Quiet : public Component {};
+class FrameOnlyTwice : public FrameOnly {};  // its hook is its parent's
+
+// A turn visits only the components whose hook does something; every one of
+// those still runs, in the order they began, as they stop and start again.
+TEST_F(LifecycleTest, TurnsVisitOnlyWhatDoesSomethingInThemAndKeepTheOrder) {
+    using Turn = Engine::World::Turn;
+    SceneObject::Create("q0")->AddComponent<Quiet>();
+    auto* f1 = SceneObject::Create("f1")->AddComponent<FrameOnly>();
+    SceneObject::Create("l2")->AddComponent<LateOnly>();
+    SceneObject::Create("p3")->AddComponent<Probe>();
+    auto* q4 = SceneObject::Create("q4")->AddComponent<Quiet>();
+    SceneObject::Create("f5")->AddComponent<FrameOnlyTwice>();
+    Take();
+    const Calls frame{"p3.OnPhysicsStep", "f1.OnFrame",     "p3.OnFrame",
+                      "f5.OnFrame",       "l2.OnLateFrame", "p3.OnLateFrame"};
+    for (int i = 0; i < 3; ++i) {
+        Frame(0.02f);  // a physics step each
+        Calls calls = Take();
+        std::erase(calls, "p3.OnStart");
+        EXPECT_EQ(calls, frame) << "frame " << i;
+        EXPECT_EQ(world()->VisitedIn(Turn::Frame), 3u);
+        EXPECT_EQ(world()->VisitedIn(Turn::LateFrame), 2u);
+        EXPECT_EQ(world()->VisitedIn(Turn::PhysicsStep), 1u);
+    }
+    // Stopped and started again: the busy one runs after the others, the
+    // idle one is not visited again.
+    f1->SetEnabled(false);
+    q4->SetEnabled(false);
+    Frame(0.001f);
+    Take();
+    f1->SetEnabled(true);
+    q4->SetEnabled(true);
+    Take();
+    Frame(0.02f);
+    EXPECT_EQ(Take(), (Calls{"p3.OnPhysicsStep", "p3.OnFrame", "f5.OnFrame", "f1.OnFrame",
+                             "l2.OnLateFrame", "p3.OnLateFrame"}));
+    EXPECT_EQ(world()->VisitedIn(Turn::Frame), 3u);
+    EXPECT_EQ(world()->VisitedIn(Turn::LateFrame), 2u);
+    // Made during a walk, an idle component joins and leaves without
+    // disturbing it.
+    auto* maker = SceneObject::Create("p3b")->AddComponent<Probe>();
+    maker->eachFrame = [](Probe& self) {
+        self.eachFrame = nullptr;
+        SceneObject::Create("q6")->AddComponent<Quiet>();
+        SceneObject::Create("f7")->AddComponent<FrameOnly>();
+    };
+    Frame(0.001f);
+    Frame(0.001f);
+    Calls calls = Take();
+    std::erase_if(calls, [](const std::string& c) { return !c.ends_with(".OnFrame"); });
+    EXPECT_EQ(calls, (Calls{"p3.OnFrame", "f5.OnFrame", "f1.OnFrame", "p3b.OnFrame", "p3.OnFrame",
+                            "f5.OnFrame", "f1.OnFrame", "p3b.OnFrame", "f7.OnFrame"}));
+    EXPECT_EQ(world()->VisitedIn(Turn::Frame), 5u);
 }
 
 TEST_F(LifecycleTest, DestroyedDuringItsOwnUpdateGoesAtTheEndOfTheFrame) {

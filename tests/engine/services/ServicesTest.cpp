@@ -73,6 +73,14 @@ TEST_F(ServicesTest, AWalkCycleMovesWithTheVelocityAndSettlesAtRest) {
     EXPECT_FLOAT_EQ(walk->Weight(), 0.0f);
     EXPECT_EQ(model->GetTransform()->LocalPosition(), Engine::Vector3(0, 0.5f, 0));
     EXPECT_EQ(model->GetTransform()->LocalRotation(), Engine::Quaternion(1, 0, 0, 0));
+    // Standing moves nothing and tells no one; moved by something else, it
+    // is put back at rest.
+    const uint64_t settled = model->GetTransform()->WorldVersion();
+    Frames(10);
+    EXPECT_EQ(model->GetTransform()->WorldVersion(), settled);
+    model->GetTransform()->SetLocalPosition({0, 2, 0});
+    Frame();
+    EXPECT_EQ(model->GetTransform()->LocalPosition(), Engine::Vector3(0, 0.5f, 0));
 }
 
 TEST_F(ServicesTest, HapticsAreRecordedInOrderAndSilentWithoutADevice) {

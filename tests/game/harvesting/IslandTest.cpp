@@ -170,6 +170,26 @@ TEST_F(IslandTest, TheNearestFreeBushIsTheOneAWalkOfTheListFinds) {
         ASSERT_EQ(island.ClosestFreeBush(from), walk.GetClosestBush(island.bushControllers))
             << from.x << ", " << from.z;
     }
+    // Few free, as in a crowd of minions: the told ones and one let go
+    // quietly (as a minion lets go of its own before it chooses) are all
+    // there is, the spots shared by two among them.
+    for (size_t i = 0; i < places.size(); ++i) {
+        Bush(i).SetBusyness(i % 37 != 3 && i != 40 && i != 151);
+    }
+    for (int q = 0; q < 200; ++q) {
+        const Vector3 from(Engine::Random::Between(-25.0f, 25.0f), 0.0f,
+                           Engine::Random::Between(-25.0f, 25.0f));
+        const size_t let = static_cast<size_t>(q) % places.size();
+        const bool held = Bush(let).isBusy;
+        Bush(let).isBusy = false;
+        minion.GetTransform()->SetPosition(from);
+        ASSERT_EQ(island.ClosestFreeBush(from, &Bush(let)),
+                  walk.GetClosestBush(island.bushControllers))
+            << from.x << ", " << from.z << " with bush " << let << " let go";
+        Bush(let).isBusy = held;
+    }
+    EXPECT_EQ(island.ClosestFreeBush(places[3]), &Bush(3));
+    EXPECT_EQ(island.ClosestFreeBush(places[40]), &Bush(40));
     // On a spot shared by two bushes, the first of the list.
     for (size_t i = 0; i < places.size(); ++i) {
         Bush(i).isBusy = false;
