@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need: Debian's emscripten,
-# binaryen, chromium and brotli, dpkg-dev for the source of Recast and
-# Detour (fetched by scripts/fetch-recast-source.sh), then the browser
-# test's node packages from web/test's lock file. Prints nothing when
-# everything is already there.
+# binaryen, chromium and brotli, python3-fonttools (the page's font is cut
+# to the interface's letters), dpkg-dev for the source of Recast and Detour
+# (fetched by scripts/fetch-recast-source.sh), then the browser test's node
+# packages from web/test's lock file. Prints nothing when everything is
+# already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten binaryen chromium brotli dpkg-dev nodejs npm fonts-dejavu-core python3)
+packages=(emscripten binaryen chromium brotli dpkg-dev nodejs npm fonts-dejavu-core python3 python3-fonttools)
 
 missing=()
 for p in "${packages[@]}"; do
