@@ -3,11 +3,7 @@
 # French table and a card naming a key no table has: it must fail and name
 # the locale, its file and each key.
 set -euo pipefail
-checker=$1
-assets=$2
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
-cp -r "$assets"/. "$copy"
+source "$(dirname "$0")/asset-check-on-a-copy.sh"
 python3 - "$copy" <<'PY'
 import json, sys
 root = sys.argv[1]
@@ -21,10 +17,6 @@ assert '"key": "exchange.you_get"' in text
 open(card, "w", encoding="utf-8").write(text.replace('"key": "exchange.you_get"',
                                                      '"key": "exchange.you_gets"'))
 PY
-if output=$("$checker" "$copy" 2>&1); then
-    echo "asset-check passed with a text missing"
-    exit 1
-fi
-echo "$output"
+refused "a copy with a text missing"
 grep -q 'locales/fr.json.*texts.exchange.sell: missing in locale "fr"' <<<"$output"
 grep -q 'templates/buildings/ExchangePopup.json.*"exchange.you_gets" is no text of locales/en.json' <<<"$output"

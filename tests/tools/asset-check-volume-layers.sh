@@ -3,11 +3,7 @@
 # badly: a layer listed twice, a layer with a space at its end, and a layer
 # reacted to that no volume is on. Each must be named with its file.
 set -euo pipefail
-checker=$1
-assets=$2
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
-cp -r "$assets"/. "$copy"
+source "$(dirname "$0")/asset-check-on-a-copy.sh"
 python3 - "$copy/templates" <<'PY'
 import json, sys
 
@@ -28,11 +24,7 @@ for name, field, value in [("Minion", "reactsTo", ["Bush", "Bush"]),
     with open(path, "w") as f:
         json.dump(data, f, indent=2)
 PY
-if output=$("$checker" "$copy" 2>&1); then
-    echo "asset-check passed on volumes with bad layers"
-    exit 1
-fi
-echo "$output"
+refused "volumes with bad layers"
 grep -q 'templates/Minion.json.*reactsTo.*the layer "Bush" is named twice' <<<"$output"
 grep -q 'templates/GroveBush.json.*layer.*the layer "Bush " has spaces at its ends' <<<"$output"
 grep -q 'templates/GoldenBush.json.*reactsTo.*no volume is on the layer "Hover"' <<<"$output"
