@@ -286,6 +286,27 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
     assert.equal(answer.headers.get('content-type'), 'image/png', icon.src);
     assert.equal((await answer.arrayBuffer()).byteLength > 1000, true, `${icon.src} is empty`);
   }
+  // As a home screen reads them: the maskable icon and the one iOS takes
+  // (which it rounds itself) are opaque to their corners, the others to
+  // their middle.
+  const opacity = await page.evaluate(async (names) => {
+    const out = {};
+    for (const name of names) {
+      const image = await createImageBitmap(await (await fetch(name)).blob());
+      const g = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      g.drawImage(image, 0, 0);
+      const alpha = (x, y) => g.getImageData(x, y, 1, 1).data[3];
+      out[name] = { middle: alpha(image.width / 2, image.height / 2), corner: alpha(0, 0) };
+    }
+    return out;
+  }, [...manifest.icons.map((i) => i.src),
+      await page.getAttribute('link[rel=apple-touch-icon]', 'href')]);
+  for (const [name, { middle, corner }] of Object.entries(opacity)) {
+    assert.equal(middle, 255, `${name} is see-through in its middle`);
+    const edgeToEdge = name === await page.getAttribute('link[rel=apple-touch-icon]', 'href') ||
+                       manifest.icons.some((i) => i.src === name && i.purpose === 'maskable');
+    if (edgeToEdge) assert.equal(corner, 255, `${name} is see-through in its corner`);
+  }
 
   // The canvas fills the screen at the device's pixel ratio.
   const size = await page.evaluate(() => [document.getElementById('canvas').width,
