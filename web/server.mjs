@@ -17,15 +17,33 @@ const types = {
 };
 const hashed = /\.[0-9a-f]{12}\.(js|wasm|data)$/;
 
-// The encodings a request accepts, from its Accept-Encoding (a q of 0 refuses).
-function accepted(header) {
-  const out = new Set();
+// The encoding to send of those stored (best first on a tie), by the
+// request's Accept-Encoding: the highest weight wins, a weight of 0 refuses,
+// "*" stands for any coding not named.
+function chosen(header, stored) {
+  const weights = new Map();
   for (const part of (header ?? '').split(',')) {
-    const [name, ...params] = part.trim().toLowerCase().split(';');
-    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
-    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name);
+    const [name, ...params] = part.split(';').map((p) => p.trim().toLowerCase());
+    if (!name) continue;
+    const q = params.find((p) => p.startsWith('q='));
+    const weight = q ? Number(q.slice(2)) : 1;
+    weights.set(name, Number.isFinite(weight) ? weight : 0);
   }
-  return out;
+  let best = null, bestWeight = 0;
+  for (const coding of stored) {
+    const weight = weights.get(coding) ?? weights.get('*') ?? 0;
+    if (weight > bestWeight) [best, bestWeight] = [coding, weight];
+  }
+  return best;
+}
+
+// Whether an If-None-Match names the tag: any of a list, weak or strong, or *.
+function matches(header, tag) {
+  if (!header) return false;
+  return header.split(',').some((t) => {
+    t = t.trim();
+    return t === '*' || t.replace(/^W\//, '') === tag;
+  });
 }
 
 // Answers a GET or HEAD for a file of root; false when the path names no
@@ -54,16 +72,16 @@ export function fileAnswer(root, request, response) {
     response.writeHead(405, { allow: 'GET, HEAD' }).end();
     return true;
   }
-  const wants = accepted(request.headers['accept-encoding']);
-  let body = file, encoding = null;
-  for (const [coding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
-    if (wants.has(coding) && fs.existsSync(file + suffix)) {
-      body = file + suffix;
-      encoding = coding;
-      break;
-    }
+  const suffixes = { br: '.br', gzip: '.gz' };
+  const encoding = chosen(request.headers['accept-encoding'],
+                          Object.keys(suffixes).filter((c) => fs.existsSync(file + suffixes[c])));
+  const body = encoding ? file + suffixes[encoding] : file;
+  let bodyStat;
+  try {
+    bodyStat = body === file ? stat : fs.statSync(body);
+  } catch {
+    return false;  // taken away by a build since it was looked for
   }
-  const bodyStat = body === file ? stat : fs.statSync(body);
   const tag = `"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}${encoding ? '-' + encoding : ''}"`;
   const headers = {
     'content-type': types[path.extname(file)] ?? 'application/octet-stream',
@@ -71,13 +89,14 @@ export function fileAnswer(root, request, response) {
     'vary': 'Accept-Encoding',
     'etag': tag,
   };
-  if (request.headers['if-none-match'] !== tag) {
+  const unchanged = matches(request.headers['if-none-match'], tag);
+  if (!unchanged) {
     if (encoding) headers['content-encoding'] = encoding;
     headers['content-length'] = bodyStat.size;
   }
   // Set one by one so that a caller can read them back (the test counts bytes).
   for (const [header, value] of Object.entries(headers)) response.setHeader(header, value);
-  if (request.headers['if-none-match'] === tag) {
+  if (unchanged) {
     response.writeHead(304).end();
     return true;
   }
@@ -85,7 +104,8 @@ export function fileAnswer(root, request, response) {
   if (request.method === 'HEAD') {
     response.end();
   } else {
-    fs.createReadStream(body).pipe(response);
+    // A file a new build takes away while it is sent ends this answer only.
+    fs.createReadStream(body).on('error', () => response.destroy()).pipe(response);
   }
   return true;
 }

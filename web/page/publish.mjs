@@ -74,9 +74,10 @@ function drawIcon(size, maskable) {
       const at = (y * size + x) * 4;
       const px = x + 0.5, py = y + 0.5;
       // The rounded square of the background (the whole square when maskable).
-      const qx = Math.max(Math.abs(px - cx) - (256 * s - corner), 0);
-      const qy = Math.max(Math.abs(py - cy) - (256 * s - corner), 0);
-      const back = Math.hypot(qx, qy) - corner;
+      // Negative inside, so the inside of a square with no corner is covered.
+      const dx = Math.abs(px - cx) - (256 * s - corner);
+      const dy = Math.abs(py - cy) - (256 * s - corner);
+      const back = Math.hypot(Math.max(dx, 0), Math.max(dy, 0)) + Math.min(Math.max(dx, dy), 0) - corner;
       pixels[at + 3] = Math.round(255 * cover(back));
       blend(at, sky, 1);
       // A hill of grass under the berry.
@@ -132,11 +133,9 @@ const icons = [
   { name: 'icon-512.png', size: 512, purpose: 'any' },
   { name: 'icon-maskable-512.png', size: 512, purpose: 'maskable' },
 ];
-for (const icon of icons) {
-  if (!fs.existsSync(path.join(buildDir, icon.name))) {
-    write(icon.name, drawIcon(icon.size, icon.purpose === 'maskable'));
-  }
-}
+// Drawn at every publish (written only when changed): a changed drawing
+// reaches a build folder that has the icons already.
+for (const icon of icons) write(icon.name, drawIcon(icon.size, icon.purpose === 'maskable'));
 
 const manifest = JSON.parse(read(pageDir, 'manifest.json'));
 manifest.icons = icons.map((i) => ({

@@ -22,6 +22,15 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The kept files again, all together, where some have gone (the player
+// cleared the site's storage but kept its data): whole or not at all, so a
+// page and files of two builds are never kept together.
+function refill() {
+  return caches.open(CACHE).then((cache) => Promise.all(FILES.map((f) => cache.match(f)))
+    .then((kept) => kept.every(Boolean) || cache.addAll(FILES)))
+    .catch(() => {});  // offline, or a newer build on the server: its own worker fills
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
@@ -30,6 +39,7 @@ self.addEventListener('fetch', (event) => {
     // once), the kept one offline.
     event.respondWith(fetch(request).catch(() =>
       caches.open(CACHE).then((cache) => cache.match('index.html'))));
+    event.waitUntil(refill());
     return;
   }
   // Hashed files never change under their name: the kept copy serves.

@@ -286,6 +286,27 @@ test('the page loads on a phone and draws the island with its HUD', async () => 
     assert.equal(answer.headers.get('content-type'), 'image/png', icon.src);
     assert.equal((await answer.arrayBuffer()).byteLength > 1000, true, `${icon.src} is empty`);
   }
+  // As a home screen reads them: the maskable icon and the one iOS takes
+  // (which it rounds itself) are opaque to their corners, the others to
+  // their middle.
+  const opacity = await page.evaluate(async (names) => {
+    const out = {};
+    for (const name of names) {
+      const image = await createImageBitmap(await (await fetch(name)).blob());
+      const g = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      g.drawImage(image, 0, 0);
+      const alpha = (x, y) => g.getImageData(x, y, 1, 1).data[3];
+      out[name] = { middle: alpha(image.width / 2, image.height / 2), corner: alpha(0, 0) };
+    }
+    return out;
+  }, [...manifest.icons.map((i) => i.src),
+      await page.getAttribute('link[rel=apple-touch-icon]', 'href')]);
+  for (const [name, { middle, corner }] of Object.entries(opacity)) {
+    assert.equal(middle, 255, `${name} is see-through in its middle`);
+    const edgeToEdge = name === await page.getAttribute('link[rel=apple-touch-icon]', 'href') ||
+                       manifest.icons.some((i) => i.src === name && i.purpose === 'maskable');
+    if (edgeToEdge) assert.equal(corner, 255, `${name} is see-through in its corner`);
+  }
 
   // The canvas fills the screen at the device's pixel ratio.
   const size = await page.evaluate(() => [document.getElementById('canvas').width,
@@ -403,25 +424,51 @@ test('the balances survive the page being hidden and reloaded', async () => {
   await shot('4-after-reload.png');
 });
 
-test('with the network cut, a reload starts the game with its progress', async () => {
-  const kept = await readBalances();
-  await hideAndFlush();
-  // No server at all (the browser's offline mode leaves the offline cache's
-  // own fetches alone), then the same address again for the tests after.
+// Runs `fn` with no server at all (the browser's offline mode leaves the
+// offline cache's own fetches alone), then the same address again for the
+// tests after.
+async function withoutNetwork(fn) {
   const port = server.address().port;
   server.closeAllConnections();
   await new Promise((done) => server.close(done));
   await context.setOffline(true);
   resetMoved();
   try {
-    await openGame(() => page.reload());
-    assert.deepEqual(await readBalances(), kept);
-    assert.deepEqual(moved.answers, []);
-    await shot('4b-offline.png');
+    await fn();
   } finally {
     await context.setOffline(false);
     await new Promise((done) => server.listen(port, '127.0.0.1', done));
   }
+}
+
+test('with the network cut, a reload starts the game with its progress', async () => {
+  const kept = await readBalances();
+  await hideAndFlush();
+  await withoutNetwork(async () => {
+    await openGame(() => page.reload());
+    assert.deepEqual(await readBalances(), kept);
+    assert.deepEqual(moved.answers, []);
+    await shot('4b-offline.png');
+  });
+});
+
+test('the offline cache cleared, the save kept: the next visit keeps the game again', async () => {
+  const kept = await readBalances();
+  await hideAndFlush();
+  await page.evaluate(async () => {
+    for (const name of await caches.keys()) await caches.delete(name);
+  });
+  await openGame(() => page.reload());
+  assert.deepEqual(await readBalances(), kept);
+  // Kept again whole by the time the visit has settled.
+  await page.waitForFunction(async () => {
+    const names = await caches.keys();
+    return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 8;
+  }, null, { timeout: waitLimit, polling: 200 });
+  await withoutNetwork(async () => {
+    await openGame(() => page.reload());
+    assert.deepEqual(await readBalances(), kept);
+  });
 });
 
 test('a save that cannot be read is told on screen, its copy kept in the page\'s storage', async () => {
