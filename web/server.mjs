@@ -16,6 +16,10 @@ const types = {
   '.json': 'application/json', '.png': 'image/png',
 };
 const hashed = /\.[0-9a-f]{12}\.(js|wasm|data)$/;
+// What a visit fetches, and nothing else of the build folder (its CMake
+// files name the machine's paths): the page, the offline cache, the
+// manifest and its icons, the module's hashed files.
+const published = /^(index\.html|sw\.js|manifest\.json|icon-[a-z0-9-]+\.png|bramblewick\.[0-9a-f]{12}\.(js|wasm|data))$/;
 
 // The encoding to send of those stored (best first on a tie), by the
 // request's Accept-Encoding: the highest weight wins, a weight of 0 refuses,
@@ -57,8 +61,7 @@ export function fileAnswer(root, request, response) {
   }
   if (name === '' || name.endsWith('/')) name += 'index.html';
   const file = path.resolve(root, name);
-  if (!file.startsWith(path.resolve(root) + path.sep) || name.endsWith('.br') ||
-      name.endsWith('.gz')) {
+  if (!published.test(name) || !file.startsWith(path.resolve(root) + path.sep)) {
     return false;
   }
   let stat;

@@ -23,6 +23,9 @@ before(async () => {
   fs.writeFileSync(path.join(root, 'index.html.br'), zlib.brotliCompressSync(page));
   fs.writeFileSync(path.join(root, 'index.html.gz'), zlib.gzipSync(page));
   fs.mkdirSync(path.join(root, 'folder'));
+  // What the build leaves beside the published files.
+  fs.writeFileSync(path.join(root, 'cmake_install.cmake'), '# /home/someone/bramblewick');
+  fs.writeFileSync(path.join(root, 'bramblewick.wasm'), 'unhashed');
   fs.writeFileSync(path.join(path.dirname(root), 'outside.txt'), 'not for visitors');
   server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://x').pathname.slice(1);
@@ -99,8 +102,8 @@ test('an unchanged page is answered 304 to any tag of a list, weak or not, and t
   assert.equal(head.headers['content-length'], first.headers['content-length']);
 });
 
-test('nothing outside the build folder, no folder and no stored copy is served', async () => {
-  for (const target of ['/../outside.txt', '/%2e%2e/outside.txt', '/..%2foutside.txt',
+test('nothing outside the build folder, no folder, no stored copy and nothing unpublished is served', async () => {
+  for (const target of ['/cmake_install.cmake', '/bramblewick.wasm', '/../outside.txt', '/%2e%2e/outside.txt', '/..%2foutside.txt',
                         '/..%5coutside.txt', '/\\..\\outside.txt', '/folder', '/folder/',
                         '/index.html.br', '/%00', '/%E0%A4%A']) {
     assert.equal((await ask(target)).status, 404, target);
