@@ -185,6 +185,21 @@ TEST_F(TextsFitTest, EveryLetterOfEveryLanguageIsInTheFont) {
     }
 }
 
+// French sets "!", "?", ":" and ";" off by a narrow no-break space: a plain
+// one lets the mark wrap alone onto a line of its own.
+TEST_F(TextsFitTest, FrenchMarksStayWithTheirWord) {
+    for (const Engine::LocaleTexts& language : Testing::GameLanguages()) {
+        if (language.locale.key.Code() != "fr") {
+            continue;
+        }
+        for (const auto& [key, text] : language.texts) {
+            for (const char* mark : {" !", " ?", " :", " ;"}) {
+                EXPECT_EQ(text.find(mark), std::string::npos) << key << ": \"" << text << "\"";
+            }
+        }
+    }
+}
+
 // The damaged-save card's message is two of its texts, one under the other.
 TEST_F(TextsFitTest, TheSaveCardsMessagesFitInEveryLanguage) {
     Engine::AssetDatabase assets(BRAMBLEWICK_ASSETS_DIR);
