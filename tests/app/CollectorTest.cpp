@@ -457,7 +457,11 @@ TEST_P(CollectorServer, TheReportReadsTheStore) {
                      EventJson("a1", "tutorial_started", "{}", at(0)), step("a2", 1, 1),
                      step("a3", 2, 3)}),
           from("A", {EventJson("a4", "session_start", "{}", at(60)), step("a5", 3, 62)}),
-          from("B", played), BatchJson({EventJson("u1", "tutorial_started")})}) {
+          from("B", played), BatchJson({EventJson("u1", "tutorial_started")}),
+          // C's clock is set a day forward within its one session.
+          from("C", {EventJson("c0", "session_start", "{}", at(0)),
+                     EventJson("c1", "shop_opened", "{}", at(2)),
+                     EventJson("c2", "shop_opened", "{}", "2027-01-04T05:03:00.000Z")})}) {
         ASSERT_EQ(collector->Post(body)->status, 200) << body;
     }
     const std::string command =
@@ -472,7 +476,7 @@ TEST_P(CollectorServer, TheReportReadsTheStore) {
     }
     ASSERT_EQ(pclose(pipe), 0) << text;
     const Engine::JsonValue report = Engine::ParseJson(text);
-    EXPECT_EQ(report.Find("players")->Text(), "2");
+    EXPECT_EQ(report.Find("players")->Text(), "3");
     EXPECT_EQ(report.Find("unnamed_events")->Text(), "1");
     std::vector<std::string> funnel;
     for (const auto& row : report.Find("funnel")->Items()) {
@@ -486,7 +490,9 @@ TEST_P(CollectorServer, TheReportReadsTheStore) {
     }
     EXPECT_EQ(medians["2"], "1.5");  // A at minute 1, B at 2
     EXPECT_EQ(medians["4"], "5.5");  // A at 3 + 2 of its second session, B at 6
-    EXPECT_EQ(report.Find("sessions_per_player")->Dump(), R"({"1":1,"2":1})");
+    EXPECT_EQ(report.Find("sessions_per_player")->Dump(), R"({"1":2,"2":1})");
+    // C played two minutes, not a day and two.
+    EXPECT_EQ(report.Find("progress")->Find("C")->Dump(), "[[0.0,0],[2.0,0]]");
     EXPECT_EQ(report.Find("levels")->Dump(), R"([{"level":1,"players":1,"median_minute":15.0},)"
                                              R"({"level":2,"players":1,"median_minute":20.0}])");
 }
