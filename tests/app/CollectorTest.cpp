@@ -93,6 +93,8 @@ TEST(CollectorBatch, RefusesAMalformedBatchNamingTheField) {
         {"{\"events\":[],\"x\":\"\xff\"}", "body"},               // not UTF-8
         {"{\"events\":[],\"x\":\"\xc0\xaf\"}", "body"},           // an overlong form
         {R"({"events":[{"a":[[[[[[[[[[1]]]]]]]]]]}]})", "body"},  // too deep
+        {"\xef\xbb\xbf{\"events\":[]}", "body"},                  // a byte-order mark
+        {"{\"events\":[],\"x\":\"\\\x1b[2J\"}", "body"},          // an escape the log would run
         {R"({"sent":"2027-01-03T05:43:42Z"})", "events"},
         {R"({"events":{}})", "events"},
         {R"({"events":)" + many + "}", "events"},
@@ -120,6 +122,11 @@ TEST(CollectorBatch, RefusesAMalformedBatchNamingTheField) {
         const BatchFault& fault = std::get<BatchFault>(read);
         EXPECT_EQ(fault.field, field) << body.substr(0, 200) << ": " << fault.message;
         EXPECT_NE(fault.message.find(field), std::string::npos) << fault.message;
+        // The answer and the log line: plain text whatever the body held.
+        for (char c : fault.message) {
+            EXPECT_TRUE(c >= ' ' && c < 0x7f) << fault.message;
+        }
+        EXPECT_EQ(fault.message.find("a a"), std::string::npos) << fault.message;
     }
 }
 
