@@ -263,6 +263,22 @@ public:
         }
         return client.Post("/events", headers, body, "application/json");
     }
+    // Sent in chunks, with no length told first.
+    httplib::Result PostChunked(const std::string& body) const {
+        httplib::Client client("127.0.0.1", _port);
+        client.set_read_timeout(20);
+        return client.Post(
+            "/events", {{"Authorization", std::string("Bearer ") + kKey}},
+            [&body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body.size()) {
+                    sink.write(body.data() + offset, std::min<size_t>(1024, body.size() - offset));
+                } else {
+                    sink.done();
+                }
+                return true;
+            },
+            "application/json");
+    }
     httplib::Result Get(const std::string& path, const std::string& key = kKey) const {
         httplib::Client client("127.0.0.1", _port);
         return client.Get(path.c_str(), {{"Authorization", "Bearer " + key}});
@@ -335,6 +351,7 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
         int status;
         std::string field;  // named in the answer of a 400
         httplib::Headers headers = {};
+        bool chunked = false;
     };
     const std::vector<Case> cases = {
         {good, "", 401, ""},
@@ -348,9 +365,20 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
         {R"({"events":[{"id":"n","name":"x","time":"now"}]})", kKey, 400, "events[0].time"},
         // Inflated, it could be any size: refused before it is read.
         {good, kKey, 415, "", {{"Content-Encoding", "gzip"}}},
+        // No length told first: the limit holds all the same.
+        {BatchJson({EventJson("chunked", "x", R"({"pad":")" + std::string(50000, 'p') + "\"}")}),
+         kKey,
+         413,
+         "",
+         {},
+         true},
     };
     for (const Case& c : cases) {
-        auto answer = collector->Post(c.body, c.key, c.headers);
+        auto answer =
+            c.chunked ? collector->PostChunked(c.body) : collector->Post(c.body, c.key, c.headers);
+        if (c.chunked && !answer) {
+            continue;  // answered and hung up on while this client still sent
+        }
         ASSERT_TRUE(answer) << c.body.substr(0, 80);
         EXPECT_EQ(answer->status, c.status) << c.body.substr(0, 80);
         if (c.status == 400) {
@@ -366,7 +394,7 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
     EXPECT_EQ(collector->Get("/stats", "wrong-key-0123456789abcdef")->status, 401);
     const auto counts = collector->Counts();
     EXPECT_EQ(counts.unauthorized, 4u);
-    EXPECT_EQ(counts.tooLarge, 1u);
+    EXPECT_EQ(counts.tooLarge, 2u);
     EXPECT_EQ(counts.malformed, 4u);
     EXPECT_EQ(counts.stored, 0u);
     const auto stats = collector->Get("/stats");
