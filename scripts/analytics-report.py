@@ -16,7 +16,8 @@ A player is a device (the identifier its session_start names). An event
 whose batch named no device is counted as a player of its own in the
 funnel, and left out of the minutes; the report says how many there were.
 Minutes of play add up each session from its session_start to its last
-event, so the hours between sessions do not count. Needs Debian's
+event, so the hours between sessions do not count, nor a silence of more
+than half an hour within one (a clock set forward, say). Needs Debian's
 python3-matplotlib and, for PostgreSQL, python3-psycopg2
 (scripts/install-deps.sh installs both).
 """
@@ -29,6 +30,9 @@ from collections import defaultdict
 from datetime import datetime, timedelta, timezone
 
 STEPS = 7
+# A longer silence is not play: a device whose clock was set forward in a
+# session, or a game left without an event, adds nothing for it.
+LONGEST_PAUSE = timedelta(minutes=30)
 
 
 def fail(message):
@@ -91,7 +95,8 @@ def play_minutes(events):
     start = last = events[0].time
     timed = []
     for event in events:
-        if event.name == "session_start" and event is not events[0]:
+        if (event.name == "session_start" and event is not events[0]) or \
+                event.time - last > LONGEST_PAUSE:
             played += (last - start).total_seconds()
             start = event.time
         last = event.time

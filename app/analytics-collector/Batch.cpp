@@ -55,6 +55,20 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+// The parser quotes the byte it stopped at: written as \xNN unless it is
+// printable ASCII, so that the answer stays UTF-8 and the log runs nothing.
+std::string Printable(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= ' ' && c < 0x7f) {
+            out += c;
+        } else {
+            out += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        }
+    }
+    return out;
+}
+
 bool Digits(std::string_view text, size_t at, size_t count, int& value) {
     value = 0;
     for (size_t i = at; i < at + count; ++i) {
@@ -79,7 +93,7 @@ std::optional<BatchFault> ReadText(const Engine::JsonValue& owner, const char* k
         return std::nullopt;
     }
     if (!value->IsString()) {
-        return BatchFault{field, fmt::format("{} is a {}, not a string", field,
+        return BatchFault{field, fmt::format("{} is {}, not a string", field,
                                              Engine::JsonValue::TypeName(value->GetType()))};
     }
     const std::string& text = value->Text();
@@ -99,7 +113,7 @@ std::optional<BatchFault> ReadText(const Engine::JsonValue& owner, const char* k
 std::variant<Event, BatchFault> ReadEvent(const Engine::JsonValue& value, size_t index) {
     const std::string where = fmt::format("events[{}]", index);
     if (!value.IsObject()) {
-        return BatchFault{where, fmt::format("{} is a {}, not an object", where,
+        return BatchFault{where, fmt::format("{} is {}, not an object", where,
                                              Engine::JsonValue::TypeName(value.GetType()))};
     }
     Event event;
@@ -121,7 +135,7 @@ std::variant<Event, BatchFault> ReadEvent(const Engine::JsonValue& value, size_t
         event.properties = "{}";
     } else if (!properties->IsObject()) {
         return BatchFault{where + ".properties",
-                          fmt::format("{}.properties is a {}, not an object", where,
+                          fmt::format("{}.properties is {}, not an object", where,
                                       Engine::JsonValue::TypeName(properties->GetType()))};
     } else {
         event.properties = properties->Dump();
@@ -183,10 +197,10 @@ std::variant<Batch, BatchFault> ReadBatch(std::string_view body) {
         options.maxDepth = kMaxDepth;
         document = Engine::ParseJson(body, "the batch", options);
     } catch (const std::exception& e) {
-        return BatchFault{"body", fmt::format("the body is not JSON: {}", e.what())};
+        return BatchFault{"body", "the body is not JSON: " + Printable(e.what())};
     }
     if (!document.IsObject()) {
-        return BatchFault{"body", fmt::format("the body is a {}, not an object",
+        return BatchFault{"body", fmt::format("the body is {}, not an object",
                                               Engine::JsonValue::TypeName(document.GetType()))};
     }
     std::string sent;
@@ -205,7 +219,7 @@ std::variant<Batch, BatchFault> ReadBatch(std::string_view body) {
         return BatchFault{"events", "events is missing"};
     }
     if (!events->IsArray()) {
-        return BatchFault{"events", fmt::format("events is a {}, not a list",
+        return BatchFault{"events", fmt::format("events is {}, not a list",
                                                 Engine::JsonValue::TypeName(events->GetType()))};
     }
     if (events->Items().size() > kMaxEventsPerBatch) {

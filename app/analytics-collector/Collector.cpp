@@ -115,8 +115,32 @@ void Server::Routes() {
                         counts.malformed, counts.tooLarge, counts.unavailable),
             "application/json");
     });
-    _http->Post("/events", [this](const httplib::Request& request, httplib::Response& response) {
-        auto read = ReadBatch(request.body);
+    _http->Post("/events", [this](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& content) {
+        // The library holds a told length to the limit, but reads a chunked
+        // body whole: this one stops at the limit either way.
+        std::string body;
+        bool tooLarge = false;
+        const bool whole = content([&](const char* data, size_t length) {
+            if (length > _settings.bodyLimit - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (tooLarge) {
+            response.status = 413;
+            return;
+        }
+        if (!whole) {
+            // The library has answered already (413 for a told length past the limit).
+            if (response.status == -1) {
+                response.status = 400;
+            }
+            return;
+        }
+        auto read = ReadBatch(body);
         if (auto* fault = std::get_if<BatchFault>(&read)) {
             ++_tally.malformed;
             Note(fmt::format("400 from {}: {}", request.remote_addr, fault->message));

@@ -28,7 +28,8 @@ constexpr const char* kHelp =
                       string ("host=/run/postgresql dbname=analytics") or a
                       postgresql:// address; BRAMBLEWICK_COLLECTOR_POSTGRES
                       serves as well and keeps a password off the command line
-  --keys FILE         the project keys a batch may carry, one a line
+  --keys FILE         the project keys a batch may carry, one a line, read
+                      at start: a changed file counts after a restart
   --body-limit BYTES  a larger body is refused with 413 (1048576)
   --threads N         requests answered at once (8)
   --quiet             no line for each refused request

@@ -93,6 +93,8 @@ TEST(CollectorBatch, RefusesAMalformedBatchNamingTheField) {
         {"{\"events\":[],\"x\":\"\xff\"}", "body"},               // not UTF-8
         {"{\"events\":[],\"x\":\"\xc0\xaf\"}", "body"},           // an overlong form
         {R"({"events":[{"a":[[[[[[[[[[1]]]]]]]]]]}]})", "body"},  // too deep
+        {"\xef\xbb\xbf{\"events\":[]}", "body"},                  // a byte-order mark
+        {"{\"events\":[],\"x\":\"\\\x1b[2J\"}", "body"},          // an escape the log would run
         {R"({"sent":"2027-01-03T05:43:42Z"})", "events"},
         {R"({"events":{}})", "events"},
         {R"({"events":)" + many + "}", "events"},
@@ -120,6 +122,11 @@ TEST(CollectorBatch, RefusesAMalformedBatchNamingTheField) {
         const BatchFault& fault = std::get<BatchFault>(read);
         EXPECT_EQ(fault.field, field) << body.substr(0, 200) << ": " << fault.message;
         EXPECT_NE(fault.message.find(field), std::string::npos) << fault.message;
+        // The answer and the log line: plain text whatever the body held.
+        for (char c : fault.message) {
+            EXPECT_TRUE(c >= ' ' && c < 0x7f) << fault.message;
+        }
+        EXPECT_EQ(fault.message.find("a a"), std::string::npos) << fault.message;
     }
 }
 
@@ -256,6 +263,22 @@ public:
         }
         return client.Post("/events", headers, body, "application/json");
     }
+    // Sent in chunks, with no length told first.
+    httplib::Result PostChunked(const std::string& body) const {
+        httplib::Client client("127.0.0.1", _port);
+        client.set_read_timeout(20);
+        return client.Post(
+            "/events", {{"Authorization", std::string("Bearer ") + kKey}},
+            [&body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body.size()) {
+                    sink.write(body.data() + offset, std::min<size_t>(1024, body.size() - offset));
+                } else {
+                    sink.done();
+                }
+                return true;
+            },
+            "application/json");
+    }
     httplib::Result Get(const std::string& path, const std::string& key = kKey) const {
         httplib::Client client("127.0.0.1", _port);
         return client.Get(path.c_str(), {{"Authorization", "Bearer " + key}});
@@ -328,6 +351,7 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
         int status;
         std::string field;  // named in the answer of a 400
         httplib::Headers headers = {};
+        bool chunked = false;
     };
     const std::vector<Case> cases = {
         {good, "", 401, ""},
@@ -341,9 +365,20 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
         {R"({"events":[{"id":"n","name":"x","time":"now"}]})", kKey, 400, "events[0].time"},
         // Inflated, it could be any size: refused before it is read.
         {good, kKey, 415, "", {{"Content-Encoding", "gzip"}}},
+        // No length told first: the limit holds all the same.
+        {BatchJson({EventJson("chunked", "x", R"({"pad":")" + std::string(50000, 'p') + "\"}")}),
+         kKey,
+         413,
+         "",
+         {},
+         true},
     };
     for (const Case& c : cases) {
-        auto answer = collector->Post(c.body, c.key, c.headers);
+        auto answer =
+            c.chunked ? collector->PostChunked(c.body) : collector->Post(c.body, c.key, c.headers);
+        if (c.chunked && !answer) {
+            continue;  // answered and hung up on while this client still sent
+        }
         ASSERT_TRUE(answer) << c.body.substr(0, 80);
         EXPECT_EQ(answer->status, c.status) << c.body.substr(0, 80);
         if (c.status == 400) {
@@ -359,7 +394,7 @@ TEST_P(CollectorServer, RefusesWhatItMustAndStoresNothingOfIt) {
     EXPECT_EQ(collector->Get("/stats", "wrong-key-0123456789abcdef")->status, 401);
     const auto counts = collector->Counts();
     EXPECT_EQ(counts.unauthorized, 4u);
-    EXPECT_EQ(counts.tooLarge, 1u);
+    EXPECT_EQ(counts.tooLarge, 2u);
     EXPECT_EQ(counts.malformed, 4u);
     EXPECT_EQ(counts.stored, 0u);
     const auto stats = collector->Get("/stats");
@@ -457,7 +492,11 @@ TEST_P(CollectorServer, TheReportReadsTheStore) {
                      EventJson("a1", "tutorial_started", "{}", at(0)), step("a2", 1, 1),
                      step("a3", 2, 3)}),
           from("A", {EventJson("a4", "session_start", "{}", at(60)), step("a5", 3, 62)}),
-          from("B", played), BatchJson({EventJson("u1", "tutorial_started")})}) {
+          from("B", played), BatchJson({EventJson("u1", "tutorial_started")}),
+          // C's clock is set a day forward within its one session.
+          from("C", {EventJson("c0", "session_start", "{}", at(0)),
+                     EventJson("c1", "shop_opened", "{}", at(2)),
+                     EventJson("c2", "shop_opened", "{}", "2027-01-04T05:03:00.000Z")})}) {
         ASSERT_EQ(collector->Post(body)->status, 200) << body;
     }
     const std::string command =
@@ -472,7 +511,7 @@ TEST_P(CollectorServer, TheReportReadsTheStore) {
     }
     ASSERT_EQ(pclose(pipe), 0) << text;
     const Engine::JsonValue report = Engine::ParseJson(text);
-    EXPECT_EQ(report.Find("players")->Text(), "2");
+    EXPECT_EQ(report.Find("players")->Text(), "3");
     EXPECT_EQ(report.Find("unnamed_events")->Text(), "1");
     std::vector<std::string> funnel;
     for (const auto& row : report.Find("funnel")->Items()) {
@@ -486,7 +525,9 @@ TEST_P(CollectorServer, TheReportReadsTheStore) {
     }
     EXPECT_EQ(medians["2"], "1.5");  // A at minute 1, B at 2
     EXPECT_EQ(medians["4"], "5.5");  // A at 3 + 2 of its second session, B at 6
-    EXPECT_EQ(report.Find("sessions_per_player")->Dump(), R"({"1":1,"2":1})");
+    EXPECT_EQ(report.Find("sessions_per_player")->Dump(), R"({"1":2,"2":1})");
+    // C played two minutes, not a day and two.
+    EXPECT_EQ(report.Find("progress")->Find("C")->Dump(), "[[0.0,0],[2.0,0]]");
     EXPECT_EQ(report.Find("levels")->Dump(), R"([{"level":1,"players":1,"median_minute":15.0},)"
                                              R"({"level":2,"players":1,"median_minute":20.0}])");
 }
