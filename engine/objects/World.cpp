@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/Holes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/objects/Component.h"
@@ -275,14 +276,9 @@ void World::LeaveTurn(Component* c, Turn turn) {
 void World::CompactRunning() {
     for (TurnList& list : _turns) {
         if (list.holes > 0) {
-            size_t kept = 0;
-            for (Component* c : list.running) {
-                if (c) {
-                    c->_runIndex[&list - _turns] = static_cast<int32_t>(kept);
-                    list.running[kept++] = c;
-                }
-            }
-            list.running.resize(kept);
+            CloseHoles(list.running, [&](Component* c, size_t at) {
+                c->_runIndex[&list - _turns] = static_cast<int32_t>(at);
+            });
             list.holes = 0;
         }
         for (Component* c : list.joining) {

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Holes.h"
 #include "engine/core/Log.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/Mesh.h"
@@ -61,14 +62,8 @@ size_t g_visualHoles = 0;
 }  // namespace
 
 void MeshVisual::CloseHoles() {
-    size_t kept = 0;
-    for (MeshVisual* v : g_visuals) {
-        if (v) {
-            v->_place = static_cast<int64_t>(kept);
-            g_visuals[kept++] = v;
-        }
-    }
-    g_visuals.resize(kept);
+    Engine::CloseHoles(g_visuals,
+                       [](MeshVisual* v, size_t at) { v->_place = static_cast<int64_t>(at); });
     g_visualHoles = 0;
 }
 
