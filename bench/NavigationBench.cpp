@@ -41,7 +41,7 @@ void BM_FiftyAgentsPerFrame(benchmark::State& state) {
         box({-15.0f + i * 6.0f, 1, (i % 2) ? 5.0f : -5.0f}, {1, 2, 10}, true);
     }
     world.StartPending();
-    std::vector<Engine::NavMeshAgent*> agents;
+    std::vector<Engine::NavigationAgent*> agents;
     auto random = [] {
         return Engine::Vector3(Engine::Random::Between(-18.0f, 18.0f), 0,
                                Engine::Random::Between(-18.0f, 18.0f));
@@ -49,7 +49,7 @@ void BM_FiftyAgentsPerFrame(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) {
         auto* node = Engine::SceneObject::Create("Agent");
         node->GetTransform()->SetPosition(random());
-        agents.push_back(node->AddComponent<Engine::NavMeshAgent>());
+        agents.push_back(node->AddComponent<Engine::NavigationAgent>());
     }
     world.StartPending();
     for (auto* a : agents) {
@@ -92,7 +92,7 @@ struct Crowd {
         for (int i = 0; i < count; ++i) {
             auto* node = Engine::SceneObject::Create("Walker");
             node->GetTransform()->SetPosition(Random());
-            auto* agent = node->AddComponent<Engine::NavMeshAgent>();
+            auto* agent = node->AddComponent<Engine::NavigationAgent>();
             agent->speed = 2.2f;
             agent->radius = 0.35f;
             agent->height = 1.0f;
@@ -124,7 +124,7 @@ struct Crowd {
     }
     Engine::ScopedLogCapture quiet;
     Engine::Runtime runtime;
-    std::vector<Engine::NavMeshAgent*> agents;
+    std::vector<Engine::NavigationAgent*> agents;
 };
 
 // 20 walkers against 200, in one run (one crowd at a time, taking turns).

@@ -52,8 +52,8 @@ MATERIALS = {
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
 SPECIAL = {"Hoover": {"shader": "hoover", "floats": [
-    {"name": "Vector1_1AF0352", "value": 1.0, "input": "Glow"},
-    {"name": "Vector1_50D4C63E", "value": 1.0, "input": "GlowSpeed"},
+    {"name": "Glow", "value": 1.0, "input": "Glow"},
+    {"name": "SuctionSpeed", "value": 1.0, "input": "GlowSpeed"},
     {"name": "Opacity", "value": 0.5}]}}
 # Numbered from 101: the first number went with the demo walkers.
 for i, (name, colour) in enumerate(MATERIALS.items(), start=1):
@@ -141,7 +141,7 @@ def call(path, component, method, argument=None):
 # from an edge it would cross and fades as the thing it names goes off.
 # Labels in the world stay on screen, and under the balances and the
 # backpack's bar, which would cover them at the top.
-SCREEN_KEPT = [{"type": "CanvasGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {
+SCREEN_KEPT = [{"type": "UiGroup", "fields": {}}, {"type": "ScreenKeptLabel", "fields": {
     "keepBelow": ["HUD/Safe Area/Currencies/Coins", "HUD/Safe Area/Currencies/Juice",
                   "HUD/Safe Area/Container"]}}]
 
@@ -431,7 +431,7 @@ hoover = {"name": "Hoover", "position": [0.3, 0.6, 0.35], "components": [
 # The player's character: a round body with a backpack whose juice swells as
 # it fills, and the hoover held out in front (it faces +z).
 character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
-    {"type": "NavMeshAgent", "fields": {"speed": 3.0, "radius": 0.4, "height": 1.4,
+    {"type": "NavigationAgent", "fields": {"speed": 3.0, "radius": 0.4, "height": 1.4,
                                         "turns": False}},
     {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
     {"type": "CharacterMovementController", "fields": {
@@ -470,13 +470,13 @@ character = {"name": "Character", "position": [0, 0.1, -1.5], "components": [
 MINION = "Minion"
 write("templates/Minion.json", {"type": "Template", "guid": guid(17), "root": {
     "name": "Minion", "components": [
-        {"type": "NavMeshAgent", "fields": {"speed": 2.0, "radius": 0.3, "height": 0.9,
+        {"type": "NavigationAgent", "fields": {"speed": 2.0, "radius": 0.3, "height": 0.9,
                                             "turns": False}},
         {"type": "Animator", "fields": {"parameters": [{"name": "Velocity", "value": 0}]}},
         {"type": "MinionBackpackController", "fields": {
             "_userCarrier": PROFILE, "_juice": "economy/Juice.json"}},
         {"type": "MinionController", "fields": {
-            "_navMeshAgent": MINION, "_hooverController": f"{MINION}/Model/Hoover",
+            "_navigationAgent": MINION, "_hooverController": f"{MINION}/Model/Hoover",
             "_animator": MINION, "_backpackController": MINION}}], "children": [
         {"name": "Model", "scale": 1.2, "components": [{"type": "WalkCycle", "fields": {
             "animator": MINION, "stepsPerSecond": 5.0, "bounce": 0.06}}], "children": [
@@ -741,12 +741,12 @@ for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
 def buy_button(root, path):
     p = f"{root}/{path}"
     return ui("Buy", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(520, 150)),
-              GUIDED, {"type": "CanvasGroup", "fields": {}},
+              GUIDED, {"type": "UiGroup", "fields": {}},
               image("#4cc25a", "Rounded", mode=1, takesPointer=True),
               {"type": "Button", "fields": {"Clicked": [
                   call(p, "BuildingBuyButtonController", "HandleClick")]}},
               {"type": "BuildingBuyButtonController", "fields": {
-                  "_canvasGroup": p, "_labelText": f"{p}/Label", "_currencyIcon": f"{p}/Coin",
+                  "_uiGroup": p, "_labelText": f"{p}/Label", "_currencyIcon": f"{p}/Coin",
                   "_priceText": f"{p}/Price", "_shadow": f"{p}/Label",
                   "_buildButtonLabel": "card.build", "_upgradeButtonLabel": "card.upgrade"}},
               children=[
@@ -843,11 +843,11 @@ def guide(root, button):
     # at the button (which has a canvas of its own to be lifted above it).
     path = f"{root}/Guide"
     return ui("Guide", rect((0, 0), (1, 1), size=(0, 0)),
-              {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False,
+              {"type": "UiGroup", "fields": {"alpha": 0.0, "blocksInput": False,
                                                  "interactable": False}},
               {"type": "InputBlocker", "enabled": False, "fields": {"color": [0.05, 0.08, 0.16, 0.55]}},
               {"type": "PopupTutorialController", "fields": {
-                  "_userCarrier": PROFILE, "targetButton": f"{root}/{button}", "canvasGroup": path,
+                  "_userCarrier": PROFILE, "targetButton": f"{root}/{button}", "uiGroup": path,
                   "arrow": f"{path}/Arrow", "arrowTravel": 30.0}}, children=[
         hand("Arrow", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 120), size=(90, 110)), 0.75)])
 
@@ -876,7 +876,7 @@ def building_popup(kind, guid_n, colour, rows, texts, extra_fields, height=600):
         explanation("Build Text", texts[0]), explanation("Upgrade Text", texts[1], False),
         explanation("Max Text", texts[2], False), offer, buy_button(root, "Card/Buy")])
     write(f"templates/buildings/{kind}Popup.json", {"type": "Template", "guid": guid(guid_n), "root": ui(
-        root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+        root, rect((0, 0), (1, 1), size=(0, 0)), {"type": "UiGroup", "fields": {}},
         {"type": f"{kind}BuildingPopup", "fields": fields},
         children=[card, guide(root, "Card/Buy")])})
 
@@ -904,7 +904,7 @@ building_popup("Minion", 762, "#4d8fd6",
 # levels are sold on the exchange card, beside the rate they change).
 JP = "JuiceProcessor Popup"
 write("templates/buildings/JuiceProcessorPopup.json", {"type": "Template", "guid": guid(763), "root": ui(
-    JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    JP, rect((0, 0), (1, 1), size=(0, 0)), {"type": "UiGroup", "fields": {}},
     {"type": "JuiceProcessorBuildingPopup", "fields": {
         "_showTime": 0.2, "_hideTime": 0.15, "_nameAndLevelController": f"{JP}/Card/Heading",
         "_userCarrier": PROFILE, "_rateText": f"{JP}/Card/Rate/Value"}}, children=[
@@ -942,12 +942,12 @@ def processor_upgrade_row():
         dict(ui("Max Text", rect((0, 0), (1, 1), size=(0, 0)),
                 text(T("exchange.vat_max"), 44, "#6b3a10", shadow=False)), active=False),
         ui("Buy", rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(330, 120)),
-           {"type": "CanvasGroup", "fields": {}},
+           {"type": "UiGroup", "fields": {}},
            image("#4cc25a", "Rounded", mode=1, takesPointer=True),
            {"type": "Button", "fields": {"Clicked": [
                call(button, "BuildingBuyButtonController", "HandleClick")]}},
            {"type": "BuildingBuyButtonController", "fields": {
-               "_canvasGroup": button, "_labelText": f"{button}/Label",
+               "_uiGroup": button, "_labelText": f"{button}/Label",
                "_currencyIcon": f"{button}/Coin", "_priceText": f"{button}/Price",
                "_shadow": f"{button}/Label", "_buildButtonLabel": "card.build",
                "_upgradeButtonLabel": "card.upgrade"}}, children=[
@@ -961,7 +961,7 @@ def processor_upgrade_row():
 
 SELL = f"{EX}/Card/Exchange"
 write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": guid(764), "root": ui(
-    EX, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    EX, rect((0, 0), (1, 1), size=(0, 0)), {"type": "UiGroup", "fields": {}},
     {"type": "JuiceExchangePopup", "fields": {
         "_showTime": 0.2, "_hideTime": 0.15, "_exchangeResultText": f"{EX}/Card/Worth/Coins",
         "_exchangeRateText": f"{EX}/Card/Rate/Value", "_userCarrier": PROFILE,
@@ -989,12 +989,12 @@ write("templates/buildings/ExchangePopup.json", {"type": "Template", "guid": gui
                    text("0", 54, "#a64dff", alignment=5, shadow=False))]),
             processor_upgrade_row(),
             ui("Exchange", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 36), size=(520, 150)),
-               GUIDED, {"type": "CanvasGroup", "fields": {}},
+               GUIDED, {"type": "UiGroup", "fields": {}},
                image("#4cc25a", "Rounded", mode=1, takesPointer=True),
                {"type": "Button", "fields": {"Clicked": [
                    call(SELL, "SoundSource", "Play"),
                    call(EX, "JuiceExchangePopup", "SubmitExchange")]}},
-               {"type": "BuyButtonController", "fields": {"_canvasGroup": SELL,
+               {"type": "BuyButtonController", "fields": {"_uiGroup": SELL,
                                                           "_shadow": f"{SELL}/Label"}},
                click_sound(), children=[
                    ui("Label", rect((0, 0), (1, 1), size=(0, 0)), text(T("exchange.sell"), 64))])]),
@@ -1120,11 +1120,11 @@ def find_child(obj, name):
 
 def make_panel(obj, show=0.3, hide=0.25, hidden=False):
     kinds = [c["type"] for c in obj["components"]]
-    if "CanvasGroup" not in kinds:
-        obj["components"].append({"type": "CanvasGroup", "fields": {}})
+    if "UiGroup" not in kinds:
+        obj["components"].append({"type": "UiGroup", "fields": {}})
     obj["components"].append({"type": "Panel", "fields": {"_showTime": show, "_hideTime": hide}})
     if hidden:
-        group = next(c for c in obj["components"] if c["type"] == "CanvasGroup")
+        group = next(c for c in obj["components"] if c["type"] == "UiGroup")
         group["fields"].update({"alpha": 0.0, "blocksInput": False, "interactable": False})
         obj["active"] = False
 
@@ -1180,9 +1180,9 @@ make_panel(hint, show=0.35, hide=0.3, hidden=True)
 PANEL = "HUD/Safe Area/Tutorial Panel"
 safe_area["children"].append(ui(
     "Tutorial Panel", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(820, 120)),
-    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+    {"type": "UiGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
     image([0.13, 0.16, 0.22, 0.7], "Rounded", mode=1),
-    {"type": "TutorialBottomPanel", "fields": {"_canvasGroup": PANEL, "_text": f"{PANEL}/Text"}},
+    {"type": "TutorialBottomPanel", "fields": {"_uiGroup": PANEL, "_text": f"{PANEL}/Text"}},
     {"type": "CollectTargetTextController", "fields": {"_tutorialBottom": PANEL,
                                                        "_userCarrier": PROFILE}},
     children=[ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("", 58))]))
@@ -1191,10 +1191,10 @@ safe_area["children"].append(ui(
 GUIDE = "HUD/Upgrades Guide"
 hud["children"].append(ui(
     "Upgrades Guide", rect((0, 0), (1, 1), size=(0, 0)),
-    {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+    {"type": "UiGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
     {"type": "InputBlocker", "enabled": False, "fields": {}},
     {"type": "PopupTutorialController", "fields": {
-        "_userCarrier": PROFILE, "targetButton": "HUD/Safe Area/Upgrades", "canvasGroup": GUIDE,
+        "_userCarrier": PROFILE, "targetButton": "HUD/Safe Area/Upgrades", "uiGroup": GUIDE,
         "arrow": f"{GUIDE}/Arrow", "arrowTravel": 24.0}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
         # Left of the button, pointing at it, swinging towards it.
@@ -1221,7 +1221,7 @@ navigation_pointer = {"name": ARROW, "position": [0, 0.2, -1.5], "components": [
 # takes them. It covers the cheapest upgrade (the asset checker says so).
 GIFT = "Bonus Popup"
 write("templates/BonusPopup.json", {"type": "Template", "guid": guid(2401), "root": ui(
-    GIFT, rect((0, 0), (1, 1), size=(0, 0)), {"type": "CanvasGroup", "fields": {}},
+    GIFT, rect((0, 0), (1, 1), size=(0, 0)), {"type": "UiGroup", "fields": {}},
     {"type": "BonusPopup", "fields": {
         "_showTime": 0.25, "_hideTime": 0.2, "flare": f"{GIFT}/Card/Flare",
         "targetButton": f"{GIFT}/Card/Take", "_userCarrier": PROFILE,
@@ -1552,7 +1552,7 @@ def language_row(y):
 
 write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "root": ui(
     "Settings Popup", rect((0, 0), (1, 1), size=(0, 0)),
-    {"type": "CanvasGroup", "fields": {}},
+    {"type": "UiGroup", "fields": {}},
     {"type": "Popup", "fields": {"_showTime": 0.25, "_hideTime": 0.2}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
         ui("Card", rect(pos=(0, -50), size=(820, 710)), image("#fff6e6", "Rounded", mode=1), children=[
@@ -1575,7 +1575,7 @@ write("templates/SettingsPopup.json", {"type": "Template", "guid": guid(7), "roo
 def popup_card(root, kind, title, height, children, fields=None, over=(), width=980,
                closable=True):
     return ui(root, rect((0, 0), (1, 1), size=(0, 0)),
-              {"type": "CanvasGroup", "fields": {}},
+              {"type": "UiGroup", "fields": {}},
               {"type": kind, "fields": dict({"_showTime": 0.25, "_hideTime": 0.2}, **(fields or {}))},
               children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.55])),
@@ -1742,11 +1742,11 @@ def upgrade_row(key, label, kind, model, y):
            # Its own canvas, which the tutorial's guide lifts above its shade.
            [{"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}}]
            if key == GUIDED_ROW else [],
-           {"type": "CanvasGroup", "fields": {}},
+           {"type": "UiGroup", "fields": {}},
            {"type": "Button", "fields": {"Clicked": [
                call(button, "UpgradesBuyButtonController", "HandleClick")]}},
            {"type": "UpgradesBuyButtonController", "fields": {
-               "_canvasGroup": button, "_unclickableOpacity": 0.55,
+               "_uiGroup": button, "_unclickableOpacity": 0.55,
                "_currencyIcon": f"{button}/Price/Coin Ring/Coin", "_priceText": f"{button}/Price/Amount",
                "_shadow": f"{button}/Price/Amount", "_priceContainer": f"{button}/Price",
                "_maxedContainer": f"{button}/Maxed", "_lockedContainer": f"{button}/Locked",
@@ -1771,11 +1771,11 @@ def upgrade_row(key, label, kind, model, y):
 GUIDED_ROW = UPGRADE_ROWS[0][0]
 upgrades_guide = ui(
     "Guide", rect((0, 0), (1, 1), size=(0, 0)),
-    {"type": "CanvasGroup", "fields": {"alpha": 0, "blocksInput": False, "interactable": False}},
+    {"type": "UiGroup", "fields": {"alpha": 0, "blocksInput": False, "interactable": False}},
     {"type": "InputBlocker", "enabled": False, "fields": {"color": [1, 1, 1, 0]}},
     {"type": "PopupTutorialController", "fields": {
         "_userCarrier": PROFILE, "targetButton": f"Upgrades Popup/Card/{GUIDED_ROW}/Buy",
-        "canvasGroup": "Upgrades Popup/Guide", "arrow": "Upgrades Popup/Guide/Arrow",
+        "uiGroup": "Upgrades Popup/Guide", "arrow": "Upgrades Popup/Guide/Arrow",
         "arrowTravel": 30}}, children=[
         ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.6])),
         hand("Arrow", rect(pos=(307, 270), size=(100, 100)), 0.7)])
@@ -1811,7 +1811,7 @@ def outfit_block(asset, name, colour, rim):
                   "_selectionBorder": f"{path}/Selected", "_lockingOverlay": f"{path}/Locked",
                   "_priceText": f"{path}/Locked/Price/Amount", "_hoverOutfit": asset,
                   "_userCarrier": PROFILE, "_unableToBuyButtonAlpha": 0.55,
-                  "_buyButtonCanvasGroup": f"{path}/Locked/Price", "_buyButton": path}}, children=[
+                  "_buyButtonUiGroup": f"{path}/Locked/Price", "_buyButton": path}}, children=[
         ui("Look", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
            image("#fff6e6", "Circle"), children=[
                ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image(rim, "Circle")),
@@ -1833,7 +1833,7 @@ def outfit_block(asset, name, colour, rim):
                 coin_icon("Coin", (22, 0), 62),
                 ui("Amount", rect((0, 0), (1, 1), pos=(40, 0), size=(-100, 0)),
                    text("0", 54, "#5a2e0c", shadow=False))],
-                  {"type": "CanvasGroup", "fields": {}})]),
+                  {"type": "UiGroup", "fields": {}})]),
         ui("Selected", rect((0, 0), (1, 1), size=(0, 0)), children=[
             ui("Top", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 10)), image(frame)),
             ui("Bottom", rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 10)), image(frame)),
@@ -1907,10 +1907,10 @@ if not has_guide(up_root):
     speed_buy["components"].append({"type": "Canvas", "fields": {"drawOrder": 20, "ownDrawOrder": True}})
     up_root["children"].append(ui(
         "Guide", rect((0, 0), (1, 1), size=(0, 0)),
-        {"type": "CanvasGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
+        {"type": "UiGroup", "fields": {"alpha": 0.0, "blocksInput": False, "interactable": False}},
         {"type": "InputBlocker", "enabled": False, "fields": {}},
         {"type": "PopupTutorialController", "fields": {
-            "_userCarrier": PROFILE, "targetButton": f"{UP}/Card/Speed/Buy", "canvasGroup": f"{UP}/Guide",
+            "_userCarrier": PROFILE, "targetButton": f"{UP}/Card/Speed/Buy", "uiGroup": f"{UP}/Guide",
             "arrow": f"{UP}/Guide/Arrow", "arrowTravel": 24.0}}, children=[
             ui("Shade", rect((0, 0), (1, 1), size=(0, 0)), image([0.05, 0.08, 0.16, 0.45])),
             # Left of the walking speed's buy button (the first row's).

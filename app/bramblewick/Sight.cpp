@@ -108,7 +108,7 @@ bool Sight::TutorialAsks() const {
     if (!panel || !panel->IsActiveInTree()) {
         return false;
     }
-    const auto* group = panel->GetComponent<Engine::CanvasGroup>();
+    const auto* group = panel->GetComponent<Engine::UiGroup>();
     return !group || group->alpha > 0.5f;
 }
 

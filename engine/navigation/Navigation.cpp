@@ -147,7 +147,7 @@ struct Navigation::Impl {
     // dozen changes at a time); they are offered again after each update.
     std::vector<NavigationObstacle*> waiting;
     std::vector<NavigationObstacle*> retrying;
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavigationAgent*> agents;
     bool pending = false;
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
     std::vector<dtCrowdAgent*> coasting;
@@ -173,7 +173,7 @@ struct Navigation::Impl {
         query = nullptr;
         tileCache = nullptr;
         mesh = nullptr;
-        for (NavMeshAgent* a : agents) {
+        for (NavigationAgent* a : agents) {
             a->_index = -1;
         }
         for (NavigationObstacle* o : obstacles) {
@@ -264,7 +264,7 @@ struct Navigation::Impl {
         }
     }
 
-    void AddAgent(NavMeshAgent* a) {
+    void AddAgent(NavigationAgent* a) {
         if (!crowd || a->_index >= 0) {
             return;
         }
@@ -296,7 +296,7 @@ struct Navigation::Impl {
         a->GetTransform()->SetPosition(on);
     }
 
-    void RemoveAgent(NavMeshAgent* a) {
+    void RemoveAgent(NavigationAgent* a) {
         a->_waitsForRoom = false;
         if (!crowd || a->_index < 0) {
             a->_index = -1;
@@ -305,7 +305,7 @@ struct Navigation::Impl {
         crowd->removeAgent(a->_index);
         a->_index = -1;
         // The place it leaves goes to the first walker that found none.
-        for (NavMeshAgent* waiting : agents) {
+        for (NavigationAgent* waiting : agents) {
             if (waiting->_waitsForRoom) {
                 AddAgent(waiting);
                 break;
@@ -384,13 +384,13 @@ void Navigation::Step(float deltaTime) {
         return focused && dx * dx + dz * dz > kNearReach * kNearReach;
     };
     uint32_t farCount = 0;
-    for (NavMeshAgent* a : d.agents) {
+    for (NavigationAgent* a : d.agents) {
         farCount += a->_index >= 0 && far(d.crowd->getAgent(a->_index));
     }
     const uint32_t turns =
         std::max<uint32_t>(2, (farCount + kFarSteeredPerFrame - 1) / kFarSteeredPerFrame);
     ++d.turn;
-    for (NavMeshAgent* a : d.agents) {
+    for (NavigationAgent* a : d.agents) {
         if (a->_index < 0) {
             continue;
         }
@@ -426,7 +426,7 @@ void Navigation::Step(float deltaTime) {
         }
     }
     d.coasting.clear();
-    for (NavMeshAgent* a : d.agents) {
+    for (NavigationAgent* a : d.agents) {
         if (a->_index < 0) {
             continue;
         }
@@ -1106,7 +1106,7 @@ bool NavigationSurface::Build() {
     for (int i = 0; i < 1024 && d.pending; ++i) {
         d.Update(0.0f);
     }
-    for (NavMeshAgent* a : d.agents) {
+    for (NavigationAgent* a : d.agents) {
         d.AddAgent(a);
     }
     return true;
@@ -1147,19 +1147,19 @@ void NavigationObstacle::OnDeactivate() {
 
 // --- Agents --------------------------------------------------------------------
 
-void NavMeshAgent::OnActivate() {
+void NavigationAgent::OnActivate() {
     if (Navigation* nav = Navigation::Current()) {
         nav->_impl->agents.push_back(this);
     }
 }
 
-void NavMeshAgent::OnStart() {
+void NavigationAgent::OnStart() {
     if (Navigation* nav = Navigation::Current()) {
         nav->_impl->AddAgent(this);
     }
 }
 
-void NavMeshAgent::OnDeactivate() {
+void NavigationAgent::OnDeactivate() {
     if (Navigation* nav = Navigation::Current()) {
         auto& list = nav->_impl->agents;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -1167,7 +1167,7 @@ void NavMeshAgent::OnDeactivate() {
     }
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& target) {
+bool NavigationAgent::SetDestination(const Vector3& target) {
     Navigation* nav = Navigation::Current();
     if (!nav || _index < 0) {
         return false;
@@ -1203,14 +1203,14 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return true;
 }
 
-float NavMeshAgent::DistanceLeft() const {
+float NavigationAgent::DistanceLeft() const {
     if (!_hasDestination) {
         return 0.0f;
     }
     return glm::length(_destination - GetTransform()->Position());
 }
 
-Vector3 NavMeshAgent::Velocity() const {
+Vector3 NavigationAgent::Velocity() const {
     Navigation* nav = Navigation::Current();
     if (!nav || _index < 0) {
         return Vector3(0.0f);
@@ -1218,13 +1218,13 @@ Vector3 NavMeshAgent::Velocity() const {
     return V(nav->_impl->crowd->getAgent(_index)->vel);
 }
 
-void NavMeshAgent::SetVelocity(const Vector3& velocity) {
+void NavigationAgent::SetVelocity(const Vector3& velocity) {
     if (Navigation* nav = Navigation::Current(); nav && _index >= 0) {
         nav->_impl->crowd->requestMoveVelocity(_index, &velocity.x);
     }
 }
 
-void NavMeshAgent::Move(const Vector3& displacement) {
+void NavigationAgent::Move(const Vector3& displacement) {
     Navigation* nav = Navigation::Current();
     if (!nav || _index < 0) {
         return;

@@ -12,7 +12,7 @@
 namespace Engine {
 
 class FieldCheck;
-class NavMeshAgent;
+class NavigationAgent;
 class SceneObject;
 class NavigationObstacle;
 
@@ -179,7 +179,7 @@ private:
 
 // Walks its object over the surface to destinations, around obstacles and
 // other agents; or moves it directly, kept on the surface.
-class NavMeshAgent : public Component {
+class NavigationAgent : public Component {
 public:
     float speed = 3.5f;
     float acceleration = 20.0f;
@@ -266,7 +266,7 @@ public:
 private:
     friend class NavigationSurface;
     friend class NavigationObstacle;
-    friend class NavMeshAgent;
+    friend class NavigationAgent;
     std::unique_ptr<Impl> _impl;
     Navigation* _previous = nullptr;
 };

@@ -502,7 +502,7 @@ bool CarvedBox(const NavigationObstacle& o, Vector3& lo, Vector3& hi) {
     return true;
 }
 
-void LogNoRoom(const NavMeshAgent& agent, int room) {
+void LogNoRoom(const NavigationAgent& agent, int room) {
     Log::Warning(fmt::format("No room in the navigation crowd for this walker: all {} places are "
                              "taken (the surface's maxAgents bounds them); it stands still until "
                              "a walker leaves",

@@ -12,7 +12,7 @@
 namespace Engine {
 
 class MeshVisual;
-class NavMeshAgent;
+class NavigationAgent;
 class NavigationBake;
 class NavigationObstacle;
 class NavigationSurface;
@@ -113,7 +113,7 @@ std::string Listed(const std::vector<std::string>& problems);
 // warning, when it has no finite size (a broken file): it carves nothing.
 bool CarvedBox(const NavigationObstacle& obstacle, Vector3& lo, Vector3& hi);
 // Tells the log of a walker left out of a crowd that holds `room`.
-void LogNoRoom(const NavMeshAgent& agent, int room);
+void LogNoRoom(const NavigationAgent& agent, int room);
 // Tells the log when the walkers a surface expects are more than its room.
 void LogShortRoom(const NavigationSurface& surface, int expected, int room);
 

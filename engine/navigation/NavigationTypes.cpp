@@ -10,7 +10,7 @@ void RegisterNavigationTypes() {
     Register<NavigationSurface, Component>("NavigationSurface");
     Register<NavigationGeometry, Component>("NavigationGeometry");
     Register<NavigationObstacle, Component>("NavigationObstacle");
-    Register<NavMeshAgent, Component>("NavMeshAgent");
+    Register<NavigationAgent, Component>("NavigationAgent");
 }
 
 }  // namespace Engine

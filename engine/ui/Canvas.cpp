@@ -108,7 +108,7 @@ void Canvas::OnDeactivate() {
 GroupEffect EffectOfGroups(const SceneObject& object) {
     GroupEffect effect;
     for (const SceneObject* o = &object; o; o = o->Parent()) {
-        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        const UiGroup* group = o->GetComponent<UiGroup>();
         if (!group || !group->Enabled()) {
             continue;
         }

@@ -80,7 +80,7 @@ protected:
 };
 
 // Fades and switches off input for an object and everything under it.
-class CanvasGroup : public Component {
+class UiGroup : public Component {
 public:
     float alpha = 1.0f;
     bool interactable = true;
@@ -105,7 +105,7 @@ struct GroupEffect {
     bool blocksInput = true;
 
     // This effect with one more group's say in it (the order does not matter).
-    GroupEffect With(const CanvasGroup& group) const {
+    GroupEffect With(const UiGroup& group) const {
         return {alpha * group.alpha, interactable && group.interactable,
                 blocksInput && group.blocksInput};
     }

@@ -18,10 +18,10 @@ Tween OfValue(T* object, V to, float duration, Get get, Set set) {
 }
 }  // namespace
 
-Tween Fade(CanvasGroup* group, float to, float duration) {
+Tween Fade(UiGroup* group, float to, float duration) {
     return OfValue(
-        group, to, duration, [](const CanvasGroup& g) { return g.alpha; },
-        [](CanvasGroup& g, float a) { g.alpha = a; });
+        group, to, duration, [](const UiGroup& g) { return g.alpha; },
+        [](UiGroup& g, float a) { g.alpha = a; });
 }
 
 Tween Fade(UiVisual* graphic, float to, float duration) {

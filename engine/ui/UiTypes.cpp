@@ -12,7 +12,7 @@ namespace Engine {
 void RegisterUiTypes() {
     Register<UiRect, Component>("UiRect");
     Register<Canvas, Component>("Canvas");
-    Register<CanvasGroup, Component>("CanvasGroup");
+    Register<UiGroup, Component>("UiGroup");
     Register<InputBlocker, Component>("InputBlocker");
     Register<InputShield, Component>("InputShield");
     Register<UiVisual, Component>("UiVisual");

@@ -16,7 +16,7 @@ bool InputShield::TakesPointer() const {
         if (!child->IsActiveInTree()) {
             continue;
         }
-        const CanvasGroup* group = child->GetComponent<CanvasGroup>();
+        const UiGroup* group = child->GetComponent<UiGroup>();
         if (!group || !group->Enabled() || group->blocksInput) {
             return true;
         }

@@ -15,7 +15,7 @@ void PickUiParts(Component& component, SceneObject::ComponentSlots& slots) {
         slots[kUiGraphic] = slots[kUiGraphic] ? slots[kUiGraphic] : &component;
     } else if (dynamic_cast<Canvas*>(&component)) {
         slots[kUiCanvas] = &component;
-    } else if (dynamic_cast<CanvasGroup*>(&component)) {
+    } else if (dynamic_cast<UiGroup*>(&component)) {
         slots[kUiGroup] = &component;
     } else if (dynamic_cast<RectMask*>(&component)) {
         slots[kUiMask] = &component;

@@ -13,7 +13,7 @@ namespace Engine {
 struct UiParts {
     const Canvas* canvas = nullptr;
     const UiRect* rect = nullptr;
-    const CanvasGroup* group = nullptr;
+    const UiGroup* group = nullptr;
     UiVisual* graphic = nullptr;  // the first one
     const RectMask* mask = nullptr;
     const TextShadow* shadow = nullptr;
@@ -31,7 +31,7 @@ inline UiParts UiPartsOf(const SceneObject& object) {
     const SceneObject::ComponentSlots& slots = object.PickedComponents(&PickUiParts);
     return {static_cast<const Canvas*>(slots[kUiCanvas]),
             static_cast<const UiRect*>(slots[kUiRect]),
-            static_cast<const CanvasGroup*>(slots[kUiGroup]),
+            static_cast<const UiGroup*>(slots[kUiGroup]),
             static_cast<UiVisual*>(slots[kUiGraphic]),
             static_cast<const RectMask*>(slots[kUiMask]),
             static_cast<const TextShadow*>(slots[kUiShadow])};

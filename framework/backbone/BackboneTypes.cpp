@@ -1,8 +1,8 @@
 #include "framework/backbone/BackboneTypes.h"
 
 #include "engine/assets/Registration.h"
+#include "framework/backbone/AssetEvents.h"
 #include "framework/backbone/Providers.h"
-#include "framework/backbone/ScriptableEvents.h"
 #include "framework/backbone/TransformsSyncer.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/Inventory.h"
@@ -25,10 +25,10 @@ void RegisterBackboneTypes() {
     Engine::Register<TransformAssigner, Engine::Component>("TransformAssigner");
     Engine::Register<SceneObjectAssigner, Engine::Component>("SceneObjectAssigner");
     Engine::Register<AudioListenerAssigner, Engine::Component>("AudioListenerAssigner");
-    Engine::Register<ScriptableEvent, Engine::Asset>("ScriptableEvent");
-    Engine::Register<ScriptableEventListener, Engine::Component>("ScriptableEventListener");
-    Engine::Register<TransformSyncerForScriptableTransform, Engine::Component>(
-        "TransformSyncerForScriptableTransform");
+    Engine::Register<AssetEvent, Engine::Asset>("AssetEvent");
+    Engine::Register<AssetEventListener, Engine::Component>("AssetEventListener");
+    Engine::Register<TransformSyncerForAssetTransform, Engine::Component>(
+        "TransformSyncerForAssetTransform");
 
     using namespace Users;
     using namespace Users::Components;

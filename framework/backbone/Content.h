@@ -268,7 +268,7 @@ std::vector<T*> NarrowTo(const std::vector<TItem*>& items) {
 
 // An identified asset holding an ordered list of assets.
 template <class TItem>
-class ScriptableTable : public IdentifiedAsset {
+class AssetTable : public IdentifiedAsset {
 public:
     const std::vector<TItem*>& Items() const { return _items; }
 
@@ -304,7 +304,7 @@ protected:
 };
 
 template <class TItem>
-class IdentifiedScriptableTable : public ScriptableTable<TItem> {
+class IdentifiedAssetTable : public AssetTable<TItem> {
 public:
     // "No result for query" when absent from the table; "Id is not set" for an absent Id.
     TItem* operator[](const Id& id) const {
@@ -319,12 +319,12 @@ public:
         }
         return false;
     }
-    using ScriptableTable<TItem>::Contains;
+    using AssetTable<TItem>::Contains;
 };
 
 // Every identified asset the saved profile may name, so that stored Ids can
 // be turned back into creators; and the currencies the balances name.
-class ContentTable : public IdentifiedScriptableTable<IdentifiedAsset> {
+class ContentTable : public IdentifiedAssetTable<IdentifiedAsset> {
 public:
     Economics::CurrenciesCollection* GetCurrenciesCollection() const {
         return _currenciesCollection;
@@ -332,7 +332,7 @@ public:
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        ScriptableTable::Reflect(self, v);
+        AssetTable::Reflect(self, v);
         v.Field("_currenciesCollection", self._currenciesCollection);
     }
 

@@ -19,7 +19,7 @@
 namespace Zembrin::Tessel::Backbone {
 
 template <class TItem>
-class ScriptableProvider : public Engine::Asset {
+class AssetProvider : public Engine::Asset {
 public:
     Engine::Event<> ItemChanged;
 
@@ -60,17 +60,16 @@ private:
     TItem _item{};
 };
 
-class BoolProvider final : public ScriptableProvider<bool> {
+class BoolProvider final : public AssetProvider<bool> {
 public:
     void Switch() { AssignItem(!Item()); }
 };
 
-class FloatProvider final : public ScriptableProvider<float> {};
-class CameraProvider final : public ScriptableProvider<Engine::Ref<Engine::Camera>> {};
-class TransformProvider final : public ScriptableProvider<Engine::Ref<Engine::Transform>> {};
-class SceneObjectProvider final : public ScriptableProvider<Engine::Ref<Engine::SceneObject>> {};
-class AudioListenerProvider final : public ScriptableProvider<Engine::Ref<Engine::SoundListener>> {
-};
+class FloatProvider final : public AssetProvider<float> {};
+class CameraProvider final : public AssetProvider<Engine::Ref<Engine::Camera>> {};
+class TransformProvider final : public AssetProvider<Engine::Ref<Engine::Transform>> {};
+class SceneObjectProvider final : public AssetProvider<Engine::Ref<Engine::SceneObject>> {};
+class AudioListenerProvider final : public AssetProvider<Engine::Ref<Engine::SoundListener>> {};
 
 enum class AssigningMethod : int32_t {
     InCreate = 0,

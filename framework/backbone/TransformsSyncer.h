@@ -30,7 +30,7 @@ private:
 };
 
 // Drives the transform its provider holds when the syncer is created.
-class TransformSyncerForScriptableTransform final : public TransformsSyncer {
+class TransformSyncerForAssetTransform final : public TransformsSyncer {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {

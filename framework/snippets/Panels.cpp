@@ -8,47 +8,47 @@
 
 namespace Zembrin::Tessel::UI {
 
-using Engine::CanvasGroup;
 using Engine::Sequence;
 using Engine::Task;
+using Engine::UiGroup;
 
-// --- CanvasGroupState ------------------------------------------------------
+// --- UiGroupState ------------------------------------------------------
 
-void CanvasGroupState::Copy(const CanvasGroup& group) {
+void UiGroupState::Copy(const UiGroup& group) {
     _alpha = group.alpha;
-    _blocksRaycast = group.blocksInput;
+    _blocksInput = group.blocksInput;
     _interactable = group.interactable;
 }
 
-Sequence CanvasGroupState::Paste(Sequence sequence, float duration, CanvasGroup* group) const {
+Sequence UiGroupState::Paste(Sequence sequence, float duration, UiGroup* group) const {
     Engine::SceneObject* object = group->Owner();
     if (!object->IsActiveInTree() && _objectIsActive) {
         object->SetActive(true);
     }
     // Now, not as the fade's first step: a popup made by one touch stops the
     // next touch of the same frame from reaching what lies beneath it.
-    group->blocksInput = _blocksRaycast;
+    group->blocksInput = _blocksInput;
     group->interactable = _interactable;
     sequence.Append(Engine::Tweens::Fade(group, _alpha, duration));
-    sequence.AppendCall([target = Engine::Ref<CanvasGroup>(group), active = _objectIsActive] {
-        if (CanvasGroup* g = target.Get(); g && g->Owner()->IsActiveInTree() && !active) {
+    sequence.AppendCall([target = Engine::Ref<UiGroup>(group), active = _objectIsActive] {
+        if (UiGroup* g = target.Get(); g && g->Owner()->IsActiveInTree() && !active) {
             g->Owner()->SetActive(false);
         }
     });
     return sequence;
 }
 
-void CanvasGroupState::PasteImmediately(CanvasGroup* group) const {
+void UiGroupState::PasteImmediately(UiGroup* group) const {
     group->alpha = _alpha;
-    group->blocksInput = _blocksRaycast;
+    group->blocksInput = _blocksInput;
     group->interactable = _interactable;
     group->Owner()->SetActive(_objectIsActive);
 }
 
 // --- Panel -------------------------------------------------------------------
 
-CanvasGroup* Panel::RelatedCanvasGroup() const {
-    return GetComponent<CanvasGroup>();
+UiGroup* Panel::RelatedUiGroup() const {
+    return GetComponent<UiGroup>();
 }
 
 void Panel::ResetAnimation() {
@@ -58,15 +58,15 @@ void Panel::ResetAnimation() {
     running.Kill(true);
 }
 
-Task<> Panel::SetState(CanvasGroupState state, float duration) {
+Task<> Panel::SetState(UiGroupState state, float duration) {
     const uint32_t transition = ++_transitions;
     ResetAnimation();
     if (transition != _transitions) {
         co_return;  // begun from the replaced transition's end: that one is newer and stands
     }
-    CanvasGroup* group = RelatedCanvasGroup();
+    UiGroup* group = RelatedUiGroup();
     if (!group) {
-        throw Engine::NullReference("A panel needs a CanvasGroup on its object");
+        throw Engine::NullReference("A panel needs a UiGroup on its object");
     }
     if (duration > 0.0f) {
         const Sequence own = Engine::Tweens::NewSequence();

@@ -12,41 +12,40 @@
 
 namespace Zembrin::Tessel::UI {
 
-// One end state of a panel: its canvas group's alpha and flags, and whether
+// One end state of a panel: its UI group's alpha and flags, and whether
 // the panel's object is active.
-class CanvasGroupState {
+class UiGroupState {
 public:
-    CanvasGroupState() = default;
-    CanvasGroupState(float alpha, bool blocksRaycast, bool interactable, bool objectIsActive)
+    UiGroupState() = default;
+    UiGroupState(float alpha, bool blocksInput, bool interactable, bool objectIsActive)
         : _alpha(alpha),
-          _blocksRaycast(blocksRaycast),
+          _blocksInput(blocksInput),
           _interactable(interactable),
           _objectIsActive(objectIsActive) {}
 
     float Alpha() const { return _alpha; }
-    bool BlocksRaycast() const { return _blocksRaycast; }
+    bool BlocksInput() const { return _blocksInput; }
     bool Interactable() const { return _interactable; }
     bool ObjectIsActive() const { return _objectIsActive; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
         v.Field("_alpha", self._alpha);
-        v.Field("_blocksRaycast", self._blocksRaycast);
+        v.Field("_blocksInput", self._blocksInput);
         v.Field("_interactable", self._interactable);
         v.Field("_objectIsActive", self._objectIsActive);
     }
 
     // Takes the group's present alpha and flags; the active flag stays.
-    void Copy(const Engine::CanvasGroup& group);
+    void Copy(const Engine::UiGroup& group);
     // Appends the way to this state to the sequence: the object comes on
     // and the flags switch now, and the object goes off only after the fade.
-    Engine::Sequence Paste(Engine::Sequence sequence, float duration,
-                           Engine::CanvasGroup* group) const;
-    void PasteImmediately(Engine::CanvasGroup* group) const;
+    Engine::Sequence Paste(Engine::Sequence sequence, float duration, Engine::UiGroup* group) const;
+    void PasteImmediately(Engine::UiGroup* group) const;
 
 private:
     float _alpha = 0.0f;
-    bool _blocksRaycast = false;
+    bool _blocksInput = false;
     bool _interactable = false;
     bool _objectIsActive = false;
 };
@@ -55,7 +54,7 @@ class IPanel {
 public:
     virtual ~IPanel() = default;
     virtual bool IsShown() const = 0;
-    virtual Engine::CanvasGroup* RelatedCanvasGroup() const = 0;
+    virtual Engine::UiGroup* RelatedUiGroup() const = 0;
     virtual Engine::Task<> Show(float duration) = 0;
     virtual Engine::Task<> Show() = 0;
     virtual Engine::Task<> Hide(float duration) = 0;
@@ -99,7 +98,7 @@ public:
     const Engine::Sequence& CurrentAnimation() const { return _currentAnimation; }
 
     bool IsShown() const override { return _isShown; }
-    Engine::CanvasGroup* RelatedCanvasGroup() const final;
+    Engine::UiGroup* RelatedUiGroup() const final;
     Engine::Task<> Show(float duration) final { return Show(duration, nullptr); }
     Engine::Task<> Show() final { return Show(_showTime, nullptr); }
     Engine::Task<> Hide(float duration) final { return Hide(duration, nullptr); }
@@ -122,16 +121,16 @@ public:
 protected:
     void SetIsShown(bool shown) { _isShown = shown; }
     // Replaces the running transition with one to `state`.
-    virtual Engine::Task<> SetState(CanvasGroupState state, float duration);
+    virtual Engine::Task<> SetState(UiGroupState state, float duration);
     // The steps of a show or a hide, for flows of the panel's own.
     Engine::Task<> ShowSteps(float duration, Callback callback);
     Engine::Task<> HideSteps(float duration, Callback callback);
 
 private:
     float _showTime = 1.0f;
-    CanvasGroupState _openedGroupState{1.0f, true, true, true};
+    UiGroupState _openedGroupState{1.0f, true, true, true};
     float _hideTime = 1.0f;
-    CanvasGroupState _closedGroupState{0.0f, false, false, false};
+    UiGroupState _closedGroupState{0.0f, false, false, false};
     // Raised beside the code events for the calls files bind to them.
     Engine::Event<> _entering;
     Engine::Event<> _entered;

@@ -41,7 +41,7 @@ LabelPlacement PlaceLabel(const Rect& label, Vector2 named, const Rect& area, fl
 
 void ScreenKeptLabel::OnStart() {
     _homeLocal = GetTransform()->LocalPosition();
-    _group = GetComponent<Engine::CanvasGroup>();
+    _group = GetComponent<Engine::UiGroup>();
 }
 
 void ScreenKeptLabel::OnLateFrame() {
@@ -81,7 +81,7 @@ void ScreenKeptLabel::OnLateFrame() {
             home + (eye->Right() * _placement.shift.x + eye->Up() * _placement.shift.y) / perUnit);
         _shown = Rect{label.min + _placement.shift, label.size};
     }
-    if (Engine::CanvasGroup* group = _group.Get()) {
+    if (Engine::UiGroup* group = _group.Get()) {
         group->alpha = _placement.alpha;
     }
 }
@@ -102,8 +102,8 @@ void ScreenKeptLabel::CheckSettings(Engine::SettingsReport& report) const {
     if (!canvas || !canvas->worldSpace || !canvas->faceCamera) {
         report.Problem("", "a label kept on screen needs a world canvas turned to the camera");
     }
-    if (!GetComponent<Engine::CanvasGroup>()) {
-        report.Problem("", "a label kept on screen needs a canvas group to fade with");
+    if (!GetComponent<Engine::UiGroup>()) {
+        report.Problem("", "a label kept on screen needs a UI group to fade with");
     }
 }
 

@@ -29,7 +29,7 @@ LabelPlacement PlaceLabel(const Engine::Rect& label, Engine::Vector2 named,
 // A label in the world (a world canvas turned to the camera) that stays
 // readable at the screen's edges: where it would run off the safe area it
 // slides in along the screen, and as the thing it names (its parent) leaves
-// the screen it fades out through its own canvas group; it keeps under the
+// the screen it fades out through its own UI group; it keeps under the
 // interface parts along the top that it is given (the balances and the
 // backpack's bar), which would cover it there. Placed once a frame, after
 // the camera has moved.
@@ -59,7 +59,7 @@ private:
     float Ceiling() const;
 
     Engine::Vector3 _homeLocal{0.0f};
-    Engine::Ref<Engine::CanvasGroup> _group;
+    Engine::Ref<Engine::UiGroup> _group;
     LabelPlacement _placement;
     Engine::Rect _shown;
 };

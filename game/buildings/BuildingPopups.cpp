@@ -31,9 +31,9 @@ void BuyButtonController::SetIsClickable(bool state) {
     if (_shadow) {
         _shadow->SetEnabled(state);
     }
-    if (_canvasGroup) {
-        _canvasGroup->alpha = CurrentOpacity();
-        _canvasGroup->interactable = state;
+    if (_uiGroup) {
+        _uiGroup->alpha = CurrentOpacity();
+        _uiGroup->interactable = state;
     }
 }
 

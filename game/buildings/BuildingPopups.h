@@ -45,7 +45,7 @@ public:
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        v.Field("_canvasGroup", self._canvasGroup);
+        v.Field("_uiGroup", self._uiGroup);
         v.Field("_unclickableOpacity", self._unclickableOpacity);
         v.Field("_clickableOpacity", self._clickableOpacity);
         v.Field("_labelText", self._labelText);
@@ -69,10 +69,10 @@ public:
 
 protected:
     Engine::Text* LabelText() const { return _labelText.Get(); }
-    Engine::CanvasGroup* Group() const { return _canvasGroup.Get(); }
+    Engine::UiGroup* Group() const { return _uiGroup.Get(); }
 
 private:
-    Engine::Ref<Engine::CanvasGroup> _canvasGroup;
+    Engine::Ref<Engine::UiGroup> _uiGroup;
     float _unclickableOpacity = 0.7f;
     float _clickableOpacity = 1.0f;
     Engine::Ref<Engine::Text> _labelText;

@@ -29,8 +29,8 @@ using Tessel::Backbone::Users::Components::StatsComponent;
 using Users::HarvesterContainer::HarvesterContainerAddingResult;
 using Users::VibrationSettings::VibrationSettingsComponent;
 
-const int32_t HooverController::PropertyGlow = Engine::Material::PropertyToId("Vector1_1AF0352");
-const int32_t HooverController::PropertySpeed = Engine::Material::PropertyToId("Vector1_50D4C63E");
+const int32_t HooverController::PropertyGlow = Engine::Material::PropertyToId("Glow");
+const int32_t HooverController::PropertySpeed = Engine::Material::PropertyToId("SuctionSpeed");
 const int32_t HooverController::PropertyOpacity = Engine::Material::PropertyToId("Opacity");
 
 void HooverController::OnStart() {

@@ -50,7 +50,7 @@ int IslandController::WalkersToHold() const {
     // Inactive ones too: what is switched off now may walk later.
     size_t walkers = 0;
     for (const Engine::SceneObject* root : roots) {
-        walkers += root->FindAllInTree<Engine::NavMeshAgent>(true).size();
+        walkers += root->FindAllInTree<Engine::NavigationAgent>(true).size();
         for (const auto* view : root->FindAllInTree<Buildings::MinionBuildingView>(true)) {
             // Those it made already are walkers counted above.
             const size_t made = view->MinionCount();

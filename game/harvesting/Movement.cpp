@@ -18,10 +18,10 @@ using Tessel::Backbone::Users::Components::StatsComponent;
 
 void CharacterMovementController::OnStart() {
     Engine::SceneObject* self = Owner();
-    _navMeshAgent = self->GetComponent<Engine::NavMeshAgent>();
+    _navigationAgent = self->GetComponent<Engine::NavigationAgent>();
     _animator = self->GetComponent<Engine::Animator>();
-    if (_navMeshAgent) {
-        _navMeshAgent->turns = false;
+    if (_navigationAgent) {
+        _navigationAgent->turns = false;
     }
     _previousPosition = GetTransform()->Position();
     if (!_userCarrier || !_userCarrier->Current || !_movementSpeedStatModel) {
@@ -37,15 +37,15 @@ void CharacterMovementController::OnStart() {
 }
 
 void CharacterMovementController::OnFrame() {
-    if (!_movementSpeedStat || !_navMeshAgent) {
+    if (!_movementSpeedStat || !_navigationAgent) {
         return;
     }
     const float speed = _movementSpeedStat->CurrentValue();
-    _navMeshAgent->speed = speed;
+    _navigationAgent->speed = speed;
     const float h = dynamicJoystick ? dynamicJoystick->Horizontal() : 0.0f;
     const float v = dynamicJoystick ? dynamicJoystick->Vertical() : 0.0f;
     _movement = Vector3(h, 0.0f, v);
-    _navMeshAgent->Move(_movement * Engine::Time::Delta() * speed);
+    _navigationAgent->Move(_movement * Engine::Time::Delta() * speed);
     if (std::abs(v) > 0.001f && std::abs(h) > 0.001f) {
         GetTransform()->LookAt(GetTransform()->Position() + _movement);
     }

@@ -13,7 +13,7 @@
 
 namespace Engine {
 class Animator;
-class NavMeshAgent;
+class NavigationAgent;
 }  // namespace Engine
 
 namespace Zembrin::Bramblewick::Harvesting {
@@ -41,7 +41,7 @@ protected:
 private:
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     ZembrinGames::Tessel::Stats::FloatStatModel* _movementSpeedStatModel = nullptr;
-    Engine::NavMeshAgent* _navMeshAgent = nullptr;
+    Engine::NavigationAgent* _navigationAgent = nullptr;
     Engine::Animator* _animator = nullptr;
     Engine::Vector3 _movement{0.0f};
     Engine::Vector3 _previousPosition{0.0f};

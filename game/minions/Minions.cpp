@@ -30,7 +30,7 @@ MinionWalkState::~MinionWalkState() {
 
 void MinionWalkState::Initialize(const IMinionStateData& data) {
     if (const auto* walk = dynamic_cast<const WalkStateInitializeData*>(&data)) {
-        _navMeshAgent = walk->NavMeshAgent;
+        _navigationAgent = walk->NavigationAgent;
         _islandController = walk->IslandController;
         _minionTransform = walk->MinionTransform;
         _hooverController = walk->HooverController;
@@ -55,7 +55,7 @@ void MinionWalkState::DoActive() {
     if (held) {
         held->isBusy = false;
     }
-    Engine::NavMeshAgent* agent = _navMeshAgent.Get();
+    Engine::NavigationAgent* agent = _navigationAgent.Get();
     IslandController* island = _islandController.Get();
     // Holding nothing, it searches only while some bush is free: the island
     // hears of every bush as it becomes free.
@@ -105,9 +105,9 @@ void MinionWalkState::Tick() {
     if (_animator) {
         _animator->SetParameter("Velocity", speed);
     }
-    if (IsRangeOff() && _navMeshAgent) {
-        _navMeshAgent->stopped = true;
-        _navMeshAgent->SetVelocity(Vector3(0.0f));
+    if (IsRangeOff() && _navigationAgent) {
+        _navigationAgent->stopped = true;
+        _navigationAgent->SetVelocity(Vector3(0.0f));
     }
 }
 
@@ -156,19 +156,19 @@ MinionController::MinionController() {
 void MinionController::Initialize(uint32_t harvestBonus, FloatingItemPool* floatingItemPool,
                                   IslandController* islandController, const Vector3& spawnPosition,
                                   float speed, float damage, float sizeUp, uint32_t maxCapacity) {
-    if (!_navMeshAgent || !_hooverController || !_backpackController) {
+    if (!_navigationAgent || !_hooverController || !_backpackController) {
         throw Engine::NullReference("The minion needs its navigation agent, hoover and backpack: " +
                                     Owner()->Path());
     }
     _islandController = islandController;
-    _navMeshAgent->speed = speed;
+    _navigationAgent->speed = speed;
     _hooverController->SetState(harvestBonus, damage, sizeUp, floatingItemPool);
     _backpackController->SetCapacity(maxCapacity);
     WalkStateInitializeData data;
     data.MinionController = this;
     data.IslandController = islandController;
     data.MinionTransform = GetTransform();
-    data.NavMeshAgent = _navMeshAgent.Get();
+    data.NavigationAgent = _navigationAgent.Get();
     data.HooverController = _hooverController.Get();
     data.Animator = _animator.Get();
     data.BackpackController = _backpackController.Get();

@@ -31,7 +31,7 @@ class MinionController;
 
 struct WalkStateInitializeData : IMinionStateData {
     Engine::Transform* MinionTransform = nullptr;
-    Engine::NavMeshAgent* NavMeshAgent = nullptr;
+    Engine::NavigationAgent* NavigationAgent = nullptr;
     Island::IslandController* IslandController = nullptr;
     Harvesting::HooverController* HooverController = nullptr;
     Engine::Animator* Animator = nullptr;
@@ -88,7 +88,7 @@ public:
 
 private:
     Engine::Ref<Island::IslandController> _islandController;
-    Engine::Ref<Engine::NavMeshAgent> _navMeshAgent;
+    Engine::Ref<Engine::NavigationAgent> _navigationAgent;
     Engine::Ref<Engine::Transform> _minionTransform;
     Engine::Ref<Harvesting::HooverController> _hooverController;
     Engine::Ref<Engine::Animator> _animator;
@@ -109,7 +109,7 @@ public:
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        v.Field("_navMeshAgent", self._navMeshAgent);
+        v.Field("_navigationAgent", self._navigationAgent);
         v.Field("_hooverController", self._hooverController);
         v.Field("_animator", self._animator);
         v.Field("_backpackController", self._backpackController);
@@ -129,7 +129,7 @@ public:
     Island::IslandController* GetIsland() const { return _islandController.Get(); }
     Harvesting::HooverController* Hoover() const { return _hooverController.Get(); }
     Harvesting::MinionBackpackController* Backpack() const { return _backpackController.Get(); }
-    Engine::NavMeshAgent* Agent() const { return _navMeshAgent.Get(); }
+    Engine::NavigationAgent* Agent() const { return _navigationAgent.Get(); }
 
 protected:
     void OnFrame() override;
@@ -139,7 +139,7 @@ private:
     // The walk state as a tickable one, looked up once: the table never changes.
     ITickableState* _walkTicks = nullptr;
     Engine::Ref<Island::IslandController> _islandController;
-    Engine::Ref<Engine::NavMeshAgent> _navMeshAgent;
+    Engine::Ref<Engine::NavigationAgent> _navigationAgent;
     Engine::Ref<Harvesting::HooverController> _hooverController;
     Engine::Ref<Engine::Animator> _animator;
     Engine::Ref<Harvesting::MinionBackpackController> _backpackController;

@@ -49,8 +49,8 @@ void HoverOutfitBlock::HandleStateChange(OutfitBlockState state) {
     if (_lockingOverlay) {
         _lockingOverlay->SetActive(state == OutfitBlockState::Locked);
     }
-    if (_buyButtonCanvasGroup) {
-        _buyButtonCanvasGroup->alpha = CurrentBuyButtonAlpha();
+    if (_buyButtonUiGroup) {
+        _buyButtonUiGroup->alpha = CurrentBuyButtonAlpha();
     }
     if (_buyButton) {
         _buyButton->interactable = state == OutfitBlockState::Unlocked || CanBuy();

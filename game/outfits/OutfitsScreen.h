@@ -43,7 +43,7 @@ public:
         v.Field("_hoverOutfit", self._hoverOutfit);
         v.Field("_userCarrier", self._userCarrier);
         v.Field("_unableToBuyButtonAlpha", self._unableToBuyButtonAlpha);
-        v.Field("_buyButtonCanvasGroup", self._buyButtonCanvasGroup);
+        v.Field("_buyButtonUiGroup", self._buyButtonUiGroup);
         v.Field("_buyButton", self._buyButton);
     }
     template <class M>
@@ -77,7 +77,7 @@ private:
     Hoovers::HoverOutfitCreator* _hoverOutfit = nullptr;
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     float _unableToBuyButtonAlpha = 0.5f;
-    Engine::Ref<Engine::CanvasGroup> _buyButtonCanvasGroup;
+    Engine::Ref<Engine::UiGroup> _buyButtonUiGroup;
     Engine::Ref<Engine::Button> _buyButton;
     Tessel::Backbone::Reactive<OutfitBlockState> _state{OutfitBlockState::Locked};
     std::shared_ptr<Users::OutfitsComponent> _outfitsComponent;

@@ -56,7 +56,7 @@ void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLev
         _lockTextShown = true;
     }
     SetIsClickable(false);
-    if (Engine::CanvasGroup* group = Group()) {
+    if (Engine::UiGroup* group = Group()) {
         group->alpha = _lockedOpacity;
     }
 }

@@ -118,7 +118,7 @@ void NavigationPointerController::OnFrame() {
 // --- TutorialBottomPanel -------------------------------------------------------
 
 void TutorialBottomPanel::FadeTo(float alpha) {
-    Engine::CanvasGroup* group = _canvasGroup.Get();
+    Engine::UiGroup* group = _uiGroup.Get();
     if (!group) {
         return;
     }
@@ -133,7 +133,7 @@ void TutorialBottomPanel::FadeTo(float alpha) {
 }
 
 Engine::Text* TutorialBottomPanel::Shown() {
-    Engine::CanvasGroup* group = _canvasGroup.Get();
+    Engine::UiGroup* group = _uiGroup.Get();
     if (group && (group->alpha < 1.0f || (_fade.IsActive() && _fadingTo < 1.0f))) {
         FadeTo(1.0f);
     }

@@ -101,7 +101,7 @@ public:
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        v.Field("_canvasGroup", self._canvasGroup);
+        v.Field("_uiGroup", self._uiGroup);
         v.Field("_text", self._text);
     }
 
@@ -115,7 +115,7 @@ public:
 private:
     void FadeTo(float alpha);
 
-    Engine::Ref<Engine::CanvasGroup> _canvasGroup;
+    Engine::Ref<Engine::UiGroup> _uiGroup;
     Engine::Text* Shown();
     Engine::Ref<Engine::Text> _text;
     Engine::Tween _fade;

@@ -56,7 +56,7 @@ bool PopupTutorialController::TargetTakesPress() const {
     if (!targetButton) {
         return false;
     }
-    const Engine::CanvasGroup* own = targetButton->GetComponent<Engine::CanvasGroup>();
+    const Engine::UiGroup* own = targetButton->GetComponent<Engine::UiGroup>();
     return targetButton->interactable && (!own || own->interactable);
 }
 
@@ -93,11 +93,11 @@ Engine::Task<> PopupTutorialController::ShowTutorial() {
         } else {
             Engine::Log::Warning("The guide has no button to wait for", this);
         }
-        if (canvasGroup) {
-            canvasGroup->blocksInput = true;
-            Engine::Tweens::Kill(canvasGroup.Get());
+        if (uiGroup) {
+            uiGroup->blocksInput = true;
+            Engine::Tweens::Kill(uiGroup.Get());
             const Engine::Ref<PopupTutorialController> self(this);
-            Engine::Tweens::Fade(canvasGroup.Get(), 1.0f, kFadeSeconds).WhenDone([self] {
+            Engine::Tweens::Fade(uiGroup.Get(), 1.0f, kFadeSeconds).WhenDone([self] {
                 if (self && self->_showing) {
                     self->OnShown();
                 }
@@ -147,10 +147,10 @@ void PopupTutorialController::CloseTutorial() {
     }
     _showing = false;
     PutBack(true);
-    if (canvasGroup) {
-        canvasGroup->blocksInput = false;
-        Engine::Tweens::Kill(canvasGroup.Get());
-        Engine::Tweens::Fade(canvasGroup.Get(), 0.0f, kFadeSeconds);
+    if (uiGroup) {
+        uiGroup->blocksInput = false;
+        Engine::Tweens::Kill(uiGroup.Get());
+        Engine::Tweens::Fade(uiGroup.Get(), 0.0f, kFadeSeconds);
     }
     // Last: whoever waited may show a guide again, or close the popup, at once.
     _closeTask.TryComplete();
@@ -204,8 +204,8 @@ void PopupTutorialController::CheckSettings(Engine::SettingsReport& report) cons
         report.Problem("targetButton",
                        "the highlighted button needs a canvas of its own to rise above the guide");
     }
-    if (!canvasGroup) {
-        report.Problem("canvasGroup", "not set: a guide fades in and out with a canvas group");
+    if (!uiGroup) {
+        report.Problem("uiGroup", "not set: a guide fades in and out with a UI group");
     }
     if (!GetComponent<Engine::InputBlocker>()) {
         report.Problem("", "a guide needs an InputBlocker on its own object to hold off touches");

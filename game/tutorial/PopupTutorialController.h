@@ -31,7 +31,7 @@ public:
     static void Reflect(Self& self, V& v) {
         v.Field("_userCarrier", self._userCarrier);
         v.Field("targetButton", self.targetButton);
-        v.Field("canvasGroup", self.canvasGroup);
+        v.Field("uiGroup", self.uiGroup);
         v.Field("arrow", self.arrow);
         v.Field("arrowTravel", self.arrowTravel);
     }
@@ -41,7 +41,7 @@ public:
 
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     Engine::Ref<Engine::Button> targetButton;  // needs a canvas of its own
-    Engine::Ref<Engine::CanvasGroup> canvasGroup;
+    Engine::Ref<Engine::UiGroup> uiGroup;
     Engine::Ref<Engine::Transform> arrow;
     // How far the arrow swings along its up direction: interface units when
     // it has a rectangle (it moves its offset), else world units.

@@ -226,7 +226,7 @@ TEST_F(TutorialTest, ANewPlayerGoesThroughEveryStepAcrossAKillAndARestart) {
 
     // 6: the upgrades button, then the buy button the popup's guide shows.
     Frames(40);
-    ASSERT_TRUE(Find("HUD/Upgrades Guide")->GetComponent<Engine::CanvasGroup>()->alpha > 0.9f);
+    ASSERT_TRUE(Find("HUD/Upgrades Guide")->GetComponent<Engine::UiGroup>()->alpha > 0.9f);
     Tap(Find("HUD/Safe Area/Upgrades"));
     ASSERT_TRUE(FramesUntil([&] { return OpenPopup() && OpenPopup()->IsShown(); }, 60));
     Frames(30);
@@ -323,7 +323,7 @@ TEST_F(TutorialTest, AnUpgradeBoughtBeforeARestartDoesNotLockTheUpgradeStep) {
         } else {
             ASSERT_EQ(Step(), 5);
             Frames(40);
-            ASSERT_GT(Find("HUD/Upgrades Guide")->GetComponent<Engine::CanvasGroup>()->alpha, 0.9f);
+            ASSERT_GT(Find("HUD/Upgrades Guide")->GetComponent<Engine::UiGroup>()->alpha, 0.9f);
             Tap(Find("HUD/Safe Area/Upgrades"));
             ASSERT_TRUE(FramesUntil([&] { return OpenPopup() && OpenPopup()->IsShown(); }, 60));
             Engine::SceneObject* popup = OpenPopup()->Owner();

@@ -42,10 +42,10 @@ Engine::NavigationObstacle* Wall(SceneObject* island, Vector3 at, Vector3 scale)
     return Box("Wall", island, at, scale)->AddComponent<Engine::NavigationObstacle>();
 }
 
-Engine::NavMeshAgent* Walker(Vector3 at) {
+Engine::NavigationAgent* Walker(Vector3 at) {
     SceneObject* node = SceneObject::Create("Walker");
     node->GetTransform()->SetPosition(at);
-    return node->AddComponent<Engine::NavMeshAgent>();
+    return node->AddComponent<Engine::NavigationAgent>();
 }
 
 Meeting MeetHeadOn(Engine::Runtime& runtime) {
@@ -54,7 +54,7 @@ Meeting MeetHeadOn(Engine::Runtime& runtime) {
     path->AddComponent<Engine::NavigationSurface>();
     Box("Ground", path, {0, -0.1f, 0}, {16, 0.2f, 3});
     const Vector3 ends[2] = {{-6, 0, 0}, {6, 0, 0}};
-    Engine::NavMeshAgent* walkers[2];
+    Engine::NavigationAgent* walkers[2];
     for (int i = 0; i < 2; ++i) {
         walkers[i] = Walker(ends[i]);
         walkers[i]->radius = 0.3f;

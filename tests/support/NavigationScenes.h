@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 
 namespace Engine {
-class NavMeshAgent;
+class NavigationAgent;
 class NavigationObstacle;
 class Runtime;
 class SceneObject;
@@ -24,7 +24,7 @@ Engine::SceneObject* BridgedIsland();
 // A box that stands on the island and carves it.
 Engine::NavigationObstacle* Wall(Engine::SceneObject* island, Engine::Vector3 at,
                                  Engine::Vector3 scale);
-Engine::NavMeshAgent* Walker(Engine::Vector3 at);
+Engine::NavigationAgent* Walker(Engine::Vector3 at);
 
 // Two walkers of a minion's size and speed set off at once towards each
 // other's start, 12 m apart on a path 3 m wide, and walk frames of 1/60 s

@@ -11,7 +11,7 @@ namespace Zembrin::Tessel::Economics {
 
 using Backbone::Id;
 using Backbone::IdentifiedAsset;
-using Backbone::IdentifiedScriptableTable;
+using Backbone::IdentifiedAssetTable;
 
 // A currency: gold (the coins) or juice. Its identity is its Id.
 class Currency final : public IdentifiedAsset {
@@ -27,11 +27,11 @@ private:
     std::string _icon;  // the path of its picture
 };
 
-class CurrenciesCollection final : public IdentifiedScriptableTable<Currency> {
+class CurrenciesCollection final : public IdentifiedAssetTable<Currency> {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        ScriptableTable::Reflect(self, v);
+        AssetTable::Reflect(self, v);
     }
 };
 

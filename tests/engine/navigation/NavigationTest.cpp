@@ -403,7 +403,7 @@ TEST_F(NavigationTest, AWalkerAtRestOutOfViewStaysPutUntilPushed) {
     eye->GetTransform()->SetPosition({500, 10, 500});  // looking far away
     eye->AddComponent<Engine::Camera>();
     auto* walker = Walker({-8, 0, 0});
-    std::vector<Engine::NavMeshAgent*> inTheWay;
+    std::vector<Engine::NavigationAgent*> inTheWay;
     for (float x : {-2.0f, 0.0f, 2.0f, 4.0f}) {
         inTheWay.push_back(Walker({x, 0, 0.1f}));
     }
@@ -468,7 +468,7 @@ TEST_F(NavigationTest, TheCrowdHoldsWhatTheSceneExpectsWithinMaxAgents) {
         if (c.expected >= 0) {
             surface->ExpectWalkers(c.expected);
         }
-        std::vector<Engine::Ref<Engine::NavMeshAgent>> walkers;
+        std::vector<Engine::Ref<Engine::NavigationAgent>> walkers;
         for (int i = 0; i < c.walkers; ++i) {
             walkers.emplace_back(Walker({-8.0f + 2.0f * static_cast<float>(i), 0, 0}));
         }
@@ -488,7 +488,7 @@ TEST_F(NavigationTest, TheCrowdHoldsWhatTheSceneExpectsWithinMaxAgents) {
                   c.expected == 9);
         std::vector<const Engine::ILogContext*> waiting;
         for (int i = 0; i < c.walkers; ++i) {
-            const Engine::NavMeshAgent* w = walkers[size_t(i)].Get();
+            const Engine::NavigationAgent* w = walkers[size_t(i)].Get();
             EXPECT_EQ(w->IsOnMesh(), i < c.room) << i;
             EXPECT_EQ(w->WaitsForRoom(), i >= c.room) << i;
             if (i >= c.room) {
@@ -497,7 +497,7 @@ TEST_F(NavigationTest, TheCrowdHoldsWhatTheSceneExpectsWithinMaxAgents) {
         }
         EXPECT_EQ(told, waiting);  // each walker left out, once
         if (!waiting.empty()) {
-            Engine::NavMeshAgent* last = walkers.back().Get();
+            Engine::NavigationAgent* last = walkers.back().Get();
             const Vector3 at = last->GetTransform()->Position();
             EXPECT_FALSE(last->SetDestination({at.x, 0, 6}));
             Frames(10, 1.0f / 30.0f);

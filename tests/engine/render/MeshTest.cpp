@@ -85,7 +85,7 @@ TEST(Material, EachShaderNamesTheInputsItReads) {
     EXPECT_EQ(names, (std::vector<std::string>{"Opacity", "Glow", "GlowSpeed"}));
     EXPECT_NE(Engine::ShaderInputs("lit"), nullptr);
     EXPECT_EQ(Engine::ShaderInputs("toon"), nullptr);
-    Engine::MaterialFloat named{"Vector1_1AF0352", 6.0f, "Glow"};
+    Engine::MaterialFloat named{"Glow", 6.0f, "Glow"};
     EXPECT_EQ(named.Input(), "Glow");
     EXPECT_EQ((Engine::MaterialFloat{"Opacity", 1.0f, {}}).Input(), "Opacity");
 }

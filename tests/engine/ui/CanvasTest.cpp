@@ -72,10 +72,10 @@ TEST_F(CanvasTest, NestedCanvasesDrawInTheirParentsOrderUnlessTheyOverride) {
 
 TEST_F(CanvasTest, GroupsMultiplyAlphaAndCombineTheirFlags) {
     auto* panel = Make("Panel");
-    auto* outer = panel->AddComponent<Engine::CanvasGroup>();
+    auto* outer = panel->AddComponent<Engine::UiGroup>();
     outer->alpha = 0.5f;
     auto* row = Make("Row", panel);
-    auto* middle = row->AddComponent<Engine::CanvasGroup>();
+    auto* middle = row->AddComponent<Engine::UiGroup>();
     middle->alpha = 0.5f;
     auto* button = Make("Button", row);
 

@@ -238,12 +238,12 @@ TEST_F(UiDrawingTest, TheScreenIsOneListInDrawingOrderWithGroupsApplied) {
     Picture(popup, {0, 0}, {10, 10}, {0, 1, 0, 1});
     // A group at half, with a quarter inside: 1/8; a hidden group draws nothing.
     SceneObject* faded = Node("Faded", front->Owner());
-    faded->AddComponent<Engine::CanvasGroup>()->alpha = 0.5f;
+    faded->AddComponent<Engine::UiGroup>()->alpha = 0.5f;
     SceneObject* inner = Node("Inner", faded);
-    inner->AddComponent<Engine::CanvasGroup>()->alpha = 0.25f;
+    inner->AddComponent<Engine::UiGroup>()->alpha = 0.25f;
     Picture(inner, {0, 0}, {10, 10}, {1, 1, 1, 1});
     SceneObject* hidden = Node("Hidden", front->Owner());
-    hidden->AddComponent<Engine::CanvasGroup>()->alpha = 0.0f;
+    hidden->AddComponent<Engine::UiGroup>()->alpha = 0.0f;
     Picture(hidden, {0, 0}, {10, 10});
     SceneObject* off = Node("Off", front->Owner());
     Picture(off, {0, 0}, {10, 10});
@@ -330,7 +330,7 @@ TEST_F(UiDrawingTest, TextsShadowsTurnsAndWorldCanvases) {
 
 TEST_F(UiDrawingTest, FadesRunOnTheGenericTweens) {
     auto* canvas = CanvasNode("UI", 0);
-    auto* group = canvas->Owner()->AddComponent<Engine::CanvasGroup>();
+    auto* group = canvas->Owner()->AddComponent<Engine::UiGroup>();
     Image* image = Picture(canvas->Owner(), {0, 0}, {10, 10});
     Engine::Tweens::Fade(group, 0.0f, 1.0f).Easing(Engine::Ease::Linear);
     Engine::Tweens::Fade(image, 0.2f, 0.5f).Easing(Engine::Ease::Linear);

@@ -94,7 +94,7 @@ TEST_F(EventSystemTest, TheTopmostElementThatTakesInputIsHit) {
     popup->GetComponent<Engine::Canvas>()->SetEnabled(true);
 
     // A group that does not block input lets the pointer through to what is below.
-    auto* group = popup->AddComponent<Engine::CanvasGroup>();
+    auto* group = popup->AddComponent<Engine::UiGroup>();
     group->blocksInput = false;
     EXPECT_EQ(Hit({400, 400}), "Back");
     group->blocksInput = true;
@@ -204,7 +204,7 @@ namespace {
 
 TEST_F(EventSystemTest, AButtonClicksOnlyWhileItAndItsGroupsAreInteractable) {
     auto* panel = Engine::SceneObject::Create("Panel", hud->GetTransform());
-    auto* group = panel->AddComponent<Engine::CanvasGroup>();
+    auto* group = panel->AddComponent<Engine::UiGroup>();
     auto* object = Box("Buy", panel, 100, 100, 300, 120, false);
     auto* button = object->AddComponent<Engine::Button>();
     int clicks = 0;
@@ -294,7 +294,7 @@ TEST_F(EventSystemTest, AShieldedOverlayBlocksWhatIsBeneathWhileAChildIsShown) {
     auto* popup = Engine::SceneObject::Create("Settings", overlay->GetTransform());
     popup->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(1), Vector2(0.5f),
                                                      Vector2(0), Vector2(0)};
-    auto* group = popup->AddComponent<Engine::CanvasGroup>();
+    auto* group = popup->AddComponent<Engine::UiGroup>();
     Box("Close", popup, 500, 500, 100, 100);
 
     struct Case {

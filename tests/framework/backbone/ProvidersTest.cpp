@@ -8,8 +8,8 @@
 #include "engine/core/Exceptions.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
+#include "framework/backbone/AssetEvents.h"
 #include "framework/backbone/Providers.h"
-#include "framework/backbone/ScriptableEvents.h"
 #include "framework/backbone/TransformsSyncer.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FailureOf.h"
@@ -73,7 +73,7 @@ TEST_F(ProvidersTest, TheInitialItemComesOnceWhenLoaded) {
 }
 
 TEST_F(ProvidersTest, ARefusedItemChangesNothing) {
-    struct Positive final : ScriptableProvider<int> {
+    struct Positive final : AssetProvider<int> {
         bool CheckItemRequirements(const int& item) const override { return item > 0; }
     } positive;
     positive.AssignItem(3);
@@ -95,7 +95,7 @@ TEST_F(ProvidersTest, ItemsAreHeldWeakly) {
 }
 
 // Counts every assignment, equal or not, with the moment it came in.
-struct MomentProvider final : ScriptableProvider<int> {
+struct MomentProvider final : AssetProvider<int> {
     std::string* moment = nullptr;
     mutable Calls seen;
     bool CheckItemRequirements(const int&) const override {
@@ -168,16 +168,16 @@ class EventsTest : public ProvidersTest {
 protected:
     // The listeners go before the event they unregister from.
     ~EventsTest() override { runtime.reset(); }
-    ScriptableEventListener* Listener(const char* name, Calls& calls) {
+    AssetEventListener* Listener(const char* name, Calls& calls) {
         SceneObject* object = Dormant(name);
-        auto* listener = object->AddComponent<ScriptableEventListener>();
+        auto* listener = object->AddComponent<AssetEventListener>();
         Testing::SetField(*listener, "_event", &event);
         connections.push_back(listener->Handler().Add(
             Engine::Delegate<>::Kept([&calls, name] { calls.push_back(name); })));
         object->SetActive(true);
         return listener;
     }
-    ScriptableEvent event;
+    AssetEvent event;
 };
 
 TEST_F(EventsTest, ListenersRunLastRegisteredFirstAndTwiceWhenRegisteredTwice) {
@@ -225,9 +225,9 @@ TEST_F(EventsTest, AReactionThatUnregistersOthersSkipsThem) {
 // it go when destroyed instead of reaching into freed memory (the
 // sanitizers would see it).
 TEST_F(EventsTest, AnEventFreedBeforeItsListenerIsLetGo) {
-    auto made = std::make_unique<ScriptableEvent>();
+    auto made = std::make_unique<AssetEvent>();
     SceneObject* object = Dormant("listener");
-    auto* listener = object->AddComponent<ScriptableEventListener>();
+    auto* listener = object->AddComponent<AssetEventListener>();
     Testing::SetField(*listener, "_event", made.get());
     object->SetActive(true);
     EXPECT_EQ(made->ListenerCount(), 1u);
@@ -249,8 +249,8 @@ protected:
         leader->GetTransform()->SetPosition({-4, 0, 7});
         leader->GetTransform()->SetAngles({30, 0, 0});
         leader->GetTransform()->SetLocalScale(Engine::Vector3(0.5f));
-        Testing::SetField(*leader->AddComponent<TransformSyncerForScriptableTransform>(),
-                          "_provider", &provider);
+        Testing::SetField(*leader->AddComponent<TransformSyncerForAssetTransform>(), "_provider",
+                          &provider);
     }
     static void ExpectPose(const Engine::Transform* t, Engine::Vector3 position,
                            Engine::Vector3 angles, Engine::Vector3 scale) {
@@ -286,7 +286,7 @@ TEST_F(SyncerTest, AGoneOrMissingTargetIsLeftAlone) {
 
     provider.AssignItem(nullptr);
     SceneObject* idle = Dormant("Idle");
-    Testing::SetField(*idle->AddComponent<TransformSyncerForScriptableTransform>(), "_provider",
+    Testing::SetField(*idle->AddComponent<TransformSyncerForAssetTransform>(), "_provider",
                       &provider);
     idle->SetActive(true);
     Frame();

@@ -1,4 +1,4 @@
-// Panels show and hide by fading their canvas group; the order of their
+// Panels show and hide by fading their UI group; the order of their
 // events and steps, and what happens when one transition replaces another.
 #include "framework/snippets/Panels.h"
 
@@ -18,7 +18,7 @@ protected:
     PanelTest() {
         object = Make("Panel.json");
         panel = object->GetComponent<Panel>();
-        group = object->GetComponent<Engine::CanvasGroup>();
+        group = object->GetComponent<Engine::UiGroup>();
         panel->Showing += Note("Showing");
         panel->Shown += Note("Shown");
         panel->Hiding += Note("Hiding");
@@ -41,7 +41,7 @@ protected:
 
     Engine::SceneObject* object = nullptr;
     Panel* panel = nullptr;
-    Engine::CanvasGroup* group = nullptr;
+    Engine::UiGroup* group = nullptr;
 };
 
 TEST_F(PanelTest, ImmediateShowAndHideAreDoneBeforeTheyReturn) {
@@ -172,10 +172,10 @@ TEST_F(PanelTest, AShowTimeOfZeroShowsAtOnce) {
     EXPECT_TRUE(show.IsCompleted());
     EXPECT_TRUE(instant->IsShown());
     EXPECT_TRUE(instant->Owner()->IsActive());
-    EXPECT_FLOAT_EQ(instant->RelatedCanvasGroup()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(instant->RelatedUiGroup()->alpha, 1.0f);
 }
 
-TEST_F(PanelTest, WithoutACanvasGroupATransitionFails) {
+TEST_F(PanelTest, WithoutAUiGroupATransitionFails) {
     auto* bare = Engine::SceneObject::Create("Bare")->AddComponent<Panel>();
     bare->Showing += Note("Showing");
     auto show = bare->Show();

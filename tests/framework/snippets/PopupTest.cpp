@@ -68,7 +68,7 @@ TEST_F(PopupTest, ClosingHidesThenCallsBackThenRaisesClosingAndGoesAMomentLater)
     auto close = popup->CloseAndDestroy([&] { events.push_back("onDestroyed"); });
     Frames(5, 0.02f);
     EXPECT_EQ(events, (Events{"Hiding", "exiting"}));
-    EXPECT_LT(popup->RelatedCanvasGroup()->alpha, 1.0f);  // fading
+    EXPECT_LT(popup->RelatedUiGroup()->alpha, 1.0f);  // fading
     Frames(5, 0.02f);
     EXPECT_TRUE(close.IsCompleted());
     EXPECT_EQ(events, (Events{"Hiding", "exiting", "exited", "Hidden", "onDestroyed",

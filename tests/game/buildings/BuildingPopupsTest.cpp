@@ -30,8 +30,8 @@ protected:
         return popup->Find(path)->GetComponent<Engine::Text>()->GetText();
     }
     bool Active(const char* path) { return popup->Find(path)->IsActive(); }
-    const Engine::CanvasGroup& Button() {
-        return *popup->Find("Card/Buy")->GetComponent<Engine::CanvasGroup>();
+    const Engine::UiGroup& Button() {
+        return *popup->Find("Card/Buy")->GetComponent<Engine::UiGroup>();
     }
     bool ShadowOn() {
         return popup->Find("Card/Buy/Label")->GetComponent<Engine::TextShadow>()->Enabled();

@@ -418,7 +418,7 @@ TEST_F(JuiceExchangeTest, TheUpgradeRowOffersTheNextRateWhilePayableAndMaxTextAt
                           Buildings().JuiceProcessor()->CurrentLevelData().PassPrice().Volume));
             EXPECT_EQ(TextOf(row, "Buy/Label"), "Upgrade");
             EXPECT_EQ(button->IsClickable(), c.clickable);
-            EXPECT_FLOAT_EQ(row->Find("Buy")->GetComponent<Engine::CanvasGroup>()->alpha,
+            EXPECT_FLOAT_EQ(row->Find("Buy")->GetComponent<Engine::UiGroup>()->alpha,
                             c.clickable ? 1.0f : 0.7f);
         }
         // A click it cannot pay for (or at the end) buys nothing.
@@ -471,7 +471,7 @@ TEST_F(JuiceExchangeTest, TheSellButtonIsDimmedAndRefusesTheTapWhileTheJuiceIsWo
     JuiceExchangePopup& popup = Open(25);
     Engine::SceneObject* sell = popup.Owner()->Find("Card/Exchange");
     auto& button = *sell->GetComponent<Engine::Button>();
-    auto& group = *sell->GetComponent<Engine::CanvasGroup>();
+    auto& group = *sell->GetComponent<Engine::UiGroup>();
     Engine::PointerEvent tap;
     EXPECT_TRUE(button.IsInteractable());
     EXPECT_FLOAT_EQ(group.alpha, 1.0f);

@@ -186,7 +186,7 @@ TEST_F(HooverTest, ItLooksBusyWhileABushInReachHasABerryNotEaten) {
     EXPECT_FLOAT_EQ(Property(HooverController::PropertySpeed), 1.0f);
     EXPECT_FLOAT_EQ(Property(HooverController::PropertyOpacity), 0.5f);
     // Its own copy: the shared material keeps its look.
-    EXPECT_FLOAT_EQ(database.Load<Engine::Material>("Glow.json")->Number("Vector1_1AF0352"), 1.0f);
+    EXPECT_FLOAT_EQ(database.Load<Engine::Material>("Glow.json")->Number("Glow"), 1.0f);
 
     RaiseCapacity(100);
     GrowSlowly();

@@ -320,7 +320,7 @@ TEST_F(IslandCrowdTest, IsSizedFromTheLevelTablesAndAMinionWithoutRoomIsTold) {
         Frames(30);
         auto& a = Get<MinionBuildingView>("Island/Hut A");
         ASSERT_EQ(a.MinionCount(), 2u);
-        const Engine::NavMeshAgent* last = a.Minion(1)->Agent();
+        const Engine::NavigationAgent* last = a.Minion(1)->Agent();
         EXPECT_EQ(last->WaitsForRoom(), c.maxAgents == 3);
         const bool told = std::any_of(log.Entries().begin(), log.Entries().end(), [&](auto& e) {
             return e.level == Engine::LogLevel::Warning && e.context == last &&

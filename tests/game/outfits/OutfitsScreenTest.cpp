@@ -44,7 +44,7 @@ protected:
                 Shows(path + "/Border"),
                 Shows(path + "/Overlay"),
                 TextOf(path + "/Overlay/Price"),
-                Get<Engine::CanvasGroup>(path + "/Overlay").alpha < 1.0f,
+                Get<Engine::UiGroup>(path + "/Overlay").alpha < 1.0f,
                 Get<Engine::Button>(path).interactable};
     }
     std::string Hoover() {
@@ -75,7 +75,7 @@ TEST_F(OutfitsScreenTest, OpeningShowsTheWornTheOwnedAndTheLockedWithTheirPrices
     EXPECT_EQ(LookOf("B"), (Look{Unlocked, false, false, "30", false, true}));
     EXPECT_EQ(LookOf("C"), (Look{Locked, false, true, "50", true, false}));
     EXPECT_EQ(LookOf("D"), (Look{Locked, false, true, "500", true, false}));
-    EXPECT_FLOAT_EQ(Get<Engine::CanvasGroup>(PathOf("D") + "/Overlay").alpha, 0.4f);
+    EXPECT_FLOAT_EQ(Get<Engine::UiGroup>(PathOf("D") + "/Overlay").alpha, 0.4f);
     EXPECT_EQ(Hoover(), "A Look");
     ExpectNoErrors();
 }

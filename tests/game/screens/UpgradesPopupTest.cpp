@@ -31,8 +31,8 @@ protected:
     UpgradesBuyButtonController& Button(const std::string& row) {
         return Get<UpgradesBuyButtonController>("Screen/" + row + "/Buy");
     }
-    Engine::CanvasGroup& ButtonGroup(const std::string& row) {
-        return Get<Engine::CanvasGroup>("Screen/" + row + "/Buy");
+    Engine::UiGroup& ButtonGroup(const std::string& row) {
+        return Get<Engine::UiGroup>("Screen/" + row + "/Buy");
     }
     // The press of the row's button, as its file wires it.
     void Press(const std::string& row) {

@@ -59,12 +59,12 @@ protected:
     Panel* MakePanel(const char* name, bool staysActive = false) {
         SceneObject* o = Make(name, hud);
         Full(o);
-        o->AddComponent<Engine::CanvasGroup>();
+        o->AddComponent<Engine::UiGroup>();
         auto* panel = o->AddComponent<Panel>();
         SetField(*panel, "_showTime", 0.5f);
         SetField(*panel, "_hideTime", 0.5f);
         SetField(*panel, "_closedGroupState",
-                 Zembrin::Tessel::UI::CanvasGroupState(0.0f, false, false, staysActive));
+                 Zembrin::Tessel::UI::UiGroupState(0.0f, false, false, staysActive));
         return panel;
     }
     void Start() {
@@ -167,11 +167,11 @@ TEST_F(UiHideTest, OnlyTheNewlyShownElementAnimates) {
     Seconds(0.6f);
     controller->State = UiHideState::UpgradesTutorial;
     Seconds(0.2f);
-    auto* upgrades = panels[1]->RelatedCanvasGroup();
+    auto* upgrades = panels[1]->RelatedUiGroup();
     EXPECT_GT(upgrades->alpha, 0.0f);
     EXPECT_LT(upgrades->alpha, 1.0f);
     for (size_t i : {0u, 3u, 4u, 5u}) {
-        EXPECT_FLOAT_EQ(panels[i]->RelatedCanvasGroup()->alpha, 1.0f) << kElements[i].name;
+        EXPECT_FLOAT_EQ(panels[i]->RelatedUiGroup()->alpha, 1.0f) << kElements[i].name;
     }
     Seconds(0.4f);
     ExpectShown(UiHideState::UpgradesTutorial);
@@ -300,17 +300,17 @@ protected:
     BottomPanelTest() {
         auto* o = Make("Bottom", hud);
         Full(o);
-        group = o->AddComponent<Engine::CanvasGroup>();
+        group = o->AddComponent<Engine::UiGroup>();
         group->alpha = 0.0f;
         text = o->AddComponent<Engine::Text>();
         panel = o->AddComponent<TutorialBottomPanel>();
-        SetField(*panel, "_canvasGroup", Engine::Ref<Engine::CanvasGroup>(group));
+        SetField(*panel, "_uiGroup", Engine::Ref<Engine::UiGroup>(group));
         SetField(*panel, "_text", Engine::Ref<Engine::Text>(text));
         counter = Make("Counter")->AddComponent<CollectTargetTextController>();
         SetField(*counter, "_tutorialBottom", Engine::Ref<TutorialBottomPanel>(panel));
         SetField(*counter, "_userCarrier", &Carrier());
     }
-    Engine::CanvasGroup* group = nullptr;
+    Engine::UiGroup* group = nullptr;
     Engine::Text* text = nullptr;
     TutorialBottomPanel* panel = nullptr;
     CollectTargetTextController* counter = nullptr;
@@ -421,7 +421,7 @@ TEST_F(GuidanceTest, TheHandTracesAFigureEightAndWaitsWhileAFingerIsDown) {
 TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
     auto* o = Make("Gift", hud);
     Full(o);
-    o->AddComponent<Engine::CanvasGroup>();
+    o->AddComponent<Engine::UiGroup>();
     auto* gift = o->AddComponent<BonusPopup>();
     SetField(*gift, "_showTime", 0.2f);
     SetField(*gift, "_hideTime", 0.2f);

@@ -54,7 +54,7 @@ protected:
         overlay->SetActive(false);
         overlay->AddComponent<Engine::UiRect>()->layout = {Vector2(0), Vector2(1), Vector2(0.5f),
                                                            Vector2(0), Vector2(0)};
-        group = overlay->AddComponent<Engine::CanvasGroup>();
+        group = overlay->AddComponent<Engine::UiGroup>();
         group->alpha = 0.0f;
         group->blocksInput = false;
         blocker = overlay->AddComponent<Engine::InputBlocker>();
@@ -63,7 +63,7 @@ protected:
         guide = overlay->AddComponent<PopupTutorialController>();
         guide->_userCarrier = carrier;
         guide->targetButton = guided;
-        guide->canvasGroup = group;
+        guide->uiGroup = group;
         guide->arrow = arrow->GetTransform();
         guide->arrowTravel = 30.0f;
         overlay->SetActive(true);
@@ -106,7 +106,7 @@ protected:
     Engine::Button* other = nullptr;
     Engine::Button* guided = nullptr;
     Engine::Canvas* guidedCanvas = nullptr;
-    Engine::CanvasGroup* group = nullptr;
+    Engine::UiGroup* group = nullptr;
     Engine::InputBlocker* blocker = nullptr;
     Engine::UiRect* arrow = nullptr;
     PopupTutorialController* guide = nullptr;
@@ -190,7 +190,7 @@ TEST_F(PopupTutorialControllerTest, APressWhileItFadesInEndsItAndAShowingAskedTw
 // pay dims its own group) would leave nothing on the screen to touch: it
 // does not show, and a showing whose button stops taking presses ends.
 TEST_F(PopupTutorialControllerTest, AButtonThatTakesNoPressGetsNoGuide) {
-    auto* own = guided->Owner()->AddComponent<Engine::CanvasGroup>();
+    auto* own = guided->Owner()->AddComponent<Engine::UiGroup>();
     own->interactable = false;
     Engine::Task<> refused = guide->ShowTutorial();
     EXPECT_TRUE(refused.IsCompleted());
@@ -260,8 +260,8 @@ TEST(GameSettingsChecks, AGuideWithoutItsPartsAndAnEndpointThatIsNoWebAddressAre
                          bare + ".fields._userCarrier: " + profile,
                          bare + ".fields.targetButton: not set: a guide needs the button it "
                                 "highlights",
-                         bare + ".fields.canvasGroup: not set: a guide fades in and out with a "
-                                "canvas group",
+                         bare + ".fields.uiGroup: not set: a guide fades in and out with a "
+                                "UI group",
                          bare + ": a guide needs an InputBlocker on its own object to hold off "
                                 "touches",
                          guide + "_userCarrier: " + profile,

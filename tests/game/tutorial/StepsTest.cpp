@@ -85,7 +85,7 @@ TEST_F(StepsTest, TheMovementHintWaitsForTheFirstTouchOfTheStick) {
              Engine::Ref<Engine::UiRect>(background->GetComponent<Engine::UiRect>()));
     auto* hintObject = Make("Hint", hud);
     Full(hintObject);
-    hintObject->AddComponent<Engine::CanvasGroup>()->alpha = 0.0f;
+    hintObject->AddComponent<Engine::UiGroup>()->alpha = 0.0f;
     auto* hint = hintObject->AddComponent<Zembrin::Tessel::UI::Panel>();
     SetField(*hint, "_showTime", 0.25f);
     SetField(*hint, "_hideTime", 0.25f);
@@ -207,11 +207,11 @@ protected:
         Load();
         auto* o = Make("Bottom", hud);
         Full(o);
-        auto* group = o->AddComponent<Engine::CanvasGroup>();
+        auto* group = o->AddComponent<Engine::UiGroup>();
         group->alpha = 0.0f;
         text = o->AddComponent<Engine::Text>();
         panel = o->AddComponent<TutorialBottomPanel>();
-        SetField(*panel, "_canvasGroup", Engine::Ref<Engine::CanvasGroup>(group));
+        SetField(*panel, "_uiGroup", Engine::Ref<Engine::UiGroup>(group));
         SetField(*panel, "_text", Engine::Ref<Engine::Text>(text));
         using namespace Zembrin::Bramblewick::Buildings;
         SetField(*buildings, "_juiceView", Engine::Ref<JuiceProcessorBuildingView>(&Processor()));

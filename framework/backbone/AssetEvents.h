@@ -12,14 +12,14 @@
 
 namespace Zembrin::Tessel::Backbone {
 
-class ScriptableEventListener;
+class AssetEventListener;
 
-class ScriptableEvent final : public Engine::Asset {
+class AssetEvent final : public Engine::Asset {
 public:
     // Twice is logged as an exception entry and registers twice.
-    void RegisterListener(ScriptableEventListener* listener);
+    void RegisterListener(AssetEventListener* listener);
     // An absent one is logged the same way; otherwise its first entry goes.
-    void UnregisterListener(ScriptableEventListener* listener);
+    void UnregisterListener(AssetEventListener* listener);
     // From the last entry to the first, over the entries as they were when
     // the raise began; an entry removed meanwhile is skipped, and so is a
     // listener destroyed while it still had an entry (it had two).
@@ -32,7 +32,7 @@ public:
 
 private:
     struct Entry {
-        Engine::Ref<ScriptableEventListener> listener;
+        Engine::Ref<AssetEventListener> listener;
         uint64_t serial;  // tells this registration from a later one of the same listener
     };
     bool Holds(uint64_t serial) const;
@@ -44,7 +44,7 @@ private:
 
 // Registers with its event when created and unregisters when destroyed. Its
 // reaction is a handler list that other components subscribe to.
-class ScriptableEventListener final : public Engine::Component {
+class AssetEventListener final : public Engine::Component {
 public:
     Engine::Event<>& Handler() { return _handler; }
     // Runs the reaction, as a raise of the event does.
@@ -60,10 +60,10 @@ protected:
     void OnDestroyed() override;
 
 private:
-    ScriptableEvent* _event = nullptr;
+    AssetEvent* _event = nullptr;
     // The event it registered with, weakly: an event made in code may be
     // freed before its listeners.
-    Engine::Ref<ScriptableEvent> _registeredWith;
+    Engine::Ref<AssetEvent> _registeredWith;
     Engine::Event<> _handler;
 };
 

@@ -1,4 +1,4 @@
-#include "framework/backbone/ScriptableEvents.h"
+#include "framework/backbone/AssetEvents.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 namespace Zembrin::Tessel::Backbone {
 
 namespace {
-void LogMisuse(const char* message, ScriptableEventListener* listener) {
+void LogMisuse(const char* message, AssetEventListener* listener) {
     const Engine::ILogContext* context = listener;
     if (listener && listener->Owner()) {
         context = listener->Owner();
@@ -18,16 +18,16 @@ void LogMisuse(const char* message, ScriptableEventListener* listener) {
 }
 }  // namespace
 
-void ScriptableEvent::DropDestroyed() {
+void AssetEvent::DropDestroyed() {
     std::erase_if(_listeners, [](const Entry& e) { return !e.listener; });
 }
 
-size_t ScriptableEvent::ListenerCount() const {
+size_t AssetEvent::ListenerCount() const {
     return static_cast<size_t>(std::count_if(_listeners.begin(), _listeners.end(),
                                              [](const Entry& e) { return bool(e.listener); }));
 }
 
-void ScriptableEvent::RegisterListener(ScriptableEventListener* listener) {
+void AssetEvent::RegisterListener(AssetEventListener* listener) {
     DropDestroyed();
     const bool registered = std::any_of(_listeners.begin(), _listeners.end(),
                                         [&](const Entry& e) { return e.listener == listener; });
@@ -37,7 +37,7 @@ void ScriptableEvent::RegisterListener(ScriptableEventListener* listener) {
     _listeners.push_back({listener, _nextSerial++});
 }
 
-void ScriptableEvent::UnregisterListener(ScriptableEventListener* listener) {
+void AssetEvent::UnregisterListener(AssetEventListener* listener) {
     DropDestroyed();
     auto it = std::find_if(_listeners.begin(), _listeners.end(),
                            [&](const Entry& e) { return e.listener == listener; });
@@ -48,31 +48,31 @@ void ScriptableEvent::UnregisterListener(ScriptableEventListener* listener) {
     _listeners.erase(it);
 }
 
-bool ScriptableEvent::Holds(uint64_t serial) const {
+bool AssetEvent::Holds(uint64_t serial) const {
     return std::any_of(_listeners.begin(), _listeners.end(),
                        [&](const Entry& e) { return e.serial == serial; });
 }
 
-void ScriptableEvent::Raise() {
+void AssetEvent::Raise() {
     DropDestroyed();
     // A reaction may unregister any number of listeners, its own included.
     const std::vector<Entry> snapshot = _listeners;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        if (ScriptableEventListener* listener = it->listener.Get(); listener && Holds(it->serial)) {
+        if (AssetEventListener* listener = it->listener.Get(); listener && Holds(it->serial)) {
             listener->OnEventRaised();
         }
     }
 }
 
-void ScriptableEventListener::OnCreate() {
+void AssetEventListener::OnCreate() {
     if (_event) {
         _event->RegisterListener(this);
         _registeredWith = _event;
     }
 }
 
-void ScriptableEventListener::OnDestroyed() {
-    if (ScriptableEvent* event = _registeredWith.Get()) {
+void AssetEventListener::OnDestroyed() {
+    if (AssetEvent* event = _registeredWith.Get()) {
         event->UnregisterListener(this);
     }
     _registeredWith = nullptr;
