@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/stats/Stats.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/stats/Stats.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/harvesting/Backpacks.h"
 #include "game/harvesting/Bushes.h"
 #include "game/harvesting/HarvesterContainer.h"

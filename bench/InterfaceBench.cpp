@@ -23,7 +23,7 @@
 #include "engine/ui/UiBatcher.h"
 #include "framework/backbone/Users.h"
 #include "framework/snippets/Popups.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "engine/objects/World.h"
 #include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/MinionIsland.h"
 

@@ -14,7 +14,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/FileWriter.h"
 #include "framework/backbone/Users.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/startup/StartupControllers.h"
 
 int main(int argc, char** argv) {

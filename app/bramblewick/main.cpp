@@ -33,7 +33,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/PointerRouter.h"
 #include "framework/scenes/AssetScenesManager.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/startup/FailureScreen.h"
 #include "game/startup/LiveTuning.h"
 #include "game/startup/StartupControllers.h"

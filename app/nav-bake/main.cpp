@@ -6,7 +6,7 @@
 
 #include "app/nav-bake/Baking.h"
 #include "engine/core/Log.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

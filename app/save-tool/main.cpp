@@ -10,7 +10,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/serialization/Json.h"
 #include "framework/backbone/Users.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/snippets/Popups.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/startup/FailureScreen.h"
 #include "game/startup/StartupControllers.h"
 

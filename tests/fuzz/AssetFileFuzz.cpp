@@ -6,7 +6,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/platform/FileSystem.h"
 #include "framework/scenes/AssetScenesManager.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "framework/scenes/AssetScenesManager.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

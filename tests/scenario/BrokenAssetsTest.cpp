@@ -12,7 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/runtime/Runtime.h"
 #include "framework/scenes/AssetScenesManager.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/startup/StartupControllers.h"
 
 namespace {

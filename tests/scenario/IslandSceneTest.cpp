@@ -15,7 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/Bushes.h"
 #include "game/harvesting/Island.h"

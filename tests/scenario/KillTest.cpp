@@ -26,7 +26,7 @@
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/screens/StatUpgrades.h"
 
 extern char** environ;

@@ -28,7 +28,7 @@
 #include "framework/backbone/economics/Economics.h"
 #include "framework/scenes/AssetScenesManager.h"
 #include "framework/snippets/Tutorial.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/startup/FailureScreen.h"
 #include "game/startup/SaveNotice.h"
 #include "tests/support/GameFixture.h"

@@ -21,7 +21,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiAtlas.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/Economics.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "tests/support/EngineFixture.h"

@@ -22,7 +22,7 @@
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/TutorialComponent.h"
 #include "framework/scenes/AssetScenesManager.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/startup/StartupControllers.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScratchFolder.h"

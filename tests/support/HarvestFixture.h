@@ -19,7 +19,7 @@
 #include "framework/backbone/components/SettingsComponents.h"
 #include "framework/backbone/economics/Economics.h"
 #include "framework/backbone/stats/Stats.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/harvesting/Backpacks.h"
 #include "game/harvesting/Bushes.h"
 #include "game/harvesting/FloatingTexts.h"

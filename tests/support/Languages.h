@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/AssetTypes.h"
+#include "engine/assets/RegisterAssetTypes.h"
 #include "engine/assets/StringTable.h"
 #include "engine/platform/Localization.h"
 

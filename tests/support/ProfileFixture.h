@@ -10,8 +10,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSystem.h"
 #include "framework/backbone/Users.h"
-#include "tests/support/BackboneTestTypes.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RegisterBackboneTestTypes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace Testing {

@@ -14,7 +14,7 @@
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/economics/Economics.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/outfits/Outfits.h"
 #include "game/outfits/OutfitsScreen.h"
 #include "game/screens/UpgradesPopup.h"

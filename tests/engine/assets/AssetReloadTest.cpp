@@ -13,8 +13,8 @@
 #include "engine/assets/Template.h"
 #include "engine/objects/SceneObject.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RegisterTestTypes.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/TestTypes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/ui/Button.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/TestTypes.h"
+#include "tests/support/RegisterTestTypes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/objects/SceneObject.h"
 #include "engine/reflection/FieldKinds.h"
 #include "engine/ui/Button.h"
-#include "tests/support/TestTypes.h"
+#include "tests/support/RegisterTestTypes.h"
 
 namespace {
 

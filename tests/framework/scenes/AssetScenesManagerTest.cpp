@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/SceneAsset.h"
 #include "engine/objects/Scene.h"
-#include "framework/scenes/SceneTypes.h"
+#include "framework/scenes/RegisterSceneTypes.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FailureOf.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTypes.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Registration.h"
 #include "engine/assets/Template.h"
 #include "engine/objects/Clone.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
-#include "framework/snippets/SnippetTypes.h"
+#include "framework/snippets/RegisterSnippetTypes.h"
 #include "tests/support/EngineFixture.h"
 
 namespace Testing {

@@ -12,7 +12,7 @@
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/TutorialComponent.h"
 #include "framework/backbone/economics/Economics.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/buildings/AwayEarnings.h"
 #include "game/buildings/Buildings.h"
 #include "tests/support/SaveFiles.h"

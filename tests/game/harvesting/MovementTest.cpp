@@ -18,7 +18,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/stats/Stats.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/harvesting/Movement.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/FailureOf.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/stats/Stats.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/screens/StatUpgrades.h"
 #include "tests/support/FailureOf.h"
 #include "tests/support/ProfileFixture.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/screens/VibrationSettingsComponent.h"
 
 namespace {

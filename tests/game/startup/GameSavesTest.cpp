@@ -12,7 +12,7 @@
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/TutorialComponent.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/screens/VibrationSettingsComponent.h"

@@ -9,7 +9,7 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/platform/Application.h"
 #include "framework/scenes/AssetScenesManager.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -16,7 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/PointerRouter.h"
 #include "framework/backbone/Users.h"
-#include "game/GameTypes.h"
+#include "game/RegisterGameTypes.h"
 #include "game/buildings/Buildings.h"
 #include "tests/support/EngineFixture.h"
 

@@ -1,4 +1,4 @@
-#include "framework/snippets/SnippetTypes.h"
+#include "framework/snippets/RegisterSnippetTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "framework/snippets/Panels.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/UiTypes.h"
+#include "engine/ui/RegisterUiTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/ui/Arrange.h"

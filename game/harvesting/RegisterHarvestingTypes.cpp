@@ -1,4 +1,4 @@
-#include "game/harvesting/HarvestingTypes.h"
+#include "game/harvesting/RegisterHarvestingTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/harvesting/Backpacks.h"

@@ -1,4 +1,4 @@
-#include "game/startup/StartupTypes.h"
+#include "game/startup/RegisterStartupTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/startup/Heartbeat.h"

@@ -1,4 +1,4 @@
-#include "engine/services/ServiceTypes.h"
+#include "engine/services/RegisterServiceTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/services/Audio.h"

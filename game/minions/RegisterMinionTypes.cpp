@@ -1,4 +1,4 @@
-#include "game/minions/MinionTypes.h"
+#include "game/minions/RegisterMinionTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/minions/Minions.h"

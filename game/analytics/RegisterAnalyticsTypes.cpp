@@ -1,4 +1,4 @@
-#include "game/analytics/AnalyticsTypes.h"
+#include "game/analytics/RegisterAnalyticsTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/analytics/AnalyticsHelper.h"

@@ -1,9 +1,9 @@
-#include "tests/support/BackboneTestTypes.h"
+#include "tests/support/RegisterBackboneTestTypes.h"
 
-#include "engine/EngineTypes.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/assets/Registration.h"
-#include "framework/backbone/BackboneTypes.h"
-#include "framework/scenes/SceneTypes.h"
+#include "framework/backbone/RegisterBackboneTypes.h"
+#include "framework/scenes/RegisterSceneTypes.h"
 
 namespace Testing {
 

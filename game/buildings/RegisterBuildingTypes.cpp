@@ -1,4 +1,4 @@
-#include "game/buildings/BuildingTypes.h"
+#include "game/buildings/RegisterBuildingTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/buildings/AwayEarnings.h"

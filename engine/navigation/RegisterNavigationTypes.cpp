@@ -1,4 +1,4 @@
-#include "engine/navigation/NavigationTypes.h"
+#include "engine/navigation/RegisterNavigationTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/navigation/Navigation.h"

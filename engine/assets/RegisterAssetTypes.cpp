@@ -1,4 +1,4 @@
-#include "engine/assets/AssetTypes.h"
+#include "engine/assets/RegisterAssetTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/assets/SceneAsset.h"

@@ -1,6 +1,6 @@
-#include "tests/support/TestTypes.h"
+#include "tests/support/RegisterTestTypes.h"
 
-#include "engine/EngineTypes.h"
+#include "engine/RegisterEngineTypes.h"
 #include "engine/assets/Registration.h"
 
 namespace Testing {

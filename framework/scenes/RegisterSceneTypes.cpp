@@ -1,4 +1,4 @@
-#include "framework/scenes/SceneTypes.h"
+#include "framework/scenes/RegisterSceneTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "framework/scenes/SceneResources.h"

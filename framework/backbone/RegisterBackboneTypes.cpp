@@ -1,4 +1,4 @@
-#include "framework/backbone/BackboneTypes.h"
+#include "framework/backbone/RegisterBackboneTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "framework/backbone/AssetEvents.h"

@@ -1,4 +1,4 @@
-#include "game/tutorial/TutorialTypes.h"
+#include "game/tutorial/RegisterTutorialTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/tutorial/BuildingsHide.h"

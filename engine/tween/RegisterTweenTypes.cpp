@@ -1,4 +1,4 @@
-#include "engine/tween/TweenTypes.h"
+#include "engine/tween/RegisterTweenTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/tween/IdleMotion.h"

@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/RegisterPhysicsTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/physics/Physics.h"

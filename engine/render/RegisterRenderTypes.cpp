@@ -1,4 +1,4 @@
-#include "engine/render/RenderTypes.h"
+#include "engine/render/RegisterRenderTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "engine/render/Material.h"

@@ -1,4 +1,4 @@
-#include "game/outfits/OutfitTypes.h"
+#include "game/outfits/RegisterOutfitTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/outfits/Outfits.h"

@@ -1,4 +1,4 @@
-#include "game/screens/ScreenTypes.h"
+#include "game/screens/RegisterScreenTypes.h"
 
 #include "engine/assets/Registration.h"
 #include "game/screens/SettingsPopup.h"
