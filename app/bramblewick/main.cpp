@@ -10,7 +10,7 @@
 
 #include <fmt/core.h>
 
-#include "app/bramblewick/Autoplay.h"
+#include "app/bramblewick/Bot.h"
 #include "app/bramblewick/CommandLine.h"
 #include "app/bramblewick/Monkey.h"
 #include "app/bramblewick/Progress.h"

@@ -11,7 +11,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/bramblewick/Autoplay.h"
+#include "app/bramblewick/Bot.h"
 #include "app/bramblewick/Monkey.h"
 #include "app/bramblewick/Progress.h"
 #include "app/bramblewick/SoftLockWatch.h"

@@ -32,19 +32,7 @@ public:
     void Release(Engine::Vector2 at) override;
 };
 
-class Bot;
-
-// One thing the bot may want to do. The first goal in the list that wants
-// to act has the finger this frame.
-class Goal {
-public:
-    virtual ~Goal() = default;
-    virtual const char* Name() const = 0;
-    virtual bool Wants(Bot& bot) = 0;
-    virtual void Act(Bot& bot) = 0;
-    // Another goal took over.
-    virtual void Drop(Bot& /*bot*/) {}
-};
+class Goal;
 
 // The autoplay player: each frame it looks at the screen and moves one
 // finger, through the same input a person's touches take.
