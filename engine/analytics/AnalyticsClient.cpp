@@ -1,3 +1,12 @@
+// The analytics client: events kept as JSON lines on disk and sent in
+// batches, with waits that double after a failure.
+//   Helpers        addresses as the log shows them, times, server waits
+//   The client     the shared instance, its endpoint and limits
+//   Recording      an event's line, into the queue or the local file
+//   Limits         the caps on what waits, and compaction of the file
+//   The queue      what an earlier run left, read back at the start
+//   Sending        a batch out, its answer taken
+//   Answers        batches set aside or forgotten, the waits after failures
 #include "engine/analytics/AnalyticsClient.h"
 
 #include <algorithm>
@@ -23,6 +32,8 @@ namespace Engine {
 namespace {
 
 AnalyticsClient* g_shared = nullptr;
+
+// --- Helpers -----------------------------------------------------------------
 
 AnalyticsOverrides& OverridesStore() {
     static AnalyticsOverrides overrides;
@@ -139,6 +150,8 @@ std::string IdList(const std::deque<std::string>& ids) {
 
 }  // namespace
 
+// --- The client --------------------------------------------------------------
+
 AnalyticsClient::AnalyticsClient() : _previous(g_shared) {
     // Ids must not follow the game's seeded random source, nor disturb it.
     std::random_device device;
@@ -195,6 +208,8 @@ std::string AnalyticsClient::NewId() {
     return fmt::format("{:08x}-{:04x}-4{:03x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xffff,
                        high & 0x0fff, ((low >> 48) & 0x3fff) | 0x8000, low & 0xffffffffffffULL);
 }
+
+// --- Recording ---------------------------------------------------------------
 
 std::string AnalyticsClient::EventLine(std::string_view name, const AnalyticsProperties& properties,
                                        const std::string& id) const {
@@ -268,6 +283,8 @@ void AnalyticsClient::Append(const std::string& text) {
     _fileBytes += text.size();
 }
 
+// --- Limits ------------------------------------------------------------------
+
 // Past either cap the oldest events that are not in flight make room; the
 // file notes them as dropped, so that a restart neither sends them nor
 // forgets how many went.
@@ -322,6 +339,8 @@ void AnalyticsClient::CompactIfLarge() {
         Log::Error(fmt::format("Analytics: the queue could not be compacted: {}", e.what()));
     }
 }
+
+// --- The queue ---------------------------------------------------------------
 
 void AnalyticsClient::Start(std::string apiKey) {
     if (_started) {
@@ -458,6 +477,8 @@ void AnalyticsClient::LoadQueue() {
     }
 }
 
+// --- Sending -----------------------------------------------------------------
+
 void AnalyticsClient::Poll() {
     if (!_sendable) {
         return;
@@ -550,6 +571,8 @@ void AnalyticsClient::TakeAnswer() {
         code == 429 || code == 503 ? ServerWait(*answer) : std::nullopt;
     Backoff(code != 0 ? fmt::format("the server answered {}", code) : answer->Error(), serverWait);
 }
+
+// --- Answers -----------------------------------------------------------------
 
 // The batch's events go to a file of their own, beside the queue; they
 // leave the queue only once that file is whole.

@@ -1,3 +1,12 @@
+// The world: its scenes, when components start and stop, the turns that
+// call them, and how objects are destroyed.
+//   Scenes            made, activated, found and destroyed
+//   Activation        an object's subtree switched on and off, each
+//                     component started or stopped to match
+//   Running lists     each turn's list of components, with holes closed
+//                     once a walk is done
+//   Turns             start, physics step, frame, late frame
+//   Destruction       delayed destroys, pause and quit, a subtree taken down
 #include "engine/objects/World.h"
 
 #include <algorithm>
@@ -50,6 +59,8 @@ World::~World() {
 World* World::Current() noexcept {
     return g_world;
 }
+
+// --- Scenes ------------------------------------------------------------------
 
 Scene* World::CreateScene(std::string name, std::string path, bool live) {
     _scenes.push_back(
@@ -142,6 +153,8 @@ void World::ScheduleDestroy(Object* object, float delaySeconds) {
     }
 }
 
+// --- Activation --------------------------------------------------------------
+
 void World::RefreshActivation(SceneObject* root) {
     // Work out the new states first, then run hooks: a hook may change more.
     std::vector<Ref<SceneObject>> changed;
@@ -208,6 +221,8 @@ void World::SyncComponent(Component* c) {
         Stop(c);
     }
 }
+
+// --- Running lists -----------------------------------------------------------
 
 // A component's _runIndex[turn]: its place in that turn's running list (0
 // and up), in its joining list (-2 and down), or -1 for neither.
@@ -325,6 +340,8 @@ void World::EachRunning(Turn turn, F&& call) {
     }
 }
 
+// --- Turns -------------------------------------------------------------------
+
 void World::StartPending() {
     // Starts may make more components; they start in this same turn.
     while (!_startQueue.empty()) {
@@ -359,6 +376,8 @@ void World::RunFrame() {
 void World::RunLateFrame() {
     EachRunning(Turn::LateFrame, [](Component* c) { c->OnLateFrame(); });
 }
+
+// --- Destruction -------------------------------------------------------------
 
 void World::DestroyPending() {
     const double now = Time::SinceStartPrecise();
