@@ -32,6 +32,9 @@ void WriteLine(std::FILE* out, const LogEntry& entry) {
         std::fwrite(entry.contextName.data(), 1, entry.contextName.size(), out);
         std::fputc(')', out);
     }
+    if (entry.place.file) {
+        std::fprintf(out, " at %s:%d", entry.place.file, entry.place.line);
+    }
     std::fputc('\n', out);
     std::fflush(out);
 }
@@ -88,7 +91,8 @@ bool MemoryLogSink::Contains(LogLevel level, std::string_view text) const {
     return Count(level, text) > 0;
 }
 
-void Log::Write(LogLevel level, std::string_view text, const ILogContext* context) {
+void Log::Write(LogLevel level, std::string_view text, const ILogContext* context,
+                CodePlace place) {
     // The outermost write reuses one entry, whose texts keep their size: a
     // line costs nothing once one as long has been written. A sink that
     // logs while writing gets an entry of its own.
@@ -103,6 +107,7 @@ void Log::Write(LogLevel level, std::string_view text, const ILogContext* contex
     entry.level = level;
     entry.text.assign(text);
     entry.context = context;
+    entry.place = level == LogLevel::Message ? CodePlace{nullptr, 0} : place;
     entry.contextName.clear();
     if (context) {
         entry.contextName = context->LogContextName();
@@ -118,16 +123,16 @@ void Log::Message(std::string_view text, const ILogContext* context) {
     Write(LogLevel::Message, text, context);
 }
 
-void Log::Warning(std::string_view text, const ILogContext* context) {
-    Write(LogLevel::Warning, text, context);
+void Log::Warning(std::string_view text, const ILogContext* context, CodePlace place) {
+    Write(LogLevel::Warning, text, context, place);
 }
 
-void Log::Error(std::string_view text, const ILogContext* context) {
-    Write(LogLevel::Error, text, context);
+void Log::Error(std::string_view text, const ILogContext* context, CodePlace place) {
+    Write(LogLevel::Error, text, context, place);
 }
 
-void Log::Exception(const std::exception& exception, const ILogContext* context) {
-    Write(LogLevel::Exception, ExceptionText(exception), context);
+void Log::Exception(const std::exception& exception, const ILogContext* context, CodePlace place) {
+    Write(LogLevel::Exception, ExceptionText(exception), context, place);
 }
 
 void Log::AddSink(std::shared_ptr<ILogSink> sink) {

@@ -21,11 +21,22 @@ public:
     virtual std::string LogContextName() const = 0;
 };
 
+// Where in our code an entry was written: the compilers fill it in at the
+// caller, so a warning or an error leads to its line. File names are from
+// the project's root (the build maps them).
+struct CodePlace {
+    const char* file = nullptr;
+    int line = 0;
+    CodePlace(const char* file = __builtin_FILE(), int line = __builtin_LINE())  // NOLINT
+        : file(file), line(line) {}
+};
+
 struct LogEntry {
     LogLevel level = LogLevel::Message;
     std::string text;
     std::string contextName;               // empty when there is no context
     const ILogContext* context = nullptr;  // may dangle later: compare, never dereference
+    CodePlace place{nullptr, 0};           // set for warnings, errors and exceptions
 };
 
 class ILogSink {
@@ -73,10 +84,14 @@ private:
 class Log {
 public:
     static void Message(std::string_view text, const ILogContext* context = nullptr);
-    static void Warning(std::string_view text, const ILogContext* context = nullptr);
-    static void Error(std::string_view text, const ILogContext* context = nullptr);
-    static void Exception(const std::exception& exception, const ILogContext* context = nullptr);
-    static void Write(LogLevel level, std::string_view text, const ILogContext* context);
+    static void Warning(std::string_view text, const ILogContext* context = nullptr,
+                        CodePlace place = {});
+    static void Error(std::string_view text, const ILogContext* context = nullptr,
+                      CodePlace place = {});
+    static void Exception(const std::exception& exception, const ILogContext* context = nullptr,
+                          CodePlace place = {});
+    static void Write(LogLevel level, std::string_view text, const ILogContext* context,
+                      CodePlace place = {});
 
     static void AddSink(std::shared_ptr<ILogSink> sink);
     static void RemoveSink(const std::shared_ptr<ILogSink>& sink);

@@ -45,7 +45,7 @@ PY
     checked "navigation/Main.json: fields.$2"
     local out
     out=$(play "$work/assets") || fail "the game failed on the bake's $2: $out"
-    grep -q '^\[warning\] The baked navigation mesh does not fit its surface (.*(navigation/Main.json)$' \
+    grep -q '^\[warning\] The baked navigation mesh does not fit its surface (.*(navigation/Main.json) at engine/navigation/[A-Za-z]*\.cpp:[0-9]*$' \
         <<<"$out" || fail "no warning naming the bake for $2: $out"
     [[ "$(grep '^autoplay' <<<"$out")" == "$good" ]] || fail "the bot played otherwise with $2: $out"
 }

@@ -21,14 +21,24 @@ TEST(Log, EachLevelReachesTheSinkWithItsContext) {
     Engine::ScopedLogCapture capture;
     NamedThing bush;
     bush.name = "Bush (3)";
+    const int first = __LINE__ + 1;
     Engine::Log::Message("hello");
     Engine::Log::Warning("Controller is not set - unable to open", &bush);
     Engine::Log::Error("broken");
     Engine::Log::Exception(Engine::InvalidOperation("Listener is already registered!"), &bush);
+    Engine::Log::Write(Engine::LogLevel::Error, "a save's problem", nullptr);
     bush.name = "renamed later";
 
     const auto& entries = capture.Entries();
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 5u);
+    // Each warning and error leads to the line that wrote it, named from
+    // the project's root; a plain message carries no place.
+    EXPECT_EQ(entries[0].place.file, nullptr);
+    for (int i = 1; i < 5; ++i) {
+        ASSERT_NE(entries[i].place.file, nullptr);
+        EXPECT_STREQ(entries[i].place.file, "tests/engine/core/LogTest.cpp");
+        EXPECT_EQ(entries[i].place.line, first + i);
+    }
     EXPECT_EQ(entries[0].level, Engine::LogLevel::Message);
     EXPECT_EQ(entries[0].context, nullptr);
     EXPECT_EQ(entries[1].level, Engine::LogLevel::Warning);
@@ -54,10 +64,12 @@ TEST(Log, FileSinkAppendsOneLinePerEntry) {
     const std::filesystem::path path = Testing::ScratchFolder("log").string() + ".txt";
     std::filesystem::remove(path);
     Engine::ScopedLogCapture capture;
+    int line = 0;
     {
         auto sink = std::make_shared<Engine::FileLogSink>(path.string());
         Engine::Log::AddSink(sink);
         Engine::Log::Message("first");
+        line = __LINE__ + 1;
         Engine::Log::Error("second");
         Engine::Log::RemoveSink(sink);
         Engine::Log::Message("not in the file");
@@ -67,7 +79,7 @@ TEST(Log, FileSinkAppendsOneLinePerEntry) {
     std::getline(in, a);
     std::getline(in, b);
     EXPECT_EQ(a, "first");
-    EXPECT_EQ(b, "[error] second");
+    EXPECT_EQ(b, "[error] second at tests/engine/core/LogTest.cpp:" + std::to_string(line));
     EXPECT_FALSE(std::getline(in, c));
     std::filesystem::remove(path);
 }
