@@ -1,6 +1,6 @@
-// The transport of the web requests: libcurl's multi interface, driven by
-// polls and never waiting inside a frame. The only file that speaks to
-// libcurl, so that a browser build can carry requests another way.
+// The desktop's transport of the web requests: libcurl's multi interface,
+// driven by polls and never waiting inside a frame. The only file that
+// speaks to libcurl; the browser's carries requests another way.
 #include "engine/web/WebClient.h"
 
 #include <curl/curl.h>
@@ -53,8 +53,6 @@ void WebTransferDeleter::operator()(WebTransfer* transfer) const {
 }  // namespace Detail
 
 namespace {
-
-WebClient* g_client = nullptr;
 
 CURLM* Multi(void* multi) {
     return static_cast<CURLM*>(multi);
@@ -143,41 +141,13 @@ void Append(curl_slist*& list, const std::string& line) {
 
 }  // namespace
 
-WebClient::WebClient() : _previous(g_client) {
-    g_client = this;
-}
-
-WebClient::~WebClient() {
-    std::vector<std::shared_ptr<Detail::WebSendState>> abandoned;
-    for (WebRequest* request : _inFlight) {
-        curl_multi_remove_handle(Multi(_multi), request->_transfer->easy);
-        request->_client = nullptr;
-        request->_error = "The web client stopped before the request finished";
-        abandoned.push_back(request->_state);
-    }
-    _inFlight.clear();
-    g_client = _previous;
-    // Flows awaiting these wake cancelled now, and cannot send through here.
-    for (auto& state : abandoned) {
-        Event<> dropped = std::move(state->completed);
-    }
+void WebClient::Close() {
     if (_multi) {
         curl_multi_cleanup(Multi(_multi));
     }
 }
 
-WebClient* WebClient::Current() noexcept {
-    return g_client;
-}
-
-WebClient& WebClient::Require() {
-    if (!g_client) {
-        throw InvalidOperation("The web client is not running");
-    }
-    return *g_client;
-}
-
-void WebClient::Start(WebRequest& request) {
+void WebClient::Begin(WebRequest& request) {
     EnsureTransport();
     if (!_multi) {
         _multi = curl_multi_init();
@@ -258,17 +228,14 @@ void WebClient::Start(WebRequest& request) {
     Append(transfer->headers, "Expect:");  // no pause for a go-ahead before the body
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-    _inFlight.reserve(_inFlight.size() + 1);
     if (curl_multi_add_handle(Multi(_multi), easy) != CURLM_OK) {
         throw Exception("The web request could not be started");
     }
     request._transfer = std::move(transfer);
-    _inFlight.push_back(&request);
 }
 
-void WebClient::Withdraw(WebRequest& request) {
+void WebClient::Drop(WebRequest& request) {
     curl_multi_remove_handle(Multi(_multi), request._transfer->easy);
-    _inFlight.erase(std::find(_inFlight.begin(), _inFlight.end(), &request));
 }
 
 void WebClient::Poll() {
@@ -313,10 +280,8 @@ void WebClient::Poll() {
         if (transfer.overLimit && transfer.body) {
             std::string().swap(*transfer.body);  // what came of it is no use, and large
         }
-        Withdraw(*request);
-        const auto state = request->Finish(code, std::move(error), std::move(location),
-                                           std::move(transfer.answerHeaders));
-        state->completed.Raise();
+        Complete(*request, code, std::move(error), std::move(location),
+                 std::move(transfer.answerHeaders));
     }
 }
 

@@ -131,7 +131,6 @@ void WebTransferDeleter::operator()(WebTransfer* transfer) const {
 
 namespace {
 
-WebClient* g_client = nullptr;
 int g_nextId = 1;
 
 std::string Copied(int id, int what) {
@@ -158,37 +157,7 @@ std::vector<std::pair<std::string, std::string>> HeaderLines(const std::string& 
 
 }  // namespace
 
-WebClient::WebClient() : _previous(g_client) {
-    g_client = this;
-}
-
-WebClient::~WebClient() {
-    std::vector<std::shared_ptr<Detail::WebSendState>> abandoned;
-    for (WebRequest* request : _inFlight) {
-        request->_transfer.reset();
-        request->_client = nullptr;
-        request->_error = "The web client stopped before the request finished";
-        abandoned.push_back(request->_state);
-    }
-    _inFlight.clear();
-    g_client = _previous;
-    for (auto& state : abandoned) {
-        Event<> dropped = std::move(state->completed);
-    }
-}
-
-WebClient* WebClient::Current() noexcept {
-    return g_client;
-}
-
-WebClient& WebClient::Require() {
-    if (!g_client) {
-        throw InvalidOperation("The web client is not running");
-    }
-    return *g_client;
-}
-
-void WebClient::Start(WebRequest& request) {
+void WebClient::Begin(WebRequest& request) {
     auto transfer =
         std::unique_ptr<Detail::WebTransfer, Detail::WebTransferDeleter>(new Detail::WebTransfer());
     const bool bodiless = request._verb == "GET" || request._verb == "HEAD";
@@ -206,7 +175,6 @@ void WebClient::Start(WebRequest& request) {
         headers += "Content-Type:" + upload->contentType + "\n";
     }
     const bool hasBody = !bodiless && (upload || request._verb == "POST");
-    _inFlight.reserve(_inFlight.size() + 1);
     transfer->id = g_nextId++;
     bw_fetch_start(transfer->id, request._verb.c_str(), request._url.c_str(), headers.c_str(),
                    upload ? upload->data.data() : "",
@@ -214,12 +182,13 @@ void WebClient::Start(WebRequest& request) {
                    request._timeoutMilliseconds, request._followRedirects ? 1 : 0,
                    static_cast<double>(request._bodyLimit));
     request._transfer = std::move(transfer);
-    _inFlight.push_back(&request);
 }
 
-void WebClient::Withdraw(WebRequest& request) {
-    _inFlight.erase(std::find(_inFlight.begin(), _inFlight.end(), &request));
-}
+// A transfer closes with its request (or with the client): nothing to let go
+// here, the answer is read whole before it is completed.
+void WebClient::Drop(WebRequest& /*request*/) {}
+
+void WebClient::Close() {}
 
 void WebClient::Poll() {
     // One at a time from the front: a completion may send or dispose others.
@@ -236,9 +205,7 @@ void WebClient::Poll() {
         const int64_t code = bw_fetch_code(id);
         std::string error = Copied(id, 1);
         auto headers = HeaderLines(Copied(id, 2));
-        Withdraw(*request);
-        const auto state = request->Finish(code, std::move(error), {}, std::move(headers));
-        state->completed.Raise();
+        Complete(*request, code, std::move(error), {}, std::move(headers));
         i = 0;
     }
 }

@@ -6,6 +6,8 @@
 // current client.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
@@ -40,6 +42,15 @@ private:
     void Start(WebRequest& request);
     // Takes a request off the transport and the list, without completing it.
     void Withdraw(WebRequest& request);
+    // Off the list and completed with the answer: its awaiting flows go on.
+    void Complete(WebRequest& request, int64_t code, std::string error, std::string location,
+                  std::vector<std::pair<std::string, std::string>> headers);
+
+    // What each transport (libcurl on the desktop, the page's fetch in the
+    // browser) does in its own file; the bookkeeping above is shared.
+    void Begin(WebRequest& request);  // sets request._transfer going
+    void Drop(WebRequest& request);   // the transport lets the transfer go
+    void Close();                     // the transport itself, at the end
 
     void* _multi = nullptr;  // the transport, made with the first request
     std::vector<WebRequest*> _inFlight;
