@@ -275,41 +275,29 @@ private:
     Engine::Ref<BuildingCardStand> _stand;
 };
 
-class HomeBuildingView final : public BuildingView<HomeBuilding> {
+// A building whose card opens where it stands: the home and the shop, which
+// differ only in the building they show.
+template <class TBuilding, const std::shared_ptr<TBuilding>& (BuildingsComponent::*Find)() const>
+class CardBuildingView : public BuildingView<TBuilding> {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        BuildingView::Reflect(self, v);
+        BuildingView<TBuilding>::Reflect(self, v);
         v.Field("_shopBuildingInteractionPopup", self._shopBuildingInteractionPopup);
     }
 
 protected:
     Engine::Template* GetRelatedPopup() const override { return _shopBuildingInteractionPopup; }
-    std::shared_ptr<HomeBuilding> FindRelatedBuilding() const override {
-        return Buildings()->Home();
+    std::shared_ptr<TBuilding> FindRelatedBuilding() const override {
+        return ((*this->Buildings()).*Find)();
     }
 
 private:
     Engine::Template* _shopBuildingInteractionPopup = nullptr;
 };
 
-class ShopBuildingView final : public BuildingView<ShopBuilding> {
-public:
-    template <class Self, class V>
-    static void Reflect(Self& self, V& v) {
-        BuildingView::Reflect(self, v);
-        v.Field("_shopBuildingInteractionPopup", self._shopBuildingInteractionPopup);
-    }
-
-protected:
-    Engine::Template* GetRelatedPopup() const override { return _shopBuildingInteractionPopup; }
-    std::shared_ptr<ShopBuilding> FindRelatedBuilding() const override {
-        return Buildings()->Shop();
-    }
-
-private:
-    Engine::Template* _shopBuildingInteractionPopup = nullptr;
-};
+class HomeBuildingView final : public CardBuildingView<HomeBuilding, &BuildingsComponent::Home> {};
+class ShopBuildingView final : public CardBuildingView<ShopBuilding, &BuildingsComponent::Shop> {};
 
 // The juice processor, and the exchange popup of the pad beside it.
 class JuiceProcessorBuildingView final : public BuildingView<JuiceProcessorBuilding> {
