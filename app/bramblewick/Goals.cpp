@@ -18,9 +18,9 @@
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiVisual.h"
 #include "game/buildings/BuildingViews.h"
+#include "game/buildings/JuiceExchange.h"
 #include "game/buildings/MinionBuildingView.h"
 #include "game/harvesting/Bushes.h"
-#include "game/harvesting/JuiceExchange.h"
 
 namespace Bramblewick::Autoplay {
 

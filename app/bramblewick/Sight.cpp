@@ -17,7 +17,7 @@
 #include "framework/snippets/Popups.h"
 #include "game/harvesting/Bushes.h"
 #include "game/harvesting/Joystick.h"
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 
 namespace Bramblewick::Autoplay {
 

@@ -4,13 +4,7 @@
 #include "framework/backbone/AssetEvents.h"
 #include "framework/backbone/Providers.h"
 #include "framework/backbone/TransformsSyncer.h"
-#include "framework/backbone/components/EconomicComponent.h"
-#include "framework/backbone/components/Inventory.h"
-#include "framework/backbone/components/SettingsComponents.h"
-#include "framework/backbone/components/TutorialComponent.h"
-#include "framework/backbone/economics/CurrencyViews.h"
-#include "framework/backbone/economics/Economics.h"
-#include "framework/backbone/stats/Stats.h"
+#include "framework/backbone/Users.h"
 
 namespace Zembrin::Tessel::Backbone {
 
@@ -31,33 +25,9 @@ void RegisterBackboneTypes() {
         "TransformSyncerForAssetTransform");
 
     using namespace Users;
-    using namespace Users::Components;
     Engine::Register<UserCarrier, Engine::Asset>("UserCarrier");
     Engine::Register<UserCreator, Engine::Asset>("UserCreator");
-    Engine::Register<ContentTable, Engine::Asset>("ContentTable");
-    Engine::Register<AudioSettingsComponentCreator, Engine::Asset>("AudioSettingsComponentCreator");
-    Engine::Register<LocalizationComponentCreator, Engine::Asset>("LocalizationComponentCreator");
-    Engine::Register<NicknameComponentCreator, Engine::Asset>("NicknameComponentCreator");
-    Engine::Register<InventoryCreator, Engine::Asset>("InventoryCreator");
-    Engine::Register<Specific::Tutorial::TutorialComponentCreator, Engine::Asset>(
-        "TutorialComponentCreator");
     Engine::Register<UserManager, Engine::Component>("UserManager");
-
-    using namespace Economics;
-    Engine::Register<Currency, Engine::Asset>("Currency");
-    Engine::Register<CurrenciesCollection, Engine::Asset>("CurrenciesCollection");
-    Engine::Register<EconomicComponentCreator, Engine::Asset>("EconomicComponentCreator");
-    Engine::Register<Rewards::CurrencyReward, Rewards::UserReward>("CurrencyReward");
-    Engine::Register<Rewards::UserRewardsCollection, Rewards::UserReward>("UserRewardsCollection");
-    Engine::Register<Economic::UI::UserCarrierCurrencyView, Engine::Component>(
-        "UserCarrierCurrencyView");
-
-    using namespace ZembrinGames::Tessel::Stats;
-    Engine::Register<FloatStatModel, Engine::Asset>("FloatStatModel");
-    Engine::Register<IntStatModel, Engine::Asset>("IntStatModel");
-    Engine::Register<UintStatModel, Engine::Asset>("UintStatModel");
-    Engine::Register<StatsContainerCreator, Engine::Asset>("StatsContainerCreator");
-    Engine::Register<StatsComponentCreator, Engine::Asset>("StatsComponentCreator");
 }
 
 }  // namespace Zembrin::Tessel::Backbone

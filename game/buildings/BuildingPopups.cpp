@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "game/harvesting/FloatingTexts.h"
+#include "game/shared/FloatingTexts.h"
 
 namespace Zembrin::Bramblewick::Buildings {
 

@@ -15,7 +15,7 @@
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
 #include "game/buildings/Buildings.h"
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Buildings {
 

@@ -1,7 +1,7 @@
 #include "game/buildings/BuildingViews.h"
 
-#include "game/harvesting/FloatingTexts.h"
-#include "game/harvesting/JuiceExchange.h"
+#include "game/buildings/JuiceExchange.h"
+#include "game/shared/FloatingTexts.h"
 
 namespace Zembrin::Bramblewick::Buildings {
 

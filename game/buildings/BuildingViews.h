@@ -21,10 +21,10 @@
 #include "game/buildings/BuildingCards.h"
 #include "game/buildings/BuildingPopups.h"
 #include "game/buildings/Buildings.h"
-#include "game/harvesting/FloatingTexts.h"
-#include "game/harvesting/JuiceExchange.h"
+#include "game/buildings/JuiceExchange.h"
 #include "game/harvesting/Movement.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/FloatingTexts.h"
+#include "game/shared/VibrationSettingsComponent.h"
 
 namespace Zembrin::Bramblewick::Buildings {
 

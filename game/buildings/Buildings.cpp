@@ -1,5 +1,6 @@
 #include "game/buildings/Buildings.h"
 
+#include "engine/core/Log.h"
 #include "framework/backbone/components/TutorialComponent.h"
 #include "game/analytics/AnalyticsHelper.h"
 
@@ -62,6 +63,14 @@ std::shared_ptr<IContent> BuildingsComponentCreator::CreateConcreteInstance() {
 
 BuildingsComponent::BuildingsComponent() {
     ModelSet() += Engine::Delegate<>(this, &BuildingsComponent::OnModelSet);
+}
+
+void BuildingsComponent::GuideShowing() {
+    if (!_shop) {
+        Engine::Log::Warning("A guide shows, but the profile has no shop to ask for its tutorial");
+        return;
+    }
+    _shop->SetShouldShowTutorialOnNextPopupOpen(true);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/EconomicComponent.h"
+#include "game/shared/GuideListener.h"
 
 namespace Zembrin::Bramblewick::Content::Buildings {
 
@@ -422,9 +423,11 @@ private:
 };
 
 // Every building of the player, made from the creator's list when the
-// component gets its creator, and their saved levels.
+// component gets its creator, and their saved levels. Any popup guide shown
+// asks the shop for its own guide the next time it opens.
 class BuildingsComponent final
-    : public Tessel::Backbone::Users::UserComponent<BuildingsComponentCreator> {
+    : public Tessel::Backbone::Users::UserComponent<BuildingsComponentCreator>,
+      public Tutorial::IGuideListener {
 public:
     struct BuildingsState {
         Saveable::State HomeState;
@@ -458,6 +461,7 @@ public:
         _minionBuildings = std::move(buildings);
     }
     const std::shared_ptr<ShopBuilding>& Shop() const { return _shop; }
+    void GuideShowing() override;
     void SetShop(std::shared_ptr<ShopBuilding> shop) { _shop = std::move(shop); }
 
     SerializableQueue<std::string> GetPayload() const override;

@@ -1,19 +1,20 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "game/buildings/BuildingViews.h"
-#include "game/harvesting/FloatingTexts.h"
 #include "game/harvesting/Island.h"
 #include "game/minions/Minions.h"
+#include "game/shared/FloatingTexts.h"
 
 namespace Zembrin::Bramblewick::Buildings {
 
 // A minion building on the island, found by its place in the profile's list.
 // It keeps as many minions at work as its level says, each made at its door.
-class MinionBuildingView final : public BuildingView<MinionBuilding> {
+class MinionBuildingView final : public BuildingView<MinionBuilding>, public Island::IWalkerMaker {
 public:
     float minionSpeed = 1.0f;
     float minionDamage = 0.08f;
@@ -44,6 +45,10 @@ public:
     void UpdateMinionsData();
     void UpdateMinionData();
     size_t MinionCount() const { return _minionControllers.size(); }
+    // Up to the most any of its levels keeps, less those it made already.
+    size_t WalkersToCome() const override {
+        return std::max<size_t>(MostMinions(), MinionCount()) - MinionCount();
+    }
     Harvesting::Minion::MinionController* Minion(size_t index) const {
         return _minionControllers.at(index).Get();
     }

@@ -2,9 +2,11 @@
 
 #include "engine/assets/Registration.h"
 #include "game/buildings/AwayEarnings.h"
+#include "game/buildings/Bridges.h"
 #include "game/buildings/BuildingPopups.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/buildings/Buildings.h"
+#include "game/buildings/JuiceExchange.h"
 #include "game/buildings/MinionBuildingView.h"
 
 namespace Zembrin::Bramblewick {
@@ -33,6 +35,9 @@ void RegisterBuildingTypes() {
     Engine::Register<ShopBuildingView, Engine::Component>("ShopBuildingView");
     Engine::Register<MinionBuildingView, Engine::Component>("MinionBuildingView");
     Engine::Register<JuiceProcessorBuildingView, Engine::Component>("JuiceProcessorBuildingView");
+    Engine::Register<Island::BridgeController, Engine::Component>("BridgeController");
+    Engine::Register<Harvesting::JuiceExchangeZoneView, Engine::Component>("JuiceExchangeZoneView");
+    Engine::Register<Harvesting::JuiceExchangePopup, Engine::Component>("JuiceExchangePopup");
 }
 
 }  // namespace Zembrin::Bramblewick

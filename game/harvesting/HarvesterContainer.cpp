@@ -1,5 +1,7 @@
 #include "game/harvesting/HarvesterContainer.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/Exceptions.h"
@@ -100,3 +102,49 @@ uint32_t HarvesterContainerComponent::Clear() {
 }
 
 }  // namespace Zembrin::Bramblewick::Users::HarvesterContainer
+
+namespace Zembrin::Bramblewick::Harvesting {
+
+// --- HooverContainerFillView -------------------------------------------------
+
+float HooverContainerFillView::Fill(uint32_t amount, uint32_t capacity) {
+    if (capacity == 0) {
+        return 0.0f;
+    }
+    return std::clamp(static_cast<float>(amount) / static_cast<float>(capacity), 0.0f, 1.0f);
+}
+
+void HooverContainerFillView::OnCreate() {
+    if (!_userCarrier || !_userCarrier->Current) {
+        throw Engine::InvalidOperation("The container view has no profile to show");
+    }
+    _harvesterContainerComponent =
+        _userCarrier->Current
+            ->GetComponent<Users::HarvesterContainer::HarvesterContainerComponent>();
+}
+
+void HooverContainerFillView::OnFrame() {
+    if (!_harvesterContainerComponent) {
+        return;
+    }
+    const uint32_t amount = _harvesterContainerComponent->AmountValue();
+    const uint32_t capacity = _harvesterContainerComponent->CapacityValue();
+    if (_progressBar) {
+        _progressBar->fillAmount = Fill(amount, capacity);
+    }
+    // The texts are written when their numbers change.
+    if (_currentAmountText && _shownAmount != amount) {
+        _shownAmount = amount;
+        _currentAmountText->SetNumber(amount);
+    }
+    if (_capacityText && _shownCapacity != capacity) {
+        _shownCapacity = capacity;
+        _capacityText->SetNumber(capacity);
+    }
+    const bool full = amount >= capacity;
+    if (_fullMark && _fullMark->IsActive() != full) {
+        _fullMark->SetActive(full);
+    }
+}
+
+}  // namespace Zembrin::Bramblewick::Harvesting

@@ -5,6 +5,10 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/Object.h"
+#include "engine/objects/SceneObject.h"
+#include "engine/ui/Graphics.h"
 #include "framework/backbone/Reactive.h"
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/SettingsComponents.h"
@@ -109,3 +113,41 @@ private:
 };
 
 }  // namespace Zembrin::Bramblewick::Users::HarvesterContainer
+
+namespace Zembrin::Bramblewick::Harvesting {
+
+// The container on the screen: a bar filled to amount / capacity and the
+// two numbers.
+class HooverContainerFillView : public Engine::Component {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        v.Field("_progressBar", self._progressBar);
+        v.Field("_currentAmountText", self._currentAmountText);
+        v.Field("_capacityText", self._capacityText);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_fullMark", self._fullMark);
+    }
+
+    // Amount over capacity within 0..1; an empty bar for no capacity.
+    static float Fill(uint32_t amount, uint32_t capacity);
+
+protected:
+    void OnCreate() override;
+    void OnFrame() override;
+
+private:
+    Engine::Ref<Engine::Image> _progressBar;
+    Engine::Ref<Engine::Text> _currentAmountText;
+    Engine::Ref<Engine::Text> _capacityText;
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    // Shown while the container is full, so that a player by a bush knows
+    // why nothing comes (may be empty).
+    Engine::Ref<Engine::SceneObject> _fullMark;
+    std::shared_ptr<Users::HarvesterContainer::HarvesterContainerComponent>
+        _harvesterContainerComponent;
+    int64_t _shownAmount = -1;
+    int64_t _shownCapacity = -1;
+};
+
+}  // namespace Zembrin::Bramblewick::Harvesting

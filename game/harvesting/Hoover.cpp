@@ -17,9 +17,9 @@
 #include "engine/services/Haptics.h"
 #include "framework/backbone/components/SettingsComponents.h"
 #include "game/harvesting/Backpacks.h"
-#include "game/harvesting/FloatingTexts.h"
 #include "game/outfits/Outfits.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/FloatingTexts.h"
+#include "game/shared/VibrationSettingsComponent.h"
 
 namespace Zembrin::Bramblewick::Harvesting {
 

@@ -13,7 +13,6 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/objects/Transform.h"
-#include "game/buildings/MinionBuildingView.h"
 
 namespace Zembrin::Bramblewick::Island {
 
@@ -51,10 +50,8 @@ int IslandController::WalkersToHold() const {
     size_t walkers = 0;
     for (const Engine::SceneObject* root : roots) {
         walkers += root->FindAllInTree<Engine::NavigationAgent>(true).size();
-        for (const auto* view : root->FindAllInTree<Buildings::MinionBuildingView>(true)) {
-            // Those it made already are walkers counted above.
-            const size_t made = view->MinionCount();
-            walkers += std::max<size_t>(view->MostMinions(), made) - made;
+        for (const auto* maker : root->FindAllInTree<IWalkerMaker>(true)) {
+            walkers += maker->WalkersToCome();
         }
     }
     return static_cast<int>(std::min<size_t>(walkers, std::numeric_limits<int>::max()));
@@ -234,54 +231,6 @@ BushController* IslandController::ClosestFreeBush(const Vector3& from,
         }
     }
     return best;
-}
-
-// --- BridgeController ----------------------------------------------------------
-
-void BridgeController::OnStart() {
-    if (box) {
-        box->SetActive(true);
-    }
-    if (signLabel) {
-        signLabel->Owner()->SetActive(true);
-        signLabel->SetKey("island.bridge_sign", Engine::TextArgument::Of(lvlIndex));
-    }
-    if (!_userCarrier || !_userCarrier->Current) {
-        throw Engine::InvalidOperation("The bridge has no profile to read the home's level from: " +
-                                       Owner()->Path());
-    }
-    auto buildings = _userCarrier->Current->GetComponent<Users::Buildings::BuildingsComponent>();
-    if (!buildings || !buildings->Home()) {
-        throw Engine::NullReference("The bridge finds no home in the profile: " + Owner()->Path());
-    }
-    _homeBuilding = buildings->Home();
-    _homeLevel = _homeBuilding->LevelChanged().Add(this, &BridgeController::LevelChanged);
-    LevelChanged();
-}
-
-void BridgeController::LevelChanged() {
-    if (IsTutorialBridge || !_homeBuilding || !box || !box->IsActiveInTree()) {
-        return;
-    }
-    if (static_cast<int64_t>(_homeBuilding->Level()) >= static_cast<int64_t>(lvlIndex)) {
-        OpenBridge();
-    }
-}
-
-void BridgeController::OpenBridge() {
-    if (box) {
-        box->SetActive(false);
-    }
-    if (signLabel) {
-        Engine::Ref<Engine::SceneObject> sign(signLabel->Owner());
-        _signShrink.Kill();
-        _signShrink = Engine::Tweens::Scale(signLabel->GetTransform(), 0.0f, 0.5f).WhenDone([sign] {
-            if (sign) {
-                sign->SetActive(false);
-            }
-        });
-    }
-    _homeLevel.Disconnect();
 }
 
 }  // namespace Zembrin::Bramblewick::Island

@@ -13,10 +13,20 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphics.h"
 #include "framework/backbone/Users.h"
-#include "game/buildings/Buildings.h"
 #include "game/harvesting/Bushes.h"
 
 namespace Zembrin::Bramblewick::Island {
+
+// What makes walkers after the island starts (a minion building): the
+// island makes room for them in the navigation crowd ahead.
+class IWalkerMaker {
+public:
+    // The walkers it may still make, beyond those already walking.
+    virtual size_t WalkersToCome() const = 0;
+
+protected:
+    ~IWalkerMaker() = default;
+};
 
 // The playing field: it knows every bush on it, for the minions, and how
 // many walkers it holds, for the navigation.
@@ -58,8 +68,8 @@ public:
     }
 
     // The walkers the island's scene can hold at once: every walker in it
-    // now (the character among them), plus the minions each minion building
-    // may still make, up to the most any of its levels keeps.
+    // now (the character among them), plus those each walker maker may
+    // still make.
     int WalkersToHold() const;
 
 protected:
@@ -86,42 +96,6 @@ private:
     uint32_t IndexOf(const Harvesting::BushController* bush) const;
     std::vector<Engine::Connection> _freed;
     void BushFreed(Harvesting::BushController* bush);
-};
-
-// One bridge to a part of the island, shut behind a barrier with a sign
-// until the home reaches the bridge's level. While the tutorial holds it
-// (IsTutorialBridge), only the tutorial opens it.
-class BridgeController : public Engine::Component {
-public:
-    Engine::Ref<Engine::Text> signLabel;
-    int32_t lvlIndex = 1;                  // the home level that opens it
-    Engine::Ref<Engine::SceneObject> box;  // the barrier; it carves the way shut
-    bool IsTutorialBridge = false;
-
-    template <class Self, class V>
-    static void Reflect(Self& self, V& v) {
-        v.Field("signLabel", self.signLabel);
-        v.Field("lvlIndex", self.lvlIndex);
-        v.Field("box", self.box);
-        v.Field("_userCarrier", self._userCarrier);
-    }
-
-    // The home's level changed: opens the bridge once the level is reached,
-    // unless the tutorial holds it or it is open already.
-    void LevelChanged();
-    // Takes the barrier away, shrinks the sign away and stops listening to
-    // the home; the tutorial calls it whatever the level.
-    void OpenBridge();
-
-protected:
-    void OnStart() override;
-
-private:
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
-    std::shared_ptr<Content::Buildings::HomeBuilding> _homeBuilding;
-    // Ends when the bridge opens or is destroyed, whichever comes first.
-    Engine::Connection _homeLevel;
-    Engine::Tween _signShrink;
 };
 
 }  // namespace Zembrin::Bramblewick::Island

@@ -3,14 +3,13 @@
 #include "engine/assets/Registration.h"
 #include "game/harvesting/Backpacks.h"
 #include "game/harvesting/Bushes.h"
-#include "game/harvesting/FloatingTexts.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Hoover.h"
 #include "game/harvesting/Island.h"
 #include "game/harvesting/Joystick.h"
-#include "game/harvesting/JuiceExchange.h"
 #include "game/harvesting/Movement.h"
 #include "game/harvesting/TreeSwinger.h"
+#include "game/shared/FloatingTexts.h"
 
 namespace Zembrin::Bramblewick {
 
@@ -28,16 +27,8 @@ void RegisterHarvestingTypes() {
     Engine::Register<BerryController, Engine::Component>("BerryController");
     Engine::Register<HooverController, Engine::Component>("HooverController");
     Engine::Register<HooverSpawner, Engine::Component>("HooverSpawner");
-    Engine::Register<FloatingItem, Engine::Component>("FloatingItem");
-    Engine::Register<FloatingItemPool, Engine::Component>("FloatingItemPool");
-    Engine::Register<FloatingItemComponent, Engine::Component>("FloatingItemComponent");
-    Engine::Register<FloatingGold, Engine::Component>("FloatingGold");
     Engine::Register<HooverContainerFillView, Engine::Component>("HooverContainerFillView");
-    Engine::Register<UiSoundManger, Engine::Component>("UiSoundManger");
-    Engine::Register<JuiceExchangeZoneView, Engine::Component>("JuiceExchangeZoneView");
-    Engine::Register<JuiceExchangePopup, Engine::Component>("JuiceExchangePopup");
     Engine::Register<Island::IslandController, Engine::Component>("IslandController");
-    Engine::Register<Island::BridgeController, Engine::Component>("BridgeController");
     Engine::Register<TreeSwinger, Engine::Component>("TreeSwinger");
 }
 

@@ -3,7 +3,7 @@
 namespace Zembrin::Bramblewick {
 
 // Registers the joysticks, the character's and camera's movement, the
-// container and backpacks, bushes and berries, hoovers, the floating texts,
+// container and its bar, backpacks, bushes and berries, hoovers,
 // the island and its trees.
 void RegisterHarvestingTypes();
 

@@ -5,7 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Exceptions.h"
 #include "framework/backbone/economics/Economics.h"
-#include "game/harvesting/FloatingTexts.h"
+#include "game/shared/FloatingTexts.h"
 
 namespace Zembrin::Bramblewick::Outfits {
 

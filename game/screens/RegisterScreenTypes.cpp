@@ -4,13 +4,10 @@
 #include "game/screens/SettingsPopup.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/UpgradesPopup.h"
-#include "game/screens/VibrationSettingsComponent.h"
 
 namespace Zembrin::Bramblewick {
 
 void RegisterScreenTypes() {
-    Engine::Register<Users::VibrationSettings::VibrationSettingsComponentCreator, Engine::Asset>(
-        "VibrationSettingsComponentCreator");
     Engine::Register<Screens::MasterSoundToggleController, Engine::Component>(
         "MasterSoundToggleController");
     Engine::Register<Screens::VibrationsToggleController, Engine::Component>(

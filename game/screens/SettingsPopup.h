@@ -8,7 +8,7 @@
 #include "framework/backbone/Users.h"
 #include "framework/backbone/components/SettingsComponents.h"
 #include "framework/snippets/SmallControls.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 
 namespace Zembrin::Bramblewick::Screens {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/objects/Clone.h"
 #include "framework/backbone/economics/Economics.h"
-#include "game/harvesting/FloatingTexts.h"
+#include "game/shared/FloatingTexts.h"
 
 namespace Zembrin::Bramblewick::Screens {
 

@@ -18,7 +18,7 @@
 #include "framework/snippets/Popups.h"
 #include "game/buildings/BuildingPopups.h"
 #include "game/screens/StatUpgrades.h"
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Screens {
 

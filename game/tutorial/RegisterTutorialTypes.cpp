@@ -3,7 +3,6 @@
 #include "engine/assets/Registration.h"
 #include "game/tutorial/BuildingsHide.h"
 #include "game/tutorial/Guidance.h"
-#include "game/tutorial/PopupTutorialController.h"
 #include "game/tutorial/Steps.h"
 #include "game/tutorial/TutorialEventsSender.h"
 #include "game/tutorial/UiHide.h"
@@ -21,7 +20,6 @@ void RegisterTutorialTypes() {
     Engine::Register<CollectTargetTextController, Component>("CollectTargetTextController");
     Engine::Register<MovementTutorialAnimation, Component>("MovementTutorialAnimation");
     Engine::Register<BonusPopup, Component>("BonusPopup");
-    Engine::Register<PopupTutorialController, Component>("PopupTutorialController");
     Engine::Register<TutorialEventsSender, Component>("TutorialEventsSender");
     Engine::Register<HooverContainerFullinessHelper, Component>("HooverContainerFullinessHelper");
     Engine::Register<Hide::BuildingsViewsHideController, Component>("BuildingsViewsHideController");

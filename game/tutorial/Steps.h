@@ -14,6 +14,7 @@
 #include "framework/snippets/Panels.h"
 #include "framework/snippets/Popups.h"
 #include "framework/snippets/Tutorial.h"
+#include "game/buildings/Bridges.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/buildings/Buildings.h"
 #include "game/buildings/MinionBuildingView.h"
@@ -22,9 +23,9 @@
 #include "game/harvesting/Joystick.h"
 #include "game/harvesting/Movement.h"
 #include "game/screens/StatUpgrades.h"
+#include "game/shared/PopupTutorialController.h"
 #include "game/tutorial/BuildingsHide.h"
 #include "game/tutorial/Guidance.h"
-#include "game/tutorial/PopupTutorialController.h"
 #include "game/tutorial/UiHide.h"
 
 namespace Zembrin::Bramblewick::Tutorial::Steps {

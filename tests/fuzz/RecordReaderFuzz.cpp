@@ -18,7 +18,7 @@
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/screens/StatUpgrades.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

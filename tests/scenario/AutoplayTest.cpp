@@ -32,7 +32,7 @@
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SetField.h"

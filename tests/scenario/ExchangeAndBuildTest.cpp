@@ -24,8 +24,8 @@
 #include "framework/snippets/Popups.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/buildings/Buildings.h"
+#include "game/buildings/JuiceExchange.h"
 #include "game/harvesting/HarvesterContainer.h"
-#include "game/harvesting/JuiceExchange.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/outfits/Outfits.h"
 #include "game/screens/StatUpgrades.h"
 #include "game/screens/UpgradesPopup.h"
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "framework/backbone/components/SettingsComponents.h"
 #include "framework/snippets/Popups.h"
 #include "framework/snippets/SmallControls.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

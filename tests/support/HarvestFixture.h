@@ -22,11 +22,11 @@
 #include "game/RegisterGameTypes.h"
 #include "game/harvesting/Backpacks.h"
 #include "game/harvesting/Bushes.h"
-#include "game/harvesting/FloatingTexts.h"
 #include "game/harvesting/HarvesterContainer.h"
 #include "game/harvesting/Hoover.h"
 #include "game/outfits/Outfits.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/FloatingTexts.h"
+#include "game/shared/VibrationSettingsComponent.h"
 #include "tests/support/EngineFixture.h"
 
 namespace Testing {

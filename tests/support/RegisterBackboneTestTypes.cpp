@@ -3,6 +3,9 @@
 #include "engine/RegisterEngineTypes.h"
 #include "engine/assets/Registration.h"
 #include "framework/backbone/RegisterBackboneTypes.h"
+#include "framework/backbone/components/RegisterComponentTypes.h"
+#include "framework/backbone/economics/RegisterEconomicsTypes.h"
+#include "framework/backbone/stats/RegisterStatsTypes.h"
 #include "framework/scenes/RegisterSceneTypes.h"
 
 namespace Testing {
@@ -27,6 +30,9 @@ TestSwitchComponent& TestSwitchState::Paste(TestSwitchComponent& c, ContentTable
 void RegisterBackboneTestTypes() {
     Engine::RegisterEngineTypes();
     Zembrin::Tessel::Backbone::RegisterBackboneTypes();
+    Zembrin::Tessel::Backbone::RegisterEconomicsTypes();
+    Zembrin::Tessel::Backbone::RegisterStatsTypes();
+    Zembrin::Tessel::Backbone::RegisterComponentTypes();
     Zembrin::Tessel::AssetTools::Scenes::RegisterSceneTypes();
     Engine::Register<TestItemCreator, Engine::Asset>("TestItemCreator");
     Engine::Register<TestSwitchComponentCreator, Engine::Asset>("TestSwitchComponentCreator");

@@ -7,9 +7,9 @@
 #include "engine/render/Particles.h"
 #include "engine/ui/Graphics.h"
 #include "game/buildings/BuildingViews.h"
+#include "game/buildings/JuiceExchange.h"
 #include "game/buildings/MinionBuildingView.h"
-#include "game/harvesting/JuiceExchange.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 #include "tests/support/BuildingsFixture.h"
 
 namespace {

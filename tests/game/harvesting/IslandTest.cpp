@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Graphics.h"
+#include "game/buildings/Bridges.h"
 #include "game/harvesting/TreeSwinger.h"
 #include "tests/support/IslandFixture.h"
 #include "tests/support/SetField.h"

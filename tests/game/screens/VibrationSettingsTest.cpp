@@ -8,7 +8,7 @@
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/Users.h"
 #include "game/RegisterGameTypes.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 
 namespace {
 

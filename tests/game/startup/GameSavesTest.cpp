@@ -15,7 +15,7 @@
 #include "game/RegisterGameTypes.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 #include "tests/support/SaveFiles.h"
 
 namespace {

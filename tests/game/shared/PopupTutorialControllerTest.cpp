@@ -2,7 +2,7 @@
 // guide, the guided button with a canvas of its own, and the guide's
 // overlay with its group, input blocker and arrow. Pressed through the
 // pointer as a player presses.
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/harvesting/JuiceExchange.h"
+#include "game/buildings/JuiceExchange.h"
 
 #include <fmt/format.h>
 

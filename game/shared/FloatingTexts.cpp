@@ -1,4 +1,4 @@
-#include "game/harvesting/FloatingTexts.h"
+#include "game/shared/FloatingTexts.h"
 
 #include <algorithm>
 #include <string>
@@ -17,7 +17,6 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/UiTweens.h"
 #include "framework/backbone/components/SettingsComponents.h"
-#include "game/harvesting/HarvesterContainer.h"
 
 namespace Zembrin::Bramblewick::Harvesting {
 
@@ -231,48 +230,6 @@ void FloatingGold::Initialize(const Vector3& position, uint32_t value) {
     }
     if (_text) {
         Engine::Tweens::Fade(_text.Get(), 0.0f, 1.0f).SetDelay(0.5f);
-    }
-}
-
-// --- HooverContainerFillView -------------------------------------------------
-
-float HooverContainerFillView::Fill(uint32_t amount, uint32_t capacity) {
-    if (capacity == 0) {
-        return 0.0f;
-    }
-    return std::clamp(static_cast<float>(amount) / static_cast<float>(capacity), 0.0f, 1.0f);
-}
-
-void HooverContainerFillView::OnCreate() {
-    if (!_userCarrier || !_userCarrier->Current) {
-        throw Engine::InvalidOperation("The container view has no profile to show");
-    }
-    _harvesterContainerComponent =
-        _userCarrier->Current
-            ->GetComponent<Users::HarvesterContainer::HarvesterContainerComponent>();
-}
-
-void HooverContainerFillView::OnFrame() {
-    if (!_harvesterContainerComponent) {
-        return;
-    }
-    const uint32_t amount = _harvesterContainerComponent->AmountValue();
-    const uint32_t capacity = _harvesterContainerComponent->CapacityValue();
-    if (_progressBar) {
-        _progressBar->fillAmount = Fill(amount, capacity);
-    }
-    // The texts are written when their numbers change.
-    if (_currentAmountText && _shownAmount != amount) {
-        _shownAmount = amount;
-        _currentAmountText->SetNumber(amount);
-    }
-    if (_capacityText && _shownCapacity != capacity) {
-        _shownCapacity = capacity;
-        _capacityText->SetNumber(capacity);
-    }
-    const bool full = amount >= capacity;
-    if (_fullMark && _fullMark->IsActive() != full) {
-        _fullMark->SetActive(full);
     }
 }
 

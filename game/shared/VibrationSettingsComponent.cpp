@@ -1,4 +1,4 @@
-#include "game/screens/VibrationSettingsComponent.h"
+#include "game/shared/VibrationSettingsComponent.h"
 
 namespace Zembrin::Bramblewick::Users::VibrationSettings {
 

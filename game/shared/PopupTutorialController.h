@@ -9,15 +9,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiVisual.h"
 #include "framework/backbone/Users.h"
+#include "game/shared/GuideListener.h"
 
 namespace Engine {
 class SettingsReport;
 class Transform;
 }  // namespace Engine
-
-namespace Zembrin::Bramblewick::Users::Buildings {
-class BuildingsComponent;
-}
 
 namespace Zembrin::Bramblewick::Tutorial {
 
@@ -68,7 +65,7 @@ protected:
     void OnDestroyed() override;
 
 private:
-    void MarkShopTutorial();
+    void TellListener();
     void OnShown();
     // The button, the canvas, the blocker and the arrow as they were before.
     void PutBack(bool completeTweens);
@@ -77,7 +74,7 @@ private:
 
     Engine::Ref<Engine::InputBlocker> _inputBlocker;
     Engine::Ref<Engine::Canvas> _buttonCanvas;
-    std::shared_ptr<Users::Buildings::BuildingsComponent> _buildingsComponent;
+    std::shared_ptr<IGuideListener> _listener;
     Engine::CompletionSource<> _closeTask;
     bool _showing = false;
     bool _lifted = false;     // the button's canvas is one order up

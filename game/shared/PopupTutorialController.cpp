@@ -1,15 +1,12 @@
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 
 #include "engine/core/Log.h"
 #include "engine/objects/Transform.h"
 #include "engine/reflection/SettingsCheck.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
-#include "game/buildings/Buildings.h"
 
 namespace Zembrin::Bramblewick::Tutorial {
-
-using Users::Buildings::BuildingsComponent;
 
 namespace {
 constexpr float kPunchDegrees = 5.0f;
@@ -37,18 +34,18 @@ void Place(Engine::Transform& arrow, Engine::Vector3 place) {
 
 void PopupTutorialController::OnActivate() {
     if (_userCarrier && _userCarrier->Current) {
-        _buildingsComponent = _userCarrier->Current->GetComponent<BuildingsComponent>();
+        _listener = _userCarrier->Current->GetComponent<IGuideListener>();
     }
     _inputBlocker = GetComponent<Engine::InputBlocker>();
     _buttonCanvas = targetButton ? targetButton->GetComponent<Engine::Canvas>() : nullptr;
 }
 
-void PopupTutorialController::MarkShopTutorial() {
-    if (!_buildingsComponent || !_buildingsComponent->Shop()) {
-        Engine::Log::Warning("The guide has no player's shop to ask for its tutorial", this);
+void PopupTutorialController::TellListener() {
+    if (!_listener) {
+        Engine::Log::Warning("The guide has no profile to tell of its showing", this);
         return;
     }
-    _buildingsComponent->Shop()->SetShouldShowTutorialOnNextPopupOpen(true);
+    _listener->GuideShowing();
 }
 
 bool PopupTutorialController::TargetTakesPress() const {
@@ -66,8 +63,8 @@ Engine::Task<> PopupTutorialController::ShowTutorial() {
     if (!_showing && targetButton && !TargetTakesPress()) {
         co_return;
     }
-    // Every showing asks the shop for its tutorial again.
-    MarkShopTutorial();
+    // Every showing is told again (the shop asks for its tutorial).
+    TellListener();
     if (!_showing) {
         _closeTask = Engine::CompletionSource<>();
         _showing = true;

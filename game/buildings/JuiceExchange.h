@@ -12,7 +12,7 @@
 #include "framework/backbone/economics/Economics.h"
 #include "framework/snippets/Popups.h"
 #include "game/buildings/BuildingPopups.h"
-#include "game/tutorial/PopupTutorialController.h"
+#include "game/shared/PopupTutorialController.h"
 
 namespace Zembrin::Bramblewick::Users::Buildings {
 class BuildingsComponent;

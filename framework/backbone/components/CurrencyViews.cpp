@@ -1,4 +1,4 @@
-#include "framework/backbone/economics/CurrencyViews.h"
+#include "framework/backbone/components/CurrencyViews.h"
 
 #include <string>
 
