@@ -158,6 +158,9 @@ struct Navigation::Impl {
     bool pending = false;
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
     std::vector<dtCrowdAgent*> coasting;
+    // By crowd place: out of view, out of this step and at rest, so its
+    // object stays where it stands (most of ten huts' minions waiting).
+    std::vector<uint8_t> standing;
     int room = 0;  // the crowd's places
     // Changes whenever the mesh may have: a tile carved or made again, a
     // mesh made or let go.
@@ -421,6 +424,7 @@ void Navigation::Step(float deltaTime) {
             agent->active = false;  // out of this step; it coasts below
             d.coasting.push_back(agent);
         }
+        d.standing[static_cast<size_t>(a->_index)] = coasts && isFar && resting;
         if (a->stopped != a->_stoppedApplied) {
             a->_stoppedApplied = a->stopped;
             if (a->stopped) {
@@ -443,7 +447,7 @@ void Navigation::Step(float deltaTime) {
     }
     d.coasting.clear();
     for (NavigationAgent* a : d.agents) {
-        if (a->_index < 0) {
+        if (a->_index < 0 || d.standing[static_cast<size_t>(a->_index)]) {
             continue;
         }
         const dtCrowdAgent* agent = d.crowd->getAgent(a->_index);
@@ -1108,6 +1112,7 @@ bool NavigationSurface::Build() {
     }
     d.room = room;
     d.coasting.reserve(static_cast<size_t>(room));
+    d.standing.assign(static_cast<size_t>(room), 0);
     // Avoidance that samples a few directions well is plenty for a small island.
     dtObstacleAvoidanceParams avoidance = *d.crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
