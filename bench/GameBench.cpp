@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/Brief.h"
 #include "bench/GameSession.h"
@@ -12,6 +13,7 @@
 #include "engine/objects/Scene.h"
 #include "engine/objects/SceneObject.h"
 #include "engine/platform/sdl/SdlDisplay.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "game/buildings/BuildingViews.h"
 #include "game/minions/Minions.h"
@@ -176,6 +178,78 @@ void BM_TownFrameAtScale(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TownFrameAtScale)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// How the walkers in view look with ten huts, frame by frame: pairs of
+// walkers within half their radii (one through the other), within their
+// radii (touching) and the closest any pair came (in radii); walkers moving
+// more in a frame than half again their speed allows (a jump), and how much
+// a walker's velocity changes from one frame to the next, on average and at
+// most (a stutter shows there). Counted outside the frames' work.
+void BM_TenHutsWalkersInView(benchmark::State& state) {
+    Bench::GameSession game(Bench::TenfoldBuildings(), nullptr, Bench::GameSession::Profile::Town);
+    std::vector<Engine::NavigationAgent*> agents;
+    for (Engine::SceneObject* root : game.Runtime().GetWorld().FindScene("Main")->Roots()) {
+        for (auto* a : root->FindAllInTree<Engine::NavigationAgent>(true)) {
+            agents.push_back(a);
+        }
+    }
+    for (int i = 0; i < kWarmUp; ++i) {
+        game.Frame();
+    }
+    constexpr float kDelta = 1.0f / 60.0f, kView = 20.0f;
+    std::vector<Engine::Vector3> last, lastVelocity(agents.size(), Engine::Vector3(0.0f));
+    double through = 0, touching = 0, jumps = 0, inView = 0, frames = 0, change = 0;
+    float closest = 1e9f, mostChange = 0.0f;
+    for (auto _ : state) {
+        for (int i = 0; i < Bench::Count(1800); ++i) {
+            last.clear();
+            for (auto* a : agents) {
+                last.push_back(a->GetTransform()->Position());
+            }
+            game.Frame();
+            const Engine::Camera* camera = Engine::Camera::Current();
+            const Engine::Vector3 eye = camera->GetTransform()->Position();
+            const Engine::Vector3 forward = camera->GetTransform()->Forward();
+            const Engine::Vector3 focus = eye + forward * (-eye.y / forward.y);
+            const auto seen = [&](const Engine::Vector3& p) {
+                return glm::length(Engine::Vector2(p.x - focus.x, p.z - focus.z)) < kView;
+            };
+            for (size_t j = 0; j < agents.size(); ++j) {
+                const Engine::Vector3 p = agents[j]->GetTransform()->Position();
+                const Engine::Vector3 velocity = (p - last[j]) / kDelta;
+                const float changed = glm::length(velocity - lastVelocity[j]);
+                lastVelocity[j] = velocity;
+                if (!agents[j]->IsOnMesh() || !seen(p)) {
+                    continue;
+                }
+                inView += 1;
+                jumps += glm::length(p - last[j]) > 1.5f * agents[j]->speed * kDelta + 1e-3f;
+                change += changed;
+                mostChange = std::max(mostChange, changed);
+                for (size_t k = j + 1; k < agents.size(); ++k) {
+                    const Engine::Vector3 q = agents[k]->GetTransform()->Position();
+                    if (!agents[k]->IsOnMesh() || !seen(q)) {
+                        continue;
+                    }
+                    const float apart = glm::length(Engine::Vector2(p.x - q.x, p.z - q.z));
+                    const float reach = agents[j]->radius + agents[k]->radius;
+                    through += apart < 0.5f * reach;
+                    touching += apart < reach;
+                    closest = std::min(closest, apart / reach);
+                }
+            }
+            frames += 1;
+        }
+    }
+    state.counters["walkers_in_view"] = inView / frames;
+    state.counters["pairs_through_per_frame"] = through / frames;
+    state.counters["pairs_touching_per_frame"] = touching / frames;
+    state.counters["closest_in_radii"] = closest;
+    state.counters["jumps_per_frame"] = jumps / frames;
+    state.counters["velocity_change_mean"] = change / inView;
+    state.counters["velocity_change_most"] = mostChange;
+}
+BENCHMARK(BM_TenHutsWalkersInView)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The draw calls of the town in a window, from the start (run it on a
 // display, or under xvfb-run).

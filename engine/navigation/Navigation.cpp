@@ -53,6 +53,13 @@ constexpr float kNearReach = 22.0f;
 // A far agent with nowhere to go, at rest (a minion waiting for a bush),
 // takes its turn this many times less often: it only answers a push.
 constexpr uint32_t kRestingSlower = 4;
+// With this many walkers in view (ten huts' minions; an island of our own
+// has a handful) those in view steer together every other step and coast
+// along the surface in between, so each still moves every frame and one
+// that steers sees every other in view. Twice the acceleration a turn
+// keeps their starts and stops as quick.
+constexpr uint32_t kCrowdedInView = 12;
+constexpr uint32_t kCrowdedNearTurns = 2;
 
 // Where the camera looks on the ground: the character is there.
 bool Focus(Vector3& focus) {
@@ -151,6 +158,9 @@ struct Navigation::Impl {
     bool pending = false;
     uint32_t turn = 0;  // counts crowd steps, for the far agents' turns
     std::vector<dtCrowdAgent*> coasting;
+    // By crowd place: out of view, out of this step and at rest, so its
+    // object stays where it stands (most of ten huts' minions waiting).
+    std::vector<uint8_t> standing;
     int room = 0;  // the crowd's places
     // Changes whenever the mesh may have: a tile carved or made again, a
     // mesh made or let go.
@@ -383,12 +393,17 @@ void Navigation::Step(float deltaTime) {
         const float dx = agent->npos[0] - focus.x, dz = agent->npos[2] - focus.z;
         return focused && dx * dx + dz * dz > kNearReach * kNearReach;
     };
-    uint32_t farCount = 0;
+    uint32_t farCount = 0, nearCount = 0;
     for (NavigationAgent* a : d.agents) {
-        farCount += a->_index >= 0 && far(d.crowd->getAgent(a->_index));
+        if (a->_index >= 0) {
+            const bool isFar = far(d.crowd->getAgent(a->_index));
+            farCount += isFar;
+            nearCount += !isFar;
+        }
     }
     const uint32_t turns =
         std::max<uint32_t>(2, (farCount + kFarSteeredPerFrame - 1) / kFarSteeredPerFrame);
+    const uint32_t nearTurns = nearCount >= kCrowdedInView ? kCrowdedNearTurns : 1;
     ++d.turn;
     for (NavigationAgent* a : d.agents) {
         if (a->_index < 0) {
@@ -400,11 +415,16 @@ void Navigation::Step(float deltaTime) {
                               (agent->targetState == DT_CROWDAGENT_TARGET_VELOCITY &&
                                dtVlenSqr(agent->targetPos) == 0.0f)) &&
                              dtVlenSqr(agent->vel) < 1e-8f;
+        const bool isFar = far(agent);
         const uint32_t period = resting ? turns * kRestingSlower : turns;
-        if ((d.turn + static_cast<uint32_t>(a->_index)) % period != 0 && far(agent)) {
+        const bool coasts = isFar ? (d.turn + static_cast<uint32_t>(a->_index)) % period != 0
+                                  : d.turn % nearTurns != 0;
+        agent->params.maxAcceleration = a->acceleration * static_cast<float>(isFar ? 1 : nearTurns);
+        if (coasts) {
             agent->active = false;  // out of this step; it coasts below
             d.coasting.push_back(agent);
         }
+        d.standing[static_cast<size_t>(a->_index)] = coasts && isFar && resting;
         if (a->stopped != a->_stoppedApplied) {
             a->_stoppedApplied = a->stopped;
             if (a->stopped) {
@@ -427,7 +447,7 @@ void Navigation::Step(float deltaTime) {
     }
     d.coasting.clear();
     for (NavigationAgent* a : d.agents) {
-        if (a->_index < 0) {
+        if (a->_index < 0 || d.standing[static_cast<size_t>(a->_index)]) {
             continue;
         }
         const dtCrowdAgent* agent = d.crowd->getAgent(a->_index);
@@ -1092,6 +1112,7 @@ bool NavigationSurface::Build() {
     }
     d.room = room;
     d.coasting.reserve(static_cast<size_t>(room));
+    d.standing.assign(static_cast<size_t>(room), 0);
     // Avoidance that samples a few directions well is plenty for a small island.
     dtObstacleAvoidanceParams avoidance = *d.crowd->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;

@@ -429,6 +429,47 @@ TEST_F(NavigationTest, AWalkerAtRestOutOfViewStaysPutUntilPushed) {
         << "the one aside moved to " << asideNow.x << ", " << asideNow.z;
 }
 
+// With a dozen walkers in view they steer together every other frame and
+// coast between: a walker still moves every frame, its velocity changes on
+// no two frames in a row (alone it does as it speeds up), and it arrives
+// when it would alone. The others stand out of its way.
+TEST_F(NavigationTest, ACrowdInViewSteersEveryOtherFrameAndStillMovesEveryFrame) {
+    int alone = 0;
+    for (const int standing : {0, 11}) {
+        SCOPED_TRACE(testing::Message() << standing << " standing by");
+        RestartRuntime();
+        Island();
+        auto* walker = Walker({-8, 0, -7});
+        for (int i = 0; i < standing; ++i) {
+            Walker({-1.0f + 2.5f * static_cast<float>(i % 4), 0, -6.0f + 4.0f * (i / 4)});
+        }
+        Frame();
+        ASSERT_TRUE(walker->SetDestination({-8, 0, 6}));
+        Vector3 was = walker->GetTransform()->Position(), velocity = walker->Velocity();
+        bool started = false, changedBefore = false, twiceInARow = false;
+        int frame = 0;
+        for (; frame < 600 && walker->DistanceLeft() > 0.3f; ++frame) {
+            Frame(1.0f / 60.0f);
+            const Vector3 at = walker->GetTransform()->Position();
+            const bool moved = glm::length(at - was) > 0.0f;
+            ASSERT_TRUE(moved || !started) << "stood still at frame " << frame;
+            started = started || moved;
+            const bool changed = walker->Velocity() != velocity;
+            twiceInARow = twiceInARow || (changed && changedBefore);
+            changedBefore = changed;
+            was = at;
+            velocity = walker->Velocity();
+        }
+        ASSERT_LT(walker->DistanceLeft(), 0.3f);
+        EXPECT_EQ(twiceInARow, standing == 0);
+        if (standing == 0) {
+            alone = frame;
+        } else {
+            EXPECT_NEAR(frame, alone, 3);
+        }
+    }
+}
+
 // A wall of a hundred small obstacles made at once, more than the tile
 // cache takes in one go: every one of them carves, none is lost.
 TEST_F(NavigationTest, ManyObstaclesMadeAtOnceAllCarve) {
