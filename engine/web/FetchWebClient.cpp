@@ -173,7 +173,7 @@ WebClient::~WebClient() {
     _inFlight.clear();
     g_client = _previous;
     for (auto& state : abandoned) {
-        Event<> dropped = std::move(state->completed);
+        state->LetGo();
     }
 }
 
@@ -238,7 +238,7 @@ void WebClient::Poll() {
         auto headers = HeaderLines(Copied(id, 2));
         Withdraw(*request);
         const auto state = request->Finish(code, std::move(error), {}, std::move(headers));
-        state->completed.Raise();
+        state->Complete();
         i = 0;
     }
 }

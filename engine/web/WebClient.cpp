@@ -159,7 +159,7 @@ WebClient::~WebClient() {
     g_client = _previous;
     // Flows awaiting these wake cancelled now, and cannot send through here.
     for (auto& state : abandoned) {
-        Event<> dropped = std::move(state->completed);
+        state->LetGo();
     }
     if (_multi) {
         curl_multi_cleanup(Multi(_multi));
@@ -316,7 +316,7 @@ void WebClient::Poll() {
         Withdraw(*request);
         const auto state = request->Finish(code, std::move(error), std::move(location),
                                            std::move(transfer.answerHeaders));
-        state->completed.Raise();
+        state->Complete();
     }
 }
 

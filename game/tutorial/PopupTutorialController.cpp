@@ -87,7 +87,7 @@ Engine::Task<> PopupTutorialController::ShowTutorial() {
         // Listening from the start: a press while the guide fades in ends it
         // too, rather than leaving the overlay up after the button's action.
         if (targetButton) {
-            targetButton->Clicked +=
+            targetButton->Clicked() +=
                 Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
             _listening = true;
         } else {
@@ -158,7 +158,8 @@ void PopupTutorialController::CloseTutorial() {
 
 void PopupTutorialController::PutBack(bool completeTweens) {
     if (_listening && targetButton) {
-        targetButton->Clicked -= Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
+        targetButton->Clicked() -=
+            Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
     }
     _listening = false;
     if (_moving) {
@@ -221,7 +222,8 @@ void PopupTutorialController::OnDestroyed() {
         _showing = false;
         PutBack(false);
     } else if (_listening && targetButton) {
-        targetButton->Clicked -= Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
+        targetButton->Clicked() -=
+            Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
         _listening = false;
     }
 }
