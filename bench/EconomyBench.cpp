@@ -27,7 +27,7 @@ void BM_JuiceDepositThroughTheComponent(benchmark::State& state) {
     auto* juice = assets.Load<Currency>("economy/Juice.json");
     auto economy = carrier->Current->GetComponent<EconomicComponent>();
     Listener listener;
-    economy->TransactionProcessed += {&listener, &Listener::OnProcessed};
+    economy->TransactionProcessed() += {&listener, &Listener::OnProcessed};
     const Transaction deposit(TransactionKind::Deposit, juice, 1);
     economy->Process(deposit);  // warm: the account list settles
     const uint64_t before = Bench::AllocationCount();
@@ -37,7 +37,7 @@ void BM_JuiceDepositThroughTheComponent(benchmark::State& state) {
     state.counters["allocs_per_deposit"] =
         benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before) /
                            static_cast<double>(state.iterations()));
-    economy->TransactionProcessed.Remove(&listener, &Listener::OnProcessed);
+    economy->TransactionProcessed().Remove(&listener, &Listener::OnProcessed);
 }
 BENCHMARK(BM_JuiceDepositThroughTheComponent);
 

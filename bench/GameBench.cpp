@@ -77,7 +77,7 @@ void BM_MainSceneSteadyFramesWatchingAssets(benchmark::State& state) {
     Bench::GameSession game(BRAMBLEWICK_ASSETS_DIR);
     Zembrin::Bramblewick::Scenes::LiveTuning tuning(game.Assets());
     Engine::Connection stepping =
-        game.Runtime().FrameBegun.Add(Engine::Delegate<>::Kept([&] { tuning.Step(1.0 / 60.0); }));
+        game.Runtime().FrameBegun().Add(Engine::Delegate<>::Kept([&] { tuning.Step(1.0 / 60.0); }));
     TimeSteadyFrames(state, game);
     state.counters["files"] = static_cast<double>(tuning.Watch().WatchedFiles());
 }

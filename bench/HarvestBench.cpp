@@ -162,7 +162,7 @@ void BM_HarvestFrameAgainstDispatch(benchmark::State& state) {
     // The frame phase (every OnFrame) timed from inside the crowd's frames.
     Clock::time_point updateBegan;
     Clock::duration frameTime{}, updateTime{}, dispatchTime{};
-    Engine::Connection phases = crowd.runtime->PhaseBegun.Add(
+    Engine::Connection phases = crowd.runtime->PhaseBegun().Add(
         Engine::Delegate<Engine::Runtime::Phase>::Kept([&](Engine::Runtime::Phase phase) {
             if (phase == Engine::Runtime::Phase::Frame) {
                 updateBegan = Clock::now();

@@ -74,7 +74,7 @@ void BM_MinionIslandFrame(benchmark::State& state) {
 
     Clock::time_point updateBegan;
     Clock::duration frameTime{}, updateTime{}, dispatchTime{};
-    Engine::Connection phases = world->runtime->PhaseBegun.Add(
+    Engine::Connection phases = world->runtime->PhaseBegun().Add(
         Engine::Delegate<Engine::Runtime::Phase>::Kept([&](Engine::Runtime::Phase phase) {
             if (phase == Engine::Runtime::Phase::Frame) {
                 updateBegan = Clock::now();

@@ -43,7 +43,7 @@ void BM_TapThrough500Elements(benchmark::State& state) {
                 Engine::Vector2(0), Engine::Vector2(0), Engine::Vector2(0),
                 Engine::Vector2(60.0f * static_cast<float>(b), 10), Engine::Vector2(50, 50)};
             button->AddComponent<Engine::UiVisual>()->takesPointer = b % 2 == 0;
-            button->AddComponent<Engine::Button>()->Clicked += count;
+            button->AddComponent<Engine::Button>()->Clicked() += count;
         }
     }
     const Engine::Vector2 at(185, 1215);  // a button of the last panel row

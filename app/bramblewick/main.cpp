@@ -284,13 +284,13 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         if (commandLine.drag) {
             drag = std::make_unique<ScriptedDrag>(*commandLine.drag, commandLine.liftAfter,
                                                   display.get());
-            dragging = runtime.FrameBegun.Add(drag.get(), &ScriptedDrag::Step);
+            dragging = runtime.FrameBegun().Add(drag.get(), &ScriptedDrag::Step);
         }
         std::unique_ptr<ScriptedTaps> taps;
         Engine::Connection tapping;
         if (!commandLine.taps.empty()) {
             taps = std::make_unique<ScriptedTaps>(commandLine.taps, display.get());
-            tapping = runtime.FrameBegun.Add(taps.get(), &ScriptedTaps::Step);
+            tapping = runtime.FrameBegun().Add(taps.get(), &ScriptedTaps::Step);
         }
 
         // The bot and its report: it plays at the start of a frame, the report
@@ -309,14 +309,14 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
             if (!commandLine.csvPath.empty()) {
                 progress->WriteSeriesTo(commandLine.csvPath);
             }
-            playing = runtime.FrameBegun.Add(bot.get(), &Bramblewick::Autoplay::Bot::Step);
+            playing = runtime.FrameBegun().Add(bot.get(), &Bramblewick::Autoplay::Bot::Step);
             reporting =
-                runtime.FrameEnded.Add(progress.get(), &Bramblewick::Autoplay::Progress::Step);
+                runtime.FrameEnded().Add(progress.get(), &Bramblewick::Autoplay::Progress::Step);
             trace = std::make_unique<Bramblewick::Autoplay::TutorialTrace>(assets);
             tracing =
-                runtime.FrameEnded.Add(trace.get(), &Bramblewick::Autoplay::TutorialTrace::Step);
+                runtime.FrameEnded().Add(trace.get(), &Bramblewick::Autoplay::TutorialTrace::Step);
             // A game a player would be stuck in ends the run with what the bot saw.
-            watchingSoftLocks = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+            watchingSoftLocks = runtime.FrameEnded().Add(Engine::Delegate<>::Kept([&] {
                 if (softLocks->Tripped() || !progress->Started()) {
                     return;
                 }
@@ -334,9 +334,9 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
             monkey = std::make_unique<Bramblewick::Autoplay::Monkey>(commandLine.seed);
             progress = std::make_unique<Progress>(assets, "monkey");
             monkeying =
-                runtime.FrameBegun.Add(Engine::Delegate<>::Kept([&] { monkey->Touch(runtime); }));
-            reporting = runtime.FrameEnded.Add(progress.get(), &Progress::Step);
-            checking = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+                runtime.FrameBegun().Add(Engine::Delegate<>::Kept([&] { monkey->Touch(runtime); }));
+            reporting = runtime.FrameEnded().Add(progress.get(), &Progress::Step);
+            checking = runtime.FrameEnded().Add(Engine::Delegate<>::Kept([&] {
                 if (!failure.empty() || !progress->Started()) {
                     return;
                 }
@@ -354,7 +354,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         }
         Engine::Connection following;
         if (outcome && progress) {
-            following = runtime.FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+            following = runtime.FrameEnded().Add(Engine::Delegate<>::Kept([&] {
                 if (!progress->Started()) {
                     return;
                 }
@@ -380,7 +380,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         });
         Engine::Connection holding;
         if (commandLine.holdAt >= 0) {
-            holding = runtime.FrameEnded.Add(hold);
+            holding = runtime.FrameEnded().Add(hold);
         }
         // Sent to the background, the game pauses (and saves) and runs no
         // frame until it is brought back.
@@ -398,7 +398,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
                 runtime.SetPaused(false);
             }
         });
-        Engine::Connection backgrounding = runtime.FrameBegun.Add(background);
+        Engine::Connection backgrounding = runtime.FrameBegun().Add(background);
 
         // Live tuning: on in a window on the source tree's own assets, where
         // a designer edits them; elsewhere when asked.
@@ -407,7 +407,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
         if (commandLine.watchAssets.value_or(display != nullptr &&
                                              commandLine.assetsDir == BRAMBLEWICK_ASSETS_DIR)) {
             tuning = std::make_unique<Zembrin::Bramblewick::Scenes::LiveTuning>(assets);
-            tuningStep = runtime.FrameBegun.Add(
+            tuningStep = runtime.FrameBegun().Add(
                 Engine::Delegate<>::Kept([&] { tuning->Step(Engine::Time::RealDelta()); }));
             Engine::Log::Message("Live tuning: the game takes the edits of " +
                                  commandLine.assetsDir);
@@ -431,7 +431,7 @@ int Run(const Bramblewick::CommandLine& commandLine, Outcome* outcome = nullptr)
                 runtime.RequestQuit();
             }
         });
-        Engine::Connection watching = runtime.FrameBegun.Add(watch);
+        Engine::Connection watching = runtime.FrameBegun().Add(watch);
         Engine::RunSettings settings;
         // Game time follows the real clock; --fast runs fixed frames back to
         // back, the same game every time.

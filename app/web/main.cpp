@@ -163,7 +163,7 @@ int main() {
         Engine::Log::Message(fmt::format("Bramblewick starting in the browser, data in {}",
                                          Engine::Application::DataFolder()));
         Zembrin::Bramblewick::Scenes::OpenFirstScene();
-        game.watching = game.runtime->FrameBegun.Add(&game, &Game::WatchStart);
+        game.watching = game.runtime->FrameBegun().Add(&game, &Game::WatchStart);
         emscripten_request_animation_frame_loop(Tick, nullptr);
     } catch (const std::exception& e) {
         ShowFailure(e.what());

@@ -313,7 +313,7 @@ std::vector<AssetProblem> AssetDatabase::Reload(std::string_view asWritten) {
         asset.SetName(header->name);
         asset.TakeContentOf(*fresh);
         _replaced.push_back(std::move(fresh));
-        Reloaded.Raise(asset);
+        _reloaded.Raise(asset);
     }
     return problems;
 }

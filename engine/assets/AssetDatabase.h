@@ -88,7 +88,7 @@ public:
         std::function<void(const Asset& live, const Asset& fresh, std::vector<AssetProblem>&)>;
     void SetEditCheck(EditCheck check) { _editCheck = std::move(check); }
     // Raised after an asset took the values of its edited file.
-    Event<Asset&> Reloaded;
+    EventView<Asset&> Reloaded() { return _reloaded; }
     // The files read so far, loaded or failed, and how many.
     std::vector<std::string> ReadPaths() const;
     size_t ReadCount() const { return _assets.size() + _failed.size(); }
@@ -123,6 +123,7 @@ private:
     // Found on first use, for each path asked about.
     mutable std::optional<std::string> _resolvedRoot;
     mutable std::unordered_map<std::string, std::optional<std::string>> _outside;
+    Event<Asset&> _reloaded;
 };
 
 }  // namespace Engine

@@ -97,10 +97,10 @@ void AssetWatch::Step(double realSeconds) {
         }
     }
     if (!applied.empty()) {
-        Applied.Raise(applied);
+        _applied.Raise(applied);
     }
     if (lines() != before) {
-        ProblemsChanged.Raise();
+        _problemsChanged.Raise();
     }
 }
 

@@ -45,9 +45,9 @@ public:
     std::vector<AssetProblem> Problems() const;
     // After a step that read files again: the assets that took their edits,
     // in the order read.
-    Event<const std::vector<Asset*>&> Applied;
+    EventView<const std::vector<Asset*>&> Applied() { return _applied; }
     // After a step that changed what Problems says.
-    Event<> ProblemsChanged;
+    EventView<> ProblemsChanged() { return _problemsChanged; }
 
     size_t WatchedFiles() const { return _files.size(); }
 
@@ -66,6 +66,8 @@ private:
     double _credit = 0.0;
     // By the edited file: what its last reading found wrong.
     std::map<std::string, std::vector<AssetProblem>> _failing;
+    Event<const std::vector<Asset*>&> _applied;
+    Event<> _problemsChanged;
 };
 
 }  // namespace Engine

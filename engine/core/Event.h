@@ -1,5 +1,12 @@
 #pragma once
 
+// Multicast events: the owner holds an Event and raises it; others connect
+// through its EventView and cannot raise it.
+//   Delegates    one handler: a bound member function, a free function or a
+//                kept callable, silent once its engine object is destroyed
+//   Connections  a handler's place on an event, removed when it goes
+//   Events       the owner's handler list: add, remove, raise, share
+//   Views        the connect-only side that the owner hands out
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
@@ -13,6 +20,8 @@
 #include "engine/core/LifeCell.h"
 
 namespace Engine {
+
+// --- Delegates -----------------------------------------------------------------
 
 // A handler of an Event: a member function bound to an object, a free
 // function, or a callable kept by its owner. Two delegates are equal when
@@ -145,6 +154,8 @@ private:
     Detail::LifeCell* _life = nullptr;
 };
 
+// --- Connections ---------------------------------------------------------------
+
 namespace Detail {
 // Shared by an event and the connections made on it: null once the event is gone.
 struct EventAnchor {
@@ -189,6 +200,8 @@ private:
     std::function<void()> _disconnect;
 };
 
+// --- Events --------------------------------------------------------------------
+
 // A multicast handler list. Handlers run in the order added; one added twice
 // runs twice; Remove takes away the most recently added equal handler and
 // ignores an absent one. The list is copy-on-write: a raise walks the list as
@@ -198,6 +211,9 @@ private:
 // Add returns a connection that removes the handler when it goes; += and -=
 // are the plain pair for code that removes its handler itself. Handlers bound
 // to a destroyed engine object are skipped and dropped at the next change.
+//
+// The owner keeps its event private and alone raises, clears or shares it;
+// others connect through the EventView it hands out.
 template <class... Args>
 class Event {
 public:
@@ -391,6 +407,51 @@ private:
 
     Block* _block = nullptr;
     std::shared_ptr<Detail::EventAnchor> _anchor;  // made with the first connection
+};
+
+// --- Views ---------------------------------------------------------------------
+
+// What others see of an event: they connect to it and leave it, and only
+// its owner raises or clears it. A small value pointing at the event, made
+// from it where the owner hands it out:
+//
+//     Engine::EventView<> Clicked() { return _clicked; }
+//
+// It lives no longer than the event; a connection made through it may.
+template <class... Args>
+class [[nodiscard]] EventView {
+public:
+    using Handler = Delegate<Args...>;
+
+    EventView(Event<Args...>& event) : _event(&event) {}  // NOLINT: implicit, as owners hand it out
+
+    Connection Add(Handler handler) const { return _event->Add(std::move(handler)); }
+    template <class T, class Method>
+    Connection Add(T* object, Method method) const {
+        return _event->Add(object, method);
+    }
+
+    void Remove(const Handler& handler) const { _event->Remove(handler); }
+    template <class T, class Method>
+    void Remove(T* object, Method method) const {
+        _event->Remove(object, method);
+    }
+
+    const EventView& operator+=(Handler handler) const {
+        *_event += std::move(handler);
+        return *this;
+    }
+    const EventView& operator-=(const Handler& handler) const {
+        *_event -= handler;
+        return *this;
+    }
+
+    size_t Count() const { return _event->Count(); }
+    bool Empty() const { return _event->Empty(); }
+    bool Contains(const Handler& handler) const { return _event->Contains(handler); }
+
+private:
+    Event<Args...>* _event;
 };
 
 }  // namespace Engine

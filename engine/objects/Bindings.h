@@ -33,17 +33,18 @@ struct MethodCall {
     }
 };
 
-// The calls a file binds to the event `Holder::*event`, a field of the
-// holder listed under the event's name:
+// The calls a file binds to the event that the holder hands out through
+// `Holder::*event`, a field of the holder listed under the event's name. They
+// connect through the event's view: the holder alone raises it.
 //
-//     Event<> Clicked;
+//     EventView<> Clicked() { return _clicked; }
 //     EventBindings<Button> clickedCalls{&Button::Clicked};
 //     ... v.Field("Clicked", self.clickedCalls);
 template <class Holder, class... Args>
 class EventBindings {
 public:
-    using EventType = Event<Args...>;
-    explicit EventBindings(EventType Holder::*event) : _event(event) {}
+    using Accessor = EventView<Args...> (Holder::*)();
+    explicit EventBindings(Accessor event) : _event(event) {}
 
     std::vector<MethodCall> calls;
 
@@ -54,7 +55,7 @@ public:
             if (call.IsResolved()) {
                 auto handler = Delegate<Args...>::KeptFor(call.target.Get(),
                                                           [call](Args...) { call.Invoke(); });
-                connections.push_back((holder.*_event).Add(std::move(handler)));
+                connections.push_back((holder.*_event)().Add(std::move(handler)));
             }
         }
     }
@@ -67,7 +68,7 @@ public:
     }
 
 private:
-    EventType Holder::*_event;
+    Accessor _event;
 };
 
 template <class Holder, class... Args>

@@ -484,7 +484,7 @@ void World::DestroyHierarchy(SceneObject* root) {
 void World::Stop(Component* c) {
     Guarded(c, [&] { c->OnDeactivate(); });
     if (!c->IsDestroyed()) {
-        ComponentStopped.Raise(c);
+        _componentStopped.Raise(c);
     }
 }
 

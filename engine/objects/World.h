@@ -75,7 +75,7 @@ public:
     // A running component stopped running (disabled, its object deactivated,
     // or on its way to destruction), raised after its OnDeactivate while it
     // still stands: what holds on to it (a pressed pointer) lets go.
-    Event<Component*> ComponentStopped;
+    EventView<Component*> ComponentStopped() { return _componentStopped; }
 
 private:
     // The components a turn visits, in the order they began running; those
@@ -111,6 +111,7 @@ private:
     std::vector<DelayedDestroy> _delayedDestroys;
     int _walking = 0;
     World* _previous = nullptr;
+    Event<Component*> _componentStopped;
 };
 
 }  // namespace Engine

@@ -184,7 +184,7 @@ bool Localization::ChooseLocale(const LocaleKey& identifier) {
     return true;
 }
 
-Event<>& Localization::Changed() {
+EventView<> Localization::Changed() {
     return State().changed;
 }
 

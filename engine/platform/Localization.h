@@ -79,7 +79,7 @@ public:
     // change of language tells every listener of Changed at once.
     static bool ChooseLocale(const LocaleKey& identifier);
     // Raised by ChooseLocale alone; listeners add and remove themselves.
-    static Event<>& Changed();
+    static EventView<> Changed();
 
     // The text of `key` in the chosen language (or `in`), else in the
     // fallback language, else the key as written, with "{0}", "{1}" ...

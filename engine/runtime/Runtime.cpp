@@ -36,7 +36,7 @@ Runtime::Runtime()
       _ui(std::make_unique<UiBatcher>()),
       _world(std::make_unique<World>()),
       _stopsReachPointers(
-          _world->ComponentStopped.Add(_pointers.get(), &PointerRouter::OnComponentStopped)),
+          _world->ComponentStopped().Add(_pointers.get(), &PointerRouter::OnComponentStopped)),
       _previous(g_runtime) {
     g_runtime = this;
 }
@@ -61,7 +61,7 @@ Runtime* Runtime::Current() noexcept {
 
 void Runtime::Frame(float realDelta) {
     Clock::Advance(realDelta);
-    FrameBegun.Raise();
+    _frameBegun.Raise();
 
     Begin(Phase::Input);
     if (_display) {
@@ -107,7 +107,7 @@ void Runtime::Frame(float realDelta) {
     _world->DestroyPending();
 
     Input::NewFrame();  // a key counts for the frame it was pressed before or in
-    FrameEnded.Raise();
+    _frameEnded.Raise();
 }
 
 float Runtime::FrameByClock() {

@@ -129,13 +129,13 @@ public:
 
     // Raised first in every frame, before the display's input (scripted
     // input goes in here).
-    Event<> FrameBegun;
+    EventView<> FrameBegun() { return _frameBegun; }
     // Raised as each phase begins: tests and profilers watch the order.
-    Event<Phase> PhaseBegun;
-    Event<> FrameEnded;
+    EventView<Phase> PhaseBegun() { return _phaseBegun; }
+    EventView<> FrameEnded() { return _frameEnded; }
 
 private:
-    void Begin(Phase phase) { PhaseBegun.Raise(phase); }
+    void Begin(Phase phase) { _phaseBegun.Raise(phase); }
 
     // Declared in the order they are made; they go in reverse, the world first.
     std::unique_ptr<Scheduler> _scheduler;
@@ -156,6 +156,9 @@ private:
     bool _paused = false;
     std::optional<double> _lastClockedAt;  // the wall clock at the last FrameByClock
     Runtime* _previous = nullptr;
+    Event<> _frameBegun;
+    Event<Phase> _phaseBegun;
+    Event<> _frameEnded;
 };
 
 }  // namespace Engine

@@ -12,7 +12,7 @@ bool Button::IsInteractable() const {
 
 void Button::OnTap(PointerEvent&) {
     if (IsInteractable() && Owner()->IsActiveInTree()) {
-        Clicked.Raise();
+        _clicked.Raise();
     }
 }
 

@@ -11,7 +11,7 @@ namespace Engine {
 class Button : public Component, public PointerTarget {
 public:
     bool interactable = true;
-    Event<> Clicked;
+    EventView<> Clicked() { return _clicked; }
     // The click list of scene and template files, connected to Clicked.
     EventBindings<Button> clickedCalls{&Button::Clicked};
 
@@ -26,6 +26,9 @@ public:
     void OnTap(PointerEvent& event) override;
     // A drag that starts on a button in a scroll view scrolls the view.
     void OnDrag(PointerEvent& event) override;
+
+private:
+    Event<> _clicked;
 };
 
 }  // namespace Engine

@@ -35,7 +35,7 @@ WebClient::~WebClient() {
     g_client = _previous;
     // Flows awaiting these wake cancelled now, and cannot send through here.
     for (auto& state : abandoned) {
-        Event<> dropped = std::move(state->completed);
+        state->LetGo();
     }
     Close();
 }
@@ -68,7 +68,7 @@ void WebClient::Complete(WebRequest& request, int64_t code, std::string error, s
     Withdraw(request);
     const auto state =
         request.Finish(code, std::move(error), std::move(location), std::move(headers));
-    state->completed.Raise();
+    state->Complete();
 }
 
 }  // namespace Engine

@@ -17,11 +17,11 @@ bool SameHeaderName(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
-Event<>& WebSendOperation::Completed() const {
+EventView<> WebSendOperation::Completed() const {
     if (!_state) {
         throw InvalidOperation("An empty send operation has no completion");
     }
-    return _state->completed;
+    return _state->Completed();
 }
 
 WebRequest::WebRequest(std::string url, std::string verb)
@@ -138,7 +138,7 @@ void WebRequest::Dispose() {
     if (abandoned) {
         // Last, with the request settled: letting the handlers go may wake
         // awaiting flows, which may look at it.
-        Event<> dropped = std::move(abandoned->completed);
+        abandoned->LetGo();
     }
 }
 

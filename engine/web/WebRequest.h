@@ -26,9 +26,18 @@ struct WebTransferDeleter {
     void operator()(WebTransfer* transfer) const;
 };
 
-struct WebSendState {
+// Its completion is raised by the client that ran the exchange; a request
+// disposed, or a client stopped, lets the handlers go instead.
+class WebSendState {
+public:
     bool done = false;
-    Event<> completed;
+    EventView<> Completed() { return _completed; }
+    void Complete() { _completed.Raise(); }
+    // Awaiting flows wake cancelled.
+    void LetGo() { Event<> dropped = std::move(_completed); }
+
+private:
+    Event<> _completed;
 };
 }  // namespace Detail
 
@@ -44,7 +53,7 @@ public:
     bool IsValid() const { return static_cast<bool>(_state); }
     bool IsDone() const { return _state && _state->done; }
     // InvalidOperation on an empty handle.
-    Event<>& Completed() const;
+    EventView<> Completed() const;
 
 private:
     friend class WebClient;

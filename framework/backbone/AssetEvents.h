@@ -46,7 +46,7 @@ private:
 // reaction is a handler list that other components subscribe to.
 class AssetEventListener final : public Engine::Component {
 public:
-    Engine::Event<>& Handler() { return _handler; }
+    Engine::EventView<> Handler() { return _handler; }
     // Runs the reaction, as a raise of the event does.
     void OnEventRaised() { _handler.Raise(); }
 

@@ -31,7 +31,7 @@ public:
 // What a creator makes: it takes its creator (its model) and the model's Id.
 class IContent : public Saveable {
 public:
-    virtual Engine::Event<>& ModelSet() = 0;
+    virtual Engine::EventView<> ModelSet() = 0;
     virtual ICreator* Model() const = 0;
     virtual void SetModel(ICreator* model) = 0;
 };
@@ -62,7 +62,7 @@ protected:
 template <class TModel>
 class Content : public IContent {
 public:
-    Engine::Event<>& ModelSet() override { return _modelSet; }
+    Engine::EventView<> ModelSet() override { return _modelSet; }
     ICreator* Model() const override { return _model; }
     TModel* SpecificModel() const { return _model; }
     // A content has no Id of its own: its model's, or absent before one is set.

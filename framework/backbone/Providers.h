@@ -21,7 +21,7 @@ namespace Zembrin::Tessel::Backbone {
 template <class TItem>
 class AssetProvider : public Engine::Asset {
 public:
-    Engine::Event<> ItemChanged;
+    Engine::EventView<> ItemChanged() { return _itemChanged; }
 
     const TItem& Item() const { return _item; }
 
@@ -35,7 +35,7 @@ public:
             return;
         }
         _item = std::move(item);
-        ItemChanged.Raise();
+        _itemChanged.Raise();
     }
 
     // Loaded: takes the initial item when asked to.
@@ -58,6 +58,7 @@ private:
     TItem _initialItem{};
     bool _shouldInitializeItem = false;
     TItem _item{};
+    Engine::Event<> _itemChanged;
 };
 
 class BoolProvider final : public AssetProvider<bool> {

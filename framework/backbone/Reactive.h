@@ -46,8 +46,8 @@ template <class TValue>
 class IReadonlyReactive {
 public:
     virtual ~IReadonlyReactive() = default;
-    virtual Engine::Event<TValue>& ValueChanged() = 0;
-    virtual Engine::Event<TValue>& ValueSet() = 0;
+    virtual Engine::EventView<TValue> ValueChanged() = 0;
+    virtual Engine::EventView<TValue> ValueSet() = 0;
     virtual const TValue& Value() const = 0;
 };
 
@@ -81,8 +81,8 @@ public:
         return *this;
     }
 
-    Engine::Event<TValue>& ValueChanged() override { return _valueChanged; }
-    Engine::Event<TValue>& ValueSet() override { return _valueSet; }
+    Engine::EventView<TValue> ValueChanged() override { return _valueChanged; }
+    Engine::EventView<TValue> ValueSet() override { return _valueSet; }
 
     // Storing keeps only the value.
     TValue& SerializedValue() { return _value; }

@@ -244,8 +244,8 @@ void UserManager::OnCreate() {
     Load();
     if (_userCarrier) {
         _userCarrier->ProfileRead = true;
-        Keep(_userCarrier->SaveRequested.Add({this, &UserManager::Save}));
-        Keep(_userCarrier->LoadProblemFound.Add({this, &UserManager::OnLoadProblemFound}));
+        Keep(_userCarrier->SaveRequested().Add({this, &UserManager::Save}));
+        Keep(_userCarrier->LoadProblemFound().Add({this, &UserManager::OnLoadProblemFound}));
     }
 }
 
@@ -415,14 +415,14 @@ void UserManager::RemoveUnfinishedWrite() {
 
 void UserManager::TakeWriteOutcomes() {
     for (const Engine::WriteOutcome& outcome : _writer->TakeOutcomes()) {
-        SaveWrites& writes = _userCarrier->Writes;
+        const SaveWrites& writes = _userCarrier->Writes;
         if (outcome.Written()) {
             if (writes.failedInARow == 0) {
                 continue;
             }
             Engine::Log::Message("The progress is saved again in " + outcome.path, this);
-            writes = {};
             Engine::Application::SetSaveFailure(std::nullopt);
+            _userCarrier->ReportWrites({});
         } else {
             Engine::Log::Error(fmt::format("The progress could not be saved: {}; it is tried "
                                            "again at the next save",
@@ -430,10 +430,10 @@ void UserManager::TakeWriteOutcomes() {
                                this);
             // What failed is not on disk: the next save writes, changed or not.
             _lastWritten.clear();
-            writes = {writes.failedInARow + 1, outcome.failedFile, outcome.reason};
             Engine::Application::SetSaveFailure(outcome.failure);
+            _userCarrier->ReportWrites(
+                {writes.failedInARow + 1, outcome.failedFile, outcome.reason});
         }
-        _userCarrier->WritesChanged.Raise();
     }
 }
 
@@ -463,7 +463,7 @@ void UserManager::OnLateFrame() {
 
 void UserManager::OnPause(bool paused) {
     if (_userCarrier) {
-        _userCarrier->AwayChanged.Raise(paused);
+        _userCarrier->ReportAway(paused);
     }
     if (paused) {
         Save();
@@ -472,7 +472,7 @@ void UserManager::OnPause(bool paused) {
 
 void UserManager::OnQuit() {
     if (_userCarrier) {
-        _userCarrier->AwayChanged.Raise(true);
+        _userCarrier->ReportAway(true);
     }
     Save();
 }

@@ -57,7 +57,7 @@ protected:
 template <class TCreator>
 class UserComponent : public Content<TCreator>, public IUserComponent {
 public:
-    Engine::Event<> UserAssigned;
+    Engine::EventView<> UserAssigned() { return _userAssigned; }
 
     const Id& GetId() const override { return Content<TCreator>::GetId(); }
     std::shared_ptr<User> GetUser() const override { return _user.lock(); }
@@ -69,7 +69,7 @@ public:
         }
         _user = user;
         _assigned = true;
-        UserAssigned.Raise();
+        _userAssigned.Raise();
     }
 
     bool CanLoad(const std::vector<IUserComponent*>& loadedComponents) const override {
@@ -86,6 +86,7 @@ protected:
 private:
     std::weak_ptr<User> _user;
     bool _assigned = false;
+    Engine::Event<> _userAssigned;
 };
 
 // What became of each component when a saved profile was applied.
@@ -231,22 +232,27 @@ public:
     // Answered by the profile manager: progress that must be on disk before
     // the caller goes on (a finished tutorial step, reported right after)
     // is written at once, and waited for.
-    Engine::Event<> SaveRequested;
-    void RequestSave() { SaveRequested.Raise(); }
+    Engine::EventView<> SaveRequested() { return _saveRequested; }
+    void RequestSave() { _saveRequested.Raise(); }
     // Kept by the profile manager; Writes changed is raised as a write
     // fails, and as one goes through after failures.
     SaveWrites Writes;
-    Engine::Event<> WritesChanged;
+    Engine::EventView<> WritesChanged() { return _writesChanged; }
+    void ReportWrites(SaveWrites writes) {
+        Writes = std::move(writes);
+        _writesChanged.Raise();
+    }
     // A saved value found wrong after the load by what alone can tell (the
     // tutorial knows its steps), refused and logged there: the profile
     // manager answers as for a load in part, keeping the player's file aside
     // before the next save.
-    Engine::Event<> LoadProblemFound;
-    void ReportLoadProblem() { LoadProblemFound.Raise(); }
+    Engine::EventView<> LoadProblemFound() { return _loadProblemFound; }
+    void ReportLoadProblem() { _loadProblemFound.Raise(); }
     // Raised by the profile manager with true as the game is paused or
     // quits, before it writes the profile, and with false as it resumes:
     // what a component keeps of when the player left goes into that write.
-    Engine::Event<bool> AwayChanged;
+    Engine::EventView<bool> AwayChanged() { return _awayChanged; }
+    void ReportAway(bool away) { _awayChanged.Raise(away); }
 
     UserCreator* DefaultUserCreator() const { return _defaultUser; }
     // A fresh profile from the default creator; nothing happens without one.
@@ -260,6 +266,10 @@ public:
 
 private:
     UserCreator* _defaultUser = nullptr;
+    Engine::Event<> _saveRequested;
+    Engine::Event<> _writesChanged;
+    Engine::Event<> _loadProblemFound;
+    Engine::Event<bool> _awayChanged;
 };
 
 // The profile manager: resets the profile and loads "main.save" over it when

@@ -43,7 +43,7 @@ public:
     virtual ~IKeyedCollection() = default;
     virtual TKey DefaultKey() const = 0;
     virtual TKey CurrentKey() const = 0;
-    virtual Engine::Event<>& CurrentKeyChanged() = 0;
+    virtual Engine::EventView<> CurrentKeyChanged() = 0;
     virtual void SetCurrentKey(const TKey& key) = 0;
     virtual bool ContainsKey(const TKey& key) const = 0;
     virtual std::vector<TKey> GetKeys() const = 0;
@@ -105,7 +105,7 @@ public:
     // The place of the current key among the keys, -1 for the default key.
     int32_t CurrentKeyIndex() const { return _currentKeyIndex; }
 
-    Engine::Event<>& CurrentKeyChanged() override { return _currentKeyChanged; }
+    Engine::EventView<> CurrentKeyChanged() override { return _currentKeyChanged; }
 
     // "Color is not supported" (operation cancelled) for a key it lacks.
     void SetCurrentKey(const TKey& key) override {

@@ -25,8 +25,8 @@ template <class TItem>
 class IItemView {
 public:
     virtual ~IItemView() = default;
-    virtual Engine::Event<>& ClickedEvent() = 0;
-    virtual Engine::Event<bool>& SelectedChangedEvent() = 0;
+    virtual Engine::EventView<> ClickedEvent() = 0;
+    virtual Engine::EventView<bool> SelectedChangedEvent() = 0;
     virtual const std::optional<TItem>& Item() const = 0;
     virtual IListView<TItem>* RelatedController() const = 0;
     virtual bool IsSelected() const = 0;
@@ -41,7 +41,7 @@ template <class TItem>
 class IListView {
 public:
     virtual ~IListView() = default;
-    virtual Engine::Event<>& CurrentItemChangedEvent() = 0;
+    virtual Engine::EventView<> CurrentItemChangedEvent() = 0;
     virtual void SetSelectedItem(IItemView<TItem>* view) = 0;
 };
 
@@ -71,11 +71,11 @@ bool IsAssigned(const std::optional<TItem>& item) {
 template <class TItem, class TController>
 class ItemView : public Engine::Component, public IItemView<TItem> {
 public:
-    Engine::Event<> Clicked;
-    Engine::Event<bool> SelectedChanged;
-    Engine::Event<> Activated;
-    Engine::Event<> ViewUpdating;
-    Engine::Event<> SetPatternUpdating;
+    Engine::EventView<> Clicked() { return _clicked; }
+    Engine::EventView<bool> SelectedChanged() { return _selectedChanged; }
+    Engine::EventView<> Activated() { return _activated; }
+    Engine::EventView<> ViewUpdating() { return _viewUpdating; }
+    Engine::EventView<> SetPatternUpdating() { return _setPatternUpdating; }
     bool ShowSelectionBorders = true;
 
     template <class Self, class V>
@@ -91,8 +91,8 @@ public:
     bool Initialized() const { return _initialized; }
     bool Disposed() const { return _disposed; }
 
-    Engine::Event<>& ClickedEvent() override { return Clicked; }
-    Engine::Event<bool>& SelectedChangedEvent() override { return SelectedChanged; }
+    Engine::EventView<> ClickedEvent() override { return _clicked; }
+    Engine::EventView<bool> SelectedChangedEvent() override { return _selectedChanged; }
     const std::optional<TItem>& Item() const override { return _item; }
     IListView<TItem>* RelatedController() const override { return _controller.Get(); }
     bool IsSelected() const override { return _isSelected; }
@@ -102,7 +102,7 @@ public:
             throw Engine::OperationCancelled("Already initialized");
         }
         _initialized = true;
-        _viewUpdate = ViewUpdating.Add(this, &ItemView::ViewUpdate);
+        _viewUpdate = ViewUpdating().Add(this, &ItemView::ViewUpdate);
     }
     void Dispose() override {
         if (_disposed) {
@@ -116,7 +116,7 @@ public:
             throw Engine::OperationCancelled("Item is already set");
         }
         _item = std::move(item);
-        ViewUpdating.Raise();
+        _viewUpdating.Raise();
     }
     void AssignList(IListView<TItem>* list) override {
         if (_controller) {
@@ -127,19 +127,19 @@ public:
             throw Engine::BadArgument("Incorrect controller type");
         }
         _controller = controller;
-        SetPatternUpdating.Raise();
-        ViewUpdating.Raise();
+        _setPatternUpdating.Raise();
+        _viewUpdating.Raise();
     }
     void SetSelectedState(bool state) override {
         if (_isSelected == state) {
             throw Engine::OperationCancelled("State is already correct");
         }
         _isSelected = state;
-        SelectedChanged.Raise(state);
+        _selectedChanged.Raise(state);
         if (state) {
-            Activated.Raise();
+            _activated.Raise();
         }
-        ViewUpdating.Raise();
+        _viewUpdating.Raise();
     }
     void Activate() { SetSelectedState(true); }
     void Inactivate() { SetSelectedState(false); }
@@ -148,10 +148,10 @@ public:
         if (TController* list = _controller.Get()) {
             list->SetSelectedItem(this);
         }
-        Clicked.Raise();
-        ViewUpdating.Raise();
+        _clicked.Raise();
+        _viewUpdating.Raise();
     }
-    void ForceUpdateView() { ViewUpdating.Raise(); }
+    void ForceUpdateView() { _viewUpdating.Raise(); }
     void ViewUpdate() {
         if (Engine::SceneObject* border = _border.Get()) {
             border->SetActive(_isSelected && ShowSelectionBorders);
@@ -166,6 +166,11 @@ private:
     bool _isSelected = false;
     std::optional<TItem> _item;
     Engine::Connection _viewUpdate;
+    Engine::Event<> _clicked;
+    Engine::Event<bool> _selectedChanged;
+    Engine::Event<> _activated;
+    Engine::Event<> _viewUpdating;
+    Engine::Event<> _setPatternUpdating;
 };
 
 // Fills a container with one view per item that the subclass supplies,
@@ -174,8 +179,8 @@ private:
 template <class TItem, class TView>
 class ListView : public Engine::Component, public IListView<TItem> {
 public:
-    Engine::Event<> CurrentItemChanged;
-    Engine::Event<TView*> ViewCreated;
+    Engine::EventView<> CurrentItemChanged() { return _currentItemChanged; }
+    Engine::EventView<TView*> ViewCreated() { return _viewCreated; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -188,12 +193,12 @@ public:
     const std::vector<Engine::Ref<TView>>& Views() const { return _views; }
     bool Initialized() const { return _initialized; }
     bool Disposed() const { return _disposed; }
-    Engine::Event<>& CurrentItemChangedEvent() override { return CurrentItemChanged; }
+    Engine::EventView<> CurrentItemChangedEvent() override { return _currentItemChanged; }
 
     virtual void Initialize() {
         CreateViews();
         if (Panel* panel = _relatedPanel.Get()) {
-            _showing = panel->Showing.Add(this, &ListView::CreateViews);
+            _showing = panel->Showing().Add(this, &ListView::CreateViews);
         }
         _initialized = true;
     }
@@ -233,7 +238,7 @@ public:
         }
         _currentView = typed;
         typed->SetSelectedState(true);
-        CurrentItemChanged.Raise();
+        _currentItemChanged.Raise();
     }
 
     // The first view showing the item.
@@ -261,7 +266,7 @@ public:
         } else if (TView* current = _currentView.Get()) {
             _currentView = nullptr;
             current->SetSelectedState(false);
-            CurrentItemChanged.Raise();
+            _currentItemChanged.Raise();
         }
     }
 
@@ -300,7 +305,7 @@ protected:
             view->Initialize();
             view->AssignItem(item);
             view->AssignList(this);
-            ViewCreated.Raise(view);
+            _viewCreated.Raise(view);
         } catch (const std::exception& e) {
             Engine::Log::Error(Engine::ExceptionText(e), this);
         }
@@ -350,6 +355,8 @@ private:
     bool _disposed = false;
     uint32_t _rebuilds = 0;
     Engine::Connection _showing;
+    Engine::Event<> _currentItemChanged;
+    Engine::Event<TView*> _viewCreated;
 };
 
 }  // namespace Zembrin::Tessel::UI

@@ -84,24 +84,24 @@ Task<> Panel::SetState(UiGroupState state, float duration) {
 }
 
 Task<> Panel::ShowSteps(float duration, Callback callback) {
-    Showing.Raise();
+    _showing.Raise();
     _entering.Raise();
     co_await SetState(_openedGroupState, duration);
     _isShown = true;
     _entered.Raise();
-    Shown.Raise();
+    _shown.Raise();
     if (callback) {
         callback();
     }
 }
 
 Task<> Panel::HideSteps(float duration, Callback callback) {
-    Hiding.Raise();
+    _hiding.Raise();
     _exiting.Raise();
     co_await SetState(_closedGroupState, duration);
     _isShown = false;
     _exited.Raise();
-    Hidden.Raise();
+    _hidden.Raise();
     if (callback) {
         callback();
     }

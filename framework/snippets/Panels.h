@@ -68,10 +68,10 @@ class Panel : public Engine::Component, public IPanel {
 public:
     using Callback = std::function<void()>;
 
-    Engine::Event<> Showing;
-    Engine::Event<> Shown;
-    Engine::Event<> Hiding;
-    Engine::Event<> Hidden;
+    Engine::EventView<> Showing() { return _showing; }
+    Engine::EventView<> Shown() { return _shown; }
+    Engine::EventView<> Hiding() { return _hiding; }
+    Engine::EventView<> Hidden() { return _hidden; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -136,13 +136,21 @@ private:
     Engine::Event<> _entered;
     Engine::Event<> _exiting;
     Engine::Event<> _exited;
-    Engine::EventBindings<Panel> _enteringEditorEvent{&Panel::_entering};
-    Engine::EventBindings<Panel> _enteredEditorEvent{&Panel::_entered};
-    Engine::EventBindings<Panel> _exitingEditorEvent{&Panel::_exiting};
-    Engine::EventBindings<Panel> _exitedEditorEvent{&Panel::_exited};
+    Engine::EventView<> Entering() { return _entering; }
+    Engine::EventView<> Entered() { return _entered; }
+    Engine::EventView<> Exiting() { return _exiting; }
+    Engine::EventView<> Exited() { return _exited; }
+    Engine::EventBindings<Panel> _enteringEditorEvent{&Panel::Entering};
+    Engine::EventBindings<Panel> _enteredEditorEvent{&Panel::Entered};
+    Engine::EventBindings<Panel> _exitingEditorEvent{&Panel::Exiting};
+    Engine::EventBindings<Panel> _exitedEditorEvent{&Panel::Exited};
     bool _isShown = false;
     Engine::Sequence _currentAnimation;
     uint32_t _transitions = 0;  // counts the transitions begun
+    Engine::Event<> _showing;
+    Engine::Event<> _shown;
+    Engine::Event<> _hiding;
+    Engine::Event<> _hidden;
 };
 
 }  // namespace Zembrin::Tessel::UI

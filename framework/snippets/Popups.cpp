@@ -27,7 +27,7 @@ Task<> Popup::CloseSteps(Callback onDestroyed) {
     co_await HideSteps(HideTime(), std::move(onDestroyed));
     ResetAnimation();
     Engine::Object::Destroy(Owner(), 0.1f);
-    Closing.Raise();
+    _closing.Raise();
     _closed->TryComplete();
 }
 
@@ -56,7 +56,7 @@ void PopupsSpawner::Adopt(Popup& popup) {
     _popups.emplace_back(&popup);
     // Bound to the popup, the handler is never called once it is gone; the
     // connection, kept here, ends with the spawner.
-    _closingConnections.push_back(popup.Closing.Add(
+    _closingConnections.push_back(popup.Closing().Add(
         Engine::Delegate<>::KeptFor(&popup, [this, made = &popup] { HandlePopupClosing(made); })));
 }
 

@@ -24,7 +24,7 @@ class PopupsSpawner;
 class Popup : public Panel {
 public:
     // The popup has finished closing; its object goes 0.1 s later.
-    Engine::Event<> Closing;
+    Engine::EventView<> Closing() { return _closing; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -55,6 +55,7 @@ private:
 
     // Made when the first close begins, completed at its Closing.
     std::shared_ptr<Engine::CompletionSource<>> _closed;
+    Engine::Event<> _closing;
 };
 
 // Makes popups from templates under its container and keeps the list of

@@ -139,7 +139,7 @@ Engine::Task<> TutorialController::Run() {
     }
     const bool firstStart = start == 0 && !progress->IsStarted().Value();
     if (firstStart) {
-        TutorialStarted.Raise();
+        _tutorialStarted.Raise();
     }
     progress->MarkAsStarted();
     if (firstStart) {
@@ -174,14 +174,14 @@ Engine::Task<> TutorialController::Run() {
         // Written before the step is reported: a crash from here on resumes
         // after this step and never reports it twice.
         Save();
-        StepCompleted.Raise(i);
+        _stepCompleted.Raise(i);
     }
     // A recorded last step that is the list's last (an edited save) ends the
     // run here too: the scene is already in its normal state.
     _current = -1;
     progress->MarkAsFinished();
     Save();
-    TutorialEnded.Raise();
+    _tutorialEnded.Raise();
 }
 
 }  // namespace Tessel::Core::Snippets::Tutorial

@@ -67,9 +67,10 @@ public:
     using TutorialComponent =
         Zembrin::Tessel::Backbone::Users::Components::Specific::Tutorial::TutorialComponent;
 
-    Engine::Event<> TutorialStarted;
-    Engine::Event<int32_t> StepCompleted;  // the step's index in the list
-    Engine::Event<> TutorialEnded;
+    Engine::EventView<> TutorialStarted() { return _tutorialStarted; }
+    // With the step's index in the list.
+    Engine::EventView<int32_t> StepCompleted() { return _stepCompleted; }
+    Engine::EventView<> TutorialEnded() { return _tutorialEnded; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -109,6 +110,9 @@ private:
     int32_t _current = -1;
     bool _begun = false;
     bool _progressChecked = false;
+    Engine::Event<> _tutorialStarted;
+    Engine::Event<int32_t> _stepCompleted;
+    Engine::Event<> _tutorialEnded;
 };
 
 }  // namespace Tessel::Core::Snippets::Tutorial

@@ -93,7 +93,7 @@ Task<> WindowsGroupController::OpenPageSteps(Ref<Window> window, bool isImmediat
             Own(outer->Open(isImmediately));  // through its own group, beside this change
         }
         co_await ChooseSteps(window, isImmediately);
-        PageOpened.Raise();
+        _pageOpened.Raise();
     } catch (...) {
         _isAnimating = false;  // a failed change must not lock the group
         throw;
@@ -127,7 +127,7 @@ Task<> WindowsGroupController::ChooseSteps(Ref<Window> window, bool isImmediatel
         _current = nullptr;
     }
     _current = window;
-    CurrentPageChanged.Raise();
+    _currentPageChanged.Raise();
     if (isImmediately) {
         window->ShowImmediately();
     } else {

@@ -58,8 +58,8 @@ private:
 // open after it.
 class WindowsGroupController : public Engine::Component {
 public:
-    Engine::Event<> CurrentPageChanged;
-    Engine::Event<> PageOpened;
+    Engine::EventView<> CurrentPageChanged() { return _currentPageChanged; }
+    Engine::EventView<> PageOpened() { return _pageOpened; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -111,6 +111,8 @@ private:
     std::vector<Engine::Ref<Window>> _pages;
     Engine::Ref<Window> _current;
     Engine::Ref<Window> _scheduledForOpenWindow;
+    Engine::Event<> _currentPageChanged;
+    Engine::Event<> _pageOpened;
 };
 
 // Opens its target page; bound to a button's click list.

@@ -21,7 +21,7 @@ RequestsPool::~RequestsPool() {
 
 void RequestsPool::AddRequest(IRequestBase* request) {
     _requests.push_back(request);
-    RequestsAmountChanged.Raise();
+    _requestsAmountChanged.Raise();
 }
 
 void RequestsPool::RemoveRequest(IRequestBase* request) {
@@ -29,7 +29,7 @@ void RequestsPool::RemoveRequest(IRequestBase* request) {
     if (it != _requests.end()) {
         _requests.erase(it);
     }
-    RequestsAmountChanged.Raise();
+    _requestsAmountChanged.Raise();
 }
 
 bool RequestsPool::Contains(const IRequestBase* request) const {

@@ -25,7 +25,7 @@ class IRequestBase {
 public:
     virtual ~IRequestBase() = default;
     virtual void SetPool(RequestsPool* pool) = 0;
-    virtual Engine::Event<>& OnComplete() = 0;
+    virtual Engine::EventView<> OnComplete() = 0;
     virtual const std::shared_ptr<Engine::WebRequest>& InnerRequest() const = 0;
     virtual const Engine::WebSendOperation& SendingOperation() const = 0;
 };
@@ -48,7 +48,7 @@ public:
     RequestsPool& operator=(const RequestsPool&) = delete;
 
     // Raised after every add and every remove.
-    Engine::Event<> RequestsAmountChanged;
+    Engine::EventView<> RequestsAmountChanged() { return _requestsAmountChanged; }
 
     void AddRequest(IRequestBase* request);
     // Removes the first entry of it, if any, and tells either way.
@@ -61,6 +61,7 @@ public:
 private:
     std::vector<IRequestBase*> _requests;
     std::shared_ptr<const void> _lifetime = std::make_shared<int>(0);
+    Engine::Event<> _requestsAmountChanged;
 };
 
 class ExtensionMethods {
@@ -84,7 +85,7 @@ class Request : public IRequest<TResponse>,
 public:
     // Raised with the web request once the answer is turned into the
     // result, before the web request is disposed.
-    Engine::Event<Engine::WebRequest&> RespondDisposing;
+    Engine::EventView<Engine::WebRequest&> RespondDisposing() { return _respondDisposing; }
 
     // Sends once. Transport failures and error codes are answers too; what
     // they mean is FormatResponse's to say. Whatever fails after the request
@@ -96,7 +97,7 @@ public:
         Pool = pool;
         _poolLifetime = pool ? pool->Lifetime() : std::weak_ptr<const void>();
     }
-    Engine::Event<>& OnComplete() override { return _onComplete; }
+    Engine::EventView<> OnComplete() override { return _onComplete; }
     const std::shared_ptr<Engine::WebRequest>& InnerRequest() const override {
         return _innerRequest;
     }
@@ -129,6 +130,7 @@ private:
     Engine::WebSendOperation _sendingOperation;
     Engine::Event<> _onComplete;
     std::weak_ptr<const void> _poolLifetime;
+    Engine::Event<Engine::WebRequest&> _respondDisposing;
 };
 
 template <class TResponse>
@@ -176,7 +178,7 @@ Engine::Task<TResponse> Request<TResponse>::Send() {
 template <class TResponse>
 TResponse Request<TResponse>::HandleResponse(Engine::WebRequest& response) {
     TResponse result = FormatResponse();
-    RespondDisposing.Raise(response);
+    _respondDisposing.Raise(response);
     if (Pool) {
         Pool->RemoveRequest(this);
     }

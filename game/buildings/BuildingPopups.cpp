@@ -58,7 +58,7 @@ void BuyButtonController::HandleClick() {
     if (auto* sounds = Harvesting::UiSoundManger::Instance()) {
         sounds->PlayClickSound();
     }
-    Clicked.Raise();
+    _clicked.Raise();
 }
 
 void BuildingBuyButtonController::SetCurrentLevel(uint32_t level) {
@@ -142,7 +142,8 @@ void JuiceProcessorUpgradeRow::OnCreate() {
         _building = buildings->JuiceProcessor();
     }
     if (_buyButtonController) {
-        Keep(_buyButtonController->Clicked.Add(this, &JuiceProcessorUpgradeRow::HandleButtonClick));
+        Keep(_buyButtonController->Clicked().Add(this,
+                                                 &JuiceProcessorUpgradeRow::HandleButtonClick));
     }
     Refresh();
 }

@@ -41,7 +41,7 @@ void PlayPurchaseSound();
 
 class BuyButtonController : public Engine::Component {
 public:
-    Engine::Event<> Clicked;
+    Engine::EventView<> Clicked() { return _clicked; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -83,6 +83,7 @@ private:
     // What the price text shows, so that an unchanged price writes nothing.
     uint32_t _shownPrice = 0;
     bool _priceShown = false;
+    Engine::Event<> _clicked;
 };
 
 // The building popups' button: a build label at level 0, else an upgrade label.
@@ -292,10 +293,10 @@ protected:
         }
         if (this->BuyButton()) {
             this->Keep(
-                this->BuyButton()->Clicked.Add(this, &SellingBuildingPopup::HandleButtonClick));
+                this->BuyButton()->Clicked().Add(this, &SellingBuildingPopup::HandleButtonClick));
         }
         if (auto* assets = Engine::AssetDatabase::Current()) {
-            this->Keep(assets->Reloaded.Add(this, &SellingBuildingPopup::HandleTuningEdit));
+            this->Keep(assets->Reloaded().Add(this, &SellingBuildingPopup::HandleTuningEdit));
         }
     }
     // A level table edited while the game runs: the card shows the new one.

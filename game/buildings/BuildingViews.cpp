@@ -10,8 +10,8 @@ void JuiceProcessorBuildingView::Initialize() {
         Engine::Log::Warning("The juice processor has no exchange zone", this);
         return;
     }
-    Keep(juiceExchangeZone->Entered.Add(this, &JuiceProcessorBuildingView::EnteredPad));
-    Keep(juiceExchangeZone->Exited.Add(this, &JuiceProcessorBuildingView::LeftPad));
+    Keep(juiceExchangeZone->Entered().Add(this, &JuiceProcessorBuildingView::EnteredPad));
+    Keep(juiceExchangeZone->Exited().Add(this, &JuiceProcessorBuildingView::LeftPad));
 }
 
 void JuiceProcessorBuildingView::EnteredPad() {
@@ -54,7 +54,7 @@ void JuiceProcessorBuildingView::OpenExchangePopup() {
     CloseExchangePopup();
     auto* popup = Spawner()->CreatePopup<Harvesting::JuiceExchangePopup>(*_exchangePopup);
     _currentExchangePopup = popup;
-    _goldConnection = popup->OnAddGold.Add(this, &JuiceProcessorBuildingView::AddFloatingGold);
+    _goldConnection = popup->OnAddGold().Add(this, &JuiceProcessorBuildingView::AddFloatingGold);
     Own(popup->Show());
     // The processor's request for its tutorial works once, on a popup with a
     // guide whose sell button lights: with no juice worth a coin it waits.

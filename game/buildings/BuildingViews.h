@@ -40,7 +40,7 @@ public:
     using PopupKind = BuildingPopup<TBuilding>;
 
     // Just before a popup is made.
-    Engine::Event<> CreatingPopup;
+    Engine::EventView<> CreatingPopup() { return _creatingPopup; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -122,7 +122,7 @@ public:
         if (PopupKind* old = _currentPopup.Get(); old && !old->IsClosing()) {
             old->CloseAndDestroySync();
         }
-        CreatingPopup.Raise();
+        _creatingPopup.Raise();
         PopupKind* popup = _popupsSpawner->template CreatePopup<PopupKind>(*GetRelatedPopup());
         _currentPopup = popup;
         popup->AssignBuilding(_building);
@@ -273,6 +273,7 @@ private:
     bool _isInteractable = true;
     Card _card{*this};
     Engine::Ref<BuildingCardStand> _stand;
+    Engine::Event<> _creatingPopup;
 };
 
 // A building whose card opens where it stands: the home and the shop, which

@@ -203,7 +203,7 @@ protected:
 class IBuilding {
 public:
     virtual ~IBuilding() = default;
-    virtual Engine::Event<>& LevelChanged() = 0;
+    virtual Engine::EventView<> LevelChanged() = 0;
     virtual bool IsBuilt() const = 0;
     virtual uint32_t Level() const = 0;
     virtual bool IsMaxLevel() const = 0;
@@ -230,9 +230,9 @@ public:
     using BuildingState = Buildings::BuildingState;
     using LevelData = TLevelData;
 
-    Engine::Event<>& LevelChanged() override { return _levelChanged; }
+    Engine::EventView<> LevelChanged() override { return _levelChanged; }
     // Raised after a purchase has raised the level (after LevelChanged).
-    Engine::Event<>& LevelIncreased() { return _levelIncreased; }
+    Engine::EventView<> LevelIncreased() { return _levelIncreased; }
 
     bool IsBuilt() const override { return _level != 0; }
     uint32_t Level() const override { return _level; }

@@ -21,13 +21,13 @@ bool IsTheCharacter(Engine::Volume* other) {
 
 void JuiceExchangeZoneView::OnTriggerEntered(Engine::Volume* other) {
     if (IsTheCharacter(other)) {
-        Entered.Raise();
+        _entered.Raise();
     }
 }
 
 void JuiceExchangeZoneView::OnTriggerLeft(Engine::Volume* other) {
     if (IsTheCharacter(other)) {
-        Exited.Raise();
+        _exited.Raise();
     }
 }
 
@@ -116,7 +116,7 @@ void JuiceExchangePopup::SubmitExchange() {
     _economicComponent->Process(withdraw);
     _economicComponent->Process(deposit);
     if (coins != 0) {
-        OnAddGold.Raise(coins);
+        _onAddGold.Raise(coins);
     }
     _harvesterContainerComponent->Clear();
 }

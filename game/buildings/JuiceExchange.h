@@ -27,8 +27,8 @@ namespace Zembrin::Bramblewick::Harvesting {
 // Nothing else that crosses it (a minion, a berry) counts.
 class JuiceExchangeZoneView : public Engine::Component {
 public:
-    Engine::Event<> Entered;
-    Engine::Event<> Exited;
+    Engine::EventView<> Entered() { return _entered; }
+    Engine::EventView<> Exited() { return _exited; }
 
     template <class Self, class V>
     static void Reflect(Self&, V&) {}
@@ -36,6 +36,10 @@ public:
 protected:
     void OnTriggerEntered(Engine::Volume* other) override;
     void OnTriggerLeft(Engine::Volume* other) override;
+
+private:
+    Engine::Event<> _entered;
+    Engine::Event<> _exited;
 };
 
 // Shows what the player's juice is worth in coins at the processor's rate,
@@ -44,7 +48,7 @@ protected:
 class JuiceExchangePopup : public Tessel::UI::Popup {
 public:
     // Coins gained by an exchange.
-    Engine::Event<uint32_t> OnAddGold;
+    Engine::EventView<uint32_t> OnAddGold() { return _onAddGold; }
     // The popup's own guide to its exchange button; may be empty.
     Engine::Ref<Tutorial::PopupTutorialController> TutorialController;
 
@@ -97,6 +101,7 @@ private:
     // What the labels show, so that unchanged numbers write nothing.
     int64_t _shownResult = -1;
     int64_t _shownRate = -1;
+    Engine::Event<uint32_t> _onAddGold;
 };
 
 }  // namespace Zembrin::Bramblewick::Harvesting

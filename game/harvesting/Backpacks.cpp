@@ -38,8 +38,8 @@ void CharacterBackpackController::Initialize() {
     if (_backPackModel) {
         ApplyFillScale();
     }
-    Keep(_harvesterContainerComponent->Cleared.Add(this,
-                                                   &CharacterBackpackController::DefaultScale));
+    Keep(_harvesterContainerComponent->Cleared().Add(this,
+                                                     &CharacterBackpackController::DefaultScale));
 }
 
 HarvesterContainerAddingResult CharacterBackpackController::CanAddJuice(uint32_t amount) const {

@@ -245,7 +245,7 @@ void BushController::SetBusyness(bool active) {
 
 void BushController::TellIfFree() {
     if (!isBusy && !CheckForEmpty()) {
-        Freed.Raise(this);
+        _freed.Raise(this);
     }
 }
 

@@ -158,7 +158,7 @@ public:
     void TellIfFree();
     // Raised as the bush becomes free to take: let go while it has berries,
     // a berry grown back while nobody holds it, its berries counted at start.
-    Engine::Event<BushController*> Freed;
+    Engine::EventView<BushController*> Freed() { return _freed; }
 
     bool IsPickingBerry() const { return _bushOnPickingBerry; }
     size_t BerryCount() const { return _berries.size(); }
@@ -175,6 +175,7 @@ private:
     std::vector<BerryController*> _ready;
     bool _bushOnPickingBerry = false;
     bool _refusalTold = false;
+    Engine::Event<BushController*> _freed;
 };
 
 }  // namespace Zembrin::Bramblewick::Harvesting

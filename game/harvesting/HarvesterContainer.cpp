@@ -50,7 +50,7 @@ void HarvesterContainerComponent::SetPayload(SerializableQueue<std::string>& pay
 }
 
 HarvesterContainerComponent::HarvesterContainerComponent() {
-    UserAssigned += Engine::Delegate<>(this, &HarvesterContainerComponent::OnUserAssigned);
+    UserAssigned() += Engine::Delegate<>(this, &HarvesterContainerComponent::OnUserAssigned);
 }
 
 void HarvesterContainerComponent::OnUserAssigned() {
@@ -85,7 +85,7 @@ uint32_t HarvesterContainerComponent::Add(uint32_t amount) {
         case HarvesterContainerAddingResult::AblePartially: {
             const uint32_t free = capacity - current;
             _amount = capacity;
-            Filled.Raise();
+            _filled.Raise();
             return free;
         }
         case HarvesterContainerAddingResult::Unable:
@@ -97,7 +97,7 @@ uint32_t HarvesterContainerComponent::Add(uint32_t amount) {
 uint32_t HarvesterContainerComponent::Clear() {
     const uint32_t held = _amount.Value();
     _amount = 0u;
-    Cleared.Raise();
+    _cleared.Raise();
     return held;
 }
 

@@ -70,8 +70,8 @@ struct HarvesterContainerState final : IState<HarvesterContainerComponent, Conte
 // stat when it is given its user, so the stats come first in the profile.
 class HarvesterContainerComponent final : public UserComponent<HarvesterContainerComponentCreator> {
 public:
-    Engine::Event<> Cleared;
-    Engine::Event<> Filled;  // an addition was cut down to the free space
+    Engine::EventView<> Cleared() { return _cleared; }
+    Engine::EventView<> Filled() { return _filled; }  // an addition was cut down to the free space
 
     HarvesterContainerComponent();
 
@@ -110,6 +110,8 @@ private:
     // The stat lives in the profile's stats container; held, it outlives a
     // profile that is replaced meanwhile.
     std::shared_ptr<ZembrinGames::Tessel::Stats::StatsContainer> _stats;
+    Engine::Event<> _cleared;
+    Engine::Event<> _filled;
 };
 
 }  // namespace Zembrin::Bramblewick::Users::HarvesterContainer

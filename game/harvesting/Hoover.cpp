@@ -149,7 +149,7 @@ void HooverController::OnFrame() {
         closest->TryPickBerry(hooverDestroyPointTransform.Get(), hooverPointTransform.Get(),
                               _damage, JuiceReceiver(this, &HooverController::ReceiveJuice));
     } else {
-        OnSelectedBushEmpty.Raise();
+        _onSelectedBushEmpty.Raise();
     }
     const bool active = std::any_of(_bushesInRange.begin(), _bushesInRange.end(),
                                     [](const auto& bush) { return !bush->CheckForEmpty(); });

@@ -48,7 +48,7 @@ public:
     Engine::Ref<Engine::Transform> hoverNeck;                    // the hose
     float opacity = 1.5f;                                        // of the material while working
     // Raised in every frame in which no bush in reach has a berry to give.
-    Engine::Event<> OnSelectedBushEmpty;
+    Engine::EventView<> OnSelectedBushEmpty() { return _onSelectedBushEmpty; }
 
     // The material's property names, as the engine numbers them.
     static const int32_t PropertyGlow;
@@ -129,6 +129,7 @@ private:
     // The bushes of this frame that have berries; kept to be refilled.
     std::vector<BushController*> _candidates;
     Engine::Tween _neckShake;
+    Engine::Event<> _onSelectedBushEmpty;
 };
 
 // Shows the model of the hoover outfit the player wears, as its child.

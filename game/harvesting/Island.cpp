@@ -75,7 +75,7 @@ void IslandController::Reindex() {
     _told.reserve(2 * bushControllers.size() + 1);
     for (const auto& bush : bushControllers) {
         if (bush) {
-            _freed.push_back(bush->Freed.Add(this, &IslandController::BushFreed));
+            _freed.push_back(bush->Freed().Add(this, &IslandController::BushFreed));
             if (IsFree(*bush)) {
                 _told.emplace_back(bush.Get());
             }

@@ -58,7 +58,7 @@ void Joystick::OnDrag(Engine::PointerEvent& data) {
     if (handle) {
         handle->layout.offset = input * radius * handleRange;
     }
-    Dragged.Raise();
+    _dragged.Raise();
 }
 
 void Joystick::OnRelease(Engine::PointerEvent&) {

@@ -16,7 +16,7 @@ enum class AxisOptions : int32_t { Both = 0, Horizontal = 1, Vertical = 2 };
 // the input and the handle shows it.
 class Joystick : public Engine::Component, public Engine::PointerTarget {
 public:
-    Engine::Event<> Dragged;
+    Engine::EventView<> Dragged() { return _dragged; }
     float handleRange = 1.0f;  // of the background's radius
     float deadZone = 0.0f;
     AxisOptions axisOptions = AxisOptions::Both;
@@ -54,6 +54,7 @@ private:
     static float Snap(float value);
 
     Engine::Vector2 _input{0.0f};
+    Engine::Event<> _dragged;
 };
 
 // Stays where it is placed, and is drawn there.

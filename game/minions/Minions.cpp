@@ -45,7 +45,7 @@ void MinionWalkState::Initialize(const IMinionStateData& data) {
     }
     // Asked again, it answers once: the earlier subscription ends here.
     if (_hooverController) {
-        _bushEmpty = _hooverController->OnSelectedBushEmpty.Add(this, &MinionWalkState::DoActive);
+        _bushEmpty = _hooverController->OnSelectedBushEmpty().Add(this, &MinionWalkState::DoActive);
     }
 }
 

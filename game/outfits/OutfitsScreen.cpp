@@ -25,11 +25,11 @@ void HoverOutfitBlock::OnStart() {
         this, &HoverOutfitBlock::HandleHoverOutfitChange));
     Keep(_state.ValueChanged().Add(this, &HoverOutfitBlock::HandleStateChange));
     if (auto* assets = Engine::AssetDatabase::Current()) {
-        Keep(assets->Reloaded.Add(this, &HoverOutfitBlock::HandleTuningEdit));
+        Keep(assets->Reloaded().Add(this, &HoverOutfitBlock::HandleTuningEdit));
     }
     // Coins come and go while the screen is open: the button follows them.
-    Keep(
-        _economicComponent->TransactionProcessed.Add(this, &HoverOutfitBlock::HandleBalanceChange));
+    Keep(_economicComponent->TransactionProcessed().Add(this,
+                                                        &HoverOutfitBlock::HandleBalanceChange));
     _state = GetState();
     HandleStateChange(_state.Value());
 }

@@ -26,7 +26,7 @@ std::shared_ptr<IContent> UpgradesComponentCreator::CreateConcreteInstance() {
 }
 
 UpgradesComponent::UpgradesComponent() {
-    UserAssigned += Engine::Delegate<>(this, &UpgradesComponent::OnUserAssigned);
+    UserAssigned() += Engine::Delegate<>(this, &UpgradesComponent::OnUserAssigned);
 }
 
 namespace {

@@ -66,7 +66,7 @@ public:
     virtual IStatModel* StatModel() const = 0;
     virtual bool IsMaxLevel() const = 0;
     virtual const CurrencyVolume& PassPrice() const = 0;
-    virtual Engine::Event<>& LevelChanged() = 0;
+    virtual Engine::EventView<> LevelChanged() = 0;
     virtual int32_t Level() const = 0;
     virtual int32_t LevelsAmount() const = 0;
     virtual void SetLevel(int32_t level) = 0;
@@ -112,7 +112,7 @@ public:
     const CurrencyVolume& PassPrice() const override { return CurrentLevelData().passPrice; }
     TValue CurrentModifierValue() const override { return CurrentLevelData().value; }
     TValue NextModifierValue() const override { return NextLevelData().value; }
-    Engine::Event<>& LevelChanged() override { return _levelChanged; }
+    Engine::EventView<> LevelChanged() override { return _levelChanged; }
 
     void Initialize(Tessel::Backbone::Users::Components::StatsComponent& stats) {
         TargetStat = &stats.Find<TValue>(SpecificStatModel());

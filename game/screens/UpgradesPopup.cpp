@@ -203,14 +203,14 @@ void UpgradesProgressBar<TValue, TStatModel>::OnStart() {
     _statUpgrades = &_upgrades->template Find<TValue>(_statModel);
     _shop = ShopOf(user);
 
-    Keep(_economicComponent->TransactionProcessed.Add(this, &UpgradesProgressBar::UpdateButton));
+    Keep(_economicComponent->TransactionProcessed().Add(this, &UpgradesProgressBar::UpdateButton));
     if (_shop) {
         // Bought while the popup is open: the rows it unlocks take the price at once.
         Keep(_shop->LevelChanged().Add(this, &UpgradesProgressBar::UpdateButton));
     }
-    Keep(_buyButton->Clicked.Add(this, &UpgradesProgressBar::Upgrade));
+    Keep(_buyButton->Clicked().Add(this, &UpgradesProgressBar::Upgrade));
     if (auto* assets = Engine::AssetDatabase::Current()) {
-        Keep(assets->Reloaded.Add(this, &UpgradesProgressBar::HandleTuningEdit));
+        Keep(assets->Reloaded().Add(this, &UpgradesProgressBar::HandleTuningEdit));
     }
     _progressBar->ApplySegmentsAmount(_statUpgrades->LevelsAmount());
     UpdateUI();

@@ -84,7 +84,7 @@ Engine::Task<> PopupTutorialController::ShowTutorial() {
         // Listening from the start: a press while the guide fades in ends it
         // too, rather than leaving the overlay up after the button's action.
         if (targetButton) {
-            targetButton->Clicked +=
+            targetButton->Clicked() +=
                 Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
             _listening = true;
         } else {
@@ -155,7 +155,8 @@ void PopupTutorialController::CloseTutorial() {
 
 void PopupTutorialController::PutBack(bool completeTweens) {
     if (_listening && targetButton) {
-        targetButton->Clicked -= Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
+        targetButton->Clicked() -=
+            Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
     }
     _listening = false;
     if (_moving) {
@@ -218,7 +219,8 @@ void PopupTutorialController::OnDestroyed() {
         _showing = false;
         PutBack(false);
     } else if (_listening && targetButton) {
-        targetButton->Clicked -= Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
+        targetButton->Clicked() -=
+            Engine::Delegate<>(this, &PopupTutorialController::CloseTutorial);
         _listening = false;
     }
 }

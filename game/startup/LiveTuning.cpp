@@ -99,8 +99,8 @@ void Rounded(Engine::SceneObject* object, Engine::Color colour) {
 
 LiveTuning::LiveTuning(Engine::AssetDatabase& database, Engine::FileStamps stamps)
     : _database(database), _watch(database, std::move(stamps)) {
-    _connections.push_back(_watch.Applied.Add(this, &LiveTuning::HandleApplied));
-    _connections.push_back(_watch.ProblemsChanged.Add(this, &LiveTuning::HandleProblems));
+    _connections.push_back(_watch.Applied().Add(this, &LiveTuning::HandleApplied));
+    _connections.push_back(_watch.ProblemsChanged().Add(this, &LiveTuning::HandleProblems));
     _database.SetEditCheck(
         [this](const Engine::Asset& live, const Engine::Asset& fresh,
                std::vector<Engine::AssetProblem>& problems) { CheckEdit(live, fresh, problems); });
@@ -117,7 +117,7 @@ void LiveTuning::Step(double realSeconds) {
     _watch.Step(realSeconds);
     if (_reload && _reload->IsCompleted()) {
         _reload.reset();
-        ScenesReloaded.Raise();
+        _scenesReloaded.Raise();
     }
     StartWaitingReload();
 }

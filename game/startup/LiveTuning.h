@@ -42,7 +42,7 @@ public:
     // A reload of the scenes is under way.
     bool ReloadingScenes() const { return _reload && !_reload->IsCompleted(); }
     // Raised once a reload of the scenes has ended.
-    Engine::Event<> ScenesReloaded;
+    Engine::EventView<> ScenesReloaded() { return _scenesReloaded; }
 
 private:
     void HandleApplied(const std::vector<Engine::Asset*>& assets);
@@ -63,6 +63,7 @@ private:
     // Edits waiting for the scenes to settle (a reload or a hand-over).
     std::vector<std::string> _waitingScenes;
     bool _waitingTemplates = false;
+    Engine::Event<> _scenesReloaded;
 };
 
 }  // namespace Zembrin::Bramblewick::Scenes

@@ -31,7 +31,7 @@ void SaveFailedPopup::CheckSettings(Engine::SettingsReport& report) const {
 
 void SaveFailedNotice::OnCreate() {
     if (_userCarrier) {
-        Keep(_userCarrier->WritesChanged.Add({this, &SaveFailedNotice::HandleWritesChanged}));
+        Keep(_userCarrier->WritesChanged().Add({this, &SaveFailedNotice::HandleWritesChanged}));
         HandleWritesChanged();  // writes may have failed before the island was made
     }
 }

@@ -140,7 +140,7 @@ Tessel::UI::Popup* DamagedSaveNotice::Open() {
     }
     popup->Tell(_userCarrier->LastSaveDamage);
     _shown = popup;
-    _closing = popup->Closing.Add({this, &DamagedSaveNotice::LetTutorialStart});
+    _closing = popup->Closing().Add({this, &DamagedSaveNotice::LetTutorialStart});
     popup->Show().Forget();  // the popup owns its show
     return popup;
 }

@@ -67,7 +67,7 @@ void WelcomeBackNotice::OnCreate() {
     if (!_userCarrier) {
         return;
     }
-    Keep(_userCarrier->AwayChanged.Add({this, &WelcomeBackNotice::HandleAwayChanged}));
+    Keep(_userCarrier->AwayChanged().Add({this, &WelcomeBackNotice::HandleAwayChanged}));
     if (auto earnings = Earnings()) {
         earnings->CountTimeAway(Engine::CalendarClock::Current().Now());
     }
@@ -96,7 +96,7 @@ Tessel::UI::Popup* WelcomeBackNotice::Open() {
     }
     popup->Tell(Earnings()->Offer());
     _shown = popup;
-    _taking = popup->TakePressed.Add({this, &WelcomeBackNotice::HandleTake});
+    _taking = popup->TakePressed().Add({this, &WelcomeBackNotice::HandleTake});
     popup->Show().Forget();  // the popup owns its show
     return popup;
 }

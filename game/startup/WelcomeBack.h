@@ -27,7 +27,7 @@ std::string AwayTimeText(uint32_t minutes, const std::string& hoursKey,
 class WelcomeBackPopup : public Tessel::UI::Popup {
 public:
     // The take button was pressed.
-    Engine::Event<> TakePressed;
+    Engine::EventView<> TakePressed() { return _takePressed; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -48,7 +48,7 @@ public:
     // The message with the time away in it ("{0}"), and the juice ("{0}")
     // in large letters under it; each field names a text by key.
     void Tell(const Users::AwayEarnings::AwayOffer& offer);
-    void Take() { TakePressed.Raise(); }
+    void Take() { _takePressed.Raise(); }
 
     void CheckSettings(Engine::SettingsReport& report) const;
 
@@ -59,6 +59,7 @@ private:
     std::string _amountText;
     std::string _hoursText;
     std::string _minutesText;
+    Engine::Event<> _takePressed;
 };
 
 // Counts the time the player was away as the island starts (the minions'

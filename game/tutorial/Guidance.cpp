@@ -242,17 +242,17 @@ void BonusPopup::OnCreate() {
 
 void BonusPopup::HandleClick() {
     // Taps queued in one frame each reach the button: the gift is one.
-    if (_paid || IsClosing()) {
+    if (_isPaid || IsClosing()) {
         return;
     }
     if (!_economicComponent) {
         Engine::Log::Error(LogContextName() + ": no account to pay the bonus into", this);
         return;
     }
-    Paying.Raise();
+    _paying.Raise();
     _economicComponent->Process(Transaction(TransactionKind::Deposit, _bonus));
-    _paid = true;
-    Paid.Raise();
+    _isPaid = true;
+    _paid.Raise();
     CloseAndDestroy().Forget();
 }
 

@@ -185,9 +185,9 @@ class BonusPopup : public Tessel::UI::Popup {
 public:
     // Just before the bonus goes to the player's account: what is noted here
     // is in any save that holds the coins.
-    Engine::Event<> Paying;
+    Engine::EventView<> Paying() { return _paying; }
     // The bonus went to the player's account.
-    Engine::Event<> Paid;
+    Engine::EventView<> Paid() { return _paid; }
 
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
@@ -204,7 +204,7 @@ public:
     }
 
     void HandleClick();
-    bool IsPaid() const { return _paid; }
+    bool IsPaid() const { return _isPaid; }
     const Tessel::Economics::CurrencyVolume& Bonus() const { return _bonus; }
     Tessel::Backbone::Users::UserCarrier* Carrier() const { return _userCarrier; }
 
@@ -217,7 +217,9 @@ private:
     Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     Tessel::Economics::CurrencyVolume _bonus;
     std::shared_ptr<Tessel::Backbone::Users::Components::EconomicComponent> _economicComponent;
-    bool _paid = false;
+    bool _isPaid = false;
+    Engine::Event<> _paying;
+    Engine::Event<> _paid;
 };
 
 // After the tutorial, points the arrow at the juice processor whenever the

@@ -102,7 +102,7 @@ void StagedStep::WaitForClosing(Tessel::UI::Popup* popup, Engine::CompletionSour
         closed.TryComplete();
         return;
     }
-    connection = popup->Closing.Add(
+    connection = popup->Closing().Add(
         Engine::Delegate<>::KeptFor(popup, [done = &closed] { done->TryComplete(); }));
 }
 
@@ -149,7 +149,7 @@ void MovementTutorialStep::RestoreTutorialState() {
 void MovementTutorialStep::Initialize() {
     SetBuildings(BuildingViewsHideState::None);
     if (Harvesting::Joystick* stick = _floatingJoystick.Get()) {
-        _dragged = stick->Dragged.Add({this, &MovementTutorialStep::HandleJoystickInput});
+        _dragged = stick->Dragged().Add({this, &MovementTutorialStep::HandleJoystickInput});
     }
     _reachedBefore = Record().goalReached;  // touched while the hint went, then a restart
 }
@@ -264,7 +264,7 @@ void ExchangeJuiceStep::Initialize() {
     }
     _harvesterContainerComponent =
         FromProfile<HarvesterContainerComponent>(_userCarrier, "harvester container");
-    _cleared = _harvesterContainerComponent->Cleared.Add(
+    _cleared = _harvesterContainerComponent->Cleared().Add(
         {this, &ExchangeJuiceStep::HandleHarvesterContainerCleared});
     // The step begins with the collected juice on the back; an empty
     // container means the exchange was made before a restart.
@@ -338,7 +338,7 @@ void MinionStep::Initialize() {
     }
     auto* view = _minionBuildingView.Get();
     if (view) {
-        _creatingPopup = view->CreatingPopup.Add({this, &MinionStep::OnCreatingViewPopup});
+        _creatingPopup = view->CreatingPopup().Add({this, &MinionStep::OnCreatingViewPopup});
     }
     ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
 }
@@ -406,12 +406,12 @@ void ReceiveCoinsStep::Initialize() {
     auto* gift = spawner->CreatePopup<BonusPopup>(*_bonusPopup);
     // Noted before the coins arrive, so that every save that holds them
     // holds the note too.
-    _paying = gift->Paying.Add({this, &ReceiveCoinsStep::HandlePaying});
+    _paying = gift->Paying().Add({this, &ReceiveCoinsStep::HandlePaying});
     // The gift counts as taken the moment it is paid: the step's end (and
     // the profile written with it) then comes in the same frame as the
     // coins, so a pause while the popup fades cannot pay it a second time.
-    _paid = gift->Paid.Add({this, &ReceiveCoinsStep::HandlePopupConfirmation});
-    _closing = gift->Closing.Add({this, &ReceiveCoinsStep::HandlePopupConfirmation});
+    _paid = gift->Paid().Add({this, &ReceiveCoinsStep::HandlePopupConfirmation});
+    _closing = gift->Closing().Add({this, &ReceiveCoinsStep::HandlePopupConfirmation});
     gift->Show().Forget();  // the popup owns its show
 }
 
@@ -592,7 +592,7 @@ void UpgradeHomeStep::Initialize() {
         _waitForUpgrade.TryComplete();
     }
     if (auto* view = _homeBuildingView.Get()) {
-        _creatingPopup = view->CreatingPopup.Add({this, &UpgradeHomeStep::OnCreatingViewPopup});
+        _creatingPopup = view->CreatingPopup().Add({this, &UpgradeHomeStep::OnCreatingViewPopup});
     }
 }
 

@@ -11,9 +11,9 @@ void TutorialEventsSender::OnCreate() {
         Engine::Log::Error("The tutorial events sender has no tutorial to report", this);
         return;
     }
-    Keep(controller->TutorialStarted.Add({this, &TutorialEventsSender::HandleTutorialStarted}));
-    Keep(controller->StepCompleted.Add({this, &TutorialEventsSender::HandleStepCompleted}));
-    Keep(controller->TutorialEnded.Add({this, &TutorialEventsSender::HandleTutorialEnded}));
+    Keep(controller->TutorialStarted().Add({this, &TutorialEventsSender::HandleTutorialStarted}));
+    Keep(controller->StepCompleted().Add({this, &TutorialEventsSender::HandleStepCompleted}));
+    Keep(controller->TutorialEnded().Add({this, &TutorialEventsSender::HandleTutorialEnded}));
 }
 
 void TutorialEventsSender::HandleTutorialStarted() {

@@ -218,7 +218,7 @@ TEST_F(LiveTuningTest, AChangedTemplateReloadsTheIslandWithTheProfileKept) {
     const std::string saved = fs::exists(save) ? ReadText(save) : std::string();
     bool reloaded = false;
     Engine::Connection seen =
-        tuning->ScenesReloaded.Add(Engine::Delegate<>::Kept([&] { reloaded = true; }));
+        tuning->ScenesReloaded().Add(Engine::Delegate<>::Kept([&] { reloaded = true; }));
 
     Edit("templates/Tree.json", "\"name\"", "\"name\"");
     EXPECT_TRUE(Within(3.0, [&] { return reloaded; }));

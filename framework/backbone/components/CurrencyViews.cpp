@@ -14,7 +14,7 @@ void CurrencyView::OnCreate() {
     }
     ReadBalance();
     Apply();
-    Keep(_target->TransactionProcessed.Add(this, &CurrencyView::ReadBalance));
+    Keep(_target->TransactionProcessed().Add(this, &CurrencyView::ReadBalance));
 }
 
 void CurrencyView::OnLateFrame() {

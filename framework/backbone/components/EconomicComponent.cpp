@@ -15,13 +15,13 @@ EconomicComponent::EconomicComponent() {
 }
 
 EconomicComponent::~EconomicComponent() {
-    Account.TransactionProcessed.Remove(this, &EconomicComponent::Relay);
+    Account.TransactionProcessed().Remove(this, &EconomicComponent::Relay);
 }
 
 void EconomicComponent::OnModelSet() {
     const auto& creator = *SpecificModel();
     Account = creator.Account().CopyAccount(creator.GetCurrenciesCollection());
-    Account.TransactionProcessed += Engine::Delegate<>(this, &EconomicComponent::Relay);
+    Account.TransactionProcessed() += Engine::Delegate<>(this, &EconomicComponent::Relay);
     for (const auto& account : Account.Accounts()) {
         _seen.emplace_back(account.GetCurrency(), account.Amount());
     }
@@ -38,7 +38,7 @@ void EconomicComponent::Relay() {
     if (MovedProgress()) {
         NoteProgress();
     }
-    TransactionProcessed.Raise();
+    _transactionProcessed.Raise();
 }
 
 bool EconomicComponent::MovedProgress() {

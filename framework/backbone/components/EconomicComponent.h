@@ -57,7 +57,7 @@ public:
         }
     };
 
-    Engine::Event<> TransactionProcessed;
+    Engine::EventView<> TransactionProcessed() { return _transactionProcessed; }
     EconomicAccount Account;
 
     EconomicComponent();
@@ -82,6 +82,7 @@ private:
 
     // Each currency's balance at the last look.
     std::vector<std::pair<const Currency*, uint32_t>> _seen;
+    Engine::Event<> _transactionProcessed;
 };
 
 }  // namespace Zembrin::Tessel::Backbone::Users::Components

@@ -16,8 +16,8 @@ bool Inventory::HoldsId(const Id& id) const {
 void Inventory::Append(std::shared_ptr<IContent> item) {
     IContent* raw = item.get();
     _items.push_back(std::move(item));
-    Changed.Raise();
-    Added.Raise(raw);
+    _changed.Raise();
+    _added.Raise(raw);
 }
 
 void Inventory::Add(std::shared_ptr<IContent> content) {
@@ -48,8 +48,8 @@ void Inventory::Remove(const IContent* item) {
     }
     std::shared_ptr<IContent> removed = *it;
     _items.erase(it);
-    Changed.Raise();
-    Removed.Raise(removed.get());
+    _changed.Raise();
+    _removed.Raise(removed.get());
 }
 
 void Inventory::Remove(const Id& id) {

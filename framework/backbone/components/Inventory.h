@@ -41,9 +41,9 @@ public:
         }
     };
 
-    Engine::Event<> Changed;
-    Engine::Event<IContent*> Added;
-    Engine::Event<IContent*> Removed;
+    Engine::EventView<> Changed() { return _changed; }
+    Engine::EventView<IContent*> Added() { return _added; }
+    Engine::EventView<IContent*> Removed() { return _removed; }
 
     const std::vector<std::shared_ptr<IContent>>& Items() const { return _items; }
 
@@ -82,6 +82,9 @@ private:
     bool HoldsId(const Id& id) const;
 
     std::vector<std::shared_ptr<IContent>> _items;
+    Engine::Event<> _changed;
+    Engine::Event<IContent*> _added;
+    Engine::Event<IContent*> _removed;
 };
 
 }  // namespace Zembrin::Tessel::Backbone::Users::Components

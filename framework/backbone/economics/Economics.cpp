@@ -19,9 +19,9 @@ bool DepositFits(uint32_t amount, uint32_t volume) {
 Transaction::Transaction(TransactionKind kind, CurrencyVolume content,
                          Engine::Event<TransactionStatus> statusChanged, Engine::Event<> succeed,
                          Engine::Event<> failed)
-    : StatusChanged(std::move(statusChanged)),
-      Succeed(std::move(succeed)),
-      Failed(std::move(failed)),
+    : _statusChanged(std::move(statusChanged)),
+      _succeed(std::move(succeed)),
+      _failed(std::move(failed)),
       _content(content),
       _kind(kind) {}
 
@@ -47,11 +47,11 @@ void Transaction::SetStatus(TransactionStatus status) {
         Cancel("Transaction is completed");
     }
     _status = status;
-    StatusChanged.Raise(status);
+    _statusChanged.Raise(status);
     if (_status == TransactionStatus::Succeed) {
-        Succeed.Raise();
+        _succeed.Raise();
     } else {
-        Failed.Raise();
+        _failed.Raise();
     }
 }
 
@@ -98,7 +98,7 @@ void CurrencyAccount::ProcessInPlace(Transaction& transaction) {
         _amount += volume;
     }
     transaction.MarkAsSucceed();
-    AmountChanged.Raise();
+    _amountChanged.Raise();
 }
 
 CurrencyAccountState CurrencyAccount::GetState() const {
@@ -188,7 +188,12 @@ void EconomicAccount::Process(const Transaction& transaction) {
         throw;
     }
     _accounts.push_back(std::move(account));
-    TransactionProcessed.Raise();
+    _transactionProcessed.Raise();
+}
+
+void EconomicAccount::Restore(const Id& id, CurrencyAccount account) {
+    Set(id, std::move(account));
+    _transactionProcessed.Raise();
 }
 
 EconomicAccount EconomicAccount::CopyAccount(CurrenciesCollection* currencies) const {
@@ -228,8 +233,7 @@ EconomicAccount& EconomicAccountState::Paste(EconomicAccount& account,
         if (account.Contains(record.currencyId)) {
             CurrencyAccount held = account.At(record.currencyId);
             record.Paste(held, currencies);
-            account.Set(record.currencyId, std::move(held));
-            account.TransactionProcessed.Raise();
+            account.Restore(record.currencyId, std::move(held));
         } else {
             unmatched.push_back(record);
         }

@@ -71,9 +71,9 @@ public:
 // copies; its status is set on the copy an account works on.
 class Transaction final : public ITransaction {
 public:
-    Engine::Event<TransactionStatus> StatusChanged;
-    Engine::Event<> Succeed;
-    Engine::Event<> Failed;
+    Engine::EventView<TransactionStatus> StatusChanged() { return _statusChanged; }
+    Engine::EventView<> Succeed() { return _succeed; }
+    Engine::EventView<> Failed() { return _failed; }
 
     Transaction(TransactionKind kind, CurrencyVolume content,
                 Engine::Event<TransactionStatus> statusChanged, Engine::Event<> succeed,
@@ -86,9 +86,9 @@ public:
     Transaction(TransactionKind kind, Currency* currency, uint32_t volume);
     // Copies share the handlers of the original.
     Transaction(const Transaction& other)
-        : StatusChanged(other.StatusChanged.Share()),
-          Succeed(other.Succeed.Share()),
-          Failed(other.Failed.Share()),
+        : _statusChanged(other._statusChanged.Share()),
+          _succeed(other._succeed.Share()),
+          _failed(other._failed.Share()),
           _content(other._content),
           _kind(other._kind),
           _status(other._status) {}
@@ -114,6 +114,9 @@ public:
     void MarkAsFailed() { SetStatus(TransactionStatus::Failed); }
 
 private:
+    Engine::Event<TransactionStatus> _statusChanged;
+    Engine::Event<> _succeed;
+    Engine::Event<> _failed;
     CurrencyVolume _content;
     TransactionKind _kind;
     TransactionStatus _status = TransactionStatus::Pending;
@@ -157,7 +160,7 @@ class CurrencyAccount final
 public:
     using State = CurrencyAccountState;
 
-    Engine::Event<> AmountChanged;
+    Engine::EventView<> AmountChanged() { return _amountChanged; }
 
     CurrencyAccount() = default;
     CurrencyAccount(Currency* currency, uint32_t amount) : _currency(currency), _amount(amount) {}
@@ -196,6 +199,7 @@ private:
     friend struct CurrencyAccountState;
     Currency* _currency = nullptr;
     uint32_t _amount = 0;
+    Engine::Event<> _amountChanged;
 };
 
 class EconomicAccount;
@@ -230,7 +234,7 @@ class EconomicAccount final
 public:
     using State = EconomicAccountState;
 
-    Engine::Event<> TransactionProcessed;
+    Engine::EventView<> TransactionProcessed() { return _transactionProcessed; }
 
     EconomicAccount() = default;
     explicit EconomicAccount(std::vector<CurrencyAccount> accounts)
@@ -268,9 +272,12 @@ public:
 private:
     friend struct EconomicAccountState;
     size_t IndexOf(const Id& id) const;
+    // A saved balance put back: its listeners hear it as a processed change.
+    void Restore(const Id& id, CurrencyAccount account);
 
     std::vector<CurrencyAccount> _accounts;
     std::vector<CurrencyAccountState> _unusedStates;
+    Engine::Event<> _transactionProcessed;
 };
 
 }  // namespace Zembrin::Tessel::Economics

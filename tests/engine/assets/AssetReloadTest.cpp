@@ -68,7 +68,7 @@ TEST_F(AssetReloadTest, AnEditGoesIntoTheSameAssetAndIsAnnounced) {
     auto* purse = database->Load<Purse>("purse.json");
     auto* gold = database->Load<Coin>("gold.json");
     std::vector<Engine::Asset*> announced;
-    Engine::Connection heard = database->Reloaded.Add(
+    Engine::Connection heard = database->Reloaded().Add(
         Engine::Delegate<Engine::Asset&>::Kept([&](Engine::Asset& a) { announced.push_back(&a); }));
 
     Write("gold.json", Gold(R"({"value": 9, "weight": 0.5, "tint": "#ffcc00"})"));
@@ -190,7 +190,7 @@ TEST_F(AssetReloadTest, TheWatchFindsAnEditWithinASweepAndRetriesOneThatWaitsOnA
     ASSERT_EQ(files, 3u);
     int problemsChanged = 0;
     Engine::Connection told =
-        watch.ProblemsChanged.Add(Engine::Delegate<>::Kept([&] { ++problemsChanged; }));
+        watch.ProblemsChanged().Add(Engine::Delegate<>::Kept([&] { ++problemsChanged; }));
 
     for (double frame : {1.0 / 60.0, 1.0 / 8.0}) {
         SCOPED_TRACE(frame);

@@ -107,7 +107,8 @@ TEST_F(AssetsTest, ABindingFromASceneCallsItsMethodWithItsArgument) {
     Engine::Scene* scene = calls->Clone(*world(), true);
     auto* button = scene->Find("Hud/Shop")->GetComponent<Engine::Button>();
     auto* lamp = scene->Find("Lamp")->GetComponent<Receiver>();
-    button->Clicked.Raise();
+    Engine::PointerEvent tap;
+    button->OnTap(tap);
     EXPECT_EQ(lamp->heard,
               (Heard{"Ping", "SetFlag true", "SetCount -7", "SetLevel 0.500000", "SetLabel shop"}));
 }
@@ -120,14 +121,14 @@ TEST_F(AssetsTest, ACopiedTemplatesBindingCallsTheCopysComponent) {
         return panel.Find("Lamp")->GetComponent<Receiver>();
     };
     auto click = [](const SceneObject& panel) {
-        panel.GetComponent<Engine::Button>()->Clicked.Raise();
+        Engine::PointerEvent tap;
+        panel.GetComponent<Engine::Button>()->OnTap(tap);
     };
     click(*first);
     EXPECT_EQ(lamp(*first)->heard, Heard{"SetLabel open"});
     EXPECT_TRUE(lamp(*second)->heard.empty());
     // The prototype is never connected: it never comes alive.
-    click(panel->Prototype());
-    EXPECT_TRUE(lamp(panel->Prototype())->heard.empty());
+    EXPECT_TRUE(panel->Prototype().GetComponent<Engine::Button>()->Clicked().Empty());
     // A copy of a live copy calls its own lamp.
     SceneObject* third = Engine::Clone(*first);
     click(*third);

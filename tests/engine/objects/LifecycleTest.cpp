@@ -326,7 +326,7 @@ TEST_F(LifecycleTest, ComponentQueriesFollowHierarchyOrder) {
 class Hearer : public Component {
 public:
     void Hear(int v) { g_calls.push_back(Owner()->Name() + " heard " + std::to_string(v)); }
-    void Listen(Engine::Event<int>& event) { Keep(event.Add(this, &Hearer::Hear)); }
+    void Listen(Engine::EventView<int> event) { Keep(event.Add(this, &Hearer::Hear)); }
 };
 
 // Destroyed while subscribed, either way (or as the object a kept callable

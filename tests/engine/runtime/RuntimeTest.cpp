@@ -101,7 +101,7 @@ protected:
         runtime.reset();  // before the display it points at
         Engine::Screen::Reset();
     }
-    void WatchPhases() { runtime->PhaseBegun += &PhaseWatcher::Note; }
+    void WatchPhases() { runtime->PhaseBegun() += &PhaseWatcher::Note; }
     struct PhaseWatcher {
         static void Note(Engine::Runtime::Phase phase) { g_calls.push_back(PhaseName(phase)); }
     };
@@ -167,7 +167,7 @@ TEST_F(RuntimeTest, RunStopsAfterMaxFramesOrWhenAskedAndQuitsOnce) {
     RestartRuntime();
     settings.quitWhen = nullptr;
     int ended = 0;
-    const Engine::Connection counting = runtime->FrameEnded.Add(Engine::Delegate<>::Kept([&] {
+    const Engine::Connection counting = runtime->FrameEnded().Add(Engine::Delegate<>::Kept([&] {
         if (++ended == 4) {
             runtime->RequestQuit();
         }

@@ -182,7 +182,8 @@ TEST_F(ArrangeTest, AScrollViewKeepsItsContentInsideAndButtonsPassDragsOn) {
     button->GetComponent<UiRect>()->layout.pivot = Vector2(0, 1);
     button->AddComponent<Engine::Image>();
     int clicks = 0;
-    button->AddComponent<Engine::Button>()->Clicked += Engine::Delegate<>::Kept([&] { ++clicks; });
+    button->AddComponent<Engine::Button>()->Clicked() +=
+        Engine::Delegate<>::Kept([&] { ++clicks; });
     Frame();
     auto top = [&] { return contentRect->CanvasRect().Max().y; };
     EXPECT_FLOAT_EQ(top(), 400.0f);

@@ -209,7 +209,7 @@ TEST_F(EventSystemTest, AButtonClicksOnlyWhileItAndItsGroupsAreInteractable) {
     auto* button = object->AddComponent<Engine::Button>();
     int clicks = 0;
     auto count = Engine::Delegate<>::Kept([&] { ++clicks; });
-    button->Clicked += count;
+    button->Clicked() += count;
 
     Tap({200, 150});
     EXPECT_EQ(clicks, 1);
@@ -266,7 +266,7 @@ TEST_F(EventSystemTest, AThrowingClickHandlerIsLoggedAndTheFrameGoesOn) {
         ++clicks;
         throw Engine::InvalidOperation("Bad boy");
     });
-    button->Clicked += fail;
+    button->Clicked() += fail;
     Box("Pad", hud, 600, 100, 200, 200);
 
     Engine::PointerRouter::Press({200, 150});

@@ -177,7 +177,7 @@ TEST_F(WebRequestTest, ABodyPastTheLimitIsATransportError) {
 TEST_F(WebRequestTest, CompletesOnceInTheWebPhase) {
     std::vector<Engine::Runtime::Phase> phases;
     Engine::Runtime::Phase current{};
-    const Engine::Connection watching = runtime->PhaseBegun.Add(
+    const Engine::Connection watching = runtime->PhaseBegun().Add(
         Engine::Delegate<Engine::Runtime::Phase>::Kept([&](auto phase) { current = phase; }));
     WebRequest request(server.BaseUrl() + "/echo", "GET");
     Engine::WebSendOperation sending = request.Send();
@@ -223,7 +223,8 @@ TEST_F(WebRequestTest, MisuseIsRefused) {
     EXPECT_THROW(request.SetUrl("http://127.0.0.1/"), Engine::InvalidOperation);
     request.Dispose();
     EXPECT_THROW(request.Send(), Engine::InvalidOperation);
-    EXPECT_THROW(Engine::WebSendOperation().Completed(), Engine::InvalidOperation);
+    EXPECT_THROW(static_cast<void>(Engine::WebSendOperation().Completed()),
+                 Engine::InvalidOperation);
 
     runtime.reset();
     WebRequest offline(server.BaseUrl() + "/echo", "GET");

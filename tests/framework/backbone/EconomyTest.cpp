@@ -119,7 +119,7 @@ TEST_F(EconomyTest, TransactionStatusChangesOnce) {
 TEST_F(EconomyTest, EconomicAccountMovesTheProcessedAccountLast) {
     auto account = Account({{gold, 50}, {juice, 5}});
     int processed = 0;
-    account.TransactionProcessed += Engine::Delegate<>::Kept([&] { ++processed; });
+    account.TransactionProcessed() += Engine::Delegate<>::Kept([&] { ++processed; });
     account.Process(Transaction(TransactionKind::Deposit, gold, 10));
     EXPECT_EQ(Order(account), (std::vector<Currency*>{juice, gold}));
     EXPECT_EQ(account[*gold], 60u);
@@ -167,7 +167,7 @@ TEST_F(EconomyTest, RecordsOfUnheldCurrenciesAreKeptAndWrittenLast) {
     saved.accountStates = {CurrencyAccountState(gems->GetId(), 9),
                            CurrencyAccountState(juice->GetId(), 20)};
     int restored = 0;
-    account.TransactionProcessed += Engine::Delegate<>::Kept([&] { ++restored; });
+    account.TransactionProcessed() += Engine::Delegate<>::Kept([&] { ++restored; });
     saved.Paste(account, nullptr);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(account[*juice], 20u);
@@ -187,7 +187,7 @@ TEST_F(EconomyTest, TheComponentStartsFromACopyOfTheTemplate) {
     auto* creator = economy->SpecificModel();
     EXPECT_EQ((*economy)[*gold], 100u);
     int processed = 0;
-    economy->TransactionProcessed += Engine::Delegate<>::Kept([&] { ++processed; });
+    economy->TransactionProcessed() += Engine::Delegate<>::Kept([&] { ++processed; });
     economy->Process(Transaction(TransactionKind::Withdraw, gold, 30));
     economy->Process(Transaction(TransactionKind::Deposit, juice, 5));
     EXPECT_EQ(processed, 2);
@@ -361,7 +361,7 @@ TEST_F(ProfileWritesTest, AFailedWriteIsAnErrorAndTheNextSaveWritesAgain) {
     std::filesystem::create_directories(temporary);  // the write cannot start
     int told = 0;
     auto count = Engine::Delegate<>::Kept([&] { ++told; });
-    Carrier().WritesChanged += count;
+    Carrier().WritesChanged() += count;
     Process(TransactionKind::Withdraw, gold, 1);
     Land();
     EXPECT_EQ(landed, 0);
@@ -392,7 +392,7 @@ TEST_F(ProfileWritesTest, AFailedWriteIsAnErrorAndTheNextSaveWritesAgain) {
     // Written whole, the same profile is not written again.
     Land(30, 1.0f);
     EXPECT_EQ(landed, 1);
-    Carrier().WritesChanged -= count;
+    Carrier().WritesChanged() -= count;
 }
 
 // A write killed between its end and its rename left the newer save whole

@@ -501,7 +501,7 @@ TEST_F(ProfileTest, InventoryRules) {
     auto inventory = Current()->GetComponent<Inventory>();
     auto* hat = database.Load<Creator>("items/Hat.json");
     int changed = 0;
-    inventory->Changed += Engine::Delegate<>::Kept([&] { ++changed; });
+    inventory->Changed() += Engine::Delegate<>::Kept([&] { ++changed; });
     auto first = inventory->Add(*hat);
     try {
         inventory->Add(*hat);  // items are exclusive here

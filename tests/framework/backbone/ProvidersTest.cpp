@@ -24,7 +24,7 @@ using Calls = std::vector<std::string>;
 class ProvidersTest : public Testing::EngineFixture {
 protected:
     // Counts a provider's changes for as long as the test runs.
-    int& Count(Engine::Event<>& changed) {
+    int& Count(Engine::EventView<> changed) {
         counts.push_back(std::make_unique<int>(0));
         int* count = counts.back().get();
         connections.push_back(changed.Add(Engine::Delegate<>::Kept([count] { ++*count; })));
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ProvidersTest, AnItemChangesOnlyWhenItDiffers) {
     BoolProvider flag;
-    int& flagChanges = Count(flag.ItemChanged);
+    int& flagChanges = Count(flag.ItemChanged());
     flag.AssignItem(false);
     EXPECT_EQ(flagChanges, 0);
     flag.Switch();
@@ -53,7 +53,7 @@ TEST_F(ProvidersTest, AnItemChangesOnlyWhenItDiffers) {
     EXPECT_EQ(flagChanges, 2);
 
     SceneObjectProvider objects;
-    int& objectChanges = Count(objects.ItemChanged);
+    int& objectChanges = Count(objects.ItemChanged());
     SceneObject* bush = SceneObject::Create("Bush");
     objects.AssignItem(nullptr);  // two absent objects are equal
     objects.AssignItem(bush);
@@ -65,7 +65,7 @@ TEST_F(ProvidersTest, TheInitialItemComesOnceWhenLoaded) {
     FloatProvider speed;
     ASSERT_TRUE(Testing::SetField(speed, "_initialItem", 2.5f));
     ASSERT_TRUE(Testing::SetField(speed, "_shouldInitializeItem", true));
-    int& changes = Count(speed.ItemChanged);
+    int& changes = Count(speed.ItemChanged());
     speed.OnActivate();
     speed.OnActivate();
     EXPECT_EQ(speed.Item(), 2.5f);
@@ -89,7 +89,7 @@ TEST_F(ProvidersTest, ItemsAreHeldWeakly) {
     provider.AssignItem(bush->GetTransform());
     Engine::Object::DestroyNow(bush);
     EXPECT_FALSE(provider.Item());
-    int& changes = Count(provider.ItemChanged);
+    int& changes = Count(provider.ItemChanged());
     provider.AssignItem(nullptr);
     EXPECT_EQ(changes, 0);
 }
@@ -148,7 +148,7 @@ TEST_F(ProvidersTest, AnAssignerAssignsAtTheMomentItsMethodNames) {
 
 TEST_F(ProvidersTest, AnAssignerInUpdateAssignsEveryFrameButChangesOnlyOnADifference) {
     TransformProvider provider;
-    int& changes = Count(provider.ItemChanged);
+    int& changes = Count(provider.ItemChanged());
     SceneObject* first = SceneObject::Create("First");
     SceneObject* object = Dormant("Assigner");
     auto* assigner = object->AddComponent<TransformAssigner>();

@@ -47,16 +47,16 @@ protected:
         list = object->GetComponent<NumberList>();
         panel = object->GetComponent<Panel>();
         content = object->Find("Content");
-        list->CurrentItemChanged += Note("CurrentItemChanged");
-        list->ViewCreated +=
+        list->CurrentItemChanged() += Note("CurrentItemChanged");
+        list->ViewCreated() +=
             Engine::Delegate<NumberView*>::Kept([this](NumberView* view) { Watch(view); });
     }
     void Watch(NumberView* view) {
         const std::string name = std::to_string(*view->Item());
-        view->SelectedChanged += Engine::Delegate<bool>::Kept(
+        view->SelectedChanged() += Engine::Delegate<bool>::Kept(
             [this, name](bool on) { events.push_back(name + (on ? " selected" : " deselected")); });
-        view->Activated += Note(name + " Activated");
-        view->Clicked += Note(name + " Clicked");
+        view->Activated() += Note(name + " Activated");
+        view->Clicked() += Note(name + " Clicked");
     }
     NumberView* View(size_t i) { return list->Views().at(i).Get(); }
     // The items of the views under the container that are on.
@@ -123,12 +123,12 @@ TEST_F(ListViewTest, AListRebuiltFromInsideItsOwnShowingEndsWithOneViewPerItem) 
     const Case cases[] = {
         {"again after it, from another Showing handler",
          [](NumberList* list, Panel* panel) {
-             panel->Showing += Engine::Delegate<>::Kept([list] { list->UpdateView(); });
+             panel->Showing() += Engine::Delegate<>::Kept([list] { list->UpdateView(); });
          }},
         {"inside it, from a view made by it",
          [](NumberList* list, Panel*) {
              auto once = std::make_shared<bool>(true);
-             list->ViewCreated += Engine::Delegate<NumberView*>::Kept([list, once](NumberView*) {
+             list->ViewCreated() += Engine::Delegate<NumberView*>::Kept([list, once](NumberView*) {
                  if (std::exchange(*once, false)) {
                      list->CreateViews();
                  }

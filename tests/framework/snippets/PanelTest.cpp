@@ -19,10 +19,10 @@ protected:
         object = Make("Panel.json");
         panel = object->GetComponent<Panel>();
         group = object->GetComponent<Engine::UiGroup>();
-        panel->Showing += Note("Showing");
-        panel->Shown += Note("Shown");
-        panel->Hiding += Note("Hiding");
-        panel->Hidden += Note("Hidden");
+        panel->Showing() += Note("Showing");
+        panel->Shown() += Note("Shown");
+        panel->Hiding() += Note("Hiding");
+        panel->Hidden() += Note("Hidden");
     }
     // Frames of 0.1 s.
     void Seconds(float seconds) { Frames(static_cast<int>(seconds * 10.0f + 0.5f), 0.1f); }
@@ -132,7 +132,7 @@ TEST_F(PanelTest, ATransitionBegunFromAReplacedOnesEndIsTheOneThatStands) {
     events.clear();
     Engine::Task<> again;
     bool once = true;
-    panel->Shown += Engine::Delegate<>::Kept([&] {
+    panel->Shown() += Engine::Delegate<>::Kept([&] {
         if (std::exchange(once, false)) {
             again = panel->Show();
         }
@@ -177,7 +177,7 @@ TEST_F(PanelTest, AShowTimeOfZeroShowsAtOnce) {
 
 TEST_F(PanelTest, WithoutAUiGroupATransitionFails) {
     auto* bare = Engine::SceneObject::Create("Bare")->AddComponent<Panel>();
-    bare->Showing += Note("Showing");
+    bare->Showing() += Note("Showing");
     auto show = bare->Show();
     ASSERT_TRUE(show.IsFaulted());
     EXPECT_THROW(show.Result(), Engine::NullReference);

@@ -37,9 +37,9 @@ protected:
         return popup;
     }
     void Watch(Popup* popup) {
-        popup->Hiding += Note("Hiding");
-        popup->Hidden += Note("Hidden");
-        popup->Closing += Engine::Delegate<>::Kept([this] {
+        popup->Hiding() += Note("Hiding");
+        popup->Hidden() += Note("Hidden");
+        popup->Closing() += Engine::Delegate<>::Kept([this] {
             events.push_back(spawner->Popups().empty() ? "Closing, out of the list"
                                                        : "Closing, still listed");
         });
@@ -150,7 +150,7 @@ TEST_F(PopupTest, TapsOfOneFrameOnTheOpenersOpenOnePopup) {
         auto* opener = o->AddComponent<PopupOpener>();
         EXPECT_TRUE(Testing::SetField(*opener, "_popup", popupTemplate));
         EXPECT_TRUE(Testing::SetField(*opener, "_spawner", Engine::Ref(shielded)));
-        o->AddComponent<Engine::Button>()->Clicked +=
+        o->AddComponent<Engine::Button>()->Clicked() +=
             Engine::Delegate<>(opener, &PopupOpener::OpenPopup);
     };
     button("Cog", 950);

@@ -88,14 +88,15 @@ protected:
         }
         Testing::SetField(*controller, "_steps", list);
         Testing::SetField(*controller, "_userCarrier", &Carrier());
-        controller->TutorialStarted +=
+        controller->TutorialStarted() +=
             Engine::Delegate<>::Kept([this] { calls.push_back("started"); });
-        controller->StepCompleted += Engine::Delegate<int32_t>::Kept([this](int32_t i) {
+        controller->StepCompleted() += Engine::Delegate<int32_t>::Kept([this](int32_t i) {
             // The progress already names the completed step.
             const auto& last = Progress().LastStepId.Guid();
             calls.push_back("completed " + std::to_string(i) + " (" + last.value_or("-") + ")");
         });
-        controller->TutorialEnded += Engine::Delegate<>::Kept([this] { calls.push_back("ended"); });
+        controller->TutorialEnded() +=
+            Engine::Delegate<>::Kept([this] { calls.push_back("ended"); });
         root->SetActive(true);
         Frame();
     }

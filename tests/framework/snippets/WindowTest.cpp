@@ -23,17 +23,17 @@ protected:
         scene = database->Load<Engine::SceneAsset>("Pages.json")->Clone(*world(), true);
         for (const char* name : {"A", "B", "C", "A/A1", "A/A2", "P", "Q"}) {
             Window* w = Page(name);
-            w->Showing += Note(std::string(name) + " Showing");
-            w->Shown += Note(std::string(name) + " Shown");
-            w->Hiding += Note(std::string(name) + " Hiding");
-            w->Hidden += Note(std::string(name) + " Hidden");
+            w->Showing() += Note(std::string(name) + " Showing");
+            w->Shown() += Note(std::string(name) + " Shown");
+            w->Hiding() += Note(std::string(name) + " Hiding");
+            w->Hidden() += Note(std::string(name) + " Hidden");
         }
         group = Group("Group");
-        group->CurrentPageChanged += Engine::Delegate<>::Kept([this] {
+        group->CurrentPageChanged() += Engine::Delegate<>::Kept([this] {
             events.push_back("changed to " + (group->Current() ? group->Current()->Owner()->Name()
                                                                : std::string("none")));
         });
-        group->PageOpened += Note("PageOpened");
+        group->PageOpened() += Note("PageOpened");
         group->ResetToDefault();
         Group("Side")->ResetToDefault();
         events.clear();

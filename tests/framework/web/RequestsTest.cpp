@@ -70,7 +70,7 @@ private:
 class RequestsTest : public Testing::EngineFixture {
 protected:
     RequestsTest() {
-        changes = handler.CurrentRequestsPool.RequestsAmountChanged.Add(
+        changes = handler.CurrentRequestsPool.RequestsAmountChanged().Add(
             Engine::Delegate<>::Kept([this] { ++amountChanges; }));
     }
 
@@ -143,7 +143,7 @@ TEST_F(RequestsTest, SendsJsonWithTheVerbsBody) {
 TEST_F(RequestsTest, ThePoolHoldsARequestWhileItIsInFlight) {
     auto request = Make();
     std::vector<std::string> calls;
-    const Engine::Connection disposing = request->RespondDisposing.Add(
+    const Engine::Connection disposing = request->RespondDisposing().Add(
         Engine::Delegate<Engine::WebRequest&>::Kept([&](Engine::WebRequest& web) {
             calls.push_back(web.IsDisposed() ? "disposing, disposed" : "disposing");
         }));

@@ -236,7 +236,7 @@ TEST_F(BuildingViewsTest, ABuildingsTutorialFlagStartsThePopupsGuideOnce) {
     SetCoins(100);
     Buildings().Home()->SetShouldShowTutorialOnNextPopupOpen(true);
     int creating = 0;
-    auto watch = Home().CreatingPopup.Add(Engine::Delegate<>::Kept([&] {
+    auto watch = Home().CreatingPopup().Add(Engine::Delegate<>::Kept([&] {
         ++creating;
         EXPECT_EQ(Home().CurrentPopup(), nullptr);  // raised before the popup is made
     }));
@@ -333,10 +333,10 @@ TEST_F(JuiceExchangeTest, TwentyFiveJuiceAtTenGiveTwoCoinsLeaveFiveAndEmptyTheCo
     EXPECT_EQ(Shown("Card/Worth/Coins"), "2");
     EXPECT_EQ(Shown("Card/Rate/Value"), "10");
     std::vector<uint32_t> gained;
-    auto watch = popup.OnAddGold.Add(
+    auto watch = popup.OnAddGold().Add(
         Engine::Delegate<uint32_t>::Kept([&](uint32_t n) { gained.push_back(n); }));
     int cleared = 0;
-    auto clears = Container().Cleared.Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
+    auto clears = Container().Cleared().Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
 
     popup.SubmitExchange();
     EXPECT_EQ(JuiceBalance(), 5u);
@@ -367,7 +367,7 @@ TEST_F(JuiceExchangeTest, TooLittleJuiceOrARateOfZeroMovesNothingButStillEmpties
         EXPECT_EQ(Shown("Card/Rate/Value"), c.rate);
         int gained = 0;
         auto watch =
-            popup.OnAddGold.Add(Engine::Delegate<uint32_t>::Kept([&](uint32_t) { ++gained; }));
+            popup.OnAddGold().Add(Engine::Delegate<uint32_t>::Kept([&](uint32_t) { ++gained; }));
         popup.SubmitExchange();
         EXPECT_EQ(JuiceBalance(), c.juice);
         EXPECT_EQ(Coins(), 0u);
@@ -484,7 +484,7 @@ TEST_F(JuiceExchangeTest, TheSellButtonIsDimmedAndRefusesTheTapWhileTheJuiceIsWo
 
     Container().Add(3);
     int cleared = 0;
-    auto clears = Container().Cleared.Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
+    auto clears = Container().Cleared().Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
     button.OnTap(tap);
     EXPECT_EQ(cleared, 0) << "the tap was taken";
     EXPECT_EQ(Container().AmountValue(), 3u);
@@ -516,7 +516,6 @@ TEST_F(JuiceExchangeTest, LeavingThePadClosesThePopupAndAGonePopupIsNotClosedAga
     Frames(30);
     EXPECT_TRUE(Get<Zembrin::Tessel::UI::PopupsSpawner>("Building Popups").IsSceneClear());
     Processor().CloseExchangePopup();  // nothing open: nothing happens
-    Get<Zembrin::Bramblewick::Harvesting::JuiceExchangeZoneView>("Processor/Pad").Exited.Raise();
     EXPECT_FALSE(log.Sink().Contains(Engine::LogLevel::Error, ""));
     EXPECT_FALSE(log.Sink().Contains(Engine::LogLevel::Exception, ""));
 
@@ -526,7 +525,8 @@ TEST_F(JuiceExchangeTest, LeavingThePadClosesThePopupAndAGonePopupIsNotClosedAga
     Processor().OpenExchangePopup();
     EXPECT_NE(Processor().CurrentExchangePopup(), first);
     EXPECT_TRUE(first->IsClosing());
-    first->OnAddGold.Raise(3);
+    first->SubmitExchange();  // the 25 juice for 2 coins, told to nobody
+    EXPECT_EQ(Coins(), 2u);
     EXPECT_EQ(TextOf(Find("Processor"), "Gold/Text"), "");
 }
 

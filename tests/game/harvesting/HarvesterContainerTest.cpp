@@ -56,7 +56,7 @@ TEST_F(HarvesterContainerTest, AddsWhatFitsAndNothingOnceFull) {
         Hold(c.held);
         int filled = 0;
         Engine::Connection counting =
-            TheContainer().Filled.Add(Engine::Delegate<>::Kept([&] { ++filled; }));
+            TheContainer().Filled().Add(Engine::Delegate<>::Kept([&] { ++filled; }));
         EXPECT_EQ(TheContainer().CanAdd(c.amount), c.answer);
         uint32_t added = 0;
         EXPECT_EQ(FailureOf([&] { added = TheContainer().Add(c.amount); }),
@@ -80,7 +80,7 @@ TEST_F(HarvesterContainerTest, CapacityFollowsItsStatAndClearingEmpties) {
 
     int cleared = 0;
     Engine::Connection counting =
-        TheContainer().Cleared.Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
+        TheContainer().Cleared().Add(Engine::Delegate<>::Kept([&] { ++cleared; }));
     EXPECT_EQ(TheContainer().Clear(), 10u);
     EXPECT_EQ(TheContainer().Clear(), 0u);  // empty, and still told
     EXPECT_EQ(cleared, 2);
@@ -172,10 +172,10 @@ TEST_F(BackpackTest, TheModelSwellsWithTheFillAndShrinksWhenEmptied) {
 }
 
 TEST_F(BackpackTest, AGoneBackpackNoLongerHearsTheContainerCleared) {
-    const size_t listening = TheContainer().Cleared.Count();
+    const size_t listening = TheContainer().Cleared().Count();
     Engine::Transform* tank = Find("Character/Tank")->GetTransform();
     Engine::Object::DestroyNow(&Character());
-    EXPECT_EQ(TheContainer().Cleared.Count(), listening - 1);
+    EXPECT_EQ(TheContainer().Cleared().Count(), listening - 1);
     Hold(5);
     TheContainer().Clear();
     Seconds(0.3f);

@@ -110,7 +110,7 @@ TEST_F(MovementTest, TheJoystickTurnsTheDragIntoItsInput) {
     auto* handle = Find("UI/Joystick/Background/Handle")->GetComponent<Engine::UiRect>();
     int dragged = 0;
     Vector2 seenInDragged{-9.0f};
-    stick.Dragged += Engine::Delegate<>::Kept([&] {
+    stick.Dragged() += Engine::Delegate<>::Kept([&] {
         ++dragged;
         seenInDragged = Vector2(stick.Horizontal(), stick.Vertical());
     });

@@ -99,7 +99,7 @@ TEST_F(MinionsTest, EveryChoiceIsTheNearestFreeBushEvenWithoutASearch) {
         MinionController& minion = Minion(/*capacity=*/m % 2 ? 10 : 25);
         minions.push_back(&minion);
         // After the minion's own answer to its hoover.
-        checks.push_back(minion.Hoover()->OnSelectedBushEmpty.Add(
+        checks.push_back(minion.Hoover()->OnSelectedBushEmpty().Add(
             Engine::Delegate<>::Kept([&, walk = &minion.WalkState(), was = false]() mutable {
                 BushController* bush = walk->ClosestBush();
                 if (bush) {
@@ -182,11 +182,11 @@ TEST_F(MinionsTest, AMinionThatGoesStopsAnsweringItsHooverAndFreesItsBush) {
     MinionController& minion = Minion();
     Frames(2);
     auto* hoover = minion.Hoover();
-    ASSERT_EQ(hoover->OnSelectedBushEmpty.Count(), 1u);
+    ASSERT_EQ(hoover->OnSelectedBushEmpty().Count(), 1u);
     ASSERT_TRUE(Bush(0).isBusy);
     // Its hoover stays (a part of a minion taken away by hand) and asks on.
     Engine::Object::DestroyNow(&minion);
-    EXPECT_EQ(hoover->OnSelectedBushEmpty.Count(), 0u);
+    EXPECT_EQ(hoover->OnSelectedBushEmpty().Count(), 0u);
     EXPECT_FALSE(Bush(0).isBusy);
     Frames(3);
     EXPECT_FALSE(Bush(0).isBusy);

@@ -20,7 +20,10 @@ class OutfitsScreenTest : public Testing::ScreensFixture {
 protected:
     static std::string PathOf(const char* block) { return std::string("Screen/Outfits/") + block; }
     HoverOutfitBlock& Block(const char* name) { return Get<HoverOutfitBlock>(PathOf(name)); }
-    void Press(const char* name) { Get<Engine::Button>(PathOf(name)).Clicked.Raise(); }
+    void Press(const char* name) {
+        Engine::PointerEvent tap;
+        Get<Engine::Button>(PathOf(name)).OnTap(tap);
+    }
     OutfitsComponent& Outfits() { return *Player()->GetComponent<OutfitsComponent>(); }
     std::shared_ptr<HoverOutfit> Outfit(const char* name) {
         return Outfits().Find(
@@ -55,7 +58,7 @@ protected:
     int Processed() { return processed; }
     void CountTransactions() {
         watch =
-            Economy().TransactionProcessed.Add(Engine::Delegate<>::Kept([this] { ++processed; }));
+            Economy().TransactionProcessed().Add(Engine::Delegate<>::Kept([this] { ++processed; }));
     }
 
     int processed = 0;

@@ -157,7 +157,7 @@ TEST_F(HooverSpawnerTest, TheWornOutfitsLookReplacesTheModelShown) {
 
 TEST_F(HooverSpawnerTest, AGoneSpawnerNoLongerDressesTheHoover) {
     Engine::SceneObject* model = Spawner().Model();
-    auto& worn = Outfits().CurrentHoverOutfit().ValueChanged();
+    auto worn = Outfits().CurrentHoverOutfit().ValueChanged();
     const size_t listening = worn.Count();
     Engine::Object::DestroyNow(&Spawner());
     EXPECT_EQ(worn.Count(), listening - 1);

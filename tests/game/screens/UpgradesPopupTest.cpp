@@ -36,7 +36,8 @@ protected:
     }
     // The press of the row's button, as its file wires it.
     void Press(const std::string& row) {
-        Get<Engine::Button>("Screen/" + row + "/Buy").Clicked.Raise();
+        Engine::PointerEvent tap;
+        Get<Engine::Button>("Screen/" + row + "/Buy").OnTap(tap);
     }
     States Segments(const std::string& row) {
         States states;
@@ -170,7 +171,7 @@ TEST_F(UpgradesPopupTest, ThePaymentComesFirstAndTheRowIsRefreshedBeforeTheLevel
         std::string price;
     };
     std::vector<Seen> seen;
-    auto watch = Economy().TransactionProcessed.Add(Engine::Delegate<>::Kept([&] {
+    auto watch = Economy().TransactionProcessed().Add(Engine::Delegate<>::Kept([&] {
         seen.push_back(
             {SpeedLadder().Level(), Coins(), Button("Speed").IsClickable(), Price("Speed")});
     }));
@@ -208,7 +209,7 @@ public:
     const Zembrin::Tessel::Economics::CurrencyVolume& PassPrice() const override {
         throw Engine::IndexOutOfRange();
     }
-    Engine::Event<>& LevelChanged() override { return _changed; }
+    Engine::EventView<> LevelChanged() override { return _changed; }
     int32_t Level() const override { return 7; }
     int32_t LevelsAmount() const override { return 5; }
     void SetLevel(int32_t) override {}

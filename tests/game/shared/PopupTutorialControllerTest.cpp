@@ -46,8 +46,8 @@ protected:
         guidedCanvas = guidedObject->AddComponent<Engine::Canvas>();
         guidedCanvas->ownDrawOrder = true;
         guided = guidedObject->AddComponent<Engine::Button>();
-        Keep(other->Clicked.Add(Engine::Delegate<>::Kept([this] { ++otherClicks; })));
-        Keep(guided->Clicked.Add(Engine::Delegate<>::Kept([this] { ++guidedClicks; })));
+        Keep(other->Clicked().Add(Engine::Delegate<>::Kept([this] { ++otherClicks; })));
+        Keep(guided->Clicked().Add(Engine::Delegate<>::Kept([this] { ++guidedClicks; })));
 
         // Made inactive, so that the guide finds its parts when it is enabled.
         auto* overlay = Engine::SceneObject::Create("Guide", screen->GetTransform());

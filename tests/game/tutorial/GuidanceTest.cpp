@@ -432,7 +432,7 @@ TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
                                                     Vector2(540, 600), Vector2(300, 120)};
     take->AddComponent<Engine::UiVisual>();
     auto* button = take->AddComponent<Engine::Button>();
-    button->Clicked += Engine::Delegate<>(gift, &BonusPopup::HandleClick);
+    button->Clicked() += Engine::Delegate<>(gift, &BonusPopup::HandleClick);
     SetField(*gift, "flare", Engine::Ref<Engine::Transform>(flare->GetTransform()));
     SetField(*gift, "targetButton", Engine::Ref<Engine::Transform>(take->GetTransform()));
     SetField(*gift, "_userCarrier", &Carrier());
@@ -440,8 +440,8 @@ TEST_F(GuidanceTest, TheGiftPaysOnceHoweverOftenItsButtonIsTappedInAFrame) {
              Zembrin::Tessel::Economics::CurrencyVolume(database.Load<Currency>("Gold.json"), 25));
     int paid = 0;
     int closing = 0;
-    gift->Paid += Engine::Delegate<>::Kept([&] { ++paid; });
-    gift->Closing += Engine::Delegate<>::Kept([&] { ++closing; });
+    gift->Paid() += Engine::Delegate<>::Kept([&] { ++paid; });
+    gift->Closing() += Engine::Delegate<>::Kept([&] { ++closing; });
     Start();
     auto shown = gift->Show();
     Seconds(0.3f);

@@ -399,7 +399,7 @@ TEST_F(MinionStepTest, TheBuyButtonIsHighlightedOnlyWhenThePlayerCanPay) {
     EXPECT_EQ(ui->State.Value(), UiHideState::UpgradesTutorial);
     EXPECT_EQ(buildings->State(), BuildingViewsHideState::JuiceExchange);
     step->Initialize();
-    watch = Hut().CreatingPopup.Add(Engine::Delegate<>::Kept([this] {
+    watch = Hut().CreatingPopup().Add(Engine::Delegate<>::Kept([this] {
         flags.push_back(Buildings().MinionBuildings()[0]->ShouldShowTutorialOnNextPopupOpen());
     }));
     auto run = step->Execute();
@@ -514,7 +514,7 @@ TEST_F(ReceiveCoinsTest, TheGiftIsPaidOnceAndEndsTheStepInThatFrame) {
     // note that the gift was paid with them.
     std::vector<bool> notedWithTheCoins;
     auto watch =
-        Economy().TransactionProcessed.Add(Engine::Delegate<>::Kept([this, &notedWithTheCoins] {
+        Economy().TransactionProcessed().Add(Engine::Delegate<>::Kept([this, &notedWithTheCoins] {
             notedWithTheCoins.push_back(Tutorial().CurrentStep.goalReached);
         }));
     Start();
