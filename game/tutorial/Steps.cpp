@@ -43,47 +43,6 @@ void StagedStep::SetBuildings(BuildingViewsHideState state) {
     }
 }
 
-void StagedStep::SetFollowing(const Engine::Ref<Harvesting::CameraMovementController>& camera,
-                              bool following) {
-    if (Harvesting::CameraMovementController* c = camera.Get()) {
-        c->IsControlling = following;
-    }
-}
-
-Engine::Task<> StagedStep::Fly(const Engine::Ref<CameraTutorialController>& guide,
-                               const CameraMoveData& move) {
-    if (CameraTutorialController* g = guide.Get()) {
-        co_await g->DoMove(move);
-    }
-}
-
-Engine::Task<> StagedStep::VisitPlace(
-    const Engine::Ref<Harvesting::CameraMovementController>& camera,
-    const Engine::Ref<CameraTutorialController>& guide, const CameraMoveData& there,
-    BuildingViewsHideState shown, int32_t stayMilliseconds, const CameraMoveData& back) {
-    SetInterface(UiHideState::None);
-    SetFollowing(camera, false);
-    co_await Fly(guide, there);
-    SetBuildings(shown);
-    co_await Engine::Delay(stayMilliseconds);
-    co_await Fly(guide, back);
-    SetFollowing(camera, true);
-}
-
-void StagedStep::ShowArrow(const Engine::Ref<NavigationPointerController>& arrow,
-                           Engine::Transform* target) {
-    if (NavigationPointerController* a = arrow.Get()) {
-        a->SetTarget(target);
-        a->IsVisible = true;
-    }
-}
-
-void StagedStep::HideArrow(const Engine::Ref<NavigationPointerController>& arrow) {
-    if (NavigationPointerController* a = arrow.Get()) {
-        a->IsVisible = false;
-    }
-}
-
 void StagedStep::SetPanelText(const Engine::Ref<TutorialBottomPanel>& panel, const char* text) {
     if (TutorialBottomPanel* p = panel.Get()) {
         p->SetText(text);
@@ -140,6 +99,44 @@ std::shared_ptr<Tessel::Backbone::Users::User> NewPlayer(
 
 }  // namespace
 
+// --- VisitingStep ------------------------------------------------------------------------
+
+void VisitingStep::SetFollowing(bool following) {
+    if (Harvesting::CameraMovementController* c = _cameraMovementController.Get()) {
+        c->IsControlling = following;
+    }
+}
+
+Engine::Task<> VisitingStep::Fly(const CameraMoveData& move) {
+    if (CameraTutorialController* g = _cameraTutorialController.Get()) {
+        co_await g->DoMove(move);
+    }
+}
+
+Engine::Task<> VisitingStep::Visit(const CameraMoveData& there, int32_t stayMilliseconds,
+                                   const CameraMoveData& back, std::function<void()> arrived) {
+    SetInterface(UiHideState::None);
+    SetFollowing(false);
+    co_await Fly(there);
+    arrived();
+    co_await Engine::Delay(stayMilliseconds);
+    co_await Fly(back);
+    SetFollowing(true);
+}
+
+void VisitingStep::ShowArrow(Engine::Transform* target) {
+    if (NavigationPointerController* a = _navigationPointerController.Get()) {
+        a->SetTarget(target);
+        a->IsVisible = true;
+    }
+}
+
+void VisitingStep::HideArrow() {
+    if (NavigationPointerController* a = _navigationPointerController.Get()) {
+        a->IsVisible = false;
+    }
+}
+
 // --- MovementTutorialStep ------------------------------------------------------------
 
 void MovementTutorialStep::RestoreTutorialState() {
@@ -195,31 +192,29 @@ void CollectJuiceStep::Initialize() {
     // once the backpack is full.
     HandleJuiceAmountChanged(_harvesterContainerComponent->AmountValue());
     _reachedBefore = Record().goalReached || _collectingTask.IsCompleted();
-    SetFollowing(_cameraMovementController, false);
+    SetFollowing(false);
     SetInterface(UiHideState::None);
-    ShowArrow(_navigationPointerController, _berriesPosition.Get());
+    ShowArrow(_berriesPosition.Get());
 }
 
 Engine::Task<> CollectJuiceStep::Execute() {
     if (_reachedBefore) {
         Restore(UiHideState::HarvestingData, BuildingViewsHideState::None, true);
-        SetFollowing(_cameraMovementController, true);
+        SetFollowing(true);
         co_return;
     }
-    co_await Fly(_cameraTutorialController, _moveToBerries);
-    if (CollectTargetTextController* counter = _collectTargetTextController.Get()) {
-        counter->JuiceTarget = _targetJuiceAmount;
-    }
-    co_await Engine::Delay(_onBerriesMilliseconds);
-    co_await Fly(_cameraTutorialController, _moveBack);
+    co_await Visit(_moveToBerries, _onBerriesMilliseconds, _moveBack, [this] {
+        if (CollectTargetTextController* counter = _collectTargetTextController.Get()) {
+            counter->JuiceTarget = _targetJuiceAmount;
+        }
+    });
     SetInterface(UiHideState::HarvestingData);
-    SetFollowing(_cameraMovementController, true);
     co_await _collectingTask;
 }
 
 void CollectJuiceStep::Dispose() {
     _amountChanged.Disconnect();
-    HideArrow(_navigationPointerController);
+    HideArrow();
 }
 
 void CollectJuiceStep::CheckSettings(Engine::SettingsReport& report) const {
@@ -273,7 +268,7 @@ void ExchangeJuiceStep::Initialize() {
         _harvesterClearTask.TryComplete();
     }
     auto* view = _juiceProcessorBuildingView.Get();
-    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+    ShowArrow(view ? view->GetTransform() : nullptr);
 }
 
 Engine::Task<> ExchangeJuiceStep::Execute() {
@@ -281,8 +276,8 @@ Engine::Task<> ExchangeJuiceStep::Execute() {
         Restore(UiHideState::HarvestingData, BuildingViewsHideState::JuiceExchange, true);
         co_return;
     }
-    co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveTo,
-                        BuildingViewsHideState::JuiceExchange, _cameraStayMilliseconds, _moveBack);
+    co_await Visit(_moveTo, _cameraStayMilliseconds, _moveBack,
+                   [this] { SetBuildings(BuildingViewsHideState::JuiceExchange); });
     SetPanelText(_tutorialBottomPanel, "tutorial.exchange");
     SetInterface(UiHideState::HarvestingData);
     co_await _harvesterClearTask;
@@ -302,7 +297,7 @@ void ExchangeJuiceStep::Dispose() {
     if (auto* view = _juiceProcessorBuildingView.Get()) {
         view->CloseExchangePopup();
     }
-    HideArrow(_navigationPointerController);
+    HideArrow();
     ClosePanel(_tutorialBottomPanel);
 }
 
@@ -340,7 +335,7 @@ void MinionStep::Initialize() {
     if (view) {
         _creatingPopup = view->CreatingPopup().Add({this, &MinionStep::OnCreatingViewPopup});
     }
-    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+    ShowArrow(view ? view->GetTransform() : nullptr);
 }
 
 Engine::Task<> MinionStep::Execute() {
@@ -349,11 +344,11 @@ Engine::Task<> MinionStep::Execute() {
                 BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion, true);
         co_return;
     }
-    co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveTo,
-                        BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion,
-                        _cameraStayMilliseconds, _moveBack);
+    co_await Visit(_moveTo, _cameraStayMilliseconds, _moveBack, [this] {
+        SetBuildings(BuildingViewsHideState::JuiceExchange | BuildingViewsHideState::Minion);
+    });
     auto* view = _minionBuildingView.Get();
-    ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+    ShowArrow(view ? view->GetTransform() : nullptr);
     SetInterface(UiHideState::HarvestingData);
     SetPanelText(_tutorialBottomPanel, "tutorial.build_minions");
     co_await _minionUpgradeTask;
@@ -363,7 +358,7 @@ Engine::Task<> MinionStep::Execute() {
 }
 
 void MinionStep::Dispose() {
-    HideArrow(_navigationPointerController);
+    HideArrow();
     _levelChanged.Disconnect();
     _creatingPopup.Disconnect();
     _closing.Disconnect();
@@ -601,11 +596,10 @@ Engine::Task<> UpgradeHomeStep::Execute() {
         // Built before a restart: straight on to the bridge it opens.
         SetBuildings(BuildingViewsHideState::All);
     } else {
-        co_await VisitPlace(_cameraMovementController, _cameraTutorialController, _moveToHome,
-                            BuildingViewsHideState::All, _cameraStayMilliseconds,
-                            _moveBackToCharacter);
+        co_await Visit(_moveToHome, _cameraStayMilliseconds, _moveBackToCharacter,
+                       [this] { SetBuildings(BuildingViewsHideState::All); });
         auto* view = _homeBuildingView.Get();
-        ShowArrow(_navigationPointerController, view ? view->GetTransform() : nullptr);
+        ShowArrow(view ? view->GetTransform() : nullptr);
         SetPanelText(_tutorialBottomPanel, "tutorial.build_home");
         SetInterface(UiHideState::UpgradesTutorial);
         co_await _waitForUpgrade;
@@ -614,16 +608,12 @@ Engine::Task<> UpgradeHomeStep::Execute() {
         WaitForClosing(view ? view->CurrentPopup() : nullptr, _waitForPopupClose, _closing);
         co_await _waitForPopupClose;
     }
-    SetInterface(UiHideState::None);
-    SetFollowing(_cameraMovementController, false);
-    HideArrow(_navigationPointerController);
-    co_await Fly(_cameraTutorialController, _moveToBridge);
-    if (Island::BridgeController* bridge = _bridgeController.Get()) {
-        bridge->OpenBridge();
-    }
-    co_await Engine::Delay(_cameraStayMilliseconds);
-    co_await Fly(_cameraTutorialController, _moveBackToCharacter);
-    SetFollowing(_cameraMovementController, true);
+    HideArrow();
+    co_await Visit(_moveToBridge, _cameraStayMilliseconds, _moveBackToCharacter, [this] {
+        if (Island::BridgeController* bridge = _bridgeController.Get()) {
+            bridge->OpenBridge();
+        }
+    });
     SetInterface(UiHideState::All);
 }
 

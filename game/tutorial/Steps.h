@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,19 +53,6 @@ protected:
     void Restore(UiHideState interface, BuildingViewsHideState buildings, bool interfaceFirst);
     void SetInterface(UiHideState state);
     void SetBuildings(BuildingViewsHideState state);
-    static void SetFollowing(const Engine::Ref<Harvesting::CameraMovementController>& camera,
-                             bool following);
-    static Engine::Task<> Fly(const Engine::Ref<CameraTutorialController>& guide,
-                              const CameraMoveData& move);
-    // The flight to a place and back, the interface hidden and the camera's
-    // following off: there the `shown` markings come, then the stay.
-    Engine::Task<> VisitPlace(const Engine::Ref<Harvesting::CameraMovementController>& camera,
-                              const Engine::Ref<CameraTutorialController>& guide,
-                              const CameraMoveData& there, BuildingViewsHideState shown,
-                              int32_t stayMilliseconds, const CameraMoveData& back);
-    static void ShowArrow(const Engine::Ref<NavigationPointerController>& arrow,
-                          Engine::Transform* target);
-    static void HideArrow(const Engine::Ref<NavigationPointerController>& arrow);
     static void SetPanelText(const Engine::Ref<TutorialBottomPanel>& panel, const char* text);
     static void ClosePanel(const Engine::Ref<TutorialBottomPanel>& panel);
     // Completes `closed` when the popup raises Closing, or at once when there
@@ -80,6 +69,37 @@ protected:
     // The step's goal was reached before a restart (its record or the
     // profile says so): it ends without asking for it again.
     bool _reachedBefore = false;
+};
+
+// A step that shows the player a place: the camera flies there and back,
+// and the arrow on the ground points the way. The profile, the camera's
+// two controllers and the arrow are the same fields in every such step.
+class VisitingStep : public StagedStep {
+public:
+    template <class Self, class V>
+    static void Reflect(Self& self, V& v) {
+        StagedStep::Reflect(self, v);
+        v.Field("_userCarrier", self._userCarrier);
+        v.Field("_cameraMovementController", self._cameraMovementController);
+        v.Field("_cameraTutorialController", self._cameraTutorialController);
+        v.Field("_navigationPointerController", self._navigationPointerController);
+    }
+
+protected:
+    void SetFollowing(bool following);
+    Engine::Task<> Fly(const CameraMoveData& move);
+    // The interface hidden and the camera's following off, the flight there;
+    // there `arrived` runs, then the stay, the flight back and the camera
+    // following the character again.
+    Engine::Task<> Visit(const CameraMoveData& there, int32_t stayMilliseconds,
+                         const CameraMoveData& back, std::function<void()> arrived);
+    void ShowArrow(Engine::Transform* target);
+    void HideArrow();
+
+    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
+    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
+    Engine::Ref<CameraTutorialController> _cameraTutorialController;
+    Engine::Ref<NavigationPointerController> _navigationPointerController;
 };
 
 // Teaches walking: the hint with its hand shows until the stick is touched.
@@ -109,18 +129,14 @@ private:
 };
 
 // Teaches harvesting: done when the container holds the target amount.
-class CollectJuiceStep final : public StagedStep {
+class CollectJuiceStep final : public VisitingStep {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        StagedStep::Reflect(self, v);
+        VisitingStep::Reflect(self, v);
         v.Field("_targetJuiceAmount", self._targetJuiceAmount);
         v.Field("_collectTargetTextController", self._collectTargetTextController);
-        v.Field("_userCarrier", self._userCarrier);
         v.Field("_berriesPosition", self._berriesPosition);
-        v.Field("_navigationPointerController", self._navigationPointerController);
-        v.Field("_cameraTutorialController", self._cameraTutorialController);
-        v.Field("_cameraMovementController", self._cameraMovementController);
         v.Field("_moveToBerries", self._moveToBerries);
         v.Field("_moveBack", self._moveBack);
         v.Field("_onBerriesMilliseconds", self._onBerriesMilliseconds);
@@ -141,11 +157,7 @@ private:
 
     uint32_t _targetJuiceAmount = 100;
     Engine::Ref<CollectTargetTextController> _collectTargetTextController;
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
     Engine::Ref<Engine::Transform> _berriesPosition;
-    Engine::Ref<NavigationPointerController> _navigationPointerController;
-    Engine::Ref<CameraTutorialController> _cameraTutorialController;
-    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
     CameraMoveData _moveToBerries;
     CameraMoveData _moveBack;
     int32_t _onBerriesMilliseconds = 0;
@@ -156,15 +168,11 @@ private:
 };
 
 // Teaches the exchange: done when the exchange popup closes after one.
-class ExchangeJuiceStep final : public StagedStep {
+class ExchangeJuiceStep final : public VisitingStep {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        StagedStep::Reflect(self, v);
-        v.Field("_userCarrier", self._userCarrier);
-        v.Field("_cameraMovementController", self._cameraMovementController);
-        v.Field("_cameraTutorialController", self._cameraTutorialController);
-        v.Field("_navigationPointerController", self._navigationPointerController);
+        VisitingStep::Reflect(self, v);
         v.Field("_cameraStayMilliseconds", self._cameraStayMilliseconds);
         v.Field("_moveTo", self._moveTo);
         v.Field("_moveBack", self._moveBack);
@@ -180,10 +188,6 @@ public:
 private:
     void HandleHarvesterContainerCleared();
 
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
-    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
-    Engine::Ref<CameraTutorialController> _cameraTutorialController;
-    Engine::Ref<NavigationPointerController> _navigationPointerController;
     int32_t _cameraStayMilliseconds = 2000;
     CameraMoveData _moveTo;
     CameraMoveData _moveBack;
@@ -200,15 +204,11 @@ private:
 
 // Teaches building the first minion house: done when its popup closes
 // after the purchase.
-class MinionStep final : public StagedStep {
+class MinionStep final : public VisitingStep {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        StagedStep::Reflect(self, v);
-        v.Field("_userCarrier", self._userCarrier);
-        v.Field("_navigationPointerController", self._navigationPointerController);
-        v.Field("_cameraMovementController", self._cameraMovementController);
-        v.Field("_cameraTutorialController", self._cameraTutorialController);
+        VisitingStep::Reflect(self, v);
         v.Field("_cameraStayMilliseconds", self._cameraStayMilliseconds);
         v.Field("_moveTo", self._moveTo);
         v.Field("_moveBack", self._moveBack);
@@ -225,10 +225,6 @@ private:
     void OnCreatingViewPopup();
     void HandleMinionBuildingLevelChange();
 
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
-    Engine::Ref<NavigationPointerController> _navigationPointerController;
-    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
-    Engine::Ref<CameraTutorialController> _cameraTutorialController;
     int32_t _cameraStayMilliseconds = 2000;
     CameraMoveData _moveTo;
     CameraMoveData _moveBack;
@@ -309,15 +305,11 @@ private:
 };
 
 // Teaches upgrading the home and opens the first bridge; the last step.
-class UpgradeHomeStep final : public StagedStep {
+class UpgradeHomeStep final : public VisitingStep {
 public:
     template <class Self, class V>
     static void Reflect(Self& self, V& v) {
-        StagedStep::Reflect(self, v);
-        v.Field("_userCarrier", self._userCarrier);
-        v.Field("_cameraMovementController", self._cameraMovementController);
-        v.Field("_cameraTutorialController", self._cameraTutorialController);
-        v.Field("_navigationPointerController", self._navigationPointerController);
+        VisitingStep::Reflect(self, v);
         v.Field("_cameraStayMilliseconds", self._cameraStayMilliseconds);
         v.Field("_moveToHome", self._moveToHome);
         v.Field("_moveBackToCharacter", self._moveBackToCharacter);
@@ -337,10 +329,6 @@ private:
     void HandleHomeLevelChange();
     void FadeOutPanel();
 
-    Tessel::Backbone::Users::UserCarrier* _userCarrier = nullptr;
-    Engine::Ref<Harvesting::CameraMovementController> _cameraMovementController;
-    Engine::Ref<CameraTutorialController> _cameraTutorialController;
-    Engine::Ref<NavigationPointerController> _navigationPointerController;
     int32_t _cameraStayMilliseconds = 1000;
     CameraMoveData _moveToHome;
     CameraMoveData _moveBackToCharacter;
