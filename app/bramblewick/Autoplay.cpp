@@ -396,7 +396,11 @@ public:
     const char* Name() const override { return _name; }
 
     bool Wants(Bot& bot) override {
-        if (bot.Now() < _nextLook || bot.FingerBusy() || !bot.MaySpendIn(_popup)) {
+        // Saving for an outfit, it still takes a first look at what a new
+        // shop level put on sale: those prices may end the saving.
+        const bool firstLook =
+            !bot.HasLookedIn(_popup) && bot.SavesForAnOutfit() && !bot.Eyes().TutorialAsks();
+        if (bot.Now() < _nextLook || bot.FingerBusy() || (!bot.MaySpendIn(_popup) && !firstLook)) {
             return false;
         }
         const auto coins = bot.Eyes().Coins();
@@ -738,7 +742,7 @@ bool Bot::MaySpendIn(std::string_view popup) const {
 }
 
 bool Bot::SavesForAnOutfit() const {
-    // As a player does, once an outfit costs no more than three times the
+    // As a player does, once an outfit costs no more than twice the
     // cheapest other thing on sale (or nothing else is left).
     const auto outfit = CheapestSeen(kOutfitsPopup);
     if (!outfit) {
@@ -755,7 +759,7 @@ bool Bot::SavesForAnOutfit() const {
             other = price;
         }
     }
-    return othersSeen && (!other || *outfit <= 3 * *other);
+    return othersSeen && (!other || *outfit <= 2 * *other);
 }
 
 std::optional<int64_t> Bot::CheapestSeen(std::string_view popup) const {
