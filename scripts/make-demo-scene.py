@@ -48,6 +48,7 @@ MATERIALS = {
     "Eye": "#2b2b3a", "Backpack": "#4d8fd6", "Hoover": "#c9a2ff",
     "Nozzle": "#6b6f80", "Bubble": "#ff7eb6", "Gold": "#ffc93c",
     "Plum": "#9b3fd6", "Snow": "#f7f7f2", "Minion": "#6fdcaa",
+    "Frost": "#3fb8f5", "Ice": "#bfe9ff",
 }
 # The hoover's hose glows while it works. The game sets its properties
 # under these names; the shader reads them as its glow and its speed.
@@ -203,6 +204,7 @@ def bush_template(file, n, count, size, juice, heal, cooldown, berry_material, b
 bush_template("Bush", 1, 5, 1.0, 2, 2, 6, "Berry", 0.2)
 bush_template("GroveBush", 15, 7, 1.2, 4, 3, 8, "Plum", 0.22)
 bush_template("GoldenBush", 16, 6, 1.1, 7, 4, 10, "Gold", 0.22)
+bush_template("FrostBush", 18, 8, 1.3, 12, 5, 12, "Frost", 0.24)
 
 # The hoover outfits' looks: the nozzle on the end of the hose.
 NOZZLES = [("Classic", 11, [shape("Nozzle", "Cone", "Nozzle", scale=[0.35, 0.35, 0.35])]),
@@ -210,7 +212,24 @@ NOZZLES = [("Classic", 11, [shape("Nozzle", "Cone", "Nozzle", scale=[0.35, 0.35,
                            shape("Bubble", "Sphere", "Bubble", position=[0, 0.1, 0], scale=0.22)]),
            ("Golden", 13, [shape("Nozzle", "Cone", "Gold", scale=[0.4, 0.38, 0.4]),
                            shape("Rim", "Cylinder", "Gold", position=[0, -0.18, 0],
-                                 scale=[0.44, 0.04, 0.44])])]
+                                 scale=[0.44, 0.04, 0.44])]),
+           # A green nozzle with a leaf on it.
+           ("Leafy", 21, [shape("Nozzle", "Cone", "Leaves", scale=[0.36, 0.36, 0.36]),
+                          shape("Leaf", "Sphere", "Crown", position=[0.1, 0.08, 0],
+                                rotation=[0, 0, 40], scale=[0.1, 0.26, 0.06])]),
+           # Ice blue with a snowball and a frosty rim: the glade's.
+           ("Frosty", 22, [shape("Nozzle", "Cone", "Ice", scale=[0.38, 0.38, 0.38]),
+                           shape("Rim", "Cylinder", "Frost", position=[0, -0.18, 0],
+                                 scale=[0.42, 0.05, 0.42]),
+                           shape("Snowball", "Sphere", "Snow", position=[0, 0.12, 0], scale=0.2)]),
+           # Juice purple under a little gold crown.
+           ("Royal", 23, [shape("Nozzle", "Cone", "Juice", scale=[0.42, 0.4, 0.42]),
+                          shape("Band", "Cylinder", "Gold", position=[0, -0.16, 0],
+                                scale=[0.46, 0.06, 0.46])] +
+            [shape(f"Point ({i + 1})", "Cone", "Gold",
+                   position=[round(0.2 * math.cos(i * math.pi / 2), 3), -0.24,
+                             round(0.2 * math.sin(i * math.pi / 2), 3)],
+                   rotation=[180, 0, 0], scale=[0.09, 0.12, 0.09]) for i in range(4)])]
 for name, n, parts in NOZZLES:
     write(f"templates/outfits/{name}.json", {"type": "Template", "guid": guid(n), "root": {
         "name": f"{name} Nozzle", "position": [0, -0.045, 0.4], "rotation": [-70, 0, 0],
@@ -240,17 +259,20 @@ write("templates/Tree.json", {"type": "Template", "guid": guid(2), "root": {
 PROFILE = "profile/UserCarrier.json"
 
 # --- The island ----------------------------------------------------------------
-# Three areas: home, where the character starts and the buildings stand; the
+# Four areas: home, where the character starts and the buildings stand; the
 # grove to the north behind the first bridge (home level 1, the tutorial's);
-# the golden point to the east behind the second (home level 3). The
-# buildings stand south and east of the start (their block, below); no bush
-# stands on their ground or right where the character starts.
+# the golden point to the east behind the second (home level 3); and the
+# snowy glade north of the point behind the third (the home's last level),
+# the farthest and the richest. The buildings stand south and east of the
+# start (their block, below); no bush stands on their ground or right where
+# the character starts.
 START = (0.0, -1.5)
 START_CLEAR = 5.0  # metres round the start
 BUILDING_CLEAR = 3.8  # metres round a building's (or the exchange pad's) centre
 HOME = {"centre": (0.0, 0.0), "grass": 15.0, "sand": 17.0}
 GROVE = {"centre": (0.0, 30.5), "grass": 8.5, "sand": 9.5}
 POINT = {"centre": (31.0, 0.0), "grass": 6.0, "sand": 7.0}
+GLADE = {"centre": (31.0, 21.0), "grass": 7.0, "sand": 8.0}
 
 
 def clear_of_start(x, z):
@@ -280,6 +302,8 @@ home_spots += [(round(6.6 * math.cos(math.radians(a)), 2), round(6.6 * math.sin(
 grove_spots = ring(12, 6.0, 7.2, GROVE["centre"], 15, skip=((255, 285),)) + \
     ring(4, 3.0, 3.0, GROVE["centre"], 40)
 point_spots = ring(7, 3.6, 4.6, POINT["centre"], 20, skip=((165, 195),))
+# Open to the south, where its bridge comes in from the point.
+glade_spots = ring(9, 5.0, 5.8, GLADE["centre"], 0, skip=((250, 290),)) + [GLADE["centre"]]
 for x, z in home_spots:
     assert clear_of_start(x, z), (x, z)
 
@@ -297,7 +321,7 @@ def clear_of_buildings(spots, buildings):
     return [(x, z) for x, z in spots
             if all(math.hypot(x - px, z - pz) >= BUILDING_CLEAR for px, pz in places)]
 # Room to walk between any two bushes, even with their obstacles turned.
-for spots, gap in ((home_spots, 2.6), (grove_spots, 3.2), (point_spots, 3.0)):
+for spots, gap in ((home_spots, 2.6), (grove_spots, 3.2), (point_spots, 3.0), (glade_spots, 3.2)):
     for i, (x, z) in enumerate(spots):
         for bx, bz in spots[i + 1:]:
             assert math.hypot(x - bx, z - bz) >= gap, ((x, z), (bx, bz))
@@ -312,13 +336,13 @@ def bush_row(name, template, spots):
 
 tree_spots = [(-13.5, -5), (12.5, -7.5), (-12, 7.5), (11.5, 8), (-7.5, 12.5), (-14.6, -1.0),
               (1.8, -13.9), (-6.5, -12.5), (7.0, 12.8), (-7.5, 27.5), (7.3, 34.0), (-3.5, 38.3),
-              (7.2, 26.0), (35.5, 3.5), (29.0, -6.2)]
+              (7.2, 26.0), (35.5, 3.5), (29.0, -6.2), (34.3, 26.7), (25.9, 25.3), (29.7, 28.5)]
 rock_spots = [(-4.5, -14.0, 0.9), (13.5, -5.5, 0.7), (-11.5, -9.5, 0.6), (4.5, 38.3, 0.8),
-              (36.5, -3.5, 0.6)]
+              (36.5, -3.5, 0.6), (26.1, 16.9, 0.7)]
 # Trees and rocks stand clear of the bushes, so that a walker reaches every
 # bush from some side.
 for x, z in tree_spots + [(x, z) for x, z, _ in rock_spots]:
-    for bx, bz in home_spots + grove_spots + point_spots:
+    for bx, bz in home_spots + grove_spots + point_spots + glade_spots:
         assert math.hypot(x - bx, z - bz) >= 2.1, ((x, z), (bx, bz))
 trees = [{"template": "templates/Tree.json", "name": f"Tree ({i + 1})",
           "position": [x, 0.15, z], "scale": round(0.85 + 0.12 * (i % 3), 2)}
@@ -327,7 +351,7 @@ rocks = [shape(f"Rock ({i + 1})", "Sphere", "Rock", position=[x, 0.2, z], scale=
          for i, (x, z, s_) in enumerate(rock_spots)]
 flowers = [shape(f"Flower ({i + 1})", "Disc", "Flower", position=[x, 0.17, z], scale=0.35)
            for i, (x, z) in enumerate([(-9.5, 3.5), (9, 3), (-3, -9.5), (2.5, 11), (-2, 31),
-                                       (1.5, 28), (30, 2)])]
+                                       (1.5, 28), (30, 2), (28.6, 20.4), (33.3, 20.0)])]
 
 
 def ground(name, area, material_grass="Grass"):
@@ -385,17 +409,21 @@ def bridge(name, level, centre, along_x):
         {"name": "Sign", "position": [board_at, 1.9, -0.06] if along_x else [0, 1.9, board_at - 0.06],
          "scale": 0.01, "components": [
              rect(size=(190, 70)), {"type": "Canvas", "fields": {"worldSpace": True}}], "children": [
+             # On one line whatever the digit: a wide one wrapped it.
              ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text("", 40, "#4a2f16",
-                                                               shadow=False))]}]}
+                                                               shadow=False, wrap=False))]}]}
 
 
 home_c, grove_c, point_c = HOME["centre"], GROVE["centre"], POINT["centre"]
+glade_c = GLADE["centre"]
 north_gap = (HOME["sand"] + (grove_c[1] - GROVE["sand"])) / 2
 east_gap = (HOME["sand"] + (point_c[0] - POINT["sand"])) / 2
+glade_gap = (point_c[1] + POINT["sand"] + (glade_c[1] - GLADE["sand"])) / 2
 # Each bridge, the home level that opens it and what lies behind it (the
 # home's card says what its next level opens).
 BRIDGES = [("North Bridge", 1, "grove", (0.0, north_gap), False),
-           ("East Bridge", 3, "golden_point", (east_gap, 0.0), True)]
+           ("East Bridge", 3, "golden_point", (east_gap, 0.0), True),
+           ("Glade Bridge", 6, "snowy_glade", (point_c[0], glade_gap), False)]
 bridges = {"name": "Bridges", "children": [
     bridge(name, level, centre, along_x) for name, level, _, centre, along_x in BRIDGES]}
 
@@ -646,16 +674,18 @@ def plot(label_colour="Plot"):
 def home_look(level):
     if level == 0:
         return plot()
-    w = 1.6 + 0.25 * level
-    h = 1.1 + 0.2 * level
+    # Past level 4 it grows upwards, not over its plot.
+    w = 1.6 + 0.25 * min(level, 4)
+    ground_floor = 1.1 + 0.2 * min(level, 4)
+    h = ground_floor + (0.9 if level >= 5 else 0)
     parts = [
         shape("Walls", "Box", bmat("Wall"), position=[0, h / 2, 0], scale=[w, h, w * 0.85]),
         shape("Roof", "Cone", bmat("Roof"), position=[0, h + 0.45 + 0.05 * level, 0],
               scale=[w * 1.35, 0.9 + 0.1 * level, w * 1.2]),
         shape("Door", "Box", bmat("Door"), position=[0, 0.4, -w * 0.43], scale=[0.45, 0.8, 0.06]),
-        shape("Window Left", "Box", bmat("Window"), position=[-w * 0.3, h * 0.62, -w * 0.43],
+        shape("Window Left", "Box", bmat("Window"), position=[-w * 0.3, ground_floor * 0.62, -w * 0.43],
               scale=[0.3, 0.3, 0.06]),
-        shape("Window Right", "Box", bmat("Window"), position=[w * 0.3, h * 0.62, -w * 0.43],
+        shape("Window Right", "Box", bmat("Window"), position=[w * 0.3, ground_floor * 0.62, -w * 0.43],
               scale=[0.3, 0.3, 0.06])]
     if level >= 2:
         parts.append(shape("Chimney", "Box", "Rock", position=[w * 0.3, h + 0.7, w * 0.15],
@@ -668,11 +698,33 @@ def home_look(level):
                         scale=[0.06, 1.8, 0.06]),
                   shape("Flag", "Box", "Gold", position=[-w * 0.55 + 0.25, h + 1.55, 0],
                         scale=[0.5, 0.32, 0.03])]
+    if level >= 5:
+        # An upper floor: its windows and a flower box under each.
+        for side, x in (("Left", -w * 0.3), ("Right", w * 0.3)):
+            parts += [shape(f"Upper Window {side}", "Box", bmat("Window"),
+                            position=[x, ground_floor + 0.4, -w * 0.43], scale=[0.34, 0.34, 0.06]),
+                      shape(f"Flower Box {side}", "Box", "Wood",
+                            position=[x, ground_floor + 0.16, -w * 0.46], scale=[0.42, 0.1, 0.1]),
+                      shape(f"Flowers {side}", "Sphere", "Berry",
+                            position=[x, ground_floor + 0.24, -w * 0.47], scale=[0.36, 0.1, 0.1])]
+    if level >= 6:
+        # The finest house: a little tower with a gold dome and a garden fence.
+        parts += [shape("Tower", "Cylinder", bmat("Wall"), position=[w * 0.62, h * 0.6, w * 0.2],
+                        scale=[0.7, h * 1.2, 0.7]),
+                  shape("Dome", "Sphere", "Gold", position=[w * 0.62, h * 1.2, w * 0.2],
+                        scale=[0.78, 0.6, 0.78]),
+                  shape("Tower Window", "Box", bmat("Window"),
+                        position=[w * 0.62, h * 0.85, w * 0.2 - 0.35], scale=[0.2, 0.28, 0.04])]
+        parts += [shape(f"Fence ({i + 1})", "Box", "Snow",
+                        position=[round(-w * 0.7 + i * w * 0.35, 3), 0.22, -w * 0.85],
+                        scale=[0.08, 0.44, 0.08]) for i in range(5)]
+        parts.append(shape("Fence Rail", "Box", "Snow", position=[0, 0.3, -w * 0.85],
+                           scale=[w * 1.45, 0.07, 0.05]))
     return parts
 
 
 def processor_look(level):
-    r = 0.9 + 0.15 * level
+    r = 0.9 + 0.15 * min(level, 4)
     parts = [
         shape("Base", "Box", "Wood", position=[0, 0.2, 0], scale=[r * 2.1, 0.4, r * 2.1]),
         shape("Vat", "Cylinder", bmat("Vat"), position=[0, 0.4 + 0.6, 0], scale=[r * 1.6, 1.2, r * 1.6]),
@@ -687,45 +739,98 @@ def processor_look(level):
                            scale=[r * 1.65, 0.12, r * 1.65]))
     if level >= 4:
         parts.append(shape("Gauge", "Sphere", "Gold", position=[0, 2.45, 0], scale=0.35))
+    if level >= 5:
+        # A second, smaller vat beside it, piped in gold, and a juice drop
+        # over the gauge.
+        parts += [shape("Side Vat", "Cylinder", bmat("Vat"), position=[-r * 1.05, 0.75, r * 0.45],
+                        scale=[0.8, 1.1, 0.8]),
+                  shape("Side Lid", "Cylinder", "Gold", position=[-r * 1.05, 1.35, r * 0.45],
+                        scale=[0.86, 0.08, 0.86]),
+                  shape("Side Pipe", "Cylinder", "Gold", position=[-r * 0.75, 1.2, r * 0.3],
+                        rotation=[0, 30, 90], scale=[0.14, 0.6, 0.14]),
+                  shape("Drop", "Sphere", "Juice", position=[0, 2.85, 0], scale=[0.3, 0.38, 0.3])]
     return parts
 
 
 def minion_look(level):
     if level == 0:
         return plot()
-    r = 1.2 + 0.2 * level
-    h = 1.2 + 0.2 * level  # the walls show under a roof that overhangs little
-    roof = 0.9 + 0.2 * level
+    # Past level 3 it grows things beside it, not over its plot.
+    r = 1.2 + 0.2 * min(level, 3)
+    h = 1.2 + 0.2 * min(level, 3)  # the walls show under a roof that overhangs little
+    roof = 0.9 + 0.2 * min(level, 3)
     parts = [shape("Hut", "Cylinder", bmat("Hut"), position=[0, h / 2, 0], scale=[r * 1.5, h, r * 1.5]),
              shape("Roof", "Cone", bmat("Thatch"), position=[0, h + roof / 2 - 0.05, 0],
                    scale=[r * 1.65, roof, r * 1.65]),
              shape("Door", "Box", bmat("Door"), position=[0, 0.4, -r * 0.72], scale=[0.45, 0.8, 0.06])]
-    for i in range(level):
+    for i in range(min(level, 3)):
         parts.append(shape(f"Lamp ({i + 1})", "Sphere", "Flower",
                            position=[-0.5 + 0.5 * i, 1.0, -r * 0.74], scale=0.16))
+    if level >= 4:
+        # A sprout on the roof, as every minion wears, and a bench by the door.
+        parts += [shape("Sprout Stem", "Cylinder", "Leaves", position=[0, h + roof + 0.15, 0],
+                        scale=[0.1, 0.4, 0.1]),
+                  shape("Sprout Leaf", "Sphere", "Minion",
+                        position=[0.18, h + roof + 0.35, 0], scale=[0.36, 0.12, 0.2]),
+                  shape("Bench", "Box", "Wood", position=[r * 0.8, 0.25, -r * 0.55],
+                        rotation=[0, -35, 0], scale=[0.9, 0.12, 0.3])]
+    if level >= 5:
+        # A little annex with its own thatch and a pennant on the roof.
+        parts += [shape("Annex", "Cylinder", bmat("Hut"), position=[-r * 0.95, 0.55, r * 0.35],
+                        scale=[1.1, 1.1, 1.1]),
+                  shape("Annex Roof", "Cone", bmat("Thatch"), position=[-r * 0.95, 1.4, r * 0.35],
+                        scale=[1.3, 0.7, 1.3]),
+                  shape("Pennant Pole", "Cylinder", "Trunk", position=[0.0, h + roof + 0.6, 0.15],
+                        scale=[0.05, 1.0, 0.05]),
+                  shape("Pennant", "Box", "Minion", position=[0.22, h + roof + 0.95, 0.15],
+                        scale=[0.4, 0.24, 0.03])]
     return parts
 
 
 def shop_look(level):
     if level == 0:
         return plot()
-    w = 1.8 + 0.25 * level
+    w = 1.8 + 0.25 * min(level, 3)
     parts = [shape("Counter", "Box", bmat("Counter"), position=[0, 0.45, 0], scale=[w, 0.9, 1.0]),
              shape("Post Left", "Cylinder", "Trunk", position=[-w / 2, 1.1, 0.45], scale=[0.1, 2.2, 0.1]),
              shape("Post Right", "Cylinder", "Trunk", position=[w / 2, 1.1, 0.45], scale=[0.1, 2.2, 0.1])]
-    stripes = 4 + level
+    stripes = 4 + min(level, 3)
     for i in range(stripes):
         parts.append(shape(f"Awning ({i + 1})", "Box", bmat("Awning") if i % 2 == 0 else bmat("Wall"),
                            position=[-w / 2 + (i + 0.5) * w / stripes, 2.2, 0.1],
                            rotation=[-20, 0, 0], scale=[w / stripes, 0.08, 1.3]))
-    for i in range(level):
+    for i in range(min(level, 3)):
         parts.append(shape(f"Goods ({i + 1})", "Sphere", "Berry" if i % 2 == 0 else "Gold",
                            position=[-w / 3 + i * 0.5, 1.05, -0.1], scale=0.3))
+    if level >= 4:
+        # A sign over the awning with a big gold coin on it.
+        parts += [shape("Sign Board", "Box", "Wood", position=[0, 2.75, 0.2],
+                        scale=[w * 0.6, 0.5, 0.08]),
+                  shape("Sign Coin", "Cylinder", "Gold", position=[0, 2.75, 0.12],
+                        rotation=[90, 0, 0], scale=[0.38, 0.05, 0.38])]
+    if level >= 5:
+        # Bunting along the front, and juice and plums among the goods.
+        parts += [shape(f"Bunting ({i + 1})", "Cone", bmat("Awning") if i % 2 else "Flower",
+                        position=[round(-w / 2 + (i + 0.5) * w / 6, 3), 1.75, -0.5],
+                        rotation=[180, 0, 0], scale=[0.22, 0.26, 0.05]) for i in range(6)]
+        parts += [shape("Juice Jar", "Cylinder", "Juice", position=[w / 3 - 0.1, 1.1, -0.1],
+                        scale=[0.26, 0.4, 0.26]),
+                  shape("Plums", "Sphere", "Plum", position=[w / 3 - 0.55, 1.02, -0.15], scale=0.26)]
+    if level >= 6:
+        # Balloons tied to the right post.
+        for i, (material, dx, dy) in enumerate((("Bubble", 0.25, 3.5), ("Frost", 0.6, 3.3),
+                                                ("Flower", 0.45, 3.85))):
+            parts += [shape(f"Balloon ({i + 1})", "Sphere", material,
+                            position=[w / 2 + dx, dy, 0.45], scale=[0.42, 0.5, 0.42]),
+                      shape(f"String ({i + 1})", "Cylinder", "Snow",
+                            position=[w / 2 + dx / 2, (2.2 + dy - 0.25) / 2, 0.45],
+                            rotation=[0, 0, round(math.degrees(math.atan2(dx, dy - 2.45)), 1)],
+                            scale=[0.02, round(math.hypot(dx, dy - 2.45), 3), 0.02])]
     return parts
 
 
-BUILDING_LOOKS = {"Home": (home_look, 5), "JuiceProcessor": (processor_look, 5),
-                  "Minion": (minion_look, 4), "Shop": (shop_look, 4)}
+BUILDING_LOOKS = {"Home": (home_look, 7), "JuiceProcessor": (processor_look, 6),
+                  "Minion": (minion_look, 6), "Shop": (shop_look, 7)}
 for b, (name, (look, levels)) in enumerate(BUILDING_LOOKS.items()):
     for level in range(levels):
         if name == "JuiceProcessor" and level == 0:
@@ -1347,6 +1452,10 @@ def shifted(obj, dx, dz, name):
     return obj
 
 
+AREAS_GROUND = (ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT) +
+                ground("Glade", GLADE, "Snow"))
+
+
 def scale_up(scene, islands, buildings):
     if islands == 1 and buildings == 1:
         return
@@ -1361,9 +1470,8 @@ def scale_up(scene, islands, buildings):
         dx, dz, n = SPACING * i, SPACING * j, k + 1
         if k < islands:
             objects["Island"]["children"] += [
-                shifted(g, dx, dz, f"{g['name']} {n}") for g in
-                ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT)]
-            for row in ("Home", "Grove", "Point"):
+                shifted(g, dx, dz, f"{g['name']} {n}") for g in AREAS_GROUND]
+            for row in ("Home", "Grove", "Point", "Glade"):
                 island["Bushes"]["children"].append(bush_row(f"{row} {n}", None, []))
                 for bush in rows[row]["children"]:
                     island["Bushes"]["children"][-1]["children"].append(shifted(
@@ -1384,9 +1492,9 @@ def scale_up(scene, islands, buildings):
                         c["fields"]["_buildingIndex"] = k
                 block.append(copied)
     # Room in the tile cache for every obstacle: each bush, each building and
-    # the two barriers, with what the island leaves spare at 1x.
+    # the barriers, with what the island leaves spare at 1x.
     surface = objects["Island"]["components"][0]["fields"]
-    obstacles = sum(len(r["children"]) for r in island["Bushes"]["children"]) + len(block) + 2
+    obstacles = sum(len(r["children"]) for r in island["Bushes"]["children"]) + len(block) + len(BRIDGES)
     surface["maxObstacles"] = max(surface.get("maxObstacles", 256), obstacles + 200)
     for i, j in cells:
         for ni, nj, x, z, size in ((i + 1, j, SPACING * (i + 0.5), SPACING * j - 12.5, [SPACING, 0.4, 4]),
@@ -1435,11 +1543,12 @@ main_scene = {"type": "Scene", "guid": guid(3), "name": "Main", "objects": [
             "agentRadius": 0.35, "agentHeight": 1.0, "cellSize": 0.25, "tileSize": 48,
             "maxAgents": 128, "bake": "navigation/Main.json"}},
         {"type": "IslandController", "fields": {}}], "children":
-        ground("Home", HOME) + ground("Grove", GROVE) + ground("Point", POINT) + [
+        AREAS_GROUND + [
         {"name": "Bushes", "children": [
             bush_row("Home", "Bush", clear_of_buildings(home_spots, building_objects[0]["children"])),
                                         bush_row("Grove", "GroveBush", grove_spots),
-                                        bush_row("Point", "GoldenBush", point_spots)]},
+                                        bush_row("Point", "GoldenBush", point_spots),
+                                        bush_row("Glade", "FrostBush", glade_spots)]},
         walkable({"name": "Trees", "components": [{"type": "TreeSwinger", "fields": {
             "swingSpeedX": 1.6, "swingSpeedRandomnessX": 0.4, "swingSpeedY": 0.9,
             "swingSpeedRandomnessY": 0.3, "swingMaxAngleX": 3.0, "swingMaxAngleRandomnessX": 1.0,
@@ -1792,18 +1901,24 @@ OUTFIT_BLOCKS = [  # file, name, nozzle colour, its rim
     ("outfits/Classic.json", "Classic", "#6b6f80", "#9a9eae"),
     ("outfits/Bubble.json", "Bubble", "#ff7eb6", "#ffc2dc"),
     ("outfits/Golden.json", "Golden", "#ffc93c", "#e0a21b"),
+    ("outfits/Leafy.json", "Leafy", "#3fa34d", "#8fd16a"),
+    ("outfits/Frosty.json", "Frosty", "#bfe9ff", "#3fb8f5"),
+    ("outfits/Royal.json", "Royal", "#a64dff", "#ffc93c"),
 ]
+# Every block in sight at once, so that none hides below the fold.
+OUTFIT_BLOCK = 176
 
 
 def badge(name, colour, children, *more):
-    return ui(name, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(250, 120)),
+    return ui(name, rect((1, 0.5), pivot=(1, 0.5), pos=(-30, 0), size=(250, 112)),
               image(colour, "Rounded", mode=1), *more, children=children)
 
 
 def outfit_block(asset, name, colour, rim):
     path = f"Outfits Popup/Card/Viewport/Content/{name}"
     frame = [0.96, 0.66, 0.12, 1]
-    return ui(name, rect((0, 1), pivot=(0.5, 1), size=(860, 250)),
+    look = OUTFIT_BLOCK - 32
+    return ui(name, rect((0, 1), pivot=(0.5, 1), size=(860, OUTFIT_BLOCK)),
               image("#ffe7c2", "Rounded", mode=1, takesPointer=True),
               {"type": "Button", "fields": {"Clicked": [
                   call(path, "HoverOutfitBlock", "HandleClick")]}},
@@ -1812,19 +1927,19 @@ def outfit_block(asset, name, colour, rim):
                   "_priceText": f"{path}/Locked/Price/Amount", "_hoverOutfit": asset,
                   "_userCarrier": PROFILE, "_unableToBuyButtonAlpha": 0.55,
                   "_buyButtonUiGroup": f"{path}/Locked/Price", "_buyButton": path}}, children=[
-        ui("Look", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
+        ui("Look", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(look, look)),
            image("#fff6e6", "Circle"), children=[
-               ui("Rim", rect((0, 0), (1, 1), size=(-30, -30)), image(rim, "Circle")),
-               ui("Nozzle", rect((0, 0), (1, 1), size=(-64, -64)), image(colour, "Circle")),
-               ui("Shine", rect((0.5, 0.5), pos=(-22, 24), size=(30, 30)),
+               ui("Rim", rect((0, 0), (1, 1), size=(-24, -24)), image(rim, "Circle")),
+               ui("Nozzle", rect((0, 0), (1, 1), size=(-50, -50)), image(colour, "Circle")),
+               ui("Shine", rect((0.5, 0.5), pos=(-17, 19), size=(24, 24)),
                   image([1, 1, 1, 0.6], "Circle"))]),
-        ui("Name", rect((0, 0.5), pivot=(0, 0.5), pos=(250, 0), size=(320, 90)),
+        ui("Name", rect((0, 0.5), pivot=(0, 0.5), pos=(look + 60, 0), size=(320, 90)),
            text(T("outfits." + name.lower()), 58, "#6b3a10", alignment=3, shadow=False)),
         badge("Wear", "#4cc25a", [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), text(T("outfits.wear"), 54))]),
         ui("Locked", rect((0, 0), (1, 1), size=(0, 0)), children=[
-            ui("Veil", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(190, 190)),
+            ui("Veil", rect((0, 0.5), pivot=(0, 0.5), pos=(30, 0), size=(look, look)),
                image([0.2, 0.16, 0.25, 0.55], "Circle"), children=[
-                   ui("Padlock", rect((0, 0), (1, 1), size=(-80, -80)), image("#ffffff", "Lock"))]),
+                   ui("Padlock", rect((0, 0), (1, 1), size=(-60, -60)), image("#ffffff", "Lock"))]),
             # Over the "Wear" badge, which must not show through the price
             # while it is dimmed.
             badge("Backing", "#ffe7c2", []),
@@ -1844,14 +1959,14 @@ def outfit_block(asset, name, colour, rim):
 
 
 write("templates/OutfitsPopup.json", {"type": "Template", "guid": guid(2203), "root": popup_card(
-    "Outfits Popup", "OutfitsPopup", T("outfits.title"), 1030, [
-        ui("Viewport", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(900, 870)),
+    "Outfits Popup", "OutfitsPopup", T("outfits.title"), 1340, [
+        ui("Viewport", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(900, 1200)),
            {"type": "UiVisual", "fields": {"color": [1, 1, 1, 0]}}, {"type": "RectMask", "fields": {}},
            {"type": "ScrollView", "fields": {"content": "Outfits Popup/Card/Viewport/Content"}},
            children=[
-               ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 900)),
-                  {"type": "ColumnLayout", "fields": {"spacing": 24, "padTop": 30,
-                                                      "padBottom": 30, "align": 1,
+               ui("Content", rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 1200)),
+                  {"type": "ColumnLayout", "fields": {"spacing": 18, "padTop": 20,
+                                                      "padBottom": 20, "align": 1,
                                                       "fitContent": True}},
                   children=[outfit_block(*b) for b in OUTFIT_BLOCKS])])])})
 # --- end of the upgrades and outfits popups ------------------------------------------

@@ -134,7 +134,7 @@ bool Bot::MaySpendIn(std::string_view popup) const {
 }
 
 bool Bot::SavesForAnOutfit() const {
-    // As a player does, once an outfit costs no more than three times the
+    // As a player does, once an outfit costs no more than twice the
     // cheapest other thing on sale (or nothing else is left).
     const auto outfit = CheapestSeen(kOutfitsPopup);
     if (!outfit) {
@@ -151,7 +151,7 @@ bool Bot::SavesForAnOutfit() const {
             other = price;
         }
     }
-    return othersSeen && (!other || *outfit <= 3 * *other);
+    return othersSeen && (!other || *outfit <= 2 * *other);
 }
 
 std::optional<int64_t> Bot::CheapestSeen(std::string_view popup) const {

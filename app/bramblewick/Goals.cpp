@@ -372,7 +372,11 @@ public:
     const char* Name() const override { return _name; }
 
     bool Wants(Bot& bot) override {
-        if (bot.Now() < _nextLook || bot.FingerBusy() || !bot.MaySpendIn(_popup)) {
+        // Saving for an outfit, it still takes a first look at what a new
+        // shop level put on sale: those prices may end the saving.
+        const bool firstLook =
+            !bot.HasLookedIn(_popup) && bot.SavesForAnOutfit() && !bot.Eyes().TutorialAsks();
+        if (bot.Now() < _nextLook || bot.FingerBusy() || (!bot.MaySpendIn(_popup) && !firstLook)) {
             return false;
         }
         const auto coins = bot.Eyes().Coins();

@@ -145,6 +145,24 @@ protected:
         }
     }
     Engine::Scene* Main() { return world()->FindScene("Main"); }
+    // The cheapest outfit not owned yet, and a bot that saves for it, the
+    // `other` popup seen at half its price.
+    std::shared_ptr<Zembrin::Bramblewick::Users::HoverOutfit> SaveForCheapestOutfit(
+        Bot& bot, const char* other) {
+        std::shared_ptr<Zembrin::Bramblewick::Users::HoverOutfit> wanted;
+        for (const auto& outfit : Outfits().HoverOutfits()) {
+            if (!outfit->IsObtained().Value() &&
+                (!wanted || outfit->Price().Volume < wanted->Price().Volume)) {
+                wanted = outfit;
+            }
+        }
+        if (wanted) {
+            const int64_t price = wanted->Price().Volume;
+            bot.RememberCheapest("Outfits Popup", price);
+            bot.RememberCheapest(other, (price + 1) / 2);
+        }
+        return wanted;
+    }
 };
 
 TEST_F(AutoplayTest, SeesTheBalancesTheCharacterAndTheButtonsAPlayerSees) {
@@ -380,7 +398,7 @@ TEST_F(AutoplayTest, TheReportWritesTheSeriesAndNamesPurchases) {
     ExpectNoErrors();
 }
 
-// Where the bot pays: while an outfit costs no more than three times the
+// Where the bot pays: while an outfit costs no more than twice the
 // cheapest other price it has seen (or nothing else is left), it saves its
 // coins for the outfit screen.
 TEST(AutoplaySaving, ItSavesForAnOutfitWhileOtherPricesComeNearIt) {
@@ -391,9 +409,9 @@ TEST(AutoplaySaving, ItSavesForAnOutfitWhileOtherPricesComeNearIt) {
     const Case cases[] = {
         {{}, false},
         {{{"Outfits Popup", 150}}, false},  // nothing else seen yet
-        {{{"Outfits Popup", 150}, {"Upgrades Popup", 49}}, false},
-        {{{"Outfits Popup", 150}, {"Upgrades Popup", 50}}, true},
-        {{{"Outfits Popup", 150}, {"Upgrades Popup", 50}, {"Home Popup", 20}}, false},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 74}}, false},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 75}}, true},
+        {{{"Outfits Popup", 150}, {"Upgrades Popup", 75}, {"Home Popup", 20}}, false},
         {{{"Outfits Popup", 150}, {"Upgrades Popup", {}}, {"Home Popup", {}}}, true},
         {{{"Outfits Popup", {}}, {"Upgrades Popup", {}}}, false},  // every outfit owned
     };
@@ -416,20 +434,12 @@ TEST(AutoplaySaving, ItSavesForAnOutfitWhileOtherPricesComeNearIt) {
 // pressed once the balance covers it, and one tap buys and wears it.
 TEST_F(AutoplayTest, ItSavesForAnOutfitThenBuysAndWearsItWithOneTap) {
     Start();
-    std::shared_ptr<Zembrin::Bramblewick::Users::HoverOutfit> wanted;
-    for (const auto& outfit : Outfits().HoverOutfits()) {
-        if (!outfit->IsObtained().Value() &&
-            (!wanted || outfit->Price().Volume < wanted->Price().Volume)) {
-            wanted = outfit;
-        }
-    }
+    WatchedFinger finger;
+    Bot bot(finger);
+    const auto wanted = SaveForCheapestOutfit(bot, "Upgrades Popup");
     ASSERT_TRUE(wanted);
     const int64_t price = wanted->Price().Volume;
     Deposit(static_cast<uint32_t>(price));
-    WatchedFinger finger;
-    Bot bot(finger);
-    bot.RememberCheapest("Outfits Popup", price);
-    bot.RememberCheapest("Upgrades Popup", (price + 2) / 3);
     ASSERT_TRUE(bot.SavesForAnOutfit());
     Progress progress(*assets);
     Snapshot before, after;
@@ -457,6 +467,31 @@ TEST_F(AutoplayTest, ItSavesForAnOutfitThenBuysAndWearsItWithOneTap) {
         }
     }
     EXPECT_EQ(bot.CheapestSeen("Outfits Popup"), next);
+    ExpectNoErrors();
+}
+
+// Saving for an outfit while a new shop level has made it forget the
+// upgrades' prices: it opens the upgrades once to look, buys nothing there,
+// and the prices it sees end the saving.
+TEST_F(AutoplayTest, SavingForAnOutfitItStillLooksAtTheUpgradesOnce) {
+    Start();
+    Deposit(40);  // the first upgrades' prices, not the outfit's
+    WatchedFinger finger;
+    Bot bot(finger);
+    const auto wanted = SaveForCheapestOutfit(bot, "Shop Popup");
+    ASSERT_TRUE(wanted);
+    ASSERT_GT(wanted->Price().Volume, 50u);
+    ASSERT_TRUE(bot.SavesForAnOutfit());
+    Progress progress(*assets);
+    Snapshot before, after;
+    ASSERT_TRUE(progress.Take(before));
+    Play(bot, 10.0f, [&] { return bot.HasLookedIn("Upgrades Popup"); });
+
+    ASSERT_TRUE(bot.HasLookedIn("Upgrades Popup")) << "the arrow was not pressed";
+    EXPECT_FALSE(bot.SavesForAnOutfit()) << "the upgrades cost far less than half the outfit";
+    ASSERT_TRUE(progress.Take(after));
+    EXPECT_EQ(after.stats, before.stats) << "nothing bought while it saved";
+    EXPECT_EQ(after.coins, before.coins);
     ExpectNoErrors();
 }
 

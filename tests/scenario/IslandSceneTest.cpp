@@ -102,15 +102,18 @@ TEST_F(IslandSceneTest, TheIslandKnowsEveryBushAndTheAreasBehindTheBridgesAreRic
     EXPECT_TRUE(surface->LoadedFromBake());
     EXPECT_EQ(surface->TilesMade(), 0);  // every obstacle at the start carved in by the bake
     const auto& known = scene->Find("Island")->GetComponent<IslandController>()->bushControllers;
-    const auto home = Row("Home"), grove = Row("Grove"), point = Row("Point");
-    ASSERT_EQ(known.size(), home.size() + grove.size() + point.size());
+    const auto home = Row("Home"), grove = Row("Grove"), point = Row("Point"), glade = Row("Glade");
+    ASSERT_EQ(known.size(), home.size() + grove.size() + point.size() + glade.size());
     EXPECT_GT(grove.size(), point.size());
+    EXPECT_GT(glade.size(), point.size());
+    std::vector<BushController*> inOrder;
+    for (const auto* row : {&home, &grove, &point, &glade}) {
+        inOrder.insert(inOrder.end(), row->begin(), row->end());
+    }
     for (size_t i = 0; i < known.size(); ++i) {
         BushController* bush = known[i].Get();
         ASSERT_NE(bush, nullptr);
-        EXPECT_EQ(bush, i < home.size()                  ? home[i]
-                        : i < home.size() + grove.size() ? grove[i - home.size()]
-                                                         : point[i - home.size() - grove.size()]);
+        EXPECT_EQ(bush, inOrder[i]);
         EXPECT_GT(bush->healPoint, 0);
         EXPECT_GT(bush->BerryCount(), 0u);
         EXPECT_EQ(bush->Berry(0)->berryState, BerryState::CanPicked);
@@ -119,6 +122,7 @@ TEST_F(IslandSceneTest, TheIslandKnowsEveryBushAndTheAreasBehindTheBridgesAreRic
     auto juice = [](BushController* b) { return b->juicyValue * b->BerryCount(); };
     EXPECT_GT(juice(grove[0]), juice(home[0]));
     EXPECT_GT(juice(point[0]), juice(grove[0]));
+    EXPECT_GT(juice(glade[0]), juice(point[0]));
 }
 
 TEST_F(IslandSceneTest, TheBridgesOpenAsTheHomeReachesTheirLevels) {
@@ -132,11 +136,17 @@ TEST_F(IslandSceneTest, TheBridgesOpenAsTheHomeReachesTheirLevels) {
                   ->GetComponent<Engine::Text>()
                   ->GetText(),
               "HOME LVL: 3");
+    EXPECT_EQ(scene->Find("Island/Bridges/Glade Bridge/Sign/Text")
+                  ->GetComponent<Engine::Text>()
+                  ->GetText(),
+              "HOME LVL: 6");
     EXPECT_TRUE(Shut("North Bridge"));
     EXPECT_TRUE(Shut("East Bridge"));
+    EXPECT_TRUE(Shut("Glade Bridge"));
     EXPECT_TRUE(Reachable("Home"));
     EXPECT_TRUE(Unreachable("Grove"));
     EXPECT_TRUE(Unreachable("Point"));
+    EXPECT_TRUE(Unreachable("Glade"));
 
     Home().SetLevel(1);
     SettleObstacles();
@@ -148,6 +158,12 @@ TEST_F(IslandSceneTest, TheBridgesOpenAsTheHomeReachesTheirLevels) {
     SettleObstacles();
     EXPECT_FALSE(Shut("East Bridge"));
     EXPECT_TRUE(Reachable("Point"));
+    EXPECT_TRUE(Unreachable("Glade"));  // behind the point, and shut
+
+    Home().SetLevel(6);
+    SettleObstacles();
+    EXPECT_FALSE(Shut("Glade Bridge"));
+    EXPECT_TRUE(Reachable("Glade"));
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(LiveTuningTest, ALevelTableShortOfThePlayersLevelIsRefused) {
                                         "record(s), and the player's Home is at level 1"),
               std::string::npos)
         << tuning->BannerText();
-    EXPECT_EQ(Home()->LevelsData().size(), 5u);
+    EXPECT_EQ(Home()->LevelsData().size(), 7u);
 }
 
 // An upgrade's level value and a stat's start value: the stat the profile

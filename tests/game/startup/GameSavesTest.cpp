@@ -9,17 +9,20 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 #include "framework/backbone/Saving.h"
 #include "framework/backbone/components/EconomicComponent.h"
 #include "framework/backbone/components/TutorialComponent.h"
 #include "game/RegisterGameTypes.h"
 #include "game/buildings/Buildings.h"
 #include "game/harvesting/HarvesterContainer.h"
+#include "game/outfits/Outfits.h"
 #include "game/shared/VibrationSettingsComponent.h"
 #include "tests/support/SaveFiles.h"
 
 namespace {
 
+using Zembrin::Bramblewick::Users::OutfitsComponent;
 using Zembrin::Bramblewick::Users::Buildings::BuildingsComponent;
 using Zembrin::Bramblewick::Users::HarvesterContainer::HarvesterContainerComponent;
 using Zembrin::Bramblewick::Users::VibrationSettings::VibrationSettingsComponent;
@@ -179,5 +182,31 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_NE(Serializer::Serialize(user.GetState()).find("gems"), std::string::npos);
             }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A profile the game saved while its tables were shorter (three outfits,
+// the hut and the shop at their last level then, 3) loads whole: its levels
+// and outfits kept, the levels and outfits added since on sale.
+TEST(GameSavesOfEarlierContent, LoadWholeIntoTheLongerTables) {
+    const std::string save =
+        Engine::ReadAllText(std::string(BRAMBLEWICK_TEST_DATA) + "/saves/before-the-glade.save");
+    auto& carrier = *Assets().Load<UserCarrier>("profile/UserCarrier.json");
+    carrier.Reset();
+    auto user = carrier.Current;
+    user->SetState(Serializer::Deserialize<Saveable::State>(save),
+                   Assets().Load<ContentTable>("profile/ContentTable.json"));
+    EXPECT_FALSE(user->LastLoadLostData());
+    HoldsLevels(*user, 3, 3, 3, 3);
+    auto buildings = user->GetComponent<BuildingsComponent>();
+    EXPECT_FALSE(buildings->MinionBuildings().at(0)->IsMaxLevel());
+    EXPECT_FALSE(buildings->Shop()->IsMaxLevel());
+    auto outfits = user->GetComponent<OutfitsComponent>();
+    ASSERT_EQ(outfits->HoverOutfits().size(), 6u);
+    std::string owned;
+    for (const auto& outfit : outfits->HoverOutfits()) {
+        owned += outfit->IsObtained().Value() ? '1' : '0';
+    }
+    EXPECT_EQ(owned, "110000");  // the classic nozzle and the bubble bought then
+    EXPECT_EQ(outfits->CurrentHoverOutfit().Value(), outfits->HoverOutfits().at(1));
+}
 
 }  // namespace
