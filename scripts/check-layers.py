@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Prints the include graph between the folders of the engine, the framework
 and the game, and fails on a circle or on an include that goes the wrong way.
+An include is written from the project's root: one that names a file from
+the including file's own folder ("../scenes/X.h") is found there, past the
+include roots, and fails too.
 
 The layers stand engine < framework < game: a layer includes only those
 below it. Inside the framework and the game, the folders stand in the order
@@ -22,6 +25,7 @@ LAYERS = ["engine", "framework", "game"]
 # Where each ordered layer writes its folders' order, and under what name.
 ORDERS = {"framework": "TESSEL_LAYERS", "game": "GAME_LAYERS"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"((?:engine|framework|game)/[^"]+)"')
+QUOTED = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def read_order(root, layer):
@@ -47,6 +51,7 @@ def scan(root):
     """edges[a][b]: the first (file, line, included path) by which folder a includes b."""
     edges = defaultdict(dict)
     folders = set()
+    near = []
     for layer in LAYERS:
         for path in sorted((root / layer).rglob("*")):
             if path.suffix not in (".h", ".cpp") or not path.is_file():
@@ -55,13 +60,19 @@ def scan(root):
             source = folder_of(rel)
             folders.add(source)
             for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+                quoted = QUOTED.match(line)
+                if quoted and (path.parent / quoted.group(1)).is_file():
+                    # Found beside the file, not through the include roots: the
+                    # compiler lets such an include reach any folder.
+                    near.append(f"{rel}:{number} includes {quoted.group(1)} from its own "
+                                f"folder's place; name it from the project's root")
                 match = INCLUDE.match(line)
                 if not match:
                     continue
                 target = folder_of(match.group(1))
                 if target != source and target not in edges[source]:
                     edges[source][target] = (str(rel), number, match.group(1))
-    return folders, edges
+    return folders, edges, near
 
 
 def layer_of(folder):
@@ -135,9 +146,9 @@ def main():
     for layer in ORDERS:
         for rank, folder in enumerate(read_order(root, layer)):
             ranks[folder] = rank
-    folders, edges = scan(root)
+    folders, edges, near = scan(root)
 
-    problems = []
+    problems = list(near)
     for folder in sorted(folders):
         if layer_of(folder) in ORDERS and folder not in ranks:
             problems.append(

@@ -58,6 +58,16 @@ def main():
     parser.add_argument("--stats", type=int, help="every stat's upgrade level")
     parser.add_argument("--away", type=float, metavar="MINUTES")
     args = parser.parse_args()
+    # The game would set a level past the last back to it and keep the save
+    # aside as partly unreadable: refuse it here instead.
+    for option, asset in (("home", "Home"), ("hut", "MinionHut"),
+                          ("processor", "JuiceProcessor"), ("shop", "Shop")):
+        level = getattr(args, option)
+        path = os.path.join("buildings", asset + ".json")
+        with open(os.path.join(ROOT, "assets", path)) as f:
+            last = len(json.load(f)["fields"]["_levelsData"]) - 1
+        if level is not None and not 0 <= level <= last:
+            parser.error(f"--{option} {level}: the levels of {path} go from 0 to {last}")
     save = os.path.join(args.dir, "main.save")
     if not os.path.exists(save):
         if not os.path.exists(GAME):

@@ -39,6 +39,19 @@ void WriteLine(std::FILE* out, const LogEntry& entry) {
     std::fflush(out);
 }
 
+// A place the compiler was handed relative to the build folder
+// ("../../engine/..."), as a shared compiler cache may keep it from an
+// earlier build whatever the build's maps say, read from the project's root.
+CodePlace FromTheRoot(CodePlace place) {
+    if (place.file) {
+        while (place.file[0] == '.' &&
+               (place.file[1] == '/' || (place.file[1] == '.' && place.file[2] == '/'))) {
+            place.file += place.file[1] == '/' ? 2 : 3;
+        }
+    }
+    return place;
+}
+
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -107,7 +120,7 @@ void Log::Write(LogLevel level, std::string_view text, const ILogContext* contex
     entry.level = level;
     entry.text.assign(text);
     entry.context = context;
-    entry.place = level == LogLevel::Message ? CodePlace{nullptr, 0} : place;
+    entry.place = level == LogLevel::Message ? CodePlace{nullptr, 0} : FromTheRoot(place);
     entry.contextName.clear();
     if (context) {
         entry.contextName = context->LogContextName();

@@ -23,7 +23,8 @@ public:
 
 // Where in our code an entry was written: the compilers fill it in at the
 // caller, so a warning or an error leads to its line. File names are from
-// the project's root (the build maps them).
+// the project's root (the build maps them, and the log drops the "../"
+// of one that a compiler cache kept from the build folder).
 struct CodePlace {
     const char* file = nullptr;
     int line = 0;

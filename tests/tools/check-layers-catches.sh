@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on small trees of its own: it passes a tree in order and
 # names each include that breaks it (a framework file including the game, a
-# game folder including one above it, a circle among the engine's folders).
+# game folder including one above it, a circle among the engine's folders,
+# an include by a path from the file's own folder).
 set -euo pipefail
 check=$1
 tree=$(mktemp -d)
@@ -35,3 +36,10 @@ echo '#include "engine/objects/Objects.h"' >"$tree/engine/core/Core.h"
 fails "circle: engine/core -> engine/objects -> engine/core" "a circle of engine folders"
 mkdir "$tree/game/middle" && touch "$tree/game/middle/Middle.cpp"
 fails "game/middle has sources but is not in the order" "a folder out of the order"
+rm -r "$tree/game/middle"
+: >"$tree/engine/core/Core.h"
+"$check" --root "$tree" --quiet
+# A path from the file's own folder is found past the include roots.
+echo '#include "../high/High.h"' >"$tree/game/low/Low.cpp"
+fails "game/low/Low.cpp:1 includes ../high/High.h from its own folder's place" \
+    "a game folder including one above by a relative path"

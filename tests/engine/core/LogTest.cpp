@@ -51,6 +51,27 @@ TEST(Log, EachLevelReachesTheSinkWithItsContext) {
     EXPECT_FALSE(capture.Sink().Contains(Engine::LogLevel::Error, "unable to open"));
 }
 
+TEST(Log, PlacesReadFromTheProjectRoot) {
+    // As a compiler cache may hand back a file named from the build folder.
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"../../app/bramblewick/main.cpp", "app/bramblewick/main.cpp"},
+        {"./../engine/core/Log.cpp", "engine/core/Log.cpp"},
+        {"engine/core/Log.cpp", "engine/core/Log.cpp"},
+        {"..engine/x.cpp", "..engine/x.cpp"},
+    };
+    Engine::ScopedLogCapture capture;
+    for (const Case& c : cases) {
+        Engine::Log::Warning("w", nullptr, {c.written, 7});
+        ASSERT_NE(capture.Entries().back().place.file, nullptr);
+        EXPECT_STREQ(capture.Entries().back().place.file, c.read) << c.written;
+        EXPECT_EQ(capture.Entries().back().place.line, 7);
+    }
+}
+
 TEST(Log, CaptureRestoresThePreviousSinks) {
     auto before = Engine::Log::Sinks();
     {
