@@ -3,11 +3,18 @@
 # game or writes a thing: the game would set it back and keep the save aside.
 set -euo pipefail
 tool=$1
+assets=$(dirname "$tool")/../assets
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for args in "--hut 4:--hut 4: the levels of buildings/MinionHut.json go from 0 to 3" \
-    "--home -1:--home -1: the levels of buildings/Home.json go from 0 to 4" \
-    "--shop 9:--shop 9: the levels of buildings/Shop.json go from 0 to 3"; do
+# The last level a building's asset holds, however far the content goes.
+last() {
+    /usr/bin/python3 -c 'import json, sys
+print(len(json.load(open(sys.argv[1]))["fields"]["_levelsData"]) - 1)' "$assets/buildings/$1.json"
+}
+hut=$(last MinionHut) home=$(last Home) shop=$(last Shop)
+for args in "--hut $((hut + 1)):--hut $((hut + 1)): the levels of buildings/MinionHut.json go from 0 to $hut" \
+    "--home -1:--home -1: the levels of buildings/Home.json go from 0 to $home" \
+    "--shop $((shop + 6)):--shop $((shop + 6)): the levels of buildings/Shop.json go from 0 to $shop"; do
     if output=$("$tool" "$dir/profile" ${args%%:*} 2>&1); then
         echo "make-profile took ${args%%:*}" >&2
         exit 1
