@@ -21,6 +21,8 @@ from matplotlib.ticker import MaxNLocator  # noqa: E402
 FIXED = ("seconds", "coins", "juice", "backpack", "minion_juice")
 TAIL = ("minions", "tutorial", "event")
 MARKS = {"start", "quit", "paused", "stuck"}
+DPI = 110
+LABEL_POINTS = 7  # the purchases' labels
 
 
 def read(path):
@@ -107,21 +109,19 @@ def minion_rates(header, series):
     return lines
 
 
-def label_lanes(purchases, end):
-    """A lane per label so that purchases close together do not print over each
-    other: a label takes the first lane whose last label is far enough left."""
-    spacing = max(end, 1.0) / 110.0  # about a label's width at the plot's size
-    last = []
-    lanes = []
-    for at, _ in purchases:
-        lane = next((i for i, seen in enumerate(last) if at - seen >= spacing), None)
-        if lane is None:
-            lane = len(last) if len(last) < 3 else min(range(3), key=lambda i: last[i])
-            if lane == len(last):
-                last.append(at)
-        last[lane] = at
-        lanes.append(lane)
-    return lanes
+def label_lanes(marks, spacing, lanes=3):
+    """Where each purchase's label stands so that none prints over another: a
+    label takes the lane that is free soonest, at its purchase's minute or,
+    where labels crowd, as soon after it as that lane is `spacing` minutes
+    clear (a label's thickness)."""
+    free = [float("-inf")] * lanes
+    places = []
+    for at, _ in marks:
+        lane = min(range(lanes), key=lambda i: (max(at, free[i]), i))
+        x = max(at, free[lane])
+        free[lane] = x + spacing
+        places.append((x, lane))
+    return places
 
 
 def income_per_minute(minutes, coins):
@@ -145,7 +145,7 @@ def main():
     minutes = [s / 60.0 for s in series["seconds"]]
     levels = header[len(FIXED):-3]
 
-    figure, (money, ladder) = plt.subplots(2, 1, figsize=(12, 8), sharex=True,
+    figure, (money, ladder) = plt.subplots(2, 1, figsize=(12, 8), sharex=True, dpi=DPI,
                                            gridspec_kw={"height_ratios": [3, 2]})
     money.plot(minutes, series["coins"], color="#e0a21b", label="coins", linewidth=2)
     money.plot(minutes, series["juice"], color="#a64dff", label="juice", linewidth=2)
@@ -155,7 +155,11 @@ def main():
     money.grid(alpha=0.3)
 
     for name in levels + ["minions"]:  # the tutorial is a marker, not a level
-        ladder.step(minutes, series[name], where="post", label=name, linewidth=1.6)
+        # Outfits dashed, the minions dotted: the colours come round again
+        # after ten lines.
+        style = "--" if name.endswith("Outfit") else ":" if name == "minions" else "-"
+        ladder.step(minutes, series[name], where="post", label=name, linewidth=1.6,
+                    linestyle=style)
     ladder.set_ylabel("level")
     ladder.yaxis.set_major_locator(MaxNLocator(integer=True))
     ladder.set_ylim(bottom=-0.3)
@@ -165,11 +169,23 @@ def main():
 
     top = max(series["coins"] + series["juice"] + [1.0])
     end = minutes[-1] if minutes else 0.0
-    for (at, what), lane in zip(purchases, label_lanes(purchases, end)):
+    done = next((at for at, d in zip(minutes, series["tutorial"]) if d > 0), None)
+    marks = sorted(purchases + ([(done, "tutorial done")] if done is not None else []),
+                   key=lambda mark: mark[0])
+    money.set_xlim(-0.05 * max(end, 1.0), 1.05 * max(end, 1.0))
+    figure.tight_layout()
+    # A label's thickness in minutes, from the drawn axis' width in pixels.
+    width = money.get_window_extent().width
+    spacing = LABEL_POINTS * 1.3 * figure.dpi / 72.0 * (1.1 * max(end, 1.0)) / width
+    for (at, what), (x, lane) in zip(marks, label_lanes(marks, spacing)):
+        tutorial = what == "tutorial done"
         for axis in (money, ladder):
-            axis.axvline(at, color="#2a9d8f", alpha=0.35, linewidth=1)
-        money.text(at, top * (1.0 - 0.3 * lane), " " + what, rotation=90, va="top", ha="right",
-                   fontsize=7, color="#1d6f65")
+            if tutorial:
+                axis.axvline(at, color="#e76f51", linestyle="--", linewidth=1.4)
+            else:
+                axis.axvline(at, color="#2a9d8f", alpha=0.35, linewidth=1)
+        money.text(x, top * (1.0 - 0.3 * lane), " " + what, rotation=90, va="top", ha="right",
+                   fontsize=LABEL_POINTS, color="#e76f51" if tutorial else "#1d6f65")
     income = income_per_minute(minutes, series["coins"])
     if income:
         earned = money.twinx()
@@ -189,15 +205,9 @@ def main():
             axis.axvline(stuck, color="#d62828", linewidth=2)
         money.text(stuck, top * 0.5, " stuck", rotation=90, va="center", ha="right",
                    fontsize=9, color="#d62828")
-    done = next((at for at, d in zip(minutes, series["tutorial"]) if d > 0), None)
-    if done is not None:
-        for axis in (money, ladder):
-            axis.axvline(done, color="#e76f51", linestyle="--", linewidth=1.4)
-        money.text(done, top * 0.5, " tutorial done", rotation=90, va="center", ha="right",
-                   fontsize=8, color="#e76f51")
     money.set_title(loc="left", label=f"{source.name}: {end:.0f} game minutes, {len(purchases)} purchases")
     figure.tight_layout()
-    figure.savefig(target, dpi=110)
+    figure.savefig(target, dpi=DPI)
     for line in milestones(header, series, purchases) + minion_rates(header, series):
         print(line)
     if stuck is not None:
