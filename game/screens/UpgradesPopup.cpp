@@ -43,6 +43,16 @@ void UpgradesBuyButtonController::SetPriceState(bool isMaxLevel) {
     SetShown(_maxedContainer, isMaxLevel);
 }
 
+void UpgradesBuyButtonController::SetMaxedState() {
+    SetPriceState(true);
+    SetIsClickable(false);
+    // A stat at its end is something to see, not a price out of reach: MAX
+    // reads at full strength, as a padlock does.
+    if (Engine::UiGroup* group = Group()) {
+        group->alpha = _lockedOpacity;
+    }
+}
+
 void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLevel) {
     _locked = true;
     SetShown(_priceContainer, false);
@@ -263,7 +273,7 @@ void UpgradesProgressBar<TValue, TStatModel>::UpdateButton() {
     const bool maxed = _statUpgrades->IsMaxLevel();
     _buyButton->SetPriceState(maxed);
     if (maxed) {
-        _buyButton->SetIsClickable(false);
+        _buyButton->SetMaxedState();
         return;
     }
     const auto& price = _statUpgrades->PassPrice();

@@ -64,6 +64,8 @@ public:
 
     // The price, or the maxed look; the lock goes.
     void SetPriceState(bool isMaxLevel);
+    // MAX in place of the price, pressed by nobody.
+    void SetMaxedState();
     // The lock and "Shop LVL n" (the lock alone when no shop level sells it)
     // in place of the price; never clickable, and not dimmed, which would
     // read as a price the balance does not cover yet.

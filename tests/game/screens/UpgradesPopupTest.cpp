@@ -96,7 +96,8 @@ TEST_F(UpgradesPopupTest, SixRecordsGiveFiveSegmentsBoughtOneAtATimeUpToTheMaxed
     }
     EXPECT_TRUE(Maxed("Speed"));
     EXPECT_FALSE(Button("Speed").IsClickable());
-    EXPECT_FLOAT_EQ(ButtonGroup("Speed").alpha, 0.7f);
+    // MAX is not a price out of reach: it reads at full strength.
+    EXPECT_FLOAT_EQ(ButtonGroup("Speed").alpha, 1.0f);
     const auto& segment = *Get<SegmentedProgressBar>("Screen/Speed/Bar").Segments().front();
     EXPECT_EQ(segment.GetComponent<Engine::Image>()->color, (Engine::Color{1, 0.8f, 0, 1}));
 
