@@ -76,9 +76,15 @@ void JuiceExchangePopup::Refresh() {
         _exchangeRateText->SetNumber(rate);
         _shownRate = rate;
     }
-    // Nothing to sell: a tap would only empty the backpack for no coin.
+    // Nothing to sell: a tap would only empty the backpack for no coin. But a
+    // full backpack is always emptied here (its juice stays in the balance),
+    // or a save whose balance is below its backpack would stop the hoover
+    // for good.
     if (_exchangeButton) {
-        _exchangeButton->SetIsClickable(result != 0);
+        const bool full = _harvesterContainerComponent &&
+                          _harvesterContainerComponent->CanAdd(1) ==
+                              Users::HarvesterContainer::HarvesterContainerAddingResult::Unable;
+        _exchangeButton->SetIsClickable(result != 0 || full);
     }
 }
 

@@ -494,6 +494,19 @@ TEST_F(JuiceExchangeTest, TheSellButtonIsDimmedAndRefusesTheTapWhileTheJuiceIsWo
     Frame();
     EXPECT_TRUE(button.IsInteractable());
     EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+
+    // A full backpack on a balance worth no coin (only a damaged save has
+    // one): the button empties it, the juice stays, the hoover can pick again.
+    popup.SubmitExchange();
+    Container().Add(Container().CapacityValue());
+    Frame();
+    ASSERT_EQ(Shown("Card/Worth/Coins"), "0");
+    EXPECT_TRUE(button.IsInteractable());
+    const uint32_t coins = Coins(), juice = JuiceBalance();
+    button.OnTap(tap);
+    EXPECT_EQ(Container().AmountValue(), 0u);
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_EQ(JuiceBalance(), juice);
 }
 
 TEST_F(JuiceExchangeTest, ACoinBalanceThatCannotTakeTheCoinsKeepsTheJuice) {
