@@ -4,7 +4,7 @@ of its purchase labels (or the tutorial's mark) print over each other.
 
 Usage: plot-labels.py PLOT-BALANCE.py WORK-DIR
 """
-import importlib.util
+import runpy
 import sys
 from pathlib import Path
 
@@ -29,11 +29,8 @@ drawn = []
 original = matplotlib.figure.Figure.savefig
 matplotlib.figure.Figure.savefig = lambda figure, *a, **k: (drawn.append(figure),
                                                            original(figure, *a, **k))
-spec = importlib.util.spec_from_file_location("plot_balance", script)
-module = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(module)
 sys.argv = [script, str(source), str(work / "crowded.png")]
-module.main()
+runpy.run_path(script, run_name="__main__")
 
 figure = drawn[0]
 renderer = figure.canvas.get_renderer()
