@@ -43,14 +43,18 @@ void UpgradesBuyButtonController::SetPriceState(bool isMaxLevel) {
     SetShown(_maxedContainer, isMaxLevel);
 }
 
-void UpgradesBuyButtonController::SetMaxedState() {
-    SetPriceState(true);
+// Pressed by nobody, yet not dimmed: MAX and the padlock are things to see,
+// not a price the balance does not cover yet.
+void UpgradesBuyButtonController::SetAtRest() {
     SetIsClickable(false);
-    // A stat at its end is something to see, not a price out of reach: MAX
-    // reads at full strength, as a padlock does.
     if (Engine::UiGroup* group = Group()) {
         group->alpha = _lockedOpacity;
     }
+}
+
+void UpgradesBuyButtonController::SetMaxedState() {
+    SetPriceState(true);
+    SetAtRest();
 }
 
 void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLevel) {
@@ -65,10 +69,7 @@ void UpgradesBuyButtonController::SetLockedState(std::optional<uint32_t> shopLev
         _shownShopLevel = shopLevel;
         _lockTextShown = true;
     }
-    SetIsClickable(false);
-    if (Engine::UiGroup* group = Group()) {
-        group->alpha = _lockedOpacity;
-    }
+    SetAtRest();
 }
 
 bool IsOnSale(const Users::Upgrades::IStatUpgrades& ladder,
@@ -270,12 +271,11 @@ void UpgradesProgressBar<TValue, TStatModel>::UpdateButton() {
         _buyButton->SetLockedState(_shop->LevelAllowing(_statUpgrades->Level() + 1));
         return;
     }
-    const bool maxed = _statUpgrades->IsMaxLevel();
-    _buyButton->SetPriceState(maxed);
-    if (maxed) {
+    if (_statUpgrades->IsMaxLevel()) {
         _buyButton->SetMaxedState();
         return;
     }
+    _buyButton->SetPriceState(false);
     const auto& price = _statUpgrades->PassPrice();
     _buyButton->SetPrice(price);
     _buyButton->SetIsClickable(_economicComponent->OverlapsVolume(price));

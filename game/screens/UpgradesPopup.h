@@ -73,6 +73,8 @@ public:
     bool IsLocked() const { return _locked; }
 
 private:
+    void SetAtRest();
+
     Engine::Ref<Engine::SceneObject> _priceContainer;
     Engine::Ref<Engine::SceneObject> _maxedContainer;
     Engine::Ref<Engine::SceneObject> _lockedContainer;
